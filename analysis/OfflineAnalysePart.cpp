@@ -357,7 +357,7 @@ bool COfflineAnalysePart::LoadOfflineAnalyse(int startRecord, int fieldIndex)
         ShowTextId(Label_AttribBez, 1805);
         sourceName = project->FileName;
         analysedFileName_ = sourceName;
-        SetPathCaption(Label_ArchivLocation, sourceName);
+        SetCaption(Label_ArchivLocation, sourceName);
         if (fieldIndex < 0 || fieldIndex >= static_cast<int>(project->Fields.size())) {
             SetCaption(Label_ArchivAttributes, kNoAttributes);
             Refuse(kNoSourceTextId);
@@ -377,7 +377,7 @@ bool COfflineAnalysePart::LoadOfflineAnalyse(int startRecord, int fieldIndex)
         ShowTextId(Label_LocBez, 1800);
         ShowTextId(Label_AttribBez, 1801);
         sourceName = archive->Caption;
-        SetPathCaption(Label_ArchivLocation, archive->FolderPath);
+        SetCaption(Label_ArchivLocation, archive->FolderPath);
         for (QWidget* control : {static_cast<QWidget*>(OfflineAnalyse_TrackBar), static_cast<QWidget*>(Label_showindex),
                                  static_cast<QWidget*>(Label_showindexend)})
             control->show();

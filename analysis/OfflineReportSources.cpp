@@ -55,7 +55,7 @@ TStringList COfflineAnalysePart::InfoPanelLines() const
     const std::string legend = GetCaption(Label_Diagramlegende);
     TStringList lines;
     lines.Add(GetCaption(Label_AttribBez) + GetCaption(Label_ArchivAttributes));
-    lines.Add(GetCaption(Label_LocBez) + GetPathCaption(Label_ArchivLocation));
+    lines.Add(GetCaption(Label_LocBez) + GetCaption(Label_ArchivLocation));
     lines.Add(Optionen->GetText(5557) + "-" + legend + GetCaption(Label_Blue));
     lines.Add(Optionen->GetText(5556) + "-" + legend + GetCaption(Label_Red));
     lines.Add(Optionen->GetText(5558) + "-" + legend + GetCaption(Label_Green));

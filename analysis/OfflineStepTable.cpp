@@ -340,9 +340,12 @@ void COfflineAnalysePart::Button_SaveNewAlgoClick(QObject*)
         // Always a line of input, also for a proposal holding '#'.
         ControlBox->AskInput(question, "", -1);
         SetText(ControlBox->StringInput, name);
-        if (ControlBox->WaitForResult() != 1)
-            return;
-        name = ControlBox->GetInput();
+        // The name is kept as Windows-1252: one with characters the code
+        // page lacks is refused, naming them, and asked again as typed.
+        do {
+            if (ControlBox->WaitForResult() != 1)
+                return;
+        } while (!ControlBox->TakeInput(name));
         if (FilterNameValid(name))
             break;
         question = StepText(kFilterNameQuestionId) + "\r\n\r\n" + StepText(kBadNameTextId);

@@ -139,9 +139,9 @@ void TGeneralOptionForm::resizeEvent(QResizeEvent* event)
 
 void TGeneralOptionForm::showEvent(QShowEvent* event)
 {
-    if (Optionen && GetPathCaption(Edit_externLanguage) == shownLanguageFile_) {
+    if (Optionen && GetCaption(Edit_externLanguage) == shownLanguageFile_) {
         shownLanguageFile_ = Optionen->LanguageFilePath;
-        SetPathCaption(Edit_externLanguage, shownLanguageFile_);
+        SetCaption(Edit_externLanguage, shownLanguageFile_);
     }
     TFormDialog::showEvent(event);
     FormActivate();
@@ -206,10 +206,10 @@ void TGeneralOptionForm::LoadOptions()
     Edit_externLanguage->setEnabled(true);
     Button_ExternLanguage->setEnabled(true);
     shownLanguageFile_ = settings.LanguageFilePath;
-    SetPathCaption(Edit_externLanguage, shownLanguageFile_);
+    SetCaption(Edit_externLanguage, shownLanguageFile_);
 
-    SetPathCaption(Edit_projectpath, settings.ProjectPath);
-    SetPathCaption(Edit_exportpath, settings.ExportPath);
+    SetCaption(Edit_projectpath, settings.ProjectPath);
+    SetCaption(Edit_exportpath, settings.ExportPath);
 
     ComboBox_Port->setCurrentIndex(ValidIndex(ComboBox_Port, settings.PortIndex));
     ComboBox_Baud->setCurrentIndex(ValidIndex(ComboBox_Baud, settings.BaudIndex));
@@ -229,7 +229,7 @@ void TGeneralOptionForm::LoadOptions()
 
 bool TGeneralOptionForm::TypedFolderAccepted(QLineEdit* edit, const std::string& stored, bool mayBeEmpty)
 {
-    const std::string folder = GetPathCaption(edit);
+    const std::string folder = GetCaption(edit);
     if (folder == stored || (mayBeEmpty && folder.empty()) || IsDirectoryWritable(folder))
         return true;
     MessageBox(Text(1201) + "\r\n\r\n" + folder, GetCaption(this), MsgButtons::Ok, MsgIcon::Warning);
@@ -246,11 +246,11 @@ void TGeneralOptionForm::Button_SaveClick()
         || !TypedFolderAccepted(Edit_exportpath, settings.ExportPath, true) || !TypedPauseAccepted())
         return;
 
-    settings.ProjectPath = GetPathCaption(Edit_projectpath);
+    settings.ProjectPath = GetCaption(Edit_projectpath);
     // An empty export folder is the setting of a new installation.
-    settings.ExportPath = GetPathCaption(Edit_exportpath);
-    if (GetPathCaption(Edit_externLanguage) != shownLanguageFile_)
-        settings.LanguageFilePath = GetPathCaption(Edit_externLanguage);
+    settings.ExportPath = GetCaption(Edit_exportpath);
+    if (GetCaption(Edit_externLanguage) != shownLanguageFile_)
+        settings.LanguageFilePath = GetCaption(Edit_externLanguage);
 
     settings.PortIndex = ComboBox_Port->currentIndex();
     settings.BaudIndex = ComboBox_Baud->currentIndex();
@@ -378,13 +378,13 @@ void TGeneralOptionForm::ChooseFolderInto(QLineEdit* edit, int captionId, const 
 {
     // The path fields show folders as the system names them (a name with a
     // character beyond 1252 too) and read back the same bytes.
-    std::string path = GetPathCaption(edit);
+    std::string path = GetCaption(edit);
     // No folder yet: the choice starts at the given one, not at the root.
     if (path.empty())
         path = startWhenEmpty;
     if (!ChooseWritableDirectory(Text(captionId), path))
         return;
-    SetPathCaption(edit, path);
+    SetCaption(edit, path);
     Button_Save->setEnabled(true);
 }
 
@@ -395,7 +395,7 @@ void TGeneralOptionForm::Button_Change_projectpathClick()
 
 void TGeneralOptionForm::Button_exportpathClick()
 {
-    ChooseFolderInto(Edit_exportpath, 1035, GetPathCaption(Edit_projectpath));
+    ChooseFolderInto(Edit_exportpath, 1035, GetCaption(Edit_projectpath));
 }
 
 void TGeneralOptionForm::Button_ExternLanguageClick()
@@ -404,7 +404,7 @@ void TGeneralOptionForm::Button_ExternLanguageClick()
         return;
     COptionen& settings = *Optionen;
     shownLanguageFile_ = settings.LanguageFilePath;
-    SetPathCaption(Edit_externLanguage, shownLanguageFile_);
+    SetCaption(Edit_externLanguage, shownLanguageFile_);
     const int external = settings.LanguageList.Count() - 1;
     if (settings.Language == external && Host)
         Host->ApplyLanguageItem(static_cast<QObject*>(settings.LanguageList.Objects(external)));

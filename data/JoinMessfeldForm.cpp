@@ -232,8 +232,12 @@ std::string TJoinMessfeldForm::AskName()
         box->AskInput(prompt, "", -1);
         SetText(box->StringInput, proposal);
         box->ShowOneButton(::GetText(TXT_JOIN_CONTINUE));
-        WaitPrompt(box);
-        const std::string name = box->GetInput();
+        // The name is kept as Windows-1252: one with characters the code
+        // page lacks is refused, naming them, and asked again as typed.
+        std::string name;
+        do
+            WaitPrompt(box);
+        while (!box->TakeInput(name));
         if (JoinNameValid(name))
             return name;
         prompt = ::GetText(TXT_JOIN_NAME_PROMPT) + FormLineBreak + FormLineBreak + ::GetText(TXT_JOIN_NAME_RULE);

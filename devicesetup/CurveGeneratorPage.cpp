@@ -114,13 +114,13 @@ double GeneratorPowerOfTen(int exponent)
 // The edit cut after its first ',' to places characters (0: the comma too).
 void GeneratorCutDecimals(QLineEdit* edit, int places)
 {
-    const std::string text = QStringToAnsi(edit->text());
-    const auto comma = text.find(',');
-    if (comma == std::string::npos)
+    const QString text = edit->text();
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0)
         return;
-    const size_t keep = places <= 0 ? comma : comma + 1 + static_cast<size_t>(places);
+    const qsizetype keep = places <= 0 ? comma : comma + 1 + places;
     if (keep < text.size())
-        edit->setText(AnsiToQString(text.substr(0, keep)));
+        edit->setText(text.left(keep));
 }
 
 } // namespace
@@ -556,7 +556,7 @@ void CCurveGeneratorPage::refresh_NewCurveControls(QObject* sender)
     bool rebuild = NewCurve_BeamDestination->currentIndex() < 0
                    || NewCurve_BeamDestination->count() != static_cast<int>(curveNodes.size()) + 1;
     for (int i = 0; !rebuild && i < static_cast<int>(curveNodes.size()); ++i)
-        rebuild = QStringToAnsi(NewCurve_BeamDestination->itemText(i)) != GetNodeText(curveNodes[static_cast<size_t>(i)]);
+        rebuild = ItemText(NewCurve_BeamDestination, i) != GetNodeText(curveNodes[static_cast<size_t>(i)]);
     if (rebuild) {
         NewCurve_BeamDestination->clear();
         for (QTreeWidgetItem* node : curveNodes)
@@ -718,7 +718,7 @@ void CCurveGeneratorPage::RefreshRangeAndDivisor(QObject* sender)
     MarkGeneratorField(NewCurve_To, false);
     bool compare = true;
     auto convert = [&](QLineEdit* edit, double replacement, double& value) {
-        if (TryStrToFloat(QStringToAnsi(edit->text()), value))
+        if (TryStrToFloat(GetText(edit), value))
             return;
         if (divisorValid && curve) {
             value = replacement / factor;
@@ -934,7 +934,7 @@ void CCurveGeneratorPage::RefreshCurveName()
     if (set->CalibrationSet)
         for (int i = 0; i < set->CalibrationSet->Curves.Count(); ++i)
             names.push_back(set->CalibrationSet->Curves[i]);
-    if (IsValidCurveName(QStringToAnsi(NewCurve_Name->currentText()), names)) {
+    if (IsValidCurveName(GetText(NewCurve_Name), names)) {
         MarkGeneratorField(NewCurve_Name, false);
         NewCurve_AddToCalibSet->setEnabled(NewCalibCurve->Count() != 1 && NewCalibCurve->Count() != 2);
         SetButtonText(NewCurve_AddToCalibSet, NewCalibCurve->Active() ? 5938 : 5940);
@@ -976,8 +976,7 @@ bool CCurveGeneratorPage::BuildNewCurve(double x)
     input.resonanceFrequency = NewCurve_MinimumFreqMethode->isChecked();
     input.fiLow = set->FiMValueLow;
     input.fiHigh = set->FiMValueHigh;
-    const bool numbers = TryStrToFloat(QStringToAnsi(NewCurve_From->text()), input.from)
-                         && TryStrToFloat(QStringToAnsi(NewCurve_To->text()), input.to);
+    const bool numbers = TryStrToFloat(GetText(NewCurve_From), input.from) && TryStrToFloat(GetText(NewCurve_To), input.to);
     if (!numbers) {
         NewCalibCurveWobbelPoints->Clear();
         NewCalibCurvePoints->Clear();

@@ -30,6 +30,7 @@
 #include "platform/Files.h"
 #include "platform/InputHold.h"
 #include "platform/Numbers.h"
+#include "platform/StorableText.h"
 #include "platform/StringGrid.h"
 #include "platform/SystemInfo.h"
 #include "platform/Tags.h"
@@ -102,7 +103,7 @@ bool CCurveGeneratorPage::AskProbeSetHeader(ProbeSetHeader& header)
     header.name = GetText(5915);
     const CCalibrationCurve* curve = DestinationCurve();
     if (curve)
-        ApplyDestinationCurve(header, *curve, QStringToAnsi(NewCurve_BeamDestination->currentText()), GetText(6009));
+        ApplyDestinationCurve(header, *curve, GetText(NewCurve_BeamDestination), GetText(6009));
     if (DeviceSetup_ProbeButtonsPanel && DeviceSetup_ProbeButtonsPanel->isVisible()) {
         // '|' separates the fields of the probe file: a name holding one is
         // asked again with the reason, and an emptied one with the default.
@@ -110,8 +111,11 @@ bool CCurveGeneratorPage::AskProbeSetHeader(ProbeSetHeader& header)
         for (std::string entry = header.name;;) {
             ProbesOneButtonPrompt(*box, 5976);
             box->AskInput(prefix + GetText(5975), entry, 0);
-            AskProbesBox();
-            entry = ProbesInput();
+            // Kept as Windows-1252: characters the code page lacks are
+            // refused, naming them, and asked again as typed.
+            do
+                AskProbesBox();
+            while (!box->TakeInput(entry));
             if (!entry.empty() && IsValidProbeLabel(entry)) {
                 header.name = entry;
                 break;
@@ -317,8 +321,7 @@ void CCurveGeneratorPage::ProbeSet_SetReferenceClick()
         if (AskProbesBox() == 2)
             return;
         int stored = 0;
-        switch (CheckReferenceInput(ProbesInput(), QStringToAnsi(NewCurve_From->text()),
-                                    QStringToAnsi(NewCurve_To->text()), stored)) {
+        switch (CheckReferenceInput(ProbesInput(), GetText(NewCurve_From), GetText(NewCurve_To), stored)) {
         case ReferenceCheck::Accepted:
             SetProbeReference(*probes, stored);
             refresh_NewCurveControls(nullptr);
@@ -346,9 +349,11 @@ void CCurveGeneratorPage::EditProbe(int row)
         box->ShowText("");
         box->ShowTwoButtons(GetText(ProbesOkText), GetText(ProbesCancelText));
         box->AskInput(prefix + GetText(5986), entry, 0);
-        if (AskProbesBox() == 2)
+        int pressed = 0;
+        while ((pressed = AskProbesBox()) != 2 && !box->TakeInput(entry)) {
+        }
+        if (pressed == 2)
             return;
-        entry = ProbesInput();
         if (SetProbeLabel(*probes, entry))
             break;
         // Asked again, saying why.
@@ -583,7 +588,12 @@ void CCurveGeneratorPage::ComboBox_ProbeMaterialChange()
     --filling_;
     const int count = ComboBox_ProbeMaterial->count();
     const int index = ComboBox_ProbeMaterial->currentIndex();
-    std::string text = QStringToAnsi(ComboBox_ProbeMaterial->currentText());
+    // The probe file keeps the name as Windows-1252: the characters it lacks
+    // are taken out of a typed name at once and the user is told which.
+    QLineEdit* typedInto = ComboBox_ProbeMaterial->isEditable() ? ComboBox_ProbeMaterial->lineEdit() : nullptr;
+    ++filling_;
+    std::string text = typedInto ? TakeTypedChange(typedInto) : GetText(ComboBox_ProbeMaterial);
+    --filling_;
     if (text.find('|') != std::string::npos && ComboBox_ProbeMaterial->isEditable()) {
         // '|' separates the fields of the probe file: it is taken out of a
         // typed name at once (also from a pasted one) and the user is told.
@@ -628,13 +638,14 @@ void CCurveGeneratorPage::NewCurve_AddToCalibSetClick()
     if (!set || !set->CalibrationSet)
         return;
     NewCurveRequest request;
-    if (!TryStrToFloat(QStringToAnsi(NewCurve_From->text()), request.from)
-        || !TryStrToFloat(QStringToAnsi(NewCurve_To->text()), request.to)) {
+    if (!TryStrToFloat(GetText(NewCurve_From), request.from) || !TryStrToFloat(GetText(NewCurve_To), request.to)) {
         ShowMessage(GetText(5919));
         return;
     }
-    request.name = QStringToAnsi(NewCurve_Name->currentText());
-    request.unit = QStringToAnsi(NewCurve_Unit->text());
+    // Name and unit go into the calibration set and the device as
+    // Windows-1252: characters the code page lacks are refused, naming them.
+    if (!TakeTexts({{NewCurve_Name, &request.name}, {NewCurve_Unit, &request.unit}}))
+        return;
     request.divisorIndex = NewCurve_Divisor->currentIndex();
     const int nameItem = NewCurve_Name->currentIndex();
     int material = 0;
@@ -667,8 +678,8 @@ void CCurveGeneratorPage::NewCurve_AddToCalibSetClick()
                                       NewCurveDivisor(request.divisorIndex, request.valueKind, request.hasProbeSet)))) {
         MarkField(NewCurve_From, true);
         MarkField(NewCurve_To, true);
-        ShowMessage(GetText(5887) + ": " + GetText(5909) + " " + QStringToAnsi(NewCurve_From->text()) + " .. "
-                    + QStringToAnsi(NewCurve_To->text()));
+        ShowMessage(GetText(5887) + ": " + GetText(5909) + " " + GetText(NewCurve_From) + " .. "
+                    + GetText(NewCurve_To));
         return;
     }
 

@@ -512,7 +512,7 @@ void CDeviceSetupPart::RebuildCurvesBranch(CParaSet& set)
 
 void CDeviceSetupPart::Info(const std::string& line)
 {
-    DeviceSetup_InfoMemo->appendPlainText(AnsiToQString(line));
+    AddLine(DeviceSetup_InfoMemo, line);
 }
 
 void CDeviceSetupPart::Info(const TStringList& lines)

@@ -20,6 +20,7 @@
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
 #include "platform/PageTabs.h"
+#include "platform/StorableText.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "views/InputValue.h"
@@ -79,7 +80,7 @@ void TreeMarkEditor(CInputValue& editor, const std::string& caption, const std::
 // Red while no item is chosen and the typed text ends in "?".
 void TreeColourCombo(CInputValue& editor)
 {
-    const std::string text = QStringToAnsi(editor.Combo->currentText());
+    const std::string text = GetText(editor.Combo);
     const bool chosen = editor.Combo->currentIndex() >= 0 && editor.Combo->itemText(editor.Combo->currentIndex())
                                                                  == editor.Combo->currentText();
     TreePaintControl(editor.Combo, QPalette::Base, !chosen && !text.empty() && text.back() == '?' ? Qt::red : Qt::white);
@@ -679,7 +680,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
     CInputValue& editor = *para.Editor;
 
     const std::string caption = para.GetCaption();
-    const std::string text = QStringToAnsi(editor.Combo->currentText());
+    std::string text = GetText(editor.Combo);
     int chosen = -1;
     bool stored = false;
     if (para.OptionListId == -1) {
@@ -718,6 +719,13 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
                 break;
             case ParaTypeString:
                 TreeMarkEditor(editor, caption, "");
+                // Names go into the set's file and the device as 1252 text:
+                // characters it lacks are refused, naming them, and the
+                // editor keeps what was typed.
+                if (!TakeText(editor.Combo, text)) {
+                    TreeMarkEditor(editor, caption, bad);
+                    break;
+                }
                 if (TreeHasForbiddenCharacter(text)) {
                     TreeMarkEditor(editor, caption, " " + Optionen->GetText(TreeForbiddenCharactersTextId));
                     break;

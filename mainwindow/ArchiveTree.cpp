@@ -123,7 +123,7 @@ void CArchiveTreePart::RebuildArchiveTree()
         QTreeWidgetItem* node = AddTreeNode(tree_, root, Optionen->ArchiveList[i], TreeNodeKind::Archive);
         // The caption ends with the archive folder's name, which shows as
         // the system names it.
-        SetNodePathText(node, Optionen->ArchiveList[i]);
+        SetNodeText(node, Optionen->ArchiveList[i]);
         node->setFlags(node->flags() & ~Qt::ItemIsEditable);
         const auto* archive = static_cast<const CQelArchiv*>(Optionen->ArchiveList.Objects(i));
         const int fields = archive ? archive->State : 0;
@@ -264,7 +264,7 @@ void CArchiveTreePart::Archive_TreeViewDblClick()
     if (check != 0) {
         // The archive's own caption in parentheses: opening it again after
         // another failed check leaves it so, not wrapped once more.
-        SetNodePathText(archiveNode, "(" + Optionen->ArchiveList[index] + ")");
+        SetNodeText(archiveNode, "(" + Optionen->ArchiveList[index] + ")");
         ws_.CloseArchive();
         return;
     }

@@ -169,7 +169,7 @@ std::string CDeviceDataTree::RootCaption() const
 void CDeviceDataTree::RelabelRoot()
 {
     if (tree_->topLevelItemCount() > 0)
-        SetNodePathText(tree_->topLevelItem(0), RootCaption());
+        SetNodeText(tree_->topLevelItem(0), RootCaption());
 }
 
 int CDeviceDataTree::ForgetNodes(const CQelDatei* file)
@@ -204,7 +204,7 @@ void CDeviceDataTree::FillDeviceDataTree()
     shownFile_ = file;
     tree_->clear();
     CTreeNode* root = AddTreeNode(tree_, nullptr, "", TreeNodeKind::DeviceFile);
-    SetNodePathText(root, RootCaption()); // a file's name, or the device's
+    SetNodeText(root, RootCaption()); // a file's name, or the device's
     if (file) {
         AddFieldNodes(root, file->Fields);
         SetNodeDeviceFile(root, file);
@@ -422,8 +422,8 @@ void CDeviceDataTree::SubMenu_TerminalBufferfileClick()
         } else if (result == 2) {
             box->hide();
             QTreeWidgetItem* root = tree_->topLevelItem(0);
-            if (root && GetNodePathText(root) == ExtractFileName(Optionen->TerminalBuffer))
-                SetNodePathText(root, ExtractFileName(chosen));
+            if (root && GetNodeText(root) == ExtractFileName(Optionen->TerminalBuffer))
+                SetNodeText(root, ExtractFileName(chosen));
             Optionen->TerminalBuffer = chosen;
             Optionen->Save(false);
             return;

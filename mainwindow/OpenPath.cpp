@@ -211,7 +211,7 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                 // the work is, while the user's input waits for its end.
                 // A tree without a first line gets one for the time of the work.
                 QTreeWidgetItem* first = Terminal_TreeView->topLevelItem(0);
-                const std::string caption = first ? GetNodePathText(first) : std::string();
+                const std::string caption = first ? GetNodeText(first) : std::string();
                 QTreeWidgetItem* progressLine = nullptr;
                 if (!first) {
                     progressLine = new QTreeWidgetItem;
@@ -257,7 +257,7 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                     if (Terminal_TreeView->indexOfTopLevelItem(progressLine) >= 0)
                         delete progressLine;
                 } else if (QTreeWidgetItem* shown = Terminal_TreeView->topLevelItem(0); shown && !result) {
-                    SetNodePathText(shown, caption);
+                    SetNodeText(shown, caption);
                 }
             } else if (extension == ".QEL") {
                 if (auto file = ReadProjectFile(path, message, unread)) {
@@ -273,7 +273,7 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                 FillDeviceDataTree();
                 if (QTreeWidgetItem* first = Terminal_TreeView->topLevelItem(0)) {
                     SetNodeKind(first, TreeNodeKind::ProjectFile, TreeNodeState::Loaded);
-                    SetNodePathText(first, ExtractFileName(DeviceFile()->FileName));
+                    SetNodeText(first, ExtractFileName(DeviceFile()->FileName));
                 }
                 // What was loaded, and in the same message what was not.
                 message = Optionen->GetText(kLoadedIntoDeviceViewTextId);

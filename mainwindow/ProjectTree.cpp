@@ -402,7 +402,7 @@ void CProjectTreePart::AddProjectFileNode(QTreeWidgetItem* parent, const std::st
     QTreeWidgetItem* node = into;
     if (!node)
         node = AddTreeNode(tree_, parent, "", TreeNodeKind::ProjectFile);
-    SetNodePathText(node, shows ? caption : InParentheses(caption));
+    SetNodeText(node, shows ? caption : InParentheses(caption));
     if (auto* own = dynamic_cast<CTreeNode*>(node)) {
         own->HasPath = true;
         own->Path = path;
@@ -420,7 +420,7 @@ void CProjectTreePart::AddLinkedPath(const std::string& linkedPath, QTreeWidgetI
     } else if (DirectoryExists(path)) {
         const std::vector<std::string> files = ProjectFilesIn(path);
         QTreeWidgetItem* node = into ? into : AddTreeNode(tree_, root, "", TreeNodeKind::Folder);
-        SetNodePathText(node, FolderCaption(caption, !files.empty()));
+        SetNodeText(node, FolderCaption(caption, !files.empty()));
         if (auto* own = dynamic_cast<CTreeNode*>(node)) {
             own->HasPath = true;
             own->Path = path;
@@ -836,7 +836,7 @@ void CProjectTreePart::Button_LinkFolderClick()
             const int button = AskPrompt();
             // A folder's name is a file name: it holds whatever the system
             // names, a character beyond 1252 too.
-            const std::string input = ControlBox->GetPathInput();
+            const std::string input = ControlBox->GetInput();
             if (button == 2) {
                 path = input;
                 break;

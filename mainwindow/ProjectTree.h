@@ -100,8 +100,6 @@ public:
     // which then becomes the caption).
     bool TreeViewNodeNameEditing(QTreeWidget* tree, QTreeWidgetItem* node);
     void TreeViewNodeNameEdited(QTreeWidget* tree, QTreeWidgetItem* node, std::string& S);
-    // A typed name holds characters that a project file cannot store.
-    void TellNameCannotHold(const QString& characters) const;
     // Save callback of the format dialog.
     bool OnMessfeldFormatSaved(int flags);
 

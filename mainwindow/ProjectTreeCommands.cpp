@@ -17,6 +17,7 @@
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/StorableText.h"
 #include "platform/StringList.h"
 #include "platform/SystemInfo.h"
 #include "platform/WidgetText.h"
@@ -171,25 +172,18 @@ public:
         // names; the names of fields and layers live in the file's 1252
         // text, so a character beyond it is refused rather than changed.
         const bool fileName = NodeKind(node) == TreeNodeKind::ProjectFile;
-        const QString typed = line->text();
-        if (!fileName) {
-            if (const QString beyond = CharactersBeyondCp1252(typed); !beyond.isEmpty()) {
-                part_->TellNameCannotHold(beyond);
-                return;
-            }
-        }
-        std::string caption = fileName ? QStringToFileName(typed) : GetText(line);
+        std::string caption;
+        if (fileName)
+            caption = GetText(line);
+        else if (!TakeText(line, caption))
+            return;
         // The handler may find the node's field gone from its file, and the
         // node with it; a node that stays is followed where it moves.
         const QPersistentModelIndex kept(index);
         part_->TreeViewNodeNameEdited(tree_, node, caption);
         if (kept.isValid())
-            if (QTreeWidgetItem* still = ItemFromIndex(tree_, kept)) {
-                if (fileName)
-                    SetNodePathText(still, caption);
-                else
-                    SetNodeText(still, caption);
-            }
+            if (QTreeWidgetItem* still = ItemFromIndex(tree_, kept))
+                SetNodeText(still, caption);
     }
 
 private:
@@ -208,16 +202,6 @@ void CProjectTreePart::TellNotWritten(const std::string& path, const std::string
 {
     MessageBox(OwnText("Die Datei konnte nicht geschrieben werden:", "The file could not be written:") + "\r\n" + path
                    + "\r\n" + reason,
-               GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
-}
-
-void CProjectTreePart::TellNameCannotHold(const QString& characters) const
-{
-    // The characters travel in the file-name form, which the message shows
-    // as they are.
-    MessageBox(OwnText("Der Name wurde nicht \xFC" "bernommen: eine Projektdatei kann diese Zeichen nicht speichern:",
-                       "The name was not taken: a project file cannot store these characters:")
-                   + "\r\n" + QStringToFileName(characters),
                GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
 }
 
@@ -545,7 +529,7 @@ bool CProjectTreePart::TreeViewNodeNameEditing(QTreeWidget* tree, QTreeWidgetIte
 
 void CProjectTreePart::TreeViewNodeNameEdited(QTreeWidget* tree, QTreeWidgetItem* node, std::string& S)
 {
-    const std::string old = NodeKind(node) == TreeNodeKind::ProjectFile ? GetNodePathText(node) : GetNodeText(node);
+    const std::string old = GetNodeText(node);
     if (SelectedNode(tree) != node)
         SelectNode(tree, node);
     if ((Mode() == 2 && ws_.CurrentMessfeld()) || !LoadSelectedProjectFile(tree) || node == tree->topLevelItem(0)) {
@@ -1069,7 +1053,7 @@ void CProjectTreePart::PRJ_emptyMFClick(QTreeWidget* tree)
     if (!projectNode)
         return;
     SyncFieldNodes(projectNode, project, nullptr);
-    SetNodePathText(projectNode, ExtractFileName(project->FileName));
+    SetNodeText(projectNode, ExtractFileName(project->FileName));
 }
 
 // --- joining
@@ -1091,5 +1075,5 @@ void CProjectTreePart::PRJ_JoinMFClick()
     if (!projectNode)
         return;
     SyncFieldNodes(projectNode, project, nullptr);
-    SetNodePathText(projectNode, ExtractFileName(project->FileName));
+    SetNodeText(projectNode, ExtractFileName(project->FileName));
 }

@@ -337,7 +337,7 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
         return;
     // The nodes follow the fields the file holds now, the copy among them.
     SyncFieldNodes(t, targetProject, nullptr);
-    SetNodePathText(t, ExtractFileName(targetProject->FileName));
+    SetNodeText(t, ExtractFileName(targetProject->FileName));
 
     if (move) {
         // The moved field must not stay open with views on a deleted field.

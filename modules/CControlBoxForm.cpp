@@ -6,6 +6,7 @@
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
 #include "platform/Numbers.h"
+#include "platform/StorableText.h"
 #include "platform/StringList.h"
 #include "platform/SystemInfo.h"
 #include "platform/Tags.h"
@@ -243,7 +244,7 @@ void TControlBox::SetMessage(const std::string& message, int height)
 {
     // A message may name folders and files (a suggested project folder):
     // they show as the system names them.
-    Message->setPlainText(DisplayMessageText(message));
+    Message->setPlainText(DisplayText(message));
     Panel_top->setVisible(!message.empty());
     if (height >= 0 && !message.empty())
         topHeight = height;
@@ -308,7 +309,7 @@ void TControlBox::ShowText(const std::string& message)
 void TControlBox::AskPathInput(const std::string& message, const std::string& path)
 {
     AskInput(message, std::string(), -1);
-    SetPathCaption(StringInput, path);
+    SetText(StringInput, path);
 }
 
 void TControlBox::AskInput(const std::string& message, const std::string& inputText, int itemIndex)
@@ -469,6 +470,8 @@ void TControlBox::SetUnderline(QPushButton* button, bool underline)
 
 void TControlBox::SetButton(QPushButton* button, const std::string& caption, bool enabled)
 {
+    // A new button row: the latest press is no longer the question's.
+    pressedButton_ = nullptr;
     SetCaption(button, caption);
     button->setEnabled(enabled);
     button->show();
@@ -639,12 +642,17 @@ void TControlBox::Button_Click(QPushButton* button)
         ++n;
         if (b == button) {
             ResultCode = n;
-            SetCaption(b, GetCaption(b) + kPressedMark);
+            pressedCaption_ = GetCaption(b);
+            SetCaption(b, pressedCaption_ + kPressedMark);
             FitButtonRow();
         }
     }
-    for (QPushButton* b : {Button_Left, Button_Middle, Button_Right})
+    pressedButton_ = button;
+    for (int i = 0; i < 3; ++i) {
+        QPushButton* b = ButtonRow()[i];
+        enabledBeforePress_[i] = b->isEnabled();
         b->setEnabled(false);
+    }
     // Ends a modal showing; a box shown modelessly stays up until its caller
     // hides it.
     if (modalShowing)
@@ -702,9 +710,43 @@ int TControlBox::TakeResult()
     return code;
 }
 
-std::string TControlBox::GetPathInput()
+bool TControlBox::TakeInput(std::string& input)
 {
-    return IsShown(StringInput) ? GetPathCaption(StringInput) : GetInput();
+    // The typed text of the shown input, all cells of a table together.
+    QWidget* typedInto = nullptr;
+    QString typed;
+    if (IsShown(StringInput) || IsShown(AuswahlInput) || IsShown(TextInput)) {
+        typedInto = IsShown(StringInput) ? static_cast<QWidget*>(StringInput)
+                    : IsShown(AuswahlInput) ? static_cast<QWidget*>(AuswahlInput)
+                                            : static_cast<QWidget*>(TextInput);
+        typed = ControlText(typedInto);
+    } else if (IsShown(TableInput)) {
+        typedInto = TableInput;
+        for (int row = 0; row < TableInput->rowCount(); ++row)
+            for (int col = 0; col < TableInput->columnCount(); ++col)
+                if (const QTableWidgetItem* cell = TableInput->item(row, col))
+                    typed += cell->text();
+    }
+    if (!TextStorable(typed)) {
+        // The buttons as they were before the press: the same question asks
+        // again.
+        if (pressedButton_) {
+            SetCaption(pressedButton_, pressedCaption_);
+            FitButtonRow();
+            for (int i = 0; i < 3; ++i)
+                ButtonRow()[i]->setEnabled(enabledBeforePress_[i]);
+            pressedButton_ = nullptr;
+        }
+        FocusWhenShowing(typedInto);
+        return false;
+    }
+    input = GetInput();
+    return true;
+}
+
+std::array<QPushButton*, 3> TControlBox::ButtonRow() const
+{
+    return {Button_Left, Button_Middle, Button_Right};
 }
 
 std::string TControlBox::GetInput()

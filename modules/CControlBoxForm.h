@@ -14,7 +14,7 @@
 //   ControlBox->ShowTwoButtons(yes, no);
 //   ControlBox->AskInput(message, "mm#10#cm#100", 100);
 //   int code = ControlBox->WaitForResult();   // shows, polls, hides
-//   std::string input = ControlBox->GetInput();
+//   std::string input = ControlBox->GetInput();   // or TakeInput to keep it
 //
 // Answer codes: the position of the pressed button among the buttons visible
 // when it was pressed, from the left, from 1; 0 while no button has been
@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,9 +81,9 @@ public:
     // text/value pairs such as mm#10#cm#100 (itemIndex the value to
     // preselect, else a position). -1 selects nothing.
     void AskInput(const std::string& message, const std::string& inputText, int itemIndex);
-    // A one-line input holding a file or folder name or path: shown as the
-    // system names it, read back with GetPathInput as the same bytes (a
-    // character beyond 1252 included).
+    // A one-line input holding a file or folder name or path, also one
+    // holding '#': shown as the system names it, read back with GetInput as
+    // the same bytes (a character beyond 1252 included).
     void AskPathInput(const std::string& message, const std::string& path);
     void AskChoice(const std::string& message, const std::vector<ChoiceItem>& items, int itemIndex);
     // Up to eight check boxes; state s checks a box when greater than 0, and
@@ -101,10 +102,16 @@ public:
 
     // The code of the pressed button, which is cleared by taking it.
     int TakeResult();
-    // The input as one text (see GetInput in the source for each kind).
+    // The input as one text (see GetInput in the source for each kind), for
+    // reading a number, a choice or a path: a character beyond 1252 keeps
+    // the file-name form (platform/Cp1252.h), so a path reads back as the
+    // system names it.
     std::string GetInput();
-    // The one-line input of AskPathInput as a file name (platform/Cp1252.h).
-    std::string GetPathInput();
+    // The input as GetInput gives it, for keeping in a file or sending to a
+    // device: false when the user typed characters Windows-1252 lacks. The
+    // user is then told which, and the input keeps what was typed and takes
+    // the focus, so that waiting again asks again with it.
+    bool TakeInput(std::string& input);
 
     // Shows the box (not modally), lets the window thread process pending
     // messages until a button is pressed, hides the box and returns the
@@ -191,6 +198,14 @@ private:
     // Height of the message area the user's splitter drag asks for, kept
     // within the splitter's minimum sizes.
     void DragSplitterTo(int topHeight);
+
+    // The three buttons from the left.
+    std::array<QPushButton*, 3> ButtonRow() const;
+    // The latest press: the button, its caption before the press mark and
+    // which buttons were enabled, for asking the same question again.
+    QPushButton* pressedButton_ = nullptr;
+    std::string pressedCaption_;
+    bool enabledBeforePress_[3] = {};
 
     int topHeight = 103;
     int checkBoxGroups[8] = {};

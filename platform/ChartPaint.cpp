@@ -75,7 +75,7 @@ void CChart::Paint(QPainter& painter, const QRect& rect, QColor background) cons
         QFont font = chartFont_;
         font.setPixelSize(textHeight_);
         painter.setFont(font);
-        const QString text = AnsiToQString(text_);
+        const QString text = FileNameToQString(text_);
         const QFontMetrics metrics(font, painter.device());
         const QPoint origin = rect.topLeft() + textPos_;
         const QRect box(origin, QSize(metrics.horizontalAdvance(text), metrics.height()));
@@ -134,7 +134,7 @@ void CChart::DrawAxes(QPainter& painter, const Layout& layout, const QFont& font
         }
         if (settings.Title().empty())
             continue;
-        const QString title = AnsiToQString(settings.Title());
+        const QString title = FileNameToQString(settings.Title());
         const int labels = settings.LabelsVisible() ? (horizontal ? lineHeight : widest + 2) : 0;
         painter.save();
         if (horizontal) {
@@ -270,7 +270,8 @@ void CChart::DrawSeries(QPainter& painter, const Layout& layout, const CChartSer
             if (!Finite(p) || !OnPixelIn(layout.Plot, p))
                 continue;
             const std::string& label = series.labels_[static_cast<size_t>(i)];
-            const QString text = AnsiToQString(label.empty() ? FormatFloat(series.ValueFormat(), series.YValue(i)) : label);
+            const QString text =
+                FileNameToQString(label.empty() ? FormatFloat(series.ValueFormat(), series.YValue(i)) : label);
             if (text.trimmed().isEmpty())
                 continue;
             const int w = metrics.horizontalAdvance(text);

@@ -13,6 +13,9 @@ char32_t Cp1252ToUnicode(unsigned char byte);
 unsigned char UnicodeToCp1252(char32_t codePoint);
 
 QString AnsiToQString(std::string_view text);
+// '?' for each character 1252 lacks: for text the program or the system
+// made. What the user typed reaches 1252 text through platform/StorableText.h
+// only, which refuses such characters instead.
 std::string QStringToAnsi(const QString& text);
 
 std::string AnsiToUtf8(std::string_view text);

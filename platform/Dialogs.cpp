@@ -122,7 +122,7 @@ class QtDialogs : public DialogProvider {
 public:
     void ShowMessage(const std::string& text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), DisplayMessageText(text),
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), DisplayText(text),
             QMessageBox::Ok, DialogParent());
         box.setTextFormat(Qt::PlainText);
         box.exec();
@@ -146,7 +146,7 @@ public:
         case MsgIcon::Error: qtIcon = QMessageBox::Critical; break;
         case MsgIcon::Question: qtIcon = QMessageBox::Question; break;
         }
-        QMessageBox box(qtIcon, DisplayText(caption), DisplayMessageText(text), set, DialogParent());
+        QMessageBox box(qtIcon, DisplayText(caption), DisplayText(text), set, DialogParent());
         box.setTextFormat(Qt::PlainText);
         box.exec();
         switch (box.standardButton(box.clickedButton())) {
@@ -169,11 +169,9 @@ public:
                                          text, &ok);
             if (!ok)
                 return false;
-            if (TextStorable(text))
-                break;
+            if (TakeTypedText(text, value))
+                return true;
         }
-        value = QStringToAnsi(text);
-        return true;
     }
 
     bool OpenFile(const FileDialogRequest& request, FileChoice& choice) override

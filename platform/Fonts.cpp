@@ -102,7 +102,7 @@ void SetFontStyles(QFont& font, unsigned style)
 
 int TextWidth(const QPainter& canvas, const std::string& text)
 {
-    return canvas.fontMetrics().horizontalAdvance(AnsiToQString(text));
+    return canvas.fontMetrics().horizontalAdvance(FileNameToQString(text));
 }
 
 int TextHeight(const QPainter& canvas, const std::string& text)
@@ -113,7 +113,7 @@ int TextHeight(const QPainter& canvas, const std::string& text)
 int TextWidth(const QFont& font, const std::string& text, QPaintDevice* device)
 {
     QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
-    return metrics.horizontalAdvance(AnsiToQString(text));
+    return metrics.horizontalAdvance(FileNameToQString(text));
 }
 
 int TextHeight(const QFont& font, const std::string& text, QPaintDevice* device)

@@ -26,13 +26,30 @@ namespace {
 // The dynamic property that marks a label sizing itself to its caption.
 constexpr const char* AutoSizeProperty = "kelmoAutoSize";
 
-std::string FromWidget(const QString& text)
+// A widget's text with its line breaks as CR LF.
+QString WithCrLf(const QString& text)
 {
     QString s = text;
     s.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
     s.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
     s.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    return QStringToAnsi(s);
+    return s;
+}
+
+// What a widget shows, read back without loss: a character beyond 1252 (one
+// the user typed or the system named in a file name) keeps the file-name
+// form, never "?".
+std::string FromWidget(const QString& text)
+{
+    return CharactersBeyondCp1252(text).isEmpty() ? QStringToAnsi(text) : QStringToFileName(text);
+}
+
+// What a widget shows of a text: the program's 1252 text as it reads, and a
+// file name it holds (a path, a folder in a tree) as the system names it.
+// What FromWidget read back shows again as it was.
+QString Shown(std::string_view text)
+{
+    return FileNameToQString(text);
 }
 
 // The page control a page sits in, and the page's index there.
@@ -60,15 +77,7 @@ void SetAutoSize(QObject* label)
 
 QString DisplayText(const std::string& text)
 {
-    QString s = AnsiToQString(text);
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return s;
-}
-
-QString DisplayMessageText(const std::string& text)
-{
-    QString s = FileNameToQString(text);
+    QString s = Shown(text);
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return s;
@@ -145,61 +154,56 @@ void SetCaption(QObject* control, const std::string& caption)
 
 std::string GetCaption(const QObject* control)
 {
-    return FromWidget(ShownCaption(control));
-}
-
-void SetPathCaption(QObject* control, const std::string& caption)
-{
-    SetShownCaption(control, FileNameToQString(caption));
-}
-
-std::string GetPathCaption(const QObject* control)
-{
-    return QStringToFileName(ShownCaption(control));
+    return FromWidget(WithCrLf(ShownCaption(control)));
 }
 
 void SetText(QObject* control, const std::string& text)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->setText(AnsiToQString(text));
+        edit->setText(Shown(text));
     else if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
         memo->setPlainText(DisplayText(text));
     else if (auto* rich = qobject_cast<QTextEdit*>(control))
         rich->setPlainText(DisplayText(text));
     else if (auto* box = qobject_cast<QComboBox*>(control)) {
-        const QString value = AnsiToQString(text);
+        const QString value = Shown(text);
         if (box->isEditable())
             box->setEditText(value);
         else
             box->setCurrentIndex(box->findText(value, Qt::MatchExactly));
     } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) {
         if (QLineEdit* line = spin->findChild<QLineEdit*>())
-            line->setText(AnsiToQString(text));
+            line->setText(Shown(text));
         spin->interpretText();
     } else
         SetCaption(control, text);
 }
 
-std::string GetText(const QObject* control)
+QString ControlText(const QObject* control)
 {
     if (auto* edit = qobject_cast<const QLineEdit*>(control))
-        return QStringToAnsi(edit->text());
+        return edit->text();
     if (auto* memo = qobject_cast<const QPlainTextEdit*>(control))
-        return FromWidget(memo->toPlainText());
+        return WithCrLf(memo->toPlainText());
     if (auto* rich = qobject_cast<const QTextEdit*>(control))
-        return FromWidget(rich->toPlainText());
+        return WithCrLf(rich->toPlainText());
     if (auto* box = qobject_cast<const QComboBox*>(control))
-        return QStringToAnsi(box->currentText());
+        return box->currentText();
     if (auto* spin = qobject_cast<const QAbstractSpinBox*>(control))
-        return QStringToAnsi(spin->text());
-    return GetCaption(control);
+        return spin->text();
+    return WithCrLf(ShownCaption(control));
+}
+
+std::string GetText(const QObject* control)
+{
+    return FromWidget(ControlText(control));
 }
 
 void SetLines(QPlainTextEdit* memo, const TStringList& lines)
 {
     QStringList list;
     for (int i = 0; i < lines.Count(); ++i)
-        list << AnsiToQString(lines[i]);
+        list << Shown(lines[i]);
     memo->setPlainText(list.join(QLatin1Char('\n')));
 }
 
@@ -210,7 +214,7 @@ TStringList GetLines(const QPlainTextEdit* memo)
     if (text.isEmpty())
         return lines;
     for (const QString& line : text.split(QLatin1Char('\n')))
-        lines.Add(QStringToAnsi(line));
+        lines.Add(FromWidget(line));
     return lines;
 }
 
@@ -245,37 +249,37 @@ void SetItems(QComboBox* box, const TStringList& items)
 {
     box->clear();
     for (int i = 0; i < items.Count(); ++i)
-        box->addItem(AnsiToQString(items[i]));
+        box->addItem(Shown(items[i]));
 }
 
 TStringList GetItems(const QComboBox* box)
 {
     TStringList items;
     for (int i = 0; i < box->count(); ++i)
-        items.Add(QStringToAnsi(box->itemText(i)));
+        items.Add(FromWidget(box->itemText(i)));
     return items;
 }
 
 int AddItem(QComboBox* box, const std::string& text)
 {
-    box->addItem(AnsiToQString(text));
+    box->addItem(Shown(text));
     return box->count() - 1;
 }
 
 int AddItem(QComboBox* box, const std::string& text, int value)
 {
-    box->addItem(AnsiToQString(text), value);
+    box->addItem(Shown(text), value);
     return box->count() - 1;
 }
 
 std::string ItemText(const QComboBox* box, int index)
 {
-    return QStringToAnsi(box->itemText(index));
+    return FromWidget(box->itemText(index));
 }
 
 void SetItemText(QComboBox* box, int index, const std::string& text)
 {
-    box->setItemText(index, AnsiToQString(text));
+    box->setItemText(index, Shown(text));
 }
 
 bool ItemValue(const QComboBox* box, int index, int& value)
@@ -294,27 +298,27 @@ void SetItems(QListWidget* list, const TStringList& items)
 {
     list->clear();
     for (int i = 0; i < items.Count(); ++i)
-        list->addItem(AnsiToQString(items[i]));
+        list->addItem(Shown(items[i]));
 }
 
 TStringList GetItems(const QListWidget* list)
 {
     TStringList items;
     for (int i = 0; i < list->count(); ++i)
-        items.Add(QStringToAnsi(list->item(i)->text()));
+        items.Add(FromWidget(list->item(i)->text()));
     return items;
 }
 
 int AddItem(QListWidget* list, const std::string& text)
 {
-    list->addItem(AnsiToQString(text));
+    list->addItem(Shown(text));
     return list->count() - 1;
 }
 
 std::string ItemText(const QListWidget* list, int index)
 {
     const QListWidgetItem* item = list->item(index);
-    return item ? QStringToAnsi(item->text()) : std::string();
+    return item ? FromWidget(item->text()) : std::string();
 }
 
 void SetCell(QTableWidget* grid, int col, int row, const std::string& text)
@@ -326,45 +330,35 @@ void SetCell(QTableWidget* grid, int col, int row, const std::string& text)
         item = new QTableWidgetItem;
         grid->setItem(row, col, item);
     }
-    item->setText(AnsiToQString(text));
+    item->setText(Shown(text));
 }
 
 std::string GetCell(const QTableWidget* grid, int col, int row)
 {
     const QTableWidgetItem* item = grid->item(row, col);
-    return item ? QStringToAnsi(item->text()) : std::string();
+    return item ? FromWidget(item->text()) : std::string();
 }
 
 QTreeWidgetItem* AddNode(QTreeWidget* tree, const std::string& text)
 {
     auto* node = new QTreeWidgetItem(tree);
-    node->setText(0, AnsiToQString(text));
+    node->setText(0, Shown(text));
     return node;
 }
 
 QTreeWidgetItem* AddChildNode(QTreeWidgetItem* parent, const std::string& text)
 {
     auto* node = new QTreeWidgetItem(parent);
-    node->setText(0, AnsiToQString(text));
+    node->setText(0, Shown(text));
     return node;
 }
 
 void SetNodeText(QTreeWidgetItem* node, const std::string& text)
 {
-    node->setText(0, AnsiToQString(text));
+    node->setText(0, Shown(text));
 }
 
 std::string GetNodeText(const QTreeWidgetItem* node)
 {
-    return node ? QStringToAnsi(node->text(0)) : std::string();
-}
-
-void SetNodePathText(QTreeWidgetItem* node, const std::string& text)
-{
-    node->setText(0, FileNameToQString(text));
-}
-
-std::string GetNodePathText(const QTreeWidgetItem* node)
-{
-    return node ? QStringToFileName(node->text(0)) : std::string();
+    return node ? FromWidget(node->text(0)) : std::string();
 }

@@ -7,10 +7,21 @@
 // button, group box, radio group, the tab of a page, a form's title, a menu,
 // a menu action). Text: what the user edits (edit, memo, combo box, spin box)
 // and, for the others, their caption.
+//
+// Every setter shows a file name the program holds (a path, a folder, a
+// file in a tree or a list; platform/Cp1252.h) as the system names it, and
+// the program's other text as it reads. The getters read what a control
+// holds for the program's own use (a number, a choice, a comparison, a
+// path) and never turn a character into "?": one beyond 1252 (typed by the
+// user or named by the system) keeps the file-name form, which the setters
+// show again as it was. Text the program keeps in its files or sends to a
+// device is taken with TakeText (platform/StorableText.h), which refuses
+// such characters.
+#include <QString>
+
 #include <string>
 
 class QObject;
-class QString;
 class QWidget;
 class QComboBox;
 class QListWidget;
@@ -20,21 +31,17 @@ class QTreeWidgetItem;
 class QPlainTextEdit;
 class TStringList;
 
-// A text as widgets and message boxes show it: Unicode, line breaks as LF.
+// A text as widgets and message boxes show it: Unicode, the files it names
+// as the system names them, line breaks as LF.
 QString DisplayText(const std::string& text);
-// A message as its box shows it: the files it names as the system names
-// them (see SetPathCaption), line breaks as LF.
-QString DisplayMessageText(const std::string& text);
 
 void SetCaption(QObject* control, const std::string& caption);
 std::string GetCaption(const QObject* control);
-// A caption that is a path (or names files): its characters beyond 1252
-// show as the system names them and read back as the same bytes.
-void SetPathCaption(QObject* control, const std::string& caption);
-std::string GetPathCaption(const QObject* control);
 
 void SetText(QObject* control, const std::string& text);
 std::string GetText(const QObject* control);
+// What GetText reads, as Unicode (a memo's line breaks as CR LF).
+QString ControlText(const QObject* control);
 
 // Memo lines (QPlainTextEdit).
 void SetLines(QPlainTextEdit* memo, const TStringList& lines);
@@ -70,6 +77,3 @@ QTreeWidgetItem* AddNode(QTreeWidget* tree, const std::string& text);
 QTreeWidgetItem* AddChildNode(QTreeWidgetItem* parent, const std::string& text);
 void SetNodeText(QTreeWidgetItem* node, const std::string& text);
 std::string GetNodeText(const QTreeWidgetItem* node);
-// A node whose text is a file or folder name (see SetPathCaption).
-void SetNodePathText(QTreeWidgetItem* node, const std::string& text);
-std::string GetNodePathText(const QTreeWidgetItem* node);

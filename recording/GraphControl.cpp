@@ -7,6 +7,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
+#include "platform/StorableText.h"
 #include "platform/StringGrid.h"
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
@@ -502,9 +503,13 @@ void CGraphControl::EditChange(QLineEdit* edit)
     if (!entry)
         return;
     if (edit == NameEdit || edit == UnitEdit) {
+        // The settings keep the entry as Windows-1252: the characters it
+        // lacks are taken out at once and the user is told which.
+        filling_ = true;
+        std::string text = TakeTypedChange(edit);
+        filling_ = false;
         // '|' separates the fields of the stored entry: it is taken out at
         // once, also from a pasted text that holds several.
-        std::string text = GetText(edit);
         if (text.find('|') != std::string::npos) {
             std::erase(text, '|');
             const int cursor = std::max(0, edit->cursorPosition() - 1);

@@ -12,6 +12,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/StorableText.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "views/MessfeldTable.h"
@@ -326,18 +327,23 @@ bool TMonitorControlForm::ReadBackFieldProperties()
     }
     if (!ok || !Field)
         return ok;
+    // The texts are kept in the project file and the settings as 1252 text:
+    // characters it lacks are refused, naming them, before anything is copied.
+    std::string location, company, editor, name;
+    if (!TakeTexts({{Edit_ort, &location}, {Edit_firma, &company}, {Edit_bearbeiter, &editor}, {Edit_name, &name}}))
+        return false;
     Field->SensorHeadId = HeadId;
     Field->RoomTemperature = values[0];
     Field->SurfaceTemperature = values[1];
     Field->AirHumidity = values[2];
-    Field->Location = GetText(Edit_ort);
-    Field->Company = GetText(Edit_firma);
-    Field->Editor = GetText(Edit_bearbeiter);
+    Field->Location = location;
+    Field->Company = company;
+    Field->Editor = editor;
     const QDate date = DatePicker->date();
     const QTime time = TimePicker->time();
     Field->Date = EncodeDate(date.year(), date.month(), date.day())
                   + EncodeTime(time.hour(), time.minute(), time.second(), 0);
-    Field->Name = GetText(Edit_name);
+    Field->Name = name;
     if (Optionen) {
         Optionen->ArchivLocation = Field->Location;
         Optionen->ArchivFirma = Field->Company;
@@ -465,6 +471,7 @@ void TMonitorControlForm::ClearLineInputs()
         InputControls.pop_back();
     while (!InputLabels.empty())
         InputLabels.pop_back();
+    LineInputTexts.clear();
 }
 
 void TMonitorControlForm::ShowLineInputs(CMessfeld*, CTablePatcher* layout)
@@ -623,5 +630,12 @@ void TMonitorControlForm::Button_AceptInputClick()
     for (QWidget* input : InputControls)
         if (auto* edit = qobject_cast<QLineEdit*>(input))
             LineInputFinished(edit);
+    // The texts go into the field as 1252 text: characters it lacks are
+    // refused, naming them, and the input keeps what was typed.
+    std::vector<std::string> texts(InputControls.size());
+    for (size_t n = 0; n < InputControls.size(); ++n)
+        if (InputControls[n] && !TakeText(InputControls[n], texts[n]))
+            return;
+    LineInputTexts = std::move(texts);
     Finish(ResultSavedAndCleared);
 }

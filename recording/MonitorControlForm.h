@@ -88,6 +88,8 @@ public:
     // An edit, a choice box or null per visited record with a column.
     OwningVector<QWidget> InputControls;
     OwningVector<QLabel> InputLabels;
+    // The texts of InputControls as accepted, one per input (empty for none).
+    std::vector<std::string> LineInputTexts;
 
     QGroupBox* GB_MF_Props;
     QLineEdit* Edit_temperatur;

@@ -546,7 +546,8 @@ void TMonitorOptionForm::Button_SaveClick()
     // The names go into the settings and into every archive file (and the
     // material into the archive folder's name): a character those cannot
     // hold is refused before anything is taken.
-    if (!InputsStorable({Edit_Material, Edit_Ort, Edit_FA, Edit_Person}))
+    std::string material, location, firm, person;
+    if (!TakeTexts({{Edit_Material, &material}, {Edit_Ort, &location}, {Edit_FA, &firm}, {Edit_Person, &person}}))
         return;
 
     o.SensorIdFirst = first;
@@ -564,10 +565,10 @@ void TMonitorOptionForm::Button_SaveClick()
     o.Methode = methode;
     o.Transmitiv = CB_Transmitiv->isChecked() ? 1 : 0;
     o.EnableArchiv = CB_Enable_Archiv->isChecked() ? 1 : CB_Enable_SingleFile->isChecked() ? 2 : 0;
-    o.ArchivMaterial = GetText(Edit_Material);
-    o.ArchivLocation = GetText(Edit_Ort);
-    o.ArchivFirma = GetText(Edit_FA);
-    o.ArchivPerson = GetText(Edit_Person);
+    o.ArchivMaterial = material;
+    o.ArchivLocation = location;
+    o.ArchivFirma = firm;
+    o.ArchivPerson = person;
     o.Save();
     hide();
     LoadFromOptions();

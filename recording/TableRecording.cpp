@@ -426,11 +426,13 @@ void CTableRecording::StoreLineInputs(int measurement, bool noValue)
     if (measurement >= 0 && measurement < static_cast<int>(table->ColumnTextItems.size())) {
         TStringList& items = table->ColumnTextItems[static_cast<size_t>(measurement)];
         const int count = static_cast<int>(MonitorControlForm->InputControls.size());
+        const std::vector<std::string>& accepted = MonitorControlForm->LineInputTexts;
         for (int n = 0; n < count; ++n) {
             QWidget* input = MonitorControlForm->InputControls[static_cast<size_t>(n)];
             const int item = items.Count() - n - 1;
+            const std::string text = static_cast<size_t>(n) < accepted.size() ? accepted[static_cast<size_t>(n)] : "";
             if (input && item >= 0 && item < items.Count())
-                items.Put(item, noValue ? std::string(table_cells::kNoValue) : GetText(input));
+                items.Put(item, noValue ? std::string(table_cells::kNoValue) : text);
         }
     }
     field->ColumnTexts.Clear();

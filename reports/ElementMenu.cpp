@@ -8,7 +8,6 @@
 #include "modules/TextLookup.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
-#include "platform/StorableText.h"
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
 
@@ -113,20 +112,15 @@ bool EditLinesInBox(TStringList& lines, int titleId, bool asTable)
     } else {
         box->AskTextLines("", lines);
     }
-    // The report keeps its text blocks as Windows-1252: text with a character
-    // the code page lacks is refused with a message naming it, and the box
-    // asks again with what was typed, instead of storing "?".
-    for (;;) {
+    // The report keeps its tables and text blocks as Windows-1252: text with
+    // a character the code page lacks is refused with a message naming it,
+    // and the box asks again with what was typed, instead of storing "?".
+    std::string accepted;
+    do {
         if (box->WaitForResult() != 1)
             return false;
-        if (asTable || InputsStorable({box->TextInput}))
-            break;
-        const QString typed = box->TextInput->toPlainText();
-        AskWithAcceptCancel(*box, titleId);
-        box->AskTextLines("", TStringList());
-        box->TextInput->setPlainText(typed);
-    }
-    lines.SetText(box->GetInput());
+    } while (!box->TakeInput(accepted));
+    lines.SetText(accepted);
     return true;
 }
 
@@ -274,14 +268,20 @@ void CReportElement::EditProperties()
         box->AskTable("", *raw, '|');
         box->TableInput->setCurrentCell(first ? 0 : box->TableInput->rowCount() - 1, 0);
         first = false;
-        code = box->WaitForResult();
-        raw->SetText(box->GetInput());
+        // The entries are kept as Windows-1252: a character the code page
+        // lacks is refused with a message naming it, and the box asks again
+        // with the table as typed.
+        std::string typed;
+        while ((code = box->WaitForResult()) != 3 && !box->TakeInput(typed)) {
+        }
+        if (code == 3)
+            break;
+        raw->SetText(typed);
         if (code == 2)
             raw->Add("|");
     } while (code == 2);
     if (code == 1) {
         NeedsRepaint = true;
-        raw->SetText(box->GetInput());
         *items = PropertiesFromLines(*raw);
     }
 }

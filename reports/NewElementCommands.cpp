@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/StorableText.h"
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
 #include "reports/AttributeList.h"
@@ -135,8 +136,13 @@ void CReportPart::Menu_ReportElementTable_TextFromClipboardClick(QObject* sender
         return;
     int x, y;
     NewElementPlace(sender, x, y);
+    // The text block keeps its text as Windows-1252: pasted text with
+    // characters it lacks is refused, naming them, and no block is made.
+    std::string pasted;
+    if (!TakeTypedText(QApplication::clipboard()->text(), pasted))
+        return;
     auto lines = std::make_unique<TStringList>();
-    lines->SetText(TextBlockFromClipboard(QStringToAnsi(QApplication::clipboard()->text())));
+    lines->SetText(TextBlockFromClipboard(pasted));
     PlaceNewElement(NewElementLine(rekText, Optionen->GetText(NewElementTextBlockText), {x, y, x + 100, y + 150}, "3"),
                     ReportContent::OfLines(std::move(lines)), false);
 }

@@ -406,7 +406,12 @@ bool CReportPart::RemoveReportElement()
     // choice list of it.
     ControlBox->AskInput(Optionen->GetText(ReportTextId::AskExtract), "", 0);
     SetText(ControlBox->StringInput, page->Elements[i]->Caption);
-    const int answer = AskPrompt();
+    // The pool keeps the name as Windows-1252: one with characters the code
+    // page lacks is refused, naming them, and asked again as typed.
+    int answer = AskPrompt();
+    std::string caption;
+    while (answer == 2 && !ControlBox->TakeInput(caption))
+        answer = AskPrompt();
     // The question let other handlers run: the element may be gone.
     if (!CurrentReport || CurrentReport->CurrentPage != page || page->GetSelectedIndex() != i)
         return false;
@@ -414,7 +419,6 @@ bool CReportPart::RemoveReportElement()
     if (answer == 1) {
         element = std::move(page->Elements[i]);
     } else if (answer == 2) {
-        const std::string caption = ControlBox->GetInput();
         if (caption.find('|') == std::string::npos)
             page->Elements[i]->Caption = caption;
         if (!NamePoolResource(page->Elements[i])) {

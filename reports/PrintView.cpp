@@ -430,7 +430,7 @@ void CPrintView::TellNotice(const std::string& text)
         return;
     // Told without a modal loop: rendering runs on every resize and mouse
     // edit and must not wait for the user, nor render again inside a box.
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), AnsiToQString(text), QMessageBox::Ok,
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), FileNameToQString(text), QMessageBox::Ok,
                                 PagePrintView->window());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);

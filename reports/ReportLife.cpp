@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/SystemInfo.h"
+#include "platform/StorableText.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
@@ -212,7 +213,9 @@ void CReportPart::Edit_ReportNameChange()
     const bool reportMode = modes_.WindowMode() == 3;
     if (reportMode && CurrentReport)
         CurrentReport->Modified = true;
-    std::string text = GetText(Edit_ReportName);
+    // The name goes into root.rpt and the folder's name as 1252 text: the
+    // characters it lacks are taken out at once, the user told which.
+    std::string text = TakeTypedChange(Edit_ReportName);
     const std::size_t bar = text.find('|');
     if (bar != std::string::npos) {
         text.erase(bar, 1);
@@ -221,7 +224,7 @@ void CReportPart::Edit_ReportNameChange()
         MessageBox(Optionen->GetText(ReportTextId::NoBar), "");
     }
     if (CurrentReport)
-        CurrentReport->Name = GetText(Edit_ReportName);
+        CurrentReport->Name = TakeTypedChange(Edit_ReportName);
 }
 
 bool CReportPart::ReloadReport()

@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/StorableText.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
@@ -395,7 +396,16 @@ void CReportPart::ConnectControls()
     QObject::connect(table, &QTableWidget::itemChanged, table, [this, table](QTableWidgetItem* item) {
         if (table->signalsBlocked() || !item)
             return;
-        Table_OnPageElementsSetEditText(item->column(), item->row(), QStringToAnsi(item->text()));
+        // The caption is kept as Windows-1252: characters the code page
+        // lacks are taken out of the cell at once, the user told which.
+        QString typed = item->text();
+        if (DropUnstorableCharacters(typed)) {
+            const QSignalBlocker quiet(table);
+            item->setText(typed);
+        }
+        std::string caption;
+        if (TakeTypedText(typed, caption))
+            Table_OnPageElementsSetEditText(item->column(), item->row(), caption);
     });
     QTableWidget* pool = Table_ElementPool;
     QObject::connect(pool, &QTableWidget::cellDoubleClicked, pool, [this] { Table_ElementPoolDblClick(); });

@@ -31,7 +31,7 @@ bool TemplateIsProgram(const QFileInfo& file)
 // itself stays untouched, as a new document made from it would leave it.
 bool OpenTemplateCopy(const std::string& templatePath)
 {
-    const QFileInfo file(AnsiToQString(templatePath));
+    const QFileInfo file(FileNameToQString(templatePath));
     if (!file.isFile() || TemplateIsProgram(file))
         return false;
     QString pattern = QDir::temp().filePath(file.completeBaseName() + "_XXXXXX");
@@ -49,7 +49,7 @@ bool OpenTemplateCopy(const std::string& templatePath)
     if (!CopyFile(QStringToFileName(file.absoluteFilePath()), QStringToFileName(copyPath), true))
         return false;
     QFile::setPermissions(copyPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return ShellOpen(QStringToAnsi(copyPath));
+    return ShellOpen(QStringToFileName(copyPath));
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 
 void CanvasTextOut(QPainter& canvas, int x, int y, const std::string& text, const QColor* background)
 {
-    const QString shown = AnsiToQString(text);
+    const QString shown = FileNameToQString(text);
     const QFontMetrics metrics(canvas.font(), canvas.device());
     if (background)
         canvas.fillRect(QRect(x, y, metrics.horizontalAdvance(shown), metrics.height()), *background);
@@ -48,13 +48,13 @@ void CanvasTexts::Write(int x, int y, const std::string& text)
     Text& laid = Of(text);
     if (!laid.Written) {
         laid.Written = true;
-        canvas_.drawText(x, y + ascent_, AnsiToQString(text));
+        canvas_.drawText(x, y + ascent_, FileNameToQString(text));
         return;
     }
     if (!laid.Laid) {
         // One line as wide as the text: its glyphs stand from the layout's
         // left edge, its baseline at the line's ascent.
-        QTextLayout layout(AnsiToQString(text), canvas_.font(), canvas_.device());
+        QTextLayout layout(FileNameToQString(text), canvas_.font(), canvas_.device());
         layout.beginLayout();
         QTextLine line = layout.createLine();
         line.setNumColumns(static_cast<int>(text.size()));

@@ -11,6 +11,7 @@
 #include "platform/Controls.h"
 #include "platform/DateTime.h"
 #include "platform/Numbers.h"
+#include "platform/StorableText.h"
 #include "platform/WidgetText.h"
 #include "views/FormControls.h"
 
@@ -662,7 +663,11 @@ void TFormatMessfeldForm::Button_ManageStoffdataClick()
         Label_materialChange();
         return;
     }
-    const std::string name = GetText(Label_material);
+    // The settings keep the name as 1252 text: characters it lacks are
+    // refused, naming them, and the input keeps what was typed.
+    std::string name;
+    if (!TakeText(Label_material, name))
+        return;
     // A name that the field's text form cannot hold, or none at all, makes no record.
     bool faulty = IsRed(Label_material) || name.find_first_of("|#") != std::string::npos
                   || name.find_first_not_of(' ') == std::string::npos;

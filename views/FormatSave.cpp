@@ -194,7 +194,12 @@ void TFormatMessfeldForm::Button_SaveClick()
 
     // The header's texts are kept in the project file's 1252 text: a
     // character it cannot hold refuses the save before anything is stored.
-    if (HeaderChanged && !InputsStorable({Edit_ort, Edit_firma, Edit_bearbeiter, Label_material, Edit_Memo})) {
+    std::string location, company, editor, material;
+    TStringList memoLines;
+    if (HeaderChanged
+        && !(TakeTexts({{Edit_ort, &location}, {Edit_firma, &company}, {Edit_bearbeiter, &editor},
+                        {Label_material, &material}})
+             && TakeLines(Edit_Memo, memoLines))) {
         ShowPage(PropertyPage);
         FormatPages->setEnabled(true);
         Button_Cancel->setEnabled(true);
@@ -203,9 +208,9 @@ void TFormatMessfeldForm::Button_SaveClick()
     }
     const FieldBeforeSave before = TakeFieldBeforeSave(f);
     if (HeaderChanged) {
-        f.Location = GetText(Edit_ort);
-        f.Company = GetText(Edit_firma);
-        f.Editor = GetText(Edit_bearbeiter);
+        f.Location = location;
+        f.Company = company;
+        f.Editor = editor;
         const TDateTime time = TimeValue(TimePicker->time());
         f.Date = DateValue(DatePicker->date()) + (time - std::floor(time));
         auto number = [](const NumberPair& pair) {
@@ -217,17 +222,16 @@ void TFormatMessfeldForm::Button_SaveClick()
         f.RoomTemperature = number(Pairs[0]);
         f.SurfaceTemperature = number(Pairs[1]);
         f.AirHumidity = number(Pairs[2]);
-        f.Material = GetText(Label_material);
+        f.Material = material;
         f.DryDensity = number(Pairs[3]);
         f.EquilibriumWaterContent = number(Pairs[4]);
         f.SaturationWaterContent = number(Pairs[5]);
         // A field of a version without memo input shows its memo nowhere:
         // the empty, disabled input is no memo typed, and the field keeps its own.
         if (f.Version > 320) {
-            const TStringList lines = GetLines(Edit_Memo);
             std::string memo;
-            for (int i = 0; i < lines.Count(); ++i)
-                memo += (i > 0 ? "[NL]" : "") + lines[i];
+            for (int i = 0; i < memoLines.Count(); ++i)
+                memo += (i > 0 ? "[NL]" : "") + memoLines[i];
             f.Memo = memo;
         }
     }

@@ -42,8 +42,7 @@ constexpr int kTransformTargets[] = {54, 55, 56, 57, 14, 44, 8};
 
 std::string TransformCellText(const QTableWidget* table, int col, int row)
 {
-    const QTableWidgetItem* item = row >= 0 && row < table->rowCount() ? table->item(row, col) : nullptr;
-    return item ? QStringToAnsi(item->text()) : std::string();
+    return row >= 0 && row < table->rowCount() ? GetCell(table, col, row) : std::string();
 }
 
 void SetTransformCellText(QTableWidget* table, int col, int row, const std::string& text)

@@ -941,7 +941,7 @@ void CMessfeld2DPlot::DimensionEditChange()
     for (QLineEdit* edit : edits)
         SetEditRed(edit, false);
     for (int i = 0; i < 4; ++i) {
-        if (!TryStrToFloat(QStringToAnsi(edits[i]->text()), *values[i])) {
+        if (!TryStrToFloat(GetText(edits[i]), *values[i])) {
             SetEditRed(edits[i], true);
             return;
         }

@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Locale.h"
 #include "platform/Numbers.h"
+#include "platform/StorableText.h"
 #include "platform/StringGrid.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
@@ -457,14 +458,19 @@ void CMessfeldTable::GridKeyDown(int& key)
             } else {
                 Grid->SetCell(EditCol, EditRow, kNoValue);
             }
-        } else if (ChoiceBox->isVisible()) {
-            Grid->SetCell(EditCol, EditRow, QStringToAnsi(ChoiceBox->currentText()));
-        } else if (EditIsRed(ValueEdit)) {
+        } else if (EditIsRed(ValueEdit) && !ChoiceBox->isVisible()) {
             // Not a number in a range column: said, and kept for correction.
             RejectInput();
             return;
         } else {
-            Grid->SetCell(EditCol, EditRow, GetText(ValueEdit));
+            // The field keeps its texts as Windows-1252: characters it lacks
+            // are refused, naming them, and kept in the editor for correction.
+            std::string text;
+            if (!TakeText(ChoiceBox->isVisible() ? static_cast<QWidget*>(ChoiceBox) : ValueEdit, text)) {
+                InputRefused = true;
+                return;
+            }
+            Grid->SetCell(EditCol, EditRow, text);
         }
         ValuesChanged = true;
         finish();

@@ -6,6 +6,7 @@
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
 #include "platform/Cp1252.h"
+#include "platform/DialogScript.h"
 #include "platform/WidgetText.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/data/JoinTestSupport.h"
@@ -280,6 +281,31 @@ TEST_F(JoinFormTest, TheNameTypedAtTheQuestionNamesTheJoinedField)
     f.Button_CreateJoinField->click();
     ASSERT_EQ(prompts.Asked.size(), 1u);
     EXPECT_EQ(f.result(), QDialog::Accepted);
+    CQelDatei reread(path);
+    ASSERT_EQ(reread.Fields.size(), 3u);
+    EXPECT_EQ(reread.Fields[2]->Name, "wand sued");
+}
+
+// The project file keeps names as Windows-1252: a name typed with characters
+// it cannot hold is refused with a message naming them and asked again
+// holding what was typed, instead of being stored with "?".
+TEST_F(JoinFormTest, ANameBeyondWindows1252IsAskedAgainNotChanged)
+{
+    AddField("A", 2);
+    AddField("B", 4);
+    TJoinMessfeldForm& f = Open();
+    CheckRow(0);
+    ScopedDialogScript dialogs;
+    const QString czech = QString::fromUtf8("Wand \xC5\x91 \xC4\x8C");
+    prompts.TypeText(czech);
+    prompts.TypeKeys("wand sued");
+    UserClick(f.Button_CreateJoinField);
+    ASSERT_EQ(prompts.Asked.size(), 2u);
+    ASSERT_TRUE(prompts.Asked[1].Input);
+    EXPECT_EQ(*prompts.Asked[1].Input, QStringToFileName(czech)) << "asked again with what was typed";
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_NE(dialogs.Last().Text.find(QStringToFileName(QString::fromUtf8("\xC5\x91\xC4\x8C"))), std::string::npos)
+        << dialogs.Last().Text;
     CQelDatei reread(path);
     ASSERT_EQ(reread.Fields.size(), 3u);
     EXPECT_EQ(reread.Fields[2]->Name, "wand sued");

@@ -49,6 +49,7 @@ inline void MakeFlatField(CMessfeld& f, int columns, int rows, double v, int lay
 #include <deque>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 // Answers every question of the prompt box with its one enabled button,
@@ -75,6 +76,9 @@ public:
     // then Enter (small letters and blanks only). The keys go to the box's window
     // and so to its focus.
     void TypeKeys(const std::string& text) { keys_.push_back(text); }
+    // The same for any characters, as a keyboard layout or an input method
+    // gives them.
+    void TypeText(const QString& text) { keys_.push_back(text); }
 
     std::vector<Question> Asked;
 
@@ -91,11 +95,15 @@ private:
                 if (!keys_.empty()) {
                     Asked.push_back(q);
                     UserKey(box, Qt::Key_A, Qt::ControlModifier);
-                    for (const char c : keys_.front()) {
-                        if (c >= 'a' && c <= 'z')
-                            UserKey(box, static_cast<Qt::Key>(Qt::Key_A + (c - 'a')));
-                        else if (c == ' ')
-                            UserKey(box, Qt::Key_Space);
+                    if (const auto* text = std::get_if<QString>(&keys_.front())) {
+                        UserTypeText(box, *text);
+                    } else {
+                        for (const char c : std::get<std::string>(keys_.front())) {
+                            if (c >= 'a' && c <= 'z')
+                                UserKey(box, static_cast<Qt::Key>(Qt::Key_A + (c - 'a')));
+                            else if (c == ' ')
+                                UserKey(box, Qt::Key_Space);
+                        }
                     }
                     keys_.pop_front();
                     UserKey(box, Qt::Key_Return);
@@ -122,5 +130,5 @@ private:
 
     QTimer timer_;
     std::deque<std::string> typed_;
-    std::deque<std::string> keys_;
+    std::deque<std::variant<std::string, QString>> keys_;
 };

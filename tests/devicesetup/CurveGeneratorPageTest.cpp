@@ -100,6 +100,20 @@ GeneratorAnswer GeneratorTick(int titleId, int checkBox)
             }};
 }
 
+// Types text with the keys into the one-line input, as a keyboard layout or
+// an input method gives any character, and presses the visible button;
+// what the input offered goes to shown.
+GeneratorAnswer GeneratorTypeKeys(int titleId, const QString& text, QStringList& shown, int button = 1)
+{
+    return {titleId, [text, button, &shown](TControlBox& box) {
+                shown.append(box.StringInput->text());
+                box.StringInput->setFocus();
+                UserKey(box.StringInput, Qt::Key_A, Qt::ControlModifier);
+                UserTypeText(box.StringInput, text);
+                GeneratorPressVisible(box, button);
+            }};
+}
+
 // Sweeps of a probe: three sweeps over the grid, a dip that moves with the
 // probe, spread apart by sweep.
 std::vector<std::vector<double>> GeneratorSweeps(size_t frequencies, int probe)
@@ -400,10 +414,58 @@ TEST_F(CurveGeneratorPageTest, ACurveNameIsTakenInTheCaseTyped)
         EXPECT_EQ(QStringToAnsi(line->text()), c.typed);
         ASSERT_TRUE(page_->NewCurve_AddToCalibSet->isEnabled());
         UserClick(page_->NewCurve_AddToCalibSet);
-        ASSERT_EQ(paraSet_->CalibrationSet->Curves.Count(), ++curves);
+        ASSERT_EQ(paraSet_->CalibrationSet->Curves.Count(), curves + 1);
+        curves = paraSet_->CalibrationSet->Curves.Count();
         EXPECT_EQ(paraSet_->CalibrationSet->Curve(curves - 1)->Name, c.typed);
     }
     Optionen->SetLanguage(language);
+}
+
+// A new curve's name and unit go into the calibration set and the device as
+// Windows-1252: typed with characters it cannot hold, they are refused with
+// a message naming them, the input keeps what was typed and no curve is
+// added; corrected, the curve is added under them.
+TEST_F(CurveGeneratorPageTest, ANewCurvesNameAndUnitBeyondWindows1252AreRefusedNotChanged)
+{
+    Range("0", "40");
+    Refresh();
+    QLineEdit* name = page_->NewCurve_Name->lineEdit();
+    ASSERT_NE(name, nullptr);
+    const struct {
+        const char* what;
+        QLineEdit* line;
+        QString typed;
+        QString corrected;
+        const char* beyond;
+    } cases[] = {
+        {"name", name, QString::fromUtf8("Beto\xC5\x88"), QStringLiteral("Lehm"), "\xC5\x88"},
+        {"unit", page_->NewCurve_Unit, QString::fromUtf8("\xC4\x9F"), QStringLiteral("%"), "\xC4\x9F"},
+    };
+    int curves = paraSet_->CalibrationSet->Curves.Count();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [line, text] : {std::pair {name, QStringLiteral("Ton")}, std::pair {page_->NewCurve_Unit, QStringLiteral("%")}}) {
+            UserClick(line);
+            UserKey(line, Qt::Key_A, Qt::ControlModifier);
+            UserTypeText(line, line == c.line ? c.typed : text + QString::number(curves));
+        }
+        Dialogs.Clear();
+        ASSERT_TRUE(page_->NewCurve_AddToCalibSet->isEnabled());
+        UserClick(page_->NewCurve_AddToCalibSet);
+        EXPECT_EQ(Dialogs.Asked().size(), 1u);
+        if (!Dialogs.Asked().empty())
+            EXPECT_NE(Dialogs.Last().Text.find(QStringToFileName(QString::fromUtf8(c.beyond))), std::string::npos)
+                << Dialogs.Last().Text;
+        EXPECT_EQ(paraSet_->CalibrationSet->Curves.Count(), curves);
+        EXPECT_EQ(c.line->text(), c.typed) << "the input keeps what was typed";
+        UserKey(c.line, Qt::Key_A, Qt::ControlModifier);
+        UserTypeText(c.line, c.corrected);
+        UserClick(page_->NewCurve_AddToCalibSet);
+        ASSERT_EQ(paraSet_->CalibrationSet->Curves.Count(), curves + 1);
+        curves = paraSet_->CalibrationSet->Curves.Count();
+        const CCalibrationCurve& added = *paraSet_->CalibrationSet->Curve(curves - 1);
+        EXPECT_EQ(c.line == name ? added.Name : added.Unit, c.corrected.toStdString());
+    }
 }
 
 TEST_F(CurveGeneratorPageTest, TwentyProbesDisableTheNewProbeButton)
@@ -484,6 +546,52 @@ TEST_F(CurveGeneratorPageTest, ClicksInTheProbeList)
     page_->ProbeSet_ClearProbeClick();
     EXPECT_EQ(set.Layers.size(), 2u);
     EXPECT_EQ(ProbeLabel(set, 1), "Probe_2");
+}
+
+// A probe set's name and a probe's label go into the probe file as
+// Windows-1252: typed with characters it cannot hold, each is refused with a
+// message naming them and asked again holding what was typed.
+TEST_F(CurveGeneratorPageTest, ProbeNamesBeyondWindows1252AreAskedAgainNotChanged)
+{
+    const QString czech = QString::fromUtf8("Sand \xC5\x91 \xC4\x8C");
+    const struct {
+        const char* what;
+        int titleId;
+        std::function<void()> ask;
+        std::vector<GeneratorAnswer> more;
+        std::function<std::string()> kept;
+    } cases[] = {
+        {"probe set", 5976, [this] { UserClick(page_->ProbeSet_CreateProbe); },
+         {GeneratorChoose(5912, 4), GeneratorChoose(6000, 3), GeneratorTick(5989, 2)},
+         [this] { return paraSet_->ProbeSet ? paraSet_->ProbeSet->Name : std::string(); }},
+        {"probe", 5985,
+         [this] {
+             const QPoint label = page_->ProbeList->CellRect(0, 0).center();
+             UserClick(page_->ProbeList->viewport(), label);
+             UserDoubleClick(page_->ProbeList->viewport(), label);
+         },
+         {}, [this] { return ProbeLabel(*paraSet_->ProbeSet, 0); }},
+    };
+    Range("0", "40", 0);
+    Refresh();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dialogs.Clear();
+        QStringList offered;
+        answers_ = {GeneratorTypeKeys(c.titleId, czech, offered),
+                    GeneratorTypeKeys(c.titleId, QStringLiteral("Sand 2"), offered)};
+        answers_.insert(answers_.end(), c.more.begin(), c.more.end());
+        c.ask();
+        ASSERT_GE(offered.size(), 1);
+        EXPECT_EQ(offered.size(), 2);
+        EXPECT_EQ(offered.back(), czech) << "asked again with what was typed";
+        EXPECT_EQ(Dialogs.Asked().size(), 1u);
+        if (!Dialogs.Asked().empty())
+            EXPECT_NE(Dialogs.Last().Text.find(QStringToFileName(QString::fromUtf8("\xC5\x91\xC4\x8C"))),
+                      std::string::npos)
+                << Dialogs.Last().Text;
+        EXPECT_EQ(c.kept(), "Sand 2");
+    }
 }
 
 // While the measurement simulation sweeps on the port, a click on a probe's
@@ -869,6 +977,24 @@ TEST_F(CurveGeneratorPageTest, ABarTypedIntoTheProbeSetNameIsTakenOutAndSaidSo)
     ASSERT_GE(messages_.size(), 2u);
     EXPECT_EQ(messages_[1].rfind(GetText(1263), 0), 0u) << messages_[1];
     EXPECT_EQ(inputs_[1], "Ton1");
+}
+
+// The probe set takes its name while it is typed: a character its file
+// cannot hold leaves the name at once, and the user is told which.
+TEST_F(CurveGeneratorPageTest, ACharacterBeyondWindows1252LeavesTheTypedProbeSetNameAtOnce)
+{
+    CMessfeld& set = MakeProbeSet(1);
+    Range("0", "40");
+    Refresh();
+    QComboBox* names = page_->ComboBox_ProbeMaterial;
+    FocusOn(names->lineEdit());
+    KeyToFocus(Qt::Key_End);
+    UserTypeText(names->lineEdit(), QString::fromUtf8(" \xC5\x91x"));
+    EXPECT_EQ(names->currentText(), "Beton x");
+    EXPECT_EQ(set.Name, "Beton x");
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_NE(Dialogs.Last().Text.find(QStringToFileName(QString::fromUtf8("\xC5\x91"))), std::string::npos)
+        << Dialogs.Last().Text;
 }
 
 TEST_F(CurveGeneratorPageTest, ProbeSetNamesInAFile)

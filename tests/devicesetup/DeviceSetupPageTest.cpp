@@ -686,6 +686,33 @@ TEST_F(DeviceSetupEditTest, EditsAreCheckedStoredAndShown)
     EXPECT_EQ(NodePara(newMode->Node->child(0))->OptionListId, 13206) << "the multi-value modes";
 }
 
+// A curve's name goes into the set's ".hex" and the device as Windows-1252:
+// typed with characters it cannot hold, it is refused with a message naming
+// them, the editor keeps what was typed and neither the curve nor its node
+// changes; a corrected name is taken.
+TEST_F(DeviceSetupEditTest, ACurveNameBeyondWindows1252IsRefusedNotChanged)
+{
+    CParaSet& set = OpenFile("beton", {"Beton", "Kalk", "Gips"}, 2);
+    QTreeWidgetItem* curve1 = set.CalibrationNode->child(set.SetParaNodeCount + 1);
+    Click(curve1);
+    CPara* name = set.FindParaByAddress(-7, curve1);
+    ASSERT_NE(name, nullptr);
+    dialogs_.Clear();
+    UserEnters(*name, "", Qt::Key_unknown);
+    const QString typed = QString::fromUtf8("Beto\xC5\x88 \xC5\x91");
+    UserTypeText(name->Editor->Combo, typed);
+    UserKey(name->Editor->Combo, Qt::Key_Return);
+    ASSERT_EQ(dialogs_.Asked().size(), 1u);
+    EXPECT_NE(dialogs_.Last().Text.find(QStringToFileName(QString::fromUtf8("\xC5\x88\xC5\x91"))), std::string::npos)
+        << dialogs_.Last().Text;
+    EXPECT_EQ(name->Editor->Combo->currentText(), typed);
+    EXPECT_EQ(set.CalibrationSet->Curves[0], "Beton");
+    EXPECT_EQ(GetNodeText(curve1), "Beton");
+    UserEnters(*name, "Estrich");
+    EXPECT_EQ(set.CalibrationSet->Curves[0], "Estrich");
+    EXPECT_EQ(GetNodeText(curve1), "Estrich");
+}
+
 TEST_F(DeviceSetupEditTest, ADroppedCurveTakesTheFirstFreeName)
 {
     CParaSet& target = OpenFile("target", {"Beton", "Beton2"}, 0);

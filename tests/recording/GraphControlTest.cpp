@@ -4,12 +4,15 @@
 // and the report menu of the main chart.
 #include "tests/app/FirstRunTestSupport.h"
 #include "tests/recording/RecordingTestSupport.h"
+#include "tests/support/FocusKeys.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/UserInput.h"
 
 #include "data/Messfeld.h"
 #include "modules/DblVec.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
+#include "platform/Cp1252.h"
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
 #include "recording/MonitorPart.h"
@@ -360,6 +363,32 @@ TEST_F(DiagramPage, OnlineAlarmsColourThePanelsAndTheMainChartGoesToReports)
     ChartMouse right {Qt::RightButton, Qt::NoModifier, QPoint(5, 5), 0, 0};
     part->MainChart->OnMouseDown(right);
     EXPECT_EQ(reportMenus, 2);
+}
+
+// A channel's name and unit are kept in the settings as Windows-1252 while
+// they are typed: a character they cannot hold leaves the input at once and
+// the user is told which; what the input shows is what a restart reads.
+TEST_F(DiagramPage, ACharacterBeyondWindows1252LeavesATypedNameOrUnitAtOnce)
+{
+    Optionen->DimY = 1;
+    SetGraph(0, "T|%|5|2|-1|1");
+    part->LayoutDiagramPage();
+    for (QLineEdit* edit : {Panel(0).NameEdit, Panel(0).UnitEdit}) {
+        FocusOn(edit);
+        UserKey(edit, Qt::Key_A, Qt::ControlModifier);
+        UserTypeText(edit, QString::fromUtf8("m\xC4\x9Fs"));
+        EXPECT_EQ(GetText(edit), "ms");
+    }
+    int told = 0;
+    for (const DialogRecord& asked : Dialogs.Asked())
+        told += asked.Text.find(QStringToFileName(QString::fromUtf8("\xC4\x9F"))) != std::string::npos;
+    EXPECT_EQ(told, 2);
+    ASSERT_TRUE(Optionen->Save(true));
+    const std::unique_ptr<COptionen> restarted = Construct();
+    const TStringList& entry = restarted->DiagramGraphs[0];
+    ASSERT_EQ(entry.Count(), 6);
+    EXPECT_EQ(entry[0], "ms");
+    EXPECT_EQ(entry[1], "ms");
 }
 
 // A '|' typed into a channel's name or unit is left out at once (it joins

@@ -6,11 +6,13 @@
 #include "tests/support/FocusKeys.h"
 #include "tests/support/LocaleGuard.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserInput.h"
 
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
 #include "modules/FolderHelpers.h"
+#include "platform/Cp1252.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/StringGrid.h"
@@ -201,6 +203,71 @@ TEST_F(SaveDialog, RefusedInputsKeepTheDialogOpenAndWriteNothing)
     EXPECT_TRUE(Optionen->ProjectFileList.Empty());
     EXPECT_FALSE(FileExists(folder / "P.qel"));
     form->CheckBox_temperatur_nicht_gemessen->setChecked(true);
+}
+
+// The field's header texts go into the project file and the settings as
+// Windows-1252: one typed with characters they cannot hold is refused with a
+// message naming them, the dialog stays open with the input as typed and
+// nothing is written; corrected, the field is saved with them.
+TEST_F(SaveDialog, HeaderTextsBeyondWindows1252AreRefusedAndNothingIsWritten)
+{
+    CMessfeld* field = NewField("Feld");
+    const QString typed = QString::fromUtf8("Halle \xC5\x91");
+    Prepare(field);
+    Type("P", folder.Path());
+    for (QLineEdit* edit : {form->Edit_ort, form->Edit_firma, form->Edit_bearbeiter, form->Edit_name}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        Dialogs.Clear();
+        FocusOn(edit);
+        UserKey(edit, Qt::Key_A, Qt::ControlModifier);
+        UserTypeText(edit, typed);
+        UserClick(form->Button_save_only);
+        EXPECT_EQ(form->LastResult, 0);
+        ASSERT_EQ(Dialogs.Asked().size(), 1u);
+        EXPECT_NE(Dialogs.Last().Text.find(QStringToFileName(QString::fromUtf8("\xC5\x91"))), std::string::npos)
+            << Dialogs.Last().Text;
+        EXPECT_EQ(edit->text(), typed);
+        EXPECT_EQ(QApplication::focusWidget(), edit) << "the input to correct has the keys";
+        EXPECT_FALSE(FileExists(folder / "P.qel"));
+        EXPECT_EQ(field->Name, "Feld");
+        UserKey(edit, Qt::Key_A, Qt::ControlModifier);
+        UserTypeText(edit, QStringLiteral("Halle o"));
+    }
+    UserClick(form->Button_save_only);
+    ASSERT_EQ(form->LastResult, TMonitorControlForm::ResultSaved);
+    CQelDatei project(folder / "P.qel", CQelDatei::UnreadReport::Keep);
+    ASSERT_EQ(project.Fields.size(), 1u);
+    const CMessfeld& saved = *project.Fields[0];
+    EXPECT_EQ(saved.Location, "Halle o");
+    EXPECT_EQ(saved.Company, "Halle o");
+    EXPECT_EQ(saved.Editor, "Halle o");
+    EXPECT_EQ(saved.Name, "Halle o");
+}
+
+// A text chosen or typed into a line input goes into the field's record
+// texts: typed with characters they cannot hold, the accept is refused with
+// a message naming them and the input keeps what was typed.
+TEST_F(SaveDialog, ALineInputTextBeyondWindows1252IsRefused)
+{
+    CTablePatcher layout("1|A|[10..100]|20#-2|B||#3|C|[x/y/z]|y", "6|7|9");
+    form->ShowLineInputs(nullptr, &layout);
+    auto* choice = qobject_cast<QComboBox*>(form->InputControls[0]);
+    ASSERT_NE(choice, nullptr);
+    const QString typed = QString::fromUtf8("\xC4\x9F");
+    FocusOn(choice);
+    UserKey(choice, Qt::Key_A, Qt::ControlModifier);
+    UserTypeText(choice, typed);
+    Dialogs.Clear();
+    UserClick(form->Button_AceptInput);
+    EXPECT_EQ(form->LastResult, 0);
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_NE(Dialogs.Last().Text.find(QStringToFileName(typed)), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_EQ(choice->currentText(), typed);
+    UserKey(choice, Qt::Key_A, Qt::ControlModifier);
+    UserTypeText(choice, QStringLiteral("z"));
+    UserClick(form->Button_AceptInput);
+    EXPECT_EQ(form->LastResult, TMonitorControlForm::ResultSavedAndCleared);
+    EXPECT_EQ(form->LineInputTexts, (std::vector<std::string>{"z", "20"}));
 }
 
 TEST_F(SaveDialog, ConditionsAreMeasuredOrNot)

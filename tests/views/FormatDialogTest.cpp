@@ -857,6 +857,35 @@ TEST_F(FormatDialog, AMaterialRecordIsCreatedAndRemoved)
     EXPECT_FALSE(d.Button_ManageStoffdata->isEnabled());
 }
 
+// A material's name goes into the settings as Windows-1252: typed with a
+// character it cannot hold, the new record is refused with a message naming
+// it and the name stays as typed; corrected, the record is made.
+TEST_F(FormatDialog, AMaterialNameBeyondWindows1252MakesNoRecord)
+{
+    CMessfeld f;
+    Field2D(f);
+    TFormatMessfeldForm& d = Open(f);
+    d.ShowPage(d.PropertyPage);
+    UserClick(d.FormatSubPages->tabBar(), d.FormatSubPages->tabBar()->tabRect(2).center());
+    ScopedDialogScript dialogs;
+    const int before = Optionen->MaterialRecords.Count();
+    const QString typed = QString::fromUtf8("Lehm\xC4\x9F");
+    FocusOn(d.Label_material);
+    UserKey(d.Label_material, Qt::Key_A, Qt::ControlModifier);
+    UserTypeText(d.Label_material, typed);
+    UserClick(d.Button_ManageStoffdata);
+    EXPECT_EQ(Optionen->MaterialRecords.Count(), before);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_NE(dialogs.Last().Text.find(QStringToFileName(QString::fromUtf8("\xC4\x9F"))), std::string::npos)
+        << dialogs.Last().Text;
+    EXPECT_EQ(d.Label_material->currentText(), typed);
+    UserKey(d.Label_material, Qt::Key_A, Qt::ControlModifier);
+    UserTypeText(d.Label_material, QStringLiteral("Lehmputz"));
+    UserClick(d.Button_ManageStoffdata);
+    ASSERT_EQ(Optionen->MaterialRecords.Count(), before + 1);
+    EXPECT_EQ(Optionen->MaterialRecords.At(before)->Name, "Lehmputz");
+}
+
 TEST_F(FormatDialog, CurvesOfTheSensorHeadsCalibrationSetsJoinTheMaterials)
 {
     Optionen->CalibrationSets.push_back(std::make_unique<PoolSet>(77, std::vector<std::string>{"K1", "K2"}));

@@ -3,6 +3,7 @@
 #include "tests/views/TableInput.h"
 
 #include "platform/Numbers.h"
+#include "tests/support/UserInput.h"
 #include "platform/WidgetText.h"
 
 #include <QComboBox>
@@ -159,6 +160,34 @@ TEST_F(TableEditing, LayoutColumnsClampRangesAndStripSeparatorsFromFreeText)
     EXPECT_EQ(Cell(3, 3), "xyz");
     EXPECT_EQ(t.ColumnTexts[1], "xyz;b1");
     EXPECT_TRUE(table.ValuesChanged);
+}
+
+// A record text goes into the field's Windows-1252 text: typed with a
+// character it cannot hold, it is refused on Enter with a message naming it
+// and kept in the editor for correction; the cell and the field keep theirs.
+TEST_F(TableEditing, ARecordTextBeyondWindows1252IsRefusedAndKeptForCorrection)
+{
+    CMessfeld& t = fields.emplace_back();
+    MakeTimeVector(t, {6, 7, 2, 25}, 2, true);
+    Optionen->AddTablePatch("6|7|2|25-2", "1|Date|0|0#2|Time|0|0#3|Value|[0..100]|0#4|Info|0|0");
+    CMessfeldTable& table = Open(t, 5);
+    Click(3, 3);
+    ASSERT_TRUE(table.ValueEdit->isVisible());
+    const std::string before = Cell(3, 3);
+    const QString typed = QString::fromUtf8("nass \xC4\x9F");
+    UserKey(table.ValueEdit, Qt::Key_A, Qt::ControlModifier);
+    UserTypeText(table.ValueEdit, typed);
+    Enter();
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_NE(dialogs.Last().Text.find(QStringToFileName(QString::fromUtf8("\xC4\x9F"))), std::string::npos)
+        << dialogs.Last().Text;
+    EXPECT_TRUE(table.ValueEdit->isVisible());
+    EXPECT_EQ(table.ValueEdit->text(), typed);
+    EXPECT_EQ(Cell(3, 3), before);
+    Type("nass g");
+    Enter();
+    EXPECT_EQ(Cell(3, 3), "nass g");
+    EXPECT_EQ(t.ColumnTexts[1], "nass g;b1");
 }
 
 TEST_F(TableEditing, AChoiceColumnCommitsThePickedItemAndReadOnlyColumnsOpenNothing)
