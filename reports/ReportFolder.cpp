@@ -129,9 +129,10 @@ bool Rename(const std::string& from, const std::string& to)
     return false;
 }
 
-// Gives the folder from the name to only where nothing holds it: a folder
-// another program made under that name meanwhile, even an empty one, stays
-// its own (EEXIST). A failure leaves the system's reason for the message.
+// Gives the file or folder from the name to only where nothing holds it: a
+// file or folder another program made under that name meanwhile, even an
+// empty folder, stays its own (EEXIST). A failure leaves the system's
+// reason for the message.
 bool TakeName(const std::string& from, const std::string& to)
 {
     if (const int error = RenameWithoutReplacing(NativePath(from), NativePath(to))) {
@@ -574,10 +575,21 @@ bool CReport::Save()
             SetLastOSError(reason);
             return failedRename(path);
         };
+        // A file under one of the report's names that the report never read
+        // or wrote is another's: the save takes that name only where it is
+        // free, and says so before anything changes where it is not.
+        auto put = [&](const std::string& name) {
+            return known.count(name) ? Rename(source + name, target + name) : TakeName(source + name, target + name);
+        };
         for (const std::string& name : written)
-            if (name != RootFileName && !Rename(source + name, target + name))
+            if (!known.count(name) && PathTaken(target + name)) {
+                SetLastOSError(EEXIST);
                 return failedInside(target + name);
-        if (!Rename(source + RootFileName, target + RootFileName))
+            }
+        for (const std::string& name : written)
+            if (name != RootFileName && !put(name))
+                return failedInside(target + name);
+        if (!put(RootFileName))
             return failedInside(target + RootFileName);
         RemoveFiles(newPath, known, LeftBehind, LeftBehindReason, written);
         RemoveEmptiedFolder(buffer, LeftBehind, LeftBehindReason);

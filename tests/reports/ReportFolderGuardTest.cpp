@@ -257,21 +257,32 @@ TEST_F(ReportFolderGuard, ASaveKeepsAChangeAnotherProgramHidBehindTheFilesOldTim
 }
 
 // A rename inside the folder that fails names the file and the system's
-// reason.
+// reason. A name of the report's files that someone else holds in the
+// folder, with a folder or a file the report never read or wrote, is not
+// taken: the save says so, and everything stays as it was.
 TEST_F(ReportFolderGuard, AFailedRenameInsideTheFolderNamesTheFileAndTheReason)
 {
-    // The element's lines are read from resource0002.txt and saved as
-    // resource0001.txt, where someone else keeps a folder of that name.
-    const std::string folder = WriteTextReport("Report0001_name", "resource0002.txt");
-    ForceDirectories(folder + "/resource0001.txt");
-    WriteTestFile(folder + "/resource0001.txt/theirs.txt", "theirs");
-    ASSERT_TRUE(Part->OpenReport(folder));
-    ClickSave();
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages().back(), "The file could not be written:\r\n" + folder + "/resource0001.txt\r\nIs a directory\r\n");
-    EXPECT_EQ(ReadTestFile(folder + "/resource0001.txt/theirs.txt"), "theirs");
-    EXPECT_EQ(ReadTestFile(folder + "/resource0002.txt"), "note line\r\n");
-    CloseWithoutSaving();
+    for (const bool folderInTheWay : {true, false}) {
+        SCOPED_TRACE(folderInTheWay ? "a folder" : "a file");
+        Dialogs.Clear();
+        // The element's lines are read from resource0002.txt and saved as
+        // resource0001.txt, where someone else keeps a folder or a file of
+        // that name.
+        const std::string folder = WriteTextReport("Report0001_name", "resource0002.txt");
+        const std::string theirs = folder + (folderInTheWay ? "/resource0001.txt/theirs.txt" : "/resource0001.txt");
+        ForceDirectories(ExtractFilePath(theirs));
+        WriteTestFile(theirs, "theirs");
+        const std::string root = ReadTestFile(folder + "/root.rpt");
+        ASSERT_TRUE(Part->OpenReport(folder));
+        ClickSave();
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages().back(), "The file could not be written:\r\n" + folder + "/resource0001.txt\r\nFile exists\r\n");
+        EXPECT_EQ(ReadTestFile(theirs), "theirs");
+        EXPECT_EQ(ReadTestFile(folder + "/resource0002.txt"), "note line\r\n");
+        EXPECT_EQ(ReadTestFile(folder + "/root.rpt"), root);
+        CloseWithoutSaving();
+        fs::remove_all(folder);
+    }
 }
 
 // A resource that is a link is not followed out of the folder: the element
