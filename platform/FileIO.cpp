@@ -27,9 +27,13 @@ std::string NativePath(const std::string& ansiPath)
     return AnsiToFileName(ansiPath);
 }
 
-int OpenRegularFile(const std::string& path, struct stat& st)
+namespace {
+
+// fd (-1: the open failed) when it is a regular file, with its status in
+// st; anything else is closed and refused with errno set (a folder EISDIR,
+// any other EINVAL).
+int KeepIfRegular(int fd, struct stat& st)
 {
-    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -41,6 +45,13 @@ int OpenRegularFile(const std::string& path, struct stat& st)
     return fd;
 }
 
+} // namespace
+
+int OpenRegularFile(const std::string& path, struct stat& st)
+{
+    return KeepIfRegular(::open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), st);
+}
+
 int OpenRegularFileToWrite(const std::string& nativePath, struct stat& st)
 {
     // Looked at before it is opened: the open of a device may act on it.
@@ -50,17 +61,8 @@ int OpenRegularFileToWrite(const std::string& nativePath, struct stat& st)
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return -1;
     }
-    const int fd = ::open(nativePath.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    // Something else may have taken its name meanwhile.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
+    // Something else may have taken its name meanwhile: looked at again.
+    return KeepIfRegular(::open(nativePath.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), st);
 }
 
 namespace {
