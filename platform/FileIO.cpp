@@ -27,9 +27,13 @@ std::string NativePath(const std::string& ansiPath)
     return AnsiToFileName(ansiPath);
 }
 
-int OpenRegularFile(const std::string& path, struct stat& st)
+namespace {
+
+// fd (-1: the open failed) when it is a regular file, with its status in
+// st; anything else is closed and refused with errno set (a folder EISDIR,
+// any other EINVAL).
+int KeepIfRegular(int fd, struct stat& st)
 {
-    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -39,6 +43,26 @@ int OpenRegularFile(const std::string& path, struct stat& st)
         return -1;
     }
     return fd;
+}
+
+} // namespace
+
+int OpenRegularFile(const std::string& path, struct stat& st)
+{
+    return KeepIfRegular(::open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), st);
+}
+
+int OpenRegularFileToWrite(const std::string& nativePath, struct stat& st)
+{
+    // Looked at before it is opened: the open of a device may act on it.
+    if (::stat(nativePath.c_str(), &st) != 0)
+        return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    // Something else may have taken its name meanwhile: looked at again.
+    return KeepIfRegular(::open(nativePath.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), st);
 }
 
 namespace {
@@ -232,30 +256,34 @@ bool TakeOverAccess(int fd, const struct stat* replaced, const std::string& nati
         ::fchown(fd, static_cast<uid_t>(-1), replaced->st_gid);
     ::fchmod(fd, replaced->st_mode & 07777);
     bool listKept = true;
-    if (!nativeReplaced.empty()) {
-        // The access list that names further users and groups, as the file
-        // system keeps it: copied as it stands (both files lie on the same
-        // file system). Without one there, the new file has none either (a
-        // folder's default list may have given it one).
-        static const char kAccessList[] = "system.posix_acl_access";
+    // The access list that names further users and groups, as the file
+    // system keeps it: copied as it stands (both lie on the same file
+    // system). Without one there, the new file has none either (a folder's
+    // default list may have given it one). A folder's default list, which
+    // the files made in it take, goes along likewise.
+    static const char kAccessList[] = "system.posix_acl_access";
+    static const char kDefaultList[] = "system.posix_acl_default";
+    for (const char* name : {kAccessList, kDefaultList}) {
+        if (nativeReplaced.empty() || (name == kDefaultList && !S_ISDIR(replaced->st_mode)))
+            continue;
         std::string list;
-        ssize_t size = ::getxattr(nativeReplaced.c_str(), kAccessList, nullptr, 0);
+        ssize_t size = ::getxattr(nativeReplaced.c_str(), name, nullptr, 0);
         while (size > 0) {
             list.resize(static_cast<size_t>(size));
-            size = ::getxattr(nativeReplaced.c_str(), kAccessList, list.data(), list.size());
+            size = ::getxattr(nativeReplaced.c_str(), name, list.data(), list.size());
             if (size >= 0 && static_cast<size_t>(size) <= list.size()) {
                 list.resize(static_cast<size_t>(size));
                 break;
             }
             if (size < 0 && errno == ERANGE)
-                size = ::getxattr(nativeReplaced.c_str(), kAccessList, nullptr, 0);
+                size = ::getxattr(nativeReplaced.c_str(), name, nullptr, 0);
         }
         if (size > 0)
-            listKept = ::fsetxattr(fd, kAccessList, list.data(), list.size(), 0) == 0;
+            listKept = ::fsetxattr(fd, name, list.data(), list.size(), 0) == 0 && listKept;
         else if (size == 0 || errno == ENODATA)
-            listKept = ::fremovexattr(fd, kAccessList) == 0 || errno == ENODATA || errno == EOPNOTSUPP;
+            listKept = (::fremovexattr(fd, name) == 0 || errno == ENODATA || errno == EOPNOTSUPP) && listKept;
         else
-            listKept = errno == EOPNOTSUPP; // a file system without access lists
+            listKept = errno == EOPNOTSUPP && listKept; // a file system without access lists
     }
     struct stat now {};
     return listKept && ::fstat(fd, &now) == 0 && now.st_uid == replaced->st_uid && now.st_gid == replaced->st_gid
@@ -269,7 +297,19 @@ int RenameWithoutReplacing(const std::string& nativeFrom, const std::string& nat
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return errno;
     // A file system that cannot rename so: the file gets a second name,
-    // which the system makes only where none is, then loses the first.
+    // which the system makes only where none is, then loses the first. A
+    // folder, which takes no second name, first makes an empty folder of
+    // the new name (made only where none is) and then takes its place.
+    struct stat st {};
+    if (::lstat(nativeFrom.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (::mkdir(nativeTo.c_str(), 0700) != 0)
+            return errno;
+        if (::rename(nativeFrom.c_str(), nativeTo.c_str()) == 0)
+            return 0;
+        const int error = errno;
+        ::rmdir(nativeTo.c_str());
+        return error;
+    }
     if (::link(nativeFrom.c_str(), nativeTo.c_str()) != 0)
         return errno;
     ::unlink(nativeFrom.c_str());
@@ -373,11 +413,11 @@ int Stage(const std::string& target, const std::string& data, Staged& staged, bo
 int WriteInto(const std::string& target, const std::string& data, bool& touched)
 {
     touched = false;
-    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    const int fd = OpenRegularFileToWrite(target, st);
     if (fd < 0)
         return errno;
-    struct stat st {};
-    int err = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    int err = 0;
     const off_t size = static_cast<off_t>(data.size());
     if (!err && size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP
         && errno != ENOSYS)

@@ -20,6 +20,13 @@ std::string NativePath(const std::string& ansiPath);
 // program can replace.
 int OpenRegularFile(const std::string& path, struct stat& st);
 
+// Opens the file at nativePath (a file-system name) for writing, as
+// OpenRegularFile opens one for reading: only a regular file (links
+// followed), with its status in st; a named pipe would block the open or
+// take what is written away, a device would get it, and is refused
+// (EINVAL, a folder EISDIR) with errno set. Nothing is created.
+int OpenRegularFileToWrite(const std::string& nativePath, struct stat& st);
+
 // Reads a regular file whole; false (errno set) for anything else, so that a
 // named pipe or a device under a file's name never blocks or fills memory.
 bool ReadWholeFile(const std::string& path, std::string& data);
@@ -56,8 +63,9 @@ bool WriteFileAtomic(const std::string& path, const std::string& data,
 bool WriteNewFile(const std::function<std::string(int)>& name, const std::string& data, std::string& path,
                   std::string* errorText = nullptr);
 
-// Renames nativeFrom to nativeTo (file-system names) only where nothing
-// holds nativeTo: 0, EEXIST when something does, or the system's reason.
+// Renames nativeFrom (a file or a folder) to nativeTo (file-system names)
+// only where nothing holds nativeTo, not even an empty folder: 0, EEXIST
+// when something does, or the system's reason.
 int RenameWithoutReplacing(const std::string& nativeFrom, const std::string& nativeTo);
 
 // Writes several files that belong together (path, data): each is written in
@@ -85,8 +93,9 @@ int MayReplace(const std::string& nativePath, const struct stat& st, bool fileOn
 // Gives fd (the temporary file or folder that takes the place of one whose
 // status was replaced) that one's owner (where this user may: root), group
 // and permissions, and with nativeReplaced (its file-system name) its
-// access list, so that what is shared through its group or its list stays
-// shared after another user saved it. Without replaced (something new), a
+// access list (a folder's default access list too), so that what is
+// shared through its group or its lists stays shared after another user
+// saved it. Without replaced (something new), a
 // file gets what the user's umask leaves of 0666, as a file the user
 // creates. Returns whether fd now has all of them.
 bool TakeOverAccess(int fd, const struct stat* replaced, const std::string& nativeReplaced = {});

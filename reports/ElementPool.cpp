@@ -20,7 +20,11 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
+#include "data/QelDatei.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -67,7 +71,8 @@ bool SameFolder(const std::string& a, const std::string& b)
 // number is taken. Nothing is overwritten this way: a number whose name is
 // still in use (a rename that failed, a file left behind) is passed over.
 std::string FreePoolResourceName(const std::string& folder, const std::vector<CReportElement*>& pool,
-                                 const CReportElement* self, int number, const std::string& extension)
+                                 const CReportElement* self, int number, const std::string& extension,
+                                 int* found = nullptr)
 {
     auto taken = [&](const std::string& name) {
         if (PoolPathTaken(folder + name))
@@ -78,10 +83,41 @@ std::string FreePoolResourceName(const std::string& folder, const std::vector<CR
         return false;
     };
     for (; number <= CReport::MaxElements; ++number)
-        if (!taken(ResourceBaseName(number) + extension))
+        if (!taken(ResourceBaseName(number) + extension)) {
+            if (found)
+                *found = number;
             return ResourceBaseName(number) + extension;
+        }
     return {};
 }
+
+// A folder of its own beside the pool's files, in which one element's
+// resource is written before it takes its name in the pool: named as a
+// file being written for that name ("<name>.tmp" and six letters or
+// digits), and removed with what is left in it.
+class PoolStaging {
+public:
+    explicit PoolStaging(const std::string& target) : native_(NativePath(target) + ".tmpXXXXXX")
+    {
+        if (!::mkdtemp(native_.data())) {
+            SetLastOSError(errno);
+            native_.clear();
+        }
+    }
+    ~PoolStaging()
+    {
+        std::error_code ignored;
+        if (!native_.empty())
+            std::filesystem::remove_all(native_, ignored);
+    }
+    PoolStaging(const PoolStaging&) = delete;
+    PoolStaging& operator=(const PoolStaging&) = delete;
+    // The folder with a trailing delimiter; empty when it could not be made.
+    std::string Folder() const { return native_.empty() ? std::string() : AddTrailingBackslash(FileNameToAnsi(native_)); }
+
+private:
+    std::string native_;
+};
 
 } // namespace
 
@@ -243,33 +279,75 @@ bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
     const std::string folder = PoolFolder();
     const std::string extension = ResourceExtension(element->Kind);
     // The name of the element's position, or the next free one.
-    const std::string freeName = FreePoolResourceName(
-        folder, PoolElements(), nullptr, static_cast<int>(Optionen->ReportElementPool.size()) + 1, extension);
+    int number = static_cast<int>(Optionen->ReportElementPool.size()) + 1;
+    const std::vector<CReportElement*> pool = PoolElements();
+    const std::string freeName = FreePoolResourceName(folder, pool, nullptr, number, extension, &number);
     if (freeName.empty())
         return false;
     const std::string baseName = freeName.substr(0, freeName.size() - extension.size());
+    // The resource is written in full beside the pool's files first; then
+    // it takes the first pool name no file holds: a file another program
+    // made under the chosen name meanwhile stays its own, and the element
+    // takes the next number.
+    const PoolStaging staging(folder + freeName);
+    const std::string staged = staging.Folder();
+    if (staged.empty())
+        return false;
+    CQelDatei* project = nullptr;
+    const std::string formerFile = element->ResourceFile, formerFolder = element->BaseFolder;
+    std::string formerProjectFile;
+    auto fail = [&] {
+        element->ResourceFile = formerFile;
+        element->BaseFolder = formerFolder;
+        if (project)
+            project->FileName = formerProjectFile;
+        return false;
+    };
+    if (element->Kind == rekPlot2D && element->Content.Project)
+        formerProjectFile = element->Content.Project->FileName;
     element->EdgeFlags = 0;
 
     if (element->ResourceFile.empty() || element->BaseFolder.empty()) {
-        const std::string before = element->BaseFolder;
         element->BaseFolder = folder;
-        if (!element->ExportResource(folder, baseName)) {
-            element->BaseFolder = before;
-            return false;
-        }
+        if (!element->ExportResource(staged, baseName))
+            return fail();
     } else if (element->DataLoaded && element->Kind != rekDiagram) {
         // Content shown on a page may hold edits its file has not got yet
         // (a text or table edited since the last save): it is written from
         // memory, as a save would.
-        if (extension.empty() || !element->ExportResource(folder, baseName))
-            return false;
-        element->BaseFolder = folder;
+        if (extension.empty() || !element->ExportResource(staged, baseName))
+            return fail();
     } else {
         const std::string source = AddTrailingBackslash(element->BaseFolder) + element->ResourceFile;
-        if (extension.empty() || !CopyFile(source, folder + baseName + extension, true))
-            return false;
+        if (extension.empty() || !CopyFile(source, staged + baseName + extension, true))
+            return fail();
         element->ResourceFile = baseName + extension;
-        element->BaseFolder = folder;
+    }
+    project = element->Kind == rekPlot2D ? element->Content.Project.get() : nullptr;
+    if (project && project->FileName != staged + element->ResourceFile)
+        project = nullptr;
+    if (!element->ResourceFile.empty()) {
+        const std::string written = staged + element->ResourceFile;
+        for (std::string name = freeName;;) {
+            const int error = RenameWithoutReplacing(NativePath(written), NativePath(folder + name));
+            if (error == 0) {
+                element->ResourceFile = name;
+                break;
+            }
+            if (error == EEXIST)
+                name = FreePoolResourceName(folder, pool, nullptr, number + 1, extension, &number);
+            if (error != EEXIST || name.empty()) {
+                SetLastOSError(error);
+                return fail();
+            }
+        }
+    }
+    element->BaseFolder = folder;
+    // A field the export wrote moved with its file: the same file under its
+    // pool name.
+    if (project) {
+        project->FileName = folder + element->ResourceFile;
+        project->FollowRename();
     }
     // In the pool the element reports to the settings, as the pool's
     // elements read at start do, not to the report it came from.

@@ -119,13 +119,27 @@ void RemoveOwnFiles(const std::string& folder, const std::set<std::string>& keep
             ::unlink((NativePath(folder) + "/" + entry.name).c_str());
 }
 
-// A rename whose failure leaves the system's reason for the message.
+// A rename of one of the report's files over its former file; a failure
+// leaves the system's reason for the message.
 bool Rename(const std::string& from, const std::string& to)
 {
     if (::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0)
         return true;
     SetLastOSError(errno);
     return false;
+}
+
+// Gives the file or folder from the name to only where nothing holds it: a
+// file or folder another program made under that name meanwhile, even an
+// empty folder, stays its own (EEXIST). A failure leaves the system's
+// reason for the message.
+bool TakeName(const std::string& from, const std::string& to)
+{
+    if (const int error = RenameWithoutReplacing(NativePath(from), NativePath(to))) {
+        SetLastOSError(error);
+        return false;
+    }
+    return true;
 }
 
 // A file the save replaces or deletes whose owner took the write permission
@@ -141,14 +155,17 @@ std::string ReadOnlyAmong(const std::string& folder, const std::set<std::string>
     return {};
 }
 
-// Gives the folder at path the group and permissions that replaced had.
-void KeepAccessOf(const struct stat& replaced, const std::string& path)
+// Gives the folder at path the owner (where this user may), group,
+// permissions, access list and default access list of the folder replaced
+// (replacedStatus its status); whether it has all of them now.
+bool KeepAccessOf(const std::string& replaced, const struct stat& replacedStatus, const std::string& path)
 {
     const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return;
-    TakeOverAccess(fd, &replaced);
+        return false;
+    const bool kept = TakeOverAccess(fd, &replacedStatus, NativePath(replaced));
     ::close(fd);
+    return kept;
 }
 
 bool PathTaken(const std::string& path)
@@ -407,6 +424,14 @@ bool CReport::Save()
         ProblemPath = newPath;
         return false;
     }
+    // The buffer takes who may read and write the report folder before
+    // anything is written into it: the files made in it then get what the
+    // folder gives its files (its default access list, the group of a
+    // folder whose set-group bit is on), and the folder it becomes stays
+    // shared as the report folder was. Where it cannot be so (the folder is
+    // another user's, or in a group this user is no member of), the report
+    // folder itself stays and takes the new files.
+    const bool accessKept = !folderRead || KeepAccessOf(folder, folderStatus, buffer);
 
     // What the resources' export changes, to be put back when the save fails.
     struct Before {
@@ -418,10 +443,13 @@ bool CReport::Save()
         before.push_back({element->ResourceFile, element->Kind == rekPlot2D && element->Content.Project
                                                      ? element->Content.Project->FileName
                                                      : std::string()});
-    auto fail = [&] {
+    // With keepBuffer the buffer, which holds the complete new state, stays.
+    auto fail = [&](bool keepBuffer = false) {
         const int reason = GetLastOSError();
-        RemoveOwnFiles(buffer);
-        RemoveDir(buffer);
+        if (!keepBuffer) {
+            RemoveOwnFiles(buffer);
+            RemoveDir(buffer);
+        }
         for (std::size_t i = 0; i < elements.size(); ++i) {
             elements[i]->ResourceFile = before[i].resourceFile;
             if (elements[i]->Kind == rekPlot2D && elements[i]->Content.Project)
@@ -438,12 +466,13 @@ bool CReport::Save()
         ProblemPath = newPath;
         return false;
     };
-    // A failed rename names the file or folder it was to make.
-    auto failedRename = [&](const std::string& path) {
+    // A failed rename names the file or folder it was to make; a folder
+    // name another program took meanwhile is said as a name that is taken.
+    auto failedRename = [&](const std::string& path, bool keepBuffer = false) {
         const int reason = GetLastOSError();
-        fail();
+        fail(keepBuffer);
         SetLastOSError(reason);
-        ProblemPath = path;
+        ProblemPath = reason == EEXIST && path == newPath ? std::string() : path;
         return false;
     };
 
@@ -477,10 +506,15 @@ bool CReport::Save()
     if (!root.SaveToFile(AddTrailingBackslash(buffer) + RootFileName))
         return notStored();
 
+    // The report's files go into the report folder itself, one by one,
+    // where it holds files of others, which stay where they are, or where
+    // the buffer could not take who may read and write it; otherwise the
+    // buffer takes its place.
+    const bool intoFolder = folderExists && (!accessKept || (newPath == folder && !HoldsOnly(folder, known)));
     // A file its owner made read-only is neither replaced nor deleted, as a
     // read-only project file is not written over.
     std::set<std::string> touched = known;
-    if (newPath == folder)
+    if (newPath == folder || intoFolder)
         touched.insert(written.begin(), written.end());
     if (const std::string locked = ReadOnlyAmong(folder, touched); folderExists && !locked.empty()) {
         fail();
@@ -489,14 +523,10 @@ bool CReport::Save()
         return false;
     }
 
-    // The new state is complete: now it takes the old one's place, with the
-    // old folder's group and permissions, so that a report shared through
-    // its group stays shared.
-    if (folderRead)
-        KeepAccessOf(folderStatus, buffer);
-    // The old state goes; what of it could not be removed is named.
-    if (!folderExists || newPath != folder) {
-        if (!Rename(buffer, newPath))
+    // The new state is complete: now it takes the old one's place. The old
+    // state goes; what of it could not be removed is named.
+    if (!folderExists || (!intoFolder && newPath != folder)) {
+        if (!TakeName(buffer, newPath))
             return failedRename(newPath);
         if (folderExists) {
             RemoveFiles(folder, known, LeftBehind, LeftBehindReason);
@@ -504,33 +534,64 @@ bool CReport::Save()
             if (DirectoryExists(folder))
                 KeptFolder = folder;
         }
-    } else if (HoldsOnly(folder, known)) {
-        const std::string aside = FreeName(parent, "." + component + ".old");
-        if (aside.empty())
-            return fail();
-        if (!Rename(folder, aside))
-            return failedRename(folder);
-        if (!Rename(buffer, folder)) {
+    } else if (!intoFolder) {
+        // The old folder goes aside under a free name, the buffer takes its
+        // name. A name another program takes in between is never replaced:
+        // the old folder goes back under its name, and where that is taken
+        // too, the complete new state stays in the buffer, a report folder
+        // of its own, and the old one aside.
+        std::string aside;
+        for (bool asideTaken = false; !asideTaken;) {
+            aside = FreeName(parent, "." + component + ".old");
+            if (aside.empty())
+                return fail();
+            asideTaken = TakeName(folder, aside);
+            if (!asideTaken && GetLastOSError() != EEXIST)
+                return failedRename(folder);
+        }
+        if (!TakeName(buffer, folder)) {
             const int reason = GetLastOSError();
-            Rename(aside, folder);
+            const bool back = TakeName(aside, folder);
             SetLastOSError(reason);
-            return failedRename(folder);
+            return failedRename(folder, !back);
         }
         RemoveFiles(aside, known, LeftBehind, LeftBehindReason);
         RemoveEmptiedFolder(aside, LeftBehind, LeftBehindReason);
         if (DirectoryExists(aside))
             KeptFolder = aside;
     } else {
-        // The folder holds files of others: they stay where they are, and
-        // the report's files are replaced one by one, root.rpt last.
-        const std::string target = AddTrailingBackslash(folder);
+        // The report folder stays, under the new name where the report got
+        // one, and the report's files are replaced in it one by one,
+        // root.rpt last.
+        if (newPath != folder && !TakeName(folder, newPath))
+            return failedRename(newPath);
+        const std::string target = AddTrailingBackslash(newPath);
         const std::string source = AddTrailingBackslash(buffer);
+        // A failure puts the folder back under its name.
+        auto failedInside = [&](const std::string& path) {
+            const int reason = GetLastOSError();
+            if (newPath != folder)
+                TakeName(newPath, folder);
+            SetLastOSError(reason);
+            return failedRename(path);
+        };
+        // A file under one of the report's names that the report never read
+        // or wrote is another's: the save takes that name only where it is
+        // free, and says so before anything changes where it is not.
+        auto put = [&](const std::string& name) {
+            return known.count(name) ? Rename(source + name, target + name) : TakeName(source + name, target + name);
+        };
         for (const std::string& name : written)
-            if (name != RootFileName && !Rename(source + name, target + name))
-                return failedRename(target + name);
-        if (!Rename(source + RootFileName, target + RootFileName))
-            return failedRename(target + RootFileName);
-        RemoveFiles(folder, known, LeftBehind, LeftBehindReason, written);
+            if (!known.count(name) && PathTaken(target + name)) {
+                SetLastOSError(EEXIST);
+                return failedInside(target + name);
+            }
+        for (const std::string& name : written)
+            if (name != RootFileName && !put(name))
+                return failedInside(target + name);
+        if (!put(RootFileName))
+            return failedInside(target + RootFileName);
+        RemoveFiles(newPath, known, LeftBehind, LeftBehindReason, written);
         RemoveEmptiedFolder(buffer, LeftBehind, LeftBehindReason);
     }
 

@@ -10,11 +10,18 @@
 #include "reports/PrintQueue.h"
 #include "reports/Report.h"
 
+#include "platform/FileIO.h"
+#include "platform/SystemReason.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +29,29 @@ constexpr int kCancelTextId = 5505;
 constexpr int kStartTextId = 5585;
 constexpr int kPageTextId = 5586;
 constexpr int kToPrinterTextId = 5587;
+
+// Why the file named as the printer's output cannot take the pages: the
+// system's reason in the interface's language, empty when it can. Only a
+// regular file is written: a named pipe would hold the print (and the
+// window) until another program reads it, a device would take the pages.
+// A file that is not there yet is made and removed again.
+std::string OutputFileRefusal(const QString& file)
+{
+    const std::string native = QFile::encodeName(file).toStdString();
+    struct stat st {};
+    int fd = OpenRegularFileToWrite(native, st);
+    bool made = false;
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        made = fd >= 0;
+    }
+    if (fd < 0)
+        return SystemReasonPhrase(errno);
+    ::close(fd);
+    if (made)
+        ::unlink(native.c_str());
+    return {};
+}
 
 class QtPrinterTarget : public ReportPrintTarget {
 public:
@@ -54,6 +84,12 @@ public:
             if (!queue.TakesJobs() || queue.State == PrintQueueState::Stopped)
                 answer_ = queue;
             if (!queue.TakesJobs())
+                return nullptr;
+        }
+        // A file as the output is looked at before the print writes it.
+        if (const QString file = printer_.outputFileName(); !file.isEmpty()) {
+            fileRefusal_ = OutputFileRefusal(file);
+            if (!fileRefusal_.empty())
                 return nullptr;
         }
         painter_ = std::make_unique<QPainter>();
@@ -90,18 +126,10 @@ public:
             return answer_.State == PrintQueueState::Refuses ? answer_.Reason : std::string();
         // A file as the printer's output names the system's reason it could
         // not be written for; a printer of the system tells Qt none.
+        if (!fileRefusal_.empty())
+            return fileRefusal_;
         const QString file = printer_.outputFileName();
-        if (file.isEmpty())
-            return {};
-        const bool existed = QFileInfo::exists(file);
-        QFile probe(file);
-        if (probe.open(QIODevice::Append)) {
-            probe.close();
-            if (!existed)
-                probe.remove();
-            return {};
-        }
-        return QStringToAnsi(probe.errorString());
+        return file.isEmpty() ? std::string() : OutputFileRefusal(file);
     }
     PrintQueueAnswer QueueAnswer() const override { return answer_; }
 
@@ -125,6 +153,7 @@ private:
     QPrinter& printer_;
     std::unique_ptr<QPainter> painter_;
     PrintQueueAnswer answer_;
+    std::string fileRefusal_; // why the output file could not take the pages
 };
 
 } // namespace

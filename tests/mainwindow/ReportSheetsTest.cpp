@@ -8,6 +8,7 @@
 #include "reports/PrintView.h"
 #include "reports/PrintGeometry.h"
 #include "modules/CControlBoxForm.h"
+#include "platform/SystemReason.h"
 #include "platform/WidgetText.h"
 #include "reports/Page.h"
 #include "reports/Report.h"
@@ -29,6 +30,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -227,9 +233,35 @@ TEST_F(ReportSheets, APrintThatDoesNotReachThePrinterSaysSo)
     // The reason as the system gives it, in the interface's language.
     const std::string told = "Der Report hat den Drucker nicht erreicht: Seite 1 konnte nicht gedruckt werden.\r\nPDF\r\n";
     EXPECT_EQ(dialogs_.Last().Text.substr(0, told.size()), told);
-    EXPECT_NE(dialogs_.Last().Text.find("Verzeichnis konnte nicht gefunden werden", told.size()), std::string::npos)
+    EXPECT_NE(dialogs_.Last().Text.find(SystemReasonPhrase(ENOENT, true), told.size()), std::string::npos)
         << dialogs_.Last().Text;
     EXPECT_FALSE(FileExists(pdf));
+    EXPECT_TRUE(reports.ButtonPrint->isEnabled());
+    reports.CurrentReport->Modified = false;
+}
+
+// A named pipe as the printer's output file would hold the print, and the
+// window, until some program reads it: it is refused before anything is
+// printed, with the reason, and the print button answers again.
+TEST_F(ReportSheets, APipeAsThePrintersOutputFileIsRefusedBeforePrinting)
+{
+    CReportPart& reports = *form_->Reports;
+    const std::string pipe = tmp_ / "report.pdf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Another program holds the pipe open and reads nothing yet; it has room
+    // for a whole document, so that a print into it would end.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ::fcntl(reader, F_SETPIPE_SZ, 1 << 20);
+    ASSERT_NO_FATAL_FAILURE(OpenWithPdfPrinter(pipe));
+    dialogs_.Clear();
+    UserClick(reports.ButtonPrint);
+    ASSERT_EQ(dialogs_.Asked().size(), 1u);
+    EXPECT_EQ(dialogs_.Last().Text, "Der Report hat den Drucker nicht erreicht: Seite 1 konnte nicht gedruckt werden.\r\nPDF\r\n"
+                                        + SystemReasonPhrase(EINVAL, true));
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing went into the pipe";
+    ::close(reader);
     EXPECT_TRUE(reports.ButtonPrint->isEnabled());
     reports.CurrentReport->Modified = false;
 }

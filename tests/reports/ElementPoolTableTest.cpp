@@ -3,12 +3,17 @@
 #include "tests/reports/ReportPartFixture.h"
 
 #include "platform/Files.h"
+#include "reports/PrintView.h"
 #include "tests/support/FocusKeys.h"
+#include "tests/support/NameTaker.h"
 #include <QApplication>
 
 #include <QComboBox>
+#include <QMenu>
 #include <QImage>
 #include <QTableWidget>
+
+#include <filesystem>
 
 namespace {
 
@@ -143,6 +148,49 @@ TEST_F(PoolTable, ATableElementKeepsTheExtensionItsReportGivesIt)
     EXPECT_FALSE(Part->NamePoolResource(missing));
     EXPECT_TRUE(missing);
     EXPECT_EQ(Part->PoolElements().size(), 1u);
+}
+
+// An element taken off the page into the pool, shown on the page (its
+// content in memory) or not: a file another program makes under the pool
+// name chosen for it, the moment the element's file is being written, stays
+// its own, and the element takes the next number.
+TEST_F(PoolTable, AnElementTakenIntoThePoolNeverTakesANameAnotherProgramMadeMeanwhile)
+{
+    Part->PreparePrinterControls();
+    QTableWidget* table = Part->Table_OnPageElements;
+    Part->PageReport->resize(900, 300);
+    Part->PageReport->show();
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "not shown");
+        const std::string folder = WriteReport("Report0001_a", {{"32|note|resource0001.txt|0|0|100|150|16777215|3"}});
+        WriteTestFile(folder + "/resource0001.txt", "note line\r\n");
+        ASSERT_TRUE(Part->OpenReport(folder));
+        if (shown)
+            Part->PrintView->LayoutPrintView();
+        ASSERT_EQ(Part->CurrentReport->CurrentPage->Elements[0]->DataLoaded, shown);
+        QApplication::processEvents();
+        const QPoint row(table->columnViewportPosition(1) + 20, table->rowViewportPosition(1) + 5);
+        UserClick(table->viewport(), row);
+        UserClick(table->viewport(), row, Qt::RightButton);
+        ASSERT_FALSE(Popped.empty()) << "no menu";
+        Answer(2);
+        {
+            NameTaker other(Reports, "theirs\r\n");
+            Part->Menu_ReportElementTable_Remove->trigger();
+            EXPECT_EQ(other.Taken(), 1);
+        }
+        EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+        EXPECT_EQ(ReadTestFile(Reports + "/resource0001.txt"), "theirs\r\n");
+        EXPECT_EQ(Files(), std::vector<std::string>{"resource0002.txt"});
+        EXPECT_EQ(ReadTestFile(Reports + "/resource0002.txt"), "note line\r\n");
+        for (const auto& entry : std::filesystem::directory_iterator(Reports))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "left beside them: " << entry.path();
+        Part->CurrentReport->Modified = false;
+        UserClick(Part->Button_CloseReport);
+        SelectPoolRow(1);
+        Part->deletefrom_ReportElementPool();
+        DeleteFile(Reports + "/resource0001.txt");
+    }
 }
 
 TEST_F(PoolTable, DeletingRemovesOnlyAFileTheProgramNamed)

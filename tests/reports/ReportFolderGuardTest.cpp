@@ -1,7 +1,7 @@
 // A report folder that changes under the open report, or that holds links
 // or read-only files: a save writes over nothing it did not read or write,
 // follows no link out of the folder, and says why it refuses.
-#include "tests/reports/ReportPartFixture.h"
+#include "tests/reports/ReportFolderFixture.h"
 
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
@@ -67,95 +67,6 @@ public:
 private:
     int fd_;
     bool held_ = false;
-};
-
-class ReportFolderGuard : public ReportPartTest {
-protected:
-    // A report of one text block whose lines are in resourceNNNN.txt.
-    std::string WriteTextReport(const std::string& component, const std::string& resource = "resource0001.txt")
-    {
-        const std::string folder = WriteReport(component, {{"32|note|" + resource + "|0|0|100|150|16777215|3"}});
-        WriteTestFile(folder + "/" + resource, "note line\r\n");
-        return folder;
-    }
-
-    // A report of one 2D plot whose field (a cell 42) is in resource0001.qel.
-    std::string WritePlotReport(const std::string& path)
-    {
-        const std::string folder = WriteReport(path, {{"1|plot|resource0001.qel|0|0|100|150|16777215|3"}});
-        CMessfeld* field = new CMessfeld;
-        field->Init(0, 2, 2, 1, nullptr, false);
-        field->Values[1][1] = 42;
-        field->SelectLayer(field->CurrentLayerIndex);
-        CQelDatei project(folder + "/resource0001.qel");
-        EXPECT_TRUE(project.AddField(field));
-        return folder;
-    }
-
-    // The user opens the report, adds a letter to its name and clicks save.
-    void OpenAndSave(const std::string& folder)
-    {
-        ASSERT_TRUE(Part->OpenReport(folder));
-        TypeIntoNameAndSave();
-    }
-    void TypeIntoNameAndSave()
-    {
-        ShowSheet();
-        FocusOn(Part->Edit_ReportName);
-        KeyToFocus(Qt::Key_End);
-        KeyToFocus(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        UserClick(Part->Button_SaveReport);
-    }
-    void ClickSave()
-    {
-        ShowSheet();
-        UserClick(Part->Button_SaveReport);
-    }
-    void ShowSheet()
-    {
-        Part->Edit_ReportName->window()->resize(1200, 900);
-        Part->Edit_ReportName->window()->show();
-    }
-    // The print view laid out as the window lays it out when it shows: the
-    // elements of the page are drawn.
-    void ShowPrintView()
-    {
-        ShowSheet();
-        Part->PrintView->LayoutPrintView();
-    }
-    // Opens the report in folder and, with savedFirst, saves it once under
-    // its name with an "x" added: the folder it is in afterwards.
-    std::string OpenAndSaveFirst(std::string folder, bool savedFirst)
-    {
-        EXPECT_TRUE(Part->OpenReport(folder));
-        ShowSheet();
-        QApplication::processEvents();
-        if (savedFirst) {
-            TypeIntoNameAndSave();
-            EXPECT_TRUE(Messages().empty()) << Messages().back();
-            folder += "x";
-            EXPECT_EQ(Part->CurrentReport->Folder, folder);
-        }
-        return folder;
-    }
-    // Leaves the report without saving.
-    void CloseWithoutSaving()
-    {
-        if (Part->CurrentReport && Part->CurrentReport->Modified)
-            Answer(2);
-        UserClick(Part->Button_CloseReport);
-        ASSERT_FALSE(Part->CurrentReport);
-    }
-
-    static std::vector<std::string> Names(const std::string& folder)
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 };
 
 // What another copy of the program (or another program) put into the
@@ -346,21 +257,32 @@ TEST_F(ReportFolderGuard, ASaveKeepsAChangeAnotherProgramHidBehindTheFilesOldTim
 }
 
 // A rename inside the folder that fails names the file and the system's
-// reason.
+// reason. A name of the report's files that someone else holds in the
+// folder, with a folder or a file the report never read or wrote, is not
+// taken: the save says so, and everything stays as it was.
 TEST_F(ReportFolderGuard, AFailedRenameInsideTheFolderNamesTheFileAndTheReason)
 {
-    // The element's lines are read from resource0002.txt and saved as
-    // resource0001.txt, where someone else keeps a folder of that name.
-    const std::string folder = WriteTextReport("Report0001_name", "resource0002.txt");
-    ForceDirectories(folder + "/resource0001.txt");
-    WriteTestFile(folder + "/resource0001.txt/theirs.txt", "theirs");
-    ASSERT_TRUE(Part->OpenReport(folder));
-    ClickSave();
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages().back(), "The file could not be written:\r\n" + folder + "/resource0001.txt\r\nIs a directory\r\n");
-    EXPECT_EQ(ReadTestFile(folder + "/resource0001.txt/theirs.txt"), "theirs");
-    EXPECT_EQ(ReadTestFile(folder + "/resource0002.txt"), "note line\r\n");
-    CloseWithoutSaving();
+    for (const bool folderInTheWay : {true, false}) {
+        SCOPED_TRACE(folderInTheWay ? "a folder" : "a file");
+        Dialogs.Clear();
+        // The element's lines are read from resource0002.txt and saved as
+        // resource0001.txt, where someone else keeps a folder or a file of
+        // that name.
+        const std::string folder = WriteTextReport("Report0001_name", "resource0002.txt");
+        const std::string theirs = folder + (folderInTheWay ? "/resource0001.txt/theirs.txt" : "/resource0001.txt");
+        ForceDirectories(ExtractFilePath(theirs));
+        WriteTestFile(theirs, "theirs");
+        const std::string root = ReadTestFile(folder + "/root.rpt");
+        ASSERT_TRUE(Part->OpenReport(folder));
+        ClickSave();
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages().back(), "The file could not be written:\r\n" + folder + "/resource0001.txt\r\nFile exists\r\n");
+        EXPECT_EQ(ReadTestFile(theirs), "theirs");
+        EXPECT_EQ(ReadTestFile(folder + "/resource0002.txt"), "note line\r\n");
+        EXPECT_EQ(ReadTestFile(folder + "/root.rpt"), root);
+        CloseWithoutSaving();
+        fs::remove_all(folder);
+    }
 }
 
 // A resource that is a link is not followed out of the folder: the element

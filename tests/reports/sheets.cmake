@@ -2,7 +2,9 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ReportPartFixture.h
   ${CMAKE_CURRENT_LIST_DIR}/ReportTreeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportLifeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReportFolderFixture.h
   ${CMAKE_CURRENT_LIST_DIR}/ReportFolderGuardTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReportFolderSharingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageTableTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageSettingsPartTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ElementPoolTableTest.cpp

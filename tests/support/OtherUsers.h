@@ -49,11 +49,13 @@ inline bool AddToAccessList(const std::string& path, const std::string& entries)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The access list of path as the file system keeps it (empty: none).
-inline std::string AccessListOf(const std::string& path)
+// The access list of path as the file system keeps it (empty: none); with
+// "system.posix_acl_default" a folder's default list, which the files and
+// folders made in it take.
+inline std::string AccessListOf(const std::string& path, const char* attribute = "system.posix_acl_access")
 {
     std::string list(4096, '\0');
-    const ssize_t n = ::getxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size());
+    const ssize_t n = ::getxattr(path.c_str(), attribute, list.data(), list.size());
     list.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return list;
 }
