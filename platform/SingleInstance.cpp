@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
+#include "platform/FileIO.h"
 #include "platform/InputHold.h"
 
 #include <QApplication>
@@ -488,9 +489,12 @@ bool InstanceLock::HeldElsewhere(const std::string& folder, const std::string& n
             text->clear();
     }
     const std::string path = LockFilePath(folder, name);
+    // Opened the guarded way: a named pipe under the lock file's name would
+    // hold the open for ever.
+    struct stat st;
     int fd = -1;
     do {
-        fd = ::open(AnsiToFileName(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        fd = OpenRegularFile(path, st);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false; // no lock file: nobody ever held it

@@ -39,6 +39,24 @@ TEST(SingleInstance, ACopyThatHoldsTheLockButNeverAnswersLetsTheNextStartGiveUpA
     EXPECT_TRUE(InstanceLock::HeldElsewhere(dir.Path(), "Prog"));
 }
 
+// Uninstall asks whether a copy holds the lock: a named pipe where the
+// lock file belongs is no holder and never holds the question up.
+TEST(SingleInstance, ANamedPipeWhereTheLockFileBelongsIsNoHolder)
+{
+    TempDir dir;
+    InstanceLock holder(dir.Path(), "Prog");
+    ASSERT_TRUE(holder.TryTake("/opt/prog/"));
+    holder.Release();
+    const std::string lockFile = dir.Path() + "/" + "Prog.lock";
+    struct stat st;
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0) << "the lock file is " << lockFile;
+    ASSERT_EQ(::unlink(lockFile.c_str()), 0);
+    ASSERT_EQ(::mkfifo(lockFile.c_str(), 0600), 0);
+    std::string folder = "left over";
+    EXPECT_FALSE(InstanceLock::HeldElsewhere(dir.Path(), "Prog", &folder));
+    EXPECT_EQ(folder, "");
+}
+
 TEST(SingleInstance, AFolderWhereNoLockCanBeMadeKeepsNoStartFromRunning)
 {
     TempDir dir;
