@@ -10,6 +10,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/PageTabs.h"
+#include "platform/ScrollFollowsFocus.h"
 #include "platform/StringGrid.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -29,6 +32,12 @@
 namespace {
 
 constexpr int CurvePageTableWidth = 185;
+// The column beside the chart: the table at least 80 pixels high, then the
+// change box (160) and the undo button (24), 4 apart, and 9 below.
+constexpr int CurveTableLeastHeight = 80;
+constexpr int CurveColumnBelowTable = 200;
+constexpr int CurveColumnLeastHeight = CurveTableLeastHeight + CurveColumnBelowTable;
+constexpr int CurvePageTop = 24;
 const QColor CurvePageGray(128, 128, 128);
 const QColor CurvePageFuchsia(255, 0, 255);
 
@@ -75,7 +84,14 @@ CCurvePage::CCurvePage(QWidget* parent) : QWidget(parent)
 
     BuildChart();
 
-    Table_Curve_Values = NewControl<TStringGrid>(this, "Table_Curve_Values", 0);
+    CurveColumnScroll = NewControl<QScrollArea>(this, "CurveColumnScroll", 0);
+    CurveColumnScroll->setFrameShape(QFrame::NoFrame);
+    CurveColumnScroll->setFocusPolicy(Qt::NoFocus);
+    CurveColumnScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    CurveColumn = NewControl<QWidget>(nullptr, "CurveColumn", 0);
+    CurveColumn->resize(CurvePageTableWidth, CurveColumnLeastHeight);
+
+    Table_Curve_Values = NewControl<TStringGrid>(CurveColumn, "Table_Curve_Values", 0);
     Table_Curve_Values->SetColCount(3);
     Table_Curve_Values->SetFixedCols(0);
     Table_Curve_Values->SetRowCount(2);
@@ -95,7 +111,8 @@ CCurvePage::CCurvePage(QWidget* parent) : QWidget(parent)
         Table_Curve_ValuesMouseUp(Table_Curve_Values->viewport()->mapToGlobal(QPoint(x, y)));
     };
 
-    DeviceSetup_CurveChangeGroupBox = NewControl<QGroupBox>(this, "DeviceSetup_CurveChangeGroupBox", CurveOp::Idle);
+    DeviceSetup_CurveChangeGroupBox =
+        NewControl<QGroupBox>(CurveColumn, "DeviceSetup_CurveChangeGroupBox", CurveOp::Idle);
     QGroupBox* box = DeviceSetup_CurveChangeGroupBox;
     Label_DeviceSetupStepWidth = NewControl<QLabel>(box, "Label_DeviceSetupStepWidth", 5853, 8, 18, 170, 16);
     Label_DeviceSetupResultValue = NewControl<QLabel>(box, "Label_DeviceSetupResultValue", 5854, 8, 36, 170, 16);
@@ -115,8 +132,10 @@ CCurvePage::CCurvePage(QWidget* parent) : QWidget(parent)
     Button_DeviceSetupDown = NewControl<QPushButton>(box, "Button_DeviceSetupDown", Model.DownText, 92, 104, 80, 22);
     Button_DeviceSetupOK = NewControl<QPushButton>(box, "Button_DeviceSetupOK", 5848, 8, 130, 164, 22);
     SetCaption(Button_DeviceSetupOK, GetText(5848));
-    Button_DeviceSetupRollBack = NewControl<QPushButton>(this, "Button_DeviceSetupRollBack", 5855);
+    Button_DeviceSetupRollBack = NewControl<QPushButton>(CurveColumn, "Button_DeviceSetupRollBack", 5855);
     SetCaption(Button_DeviceSetupRollBack, GetText(5855));
+    CurveColumnScroll->setWidget(CurveColumn);
+    ScrollFollowsFocus(CurveColumnScroll);
 
     connect(Label_DeviceSetupStepRangeSmaler, &QPushButton::clicked, this,
             [this] { CalibCurveChange(CurveSender::StepLess); });
@@ -131,10 +150,15 @@ CCurvePage::CCurvePage(QWidget* parent) : QWidget(parent)
     connect(Button_DeviceSetupUp, &QPushButton::clicked, this, [this] { CalibCurveChange(CurveSender::UpButton); });
     connect(Button_DeviceSetupDown, &QPushButton::clicked, this,
             [this] { CalibCurveChange(CurveSender::DownButton); });
-    connect(Button_DeviceSetupOK, &QPushButton::clicked, this, [this] { CalibCurveChange(CurveSender::OkButton); });
-    connect(Button_DeviceSetupRollBack, &QPushButton::clicked, this, [this] { Button_DeviceSetupRollBackClick(); });
+    connect(Button_DeviceSetupOK, &QPushButton::clicked, this, [this] {
+        PressKeepingKeys(Button_DeviceSetupOK, [this] { CalibCurveChange(CurveSender::OkButton); });
+    });
+    connect(Button_DeviceSetupRollBack, &QPushButton::clicked, this, [this] {
+        PressKeepingKeys(Button_DeviceSetupRollBack, [this] { Button_DeviceSetupRollBackClick(); });
+    });
 
     BuildMenus();
+    BuildKeys();
     resize(700, 470);
     Model.Change(CurveSender::NoSender);
 }
@@ -220,7 +244,10 @@ void CCurvePage::BuildMenus()
                             CurveChange_add_point_left, CurveChange_delete_point, CurveChange_Clipboard,
                             CurveChange_Export}) {
         connect(action, &QAction::triggered, this,
-                [this, action] { CalibCurveChange(CurveSender::MenuItem, GetTag(action)); });
+                [this, action] {
+                    CalibCurveChange(CurveSender::MenuItem, GetTag(action));
+                    FocusPendingChange();
+                });
     }
 
     QMenu* move = DeviceSetupCalibCurveMoveMenu = new QMenu(this);
@@ -291,8 +318,10 @@ void CCurvePage::Table_Curve_ValuesMouseDown(Qt::MouseButton button, Qt::Keyboar
         else
             Model.ClearSelection();
     } else if ((modifiers & Qt::ShiftModifier) && Model.SelectionTopRow() > 0) {
+        currentRow_ = row;
         Model.SelectRows(std::min(row, Model.SelectionTopRow()), std::max(row, Model.SelectionBottomRow()));
     } else {
+        currentRow_ = row;
         Model.SelectRows(row, row);
     }
     Refresh();
@@ -556,10 +585,19 @@ void CCurvePage::Refresh()
 void CCurvePage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int tableLeft = std::max(200, width() - CurvePageTableWidth - 4);
-    CalibChart->setGeometry(4, 24, tableLeft - 8, std::max(100, height() - 28));
-    Table_Curve_Values->setGeometry(tableLeft, 24, CurvePageTableWidth, std::max(80, height() - 24 - 200));
+    // Where the page is lower than the column needs, the column scrolls and
+    // its scroll bar widens it.
+    const int room = std::max(0, height() - CurvePageTop);
+    const bool scrolls = room < CurveColumnLeastHeight;
+    const int bar = scrolls ? CurveColumnScroll->verticalScrollBar()->sizeHint().width() : 0;
+    const int columnWidth = CurvePageTableWidth + bar;
+    const int columnLeft = std::max(200, width() - columnWidth - 4);
+    CalibChart->setGeometry(4, CurvePageTop, columnLeft - 8, std::max(0, height() - CurvePageTop - 4));
+    CurveColumnScroll->setGeometry(columnLeft, CurvePageTop, columnWidth, room);
+    const int columnHeight = std::max(room, CurveColumnLeastHeight);
+    CurveColumn->resize(CurvePageTableWidth, columnHeight);
+    Table_Curve_Values->setGeometry(0, 0, CurvePageTableWidth, columnHeight - CurveColumnBelowTable);
     const int boxTop = Table_Curve_Values->geometry().bottom() + 4;
-    DeviceSetup_CurveChangeGroupBox->setGeometry(tableLeft, boxTop, CurvePageTableWidth, 160);
-    Button_DeviceSetupRollBack->setGeometry(tableLeft, boxTop + 164, CurvePageTableWidth, 24);
+    DeviceSetup_CurveChangeGroupBox->setGeometry(0, boxTop, CurvePageTableWidth, 160);
+    Button_DeviceSetupRollBack->setGeometry(0, boxTop + 164, CurvePageTableWidth, 24);
 }

@@ -26,6 +26,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class TStringGrid;
 
 class CCurvePage : public QWidget, public CurveEditHost, public CurveOrderHost {
@@ -65,6 +66,11 @@ public:
 
     QLabel* Label_CurveName;
     CChart* CalibChart;
+    // The table, the change box and the undo button stand in a column beside
+    // the chart; on a page lower than they need the column scrolls, and it
+    // follows the focus.
+    QScrollArea* CurveColumnScroll;
+    QWidget* CurveColumn;
     TStringGrid* Table_Curve_Values;
     QGroupBox* DeviceSetup_CurveChangeGroupBox;
     QLabel* Label_DeviceSetupStepWidth;
@@ -147,6 +153,23 @@ private:
     void FillSeries();
     void OpenChangeMenu(QPoint globalPos);
     QAction* MenuAction(QMenu* menu, const char* name, int textId);
+    // The keyboard's road (CurvePageKeys.cpp): the menu key and Shift+F10
+    // anywhere on the page open the change menu at the table's current row;
+    // the arrow keys (with Shift: a range) choose the points in the table.
+    void BuildKeys();
+    void OpenChangeMenuAtCurrentRow();
+    void TakeTableSelection();
+    // After a menu item left its change pending, the keys go on with the
+    // change box: its first step button, else OK.
+    void FocusPendingChange();
+    // OK and undo grey themselves once they have acted: pressed by the keys,
+    // they hand the keys to the table, where the next points are chosen,
+    // rather than to a control beyond the page.
+    void PressKeepingKeys(QPushButton* button, const std::function<void()>& action);
+
+    // The data row the keys or a click made current last; the change menu
+    // opens there while it lies in the selection.
+    int currentRow_ = 0;
 
     bool refreshing_ = false;
     // The curve shown last (set and number in it): the validation points

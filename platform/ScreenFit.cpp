@@ -1,5 +1,7 @@
 #include "platform/ScreenFit.h"
 
+#include "platform/ScrollFollowsFocus.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -165,10 +167,7 @@ void ScrollIntoRoom(QWidget* window, const QSize& room)
         scroll->setWidget(page);
         // The page follows the focus also where it comes without the Tab key
         // (a dialog that opens with a button at the bottom focused).
-        QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll, page](QWidget*, QWidget* now) {
-            if (now && page->isAncestorOf(now))
-                scroll->ensureWidgetVisible(now);
-        });
+        ScrollFollowsFocus(scroll);
         auto* layout = new QVBoxLayout;
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(scroll);

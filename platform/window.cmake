@@ -29,6 +29,8 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ResizeFollower.h
   ${CMAKE_CURRENT_LIST_DIR}/ScreenFit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScreenFit.h
+  ${CMAKE_CURRENT_LIST_DIR}/ScrollFollowsFocus.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScrollFollowsFocus.h
   ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.h
   ${CMAKE_CURRENT_LIST_DIR}/Tags.cpp

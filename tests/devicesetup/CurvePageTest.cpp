@@ -13,6 +13,8 @@
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
 #include "tests/devicesetup/CurveTestSupport.h"
+#include "tests/support/FocusKeys.h"
+#include "tests/support/UserInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,6 +44,11 @@ protected:
     void SetUp() override
     {
         texts_.Install();
+        NewPage();
+    }
+    // A page as the window first shows it, nothing chosen in it yet.
+    void NewPage()
+    {
         page_ = std::make_unique<CCurvePage>();
         page_->Prompt = [this](const std::string&, const std::string&, const std::string&, const std::string&) {
             return promptAnswer_;
@@ -80,6 +89,27 @@ protected:
         QMouseEvent event(type, QPointF(pos), page_->CalibChart->mapToGlobal(QPointF(pos)), Qt::LeftButton,
                           type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(page_->CalibChart, &event);
+    }
+    // The user walks the open menu down to item with the keys.
+    static void WalkTo(QMenu* menu, QAction* item)
+    {
+        ASSERT_TRUE(menu->isVisible());
+        for (int i = 0; i < 30 && menu->activeAction() != item; ++i)
+            UserKey(menu, Qt::Key_Down);
+        ASSERT_EQ(menu->activeAction(), item) << item->objectName().toStdString();
+    }
+    // ... and takes it with Enter.
+    static void ChooseByKeys(QMenu* menu, QAction* item)
+    {
+        ASSERT_NO_FATAL_FAILURE(WalkTo(menu, item));
+        UserKey(menu, Qt::Key_Return);
+    }
+    // Where the change menu opens at a data row: the middle of its primary
+    // value's cell.
+    QPoint AtRow(int row) const
+    {
+        TStringGrid* grid = page_->Table_Curve_Values;
+        return grid->viewport()->mapToGlobal(grid->CellRect(1, row).center());
     }
     void SavePicture(const char* name)
     {
@@ -191,6 +221,112 @@ TEST_F(CurvePageTest, ClipboardCaptionAndChartClickAndDrag)
     EXPECT_TRUE(page_->Button_DeviceSetupRollBack->isEnabled());
     page_->Button_DeviceSetupRollBack->click();
     EXPECT_EQ(page_->CalibCurveSeries->YValue(2), before);
+}
+
+// Without a pointer: the arrow keys choose the points in the table (Shift
+// with them a range), the menu key opens the change menu at the current row,
+// a step operation chosen there hands the keys to its buttons, Shift+F10
+// opens the menu from those too, and OK completes the change.
+TEST_F(CurvePageTest, AStepChangeIsMadeByKeysAlone)
+{
+    Show(FallingSix);
+    TStringGrid* grid = page_->Table_Curve_Values;
+    QMenu* menu = page_->DeviceSetupCalibCurveChange_PopupMenu;
+    FocusOn(grid);
+    UserKey(grid, Qt::Key_Down);
+    EXPECT_EQ(page_->Model.SelectedCurvePoint, 5) << "row 1 is the last point of a falling curve";
+    UserKey(grid, Qt::Key_Down);
+    UserKey(grid, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(page_->Model.SelectedCurvePoint, 3);
+    ASSERT_EQ(page_->CalibCurveSelectedPoints->Count(), 2);
+    EXPECT_EQ(grid->Selection(), (TGridRect{1, 2, 2, 3}));
+
+    UserKey(grid, Qt::Key_Menu);
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->geometry().topLeft(), AtRow(3)) << "the menu opens at the current row";
+    ASSERT_NO_FATAL_FAILURE(ChooseByKeys(menu, page_->CurveChange_move_y));
+    EXPECT_FALSE(menu->isVisible());
+    ASSERT_EQ(page_->Model.Pending, CurveOp::MoveY);
+    ASSERT_EQ(QApplication::focusWidget(), page_->Button_DeviceSetupUp);
+    const double before = page_->CalibCurveSeries->YValue(3);
+    UserKey(page_->Button_DeviceSetupUp, Qt::Key_Space);
+    const double raised = page_->CalibCurveSeries->YValue(3);
+    EXPECT_GT(raised, before);
+
+    // The menu from a button of the change box, closed again by Escape: the
+    // change stays pending.
+    UserKey(page_->Button_DeviceSetupUp, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->geometry().topLeft(), AtRow(3));
+    UserKey(menu, Qt::Key_Escape);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(page_->Model.Pending, CurveOp::MoveY);
+
+    UserKey(page_->Button_DeviceSetupUp, Qt::Key_Tab);
+    UserKey(page_->Button_DeviceSetupUp, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), page_->Button_DeviceSetupOK);
+    UserKey(page_->Button_DeviceSetupOK, Qt::Key_Space);
+    EXPECT_EQ(page_->Model.Pending, CurveOp::Idle);
+    EXPECT_EQ(set_->State, 2);
+    // Row 3 of the table is the curve's third point, its primary value raised.
+    EXPECT_EQ(set_->Curve(0)->PrimaryValues[2], static_cast<int>(std::trunc(raised + 0.5)));
+}
+
+// Each kind of change of the menu by keys: the points chosen with the
+// arrows (Ctrl+A all of them), the menu opened by either key, the item (or
+// the item of the turn's submenu) taken with Enter.
+TEST_F(CurvePageTest, EveryKindOfChangeIsReachedByKeys)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> choose;
+        Qt::Key open;
+        Qt::KeyboardModifiers openModifiers;
+        QAction* CCurvePage::*item;
+        QAction* CCurvePage::*subItem;
+        std::function<void(CCurvePage&, const CCalibrationSet&)> check;
+    };
+    const std::vector<Case> cases{
+        {"add a point", {{Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Down, Qt::NoModifier}}, Qt::Key_Menu,
+         Qt::NoModifier, &CCurvePage::CurveChange_add_point_right, nullptr,
+         [](CCurvePage&, const CCalibrationSet& set) { EXPECT_EQ(set.Curve(0)->PointCount, 7); }},
+        {"delete points",
+         {{Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Down, Qt::ShiftModifier}},
+         Qt::Key_F10,
+         Qt::ShiftModifier, &CCurvePage::CurveChange_delete_point, nullptr,
+         [](CCurvePage&, const CCalibrationSet& set) { EXPECT_EQ(set.Curve(0)->PointCount, 4); }},
+        {"convert to 16 bit", {{Qt::Key_Down, Qt::NoModifier}, {Qt::Key_A, Qt::ControlModifier}}, Qt::Key_Menu, Qt::NoModifier,
+         &CCurvePage::CurveChange_12togle16, nullptr,
+         [](CCurvePage&, const CCalibrationSet& set) { EXPECT_EQ(set.Curve(0)->PrimaryValues[1], 16000); }},
+        {"turn points", {{Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Down, Qt::ShiftModifier}}, Qt::Key_F10,
+         Qt::ShiftModifier, &CCurvePage::CurveChange_turn_around_Point,
+         &CCurvePage::CurveChange_turn_around_PointMiddle,
+         [](CCurvePage& page, const CCalibrationSet&) {
+             EXPECT_EQ(page.Model.Pending, CurveOp::Turn);
+             EXPECT_EQ(QApplication::focusWidget(), page.Button_DeviceSetupUp);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewPage();
+        Show(FallingSix);
+        TStringGrid* grid = page_->Table_Curve_Values;
+        QMenu* menu = page_->DeviceSetupCalibCurveChange_PopupMenu;
+        FocusOn(grid);
+        for (const auto& [key, modifiers] : c.choose)
+            UserKey(grid, key, modifiers);
+        UserKey(grid, c.open, c.openModifiers);
+        if (c.subItem) {
+            QAction* parent = (*page_).*c.item;
+            ASSERT_NO_FATAL_FAILURE(WalkTo(menu, parent));
+            UserKey(menu, Qt::Key_Right);
+            ASSERT_NO_FATAL_FAILURE(ChooseByKeys(parent->menu(), (*page_).*c.subItem));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(ChooseByKeys(menu, (*page_).*c.item));
+        }
+        EXPECT_FALSE(menu->isVisible());
+        c.check(*page_, *set_);
+    }
 }
 
 TEST_F(CurvePageTest, DeletingPointsAsksFirst)

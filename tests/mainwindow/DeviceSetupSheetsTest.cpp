@@ -6,6 +6,7 @@
 #include "devicesetup/Para.h"
 #include "views/InputValue.h"
 #include "modules/CControlBoxForm.h"
+#include "tests/support/FocusKeys.h"
 #include "tests/support/UserInput.h"
 
 #include "devicesetup/CalibrationSet.h"
@@ -15,7 +16,9 @@
 #include "devicesetup/SetupTreeNodes.h"
 #include "mainwindow/PageControls.h"
 #include "platform/Cp1252.h"
+#include "platform/StringGrid.h"
 #include "platform/StringList.h"
+#include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
 
 #include <QLabel>
@@ -26,6 +29,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -341,6 +345,76 @@ TEST_F(DeviceSetupSheets, TheCurveGeneratorScrollsInASmallWindow)
     ASSERT_TRUE(part->DeviceSetupCurveGeneratorPage->isVisible());
     EXPECT_LT(part->DeviceSetupCurveGeneratorPage->height(), 520) << "the window is small enough to cut the page";
     EXPECT_EQ(ControlsOutside(part->DeviceSetupCurveGeneratorPage), std::vector<std::string>{});
+    MainForm->SetMode(0);
+}
+
+// The curve page on the screen of a small laptop (the runs named
+// ..._screen1024x768 and, drawn at a scale of 1.5, ..._scale1.5_screen1366x768)
+// and with the border above the views dragged as far down as it goes: with
+// a change chosen for a row, the keys reach every control of the change box
+// and the undo button, each in sight when it takes the keys, and the tree is
+// free again once OK has taken the change.
+TEST_F(DeviceSetupSheets, EveryControlOfACurveChangeIsInSightOnTheScreen)
+{
+    MainForm->SetMode(4);
+    Application->ProcessMessages();
+    CParaSet& set = OpenFile();
+    Click(set.CalibrationNode->child(set.SetParaNodeCount + 2));
+    part->DeviceSetupViewPages->setCurrentWidget(part->DeviceSetupCurveViewPage);
+    Application->ProcessMessages();
+    CCurvePage* page = part->CurvePage;
+    TStringGrid* table = page->Table_Curve_Values;
+    QMenu* menu = page->DeviceSetupCalibCurveChange_PopupMenu;
+    QTreeWidget* tree = part->DeviceSetup_TreeView;
+    const auto inSight = [&](QWidget* control) {
+        const QRect onPage(control->mapTo(page, QPoint(0, 0)), control->size());
+        return control->visibleRegion().boundingRect() == control->rect() && page->rect().contains(onPage);
+    };
+    // Tab from the table on until control has the keys.
+    const auto tabTo = [&](QWidget* control) {
+        for (int i = 0; i < 12 && QApplication::focusWidget() != control; ++i)
+            UserKey(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget() == control;
+    };
+    for (const bool dragged : {false, true}) {
+        if (dragged) {
+            QSplitterHandle* handle = MainForm->SplitterRightHoriz->handle(1);
+            const QPoint from = handle->rect().center();
+            UserDragAlong(handle, {from, from + QPoint(0, MainForm->height())});
+            Application->ProcessMessages();
+        }
+        SCOPED_TRACE((dragged ? "views at their least height, page " : "page ") + std::to_string(page->width())
+                     + "x" + std::to_string(page->height()));
+        // A row clicked, and the raising of its point chosen in the menu.
+        const QRect row = table->CellRect(1, 2);
+        ASSERT_FALSE(row.isEmpty());
+        UserClick(table->viewport(), row.center());
+        ASSERT_TRUE(menu->isVisible());
+        for (int i = 0; i < 30 && menu->activeAction() != page->CurveChange_move_y; ++i)
+            UserKey(menu, Qt::Key_Down);
+        ASSERT_EQ(menu->activeAction(), page->CurveChange_move_y);
+        UserKey(menu, Qt::Key_Return);
+        EXPECT_FALSE(tree->isEnabled()) << "the tree waits for the change";
+
+        FocusOn(table);
+        for (QWidget* control : std::initializer_list<QWidget*> {
+                 page->Label_DeviceSetupStepRangeSmaler, page->Label_DeviceSetupStepRangeBigger,
+                 page->DeviceSetup_StepTrackBar, page->Button_DeviceSetupUp, page->Button_DeviceSetupDown,
+                 page->Button_DeviceSetupOK}) {
+            ASSERT_TRUE(tabTo(control)) << control->objectName().toStdString();
+            EXPECT_TRUE(inSight(control)) << control->objectName().toStdString();
+            if (control == page->Button_DeviceSetupUp)
+                UserKey(control, Qt::Key_Space);
+        }
+        EXPECT_TRUE(page->Button_DeviceSetupRollBack->isEnabled()) << "a step was made";
+        UserKey(page->Button_DeviceSetupOK, Qt::Key_Space);
+        EXPECT_TRUE(tree->isEnabled());
+        EXPECT_EQ(set.CalibrationSet->State, 2);
+        ASSERT_TRUE(tabTo(page->Button_DeviceSetupRollBack));
+        EXPECT_TRUE(inSight(page->Button_DeviceSetupRollBack));
+        UserKey(page->Button_DeviceSetupRollBack, Qt::Key_Space);
+        EXPECT_FALSE(page->Button_DeviceSetupRollBack->isEnabled());
+    }
     MainForm->SetMode(0);
 }
 
