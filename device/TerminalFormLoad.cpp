@@ -4,6 +4,7 @@
 #include "device/TerminalForm.h"
 
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "device/ComPortQEL2.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalImportSupport.h"
@@ -22,6 +23,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+
+#include <cerrno>
+#include <new>
 
 namespace {
 
@@ -122,6 +126,9 @@ bool TTerminalForm::ConnectTerminalDevice()
 void TTerminalForm::Button_loadClick(QObject* sender)
 {
     LoadOnShow = false;
+    // The dialog that closes itself after an earlier import stays while this
+    // load runs and says how it went.
+    AutoHide->Stop();
     const int source = ChosenSource();
     if (busy_ || source == 0 || (source > 0 && ChosenMode() == 0)) {
         if (sender)

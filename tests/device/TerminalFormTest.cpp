@@ -9,6 +9,7 @@
 #include "platform/DialogScript.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/WidgetText.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextFit.h"
 #include "tests/support/UserInput.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -1172,6 +1174,67 @@ TEST_F(DialogDeviceTest, MinimizedAndRestoredDuringADownloadTheDialogComesBackAs
     EXPECT_EQ(form->MemoLines().back(), T(2010));
     ASSERT_TRUE(form->DeviceFile);
     EXPECT_EQ(form->DeviceFile->Fields.size(), 5u) << "four grids and the single values";
+    EXPECT_FALSE(port.Connected);
+}
+
+// The dialog closes itself a second after a finished import. The user
+// loads again at once, from a device that does not answer: the dialog stays
+// while the load runs, and the message that the device gave no answer comes
+// up over it, on the screen, where the user answers it with Enter.
+TEST_F(DialogDeviceTest, ALoadStartedAfterAnImportKeepsTheDialogAndItsMessageOnTheScreen)
+{
+    SetDialogProvider(nullptr); // the program's own boxes, which the window system shows
+    form->show();
+    QComboBox* sources = form->ComboBox_TerminalPort;
+    const auto choose = [&](QComboBox* combo, int index) {
+        combo->setFocus();
+        UserKey(combo, Qt::Key_Home);
+        UserStepComboTo(combo, index);
+        ASSERT_EQ(combo->currentIndex(), index);
+    };
+    choose(sources, sources->findData(TTerminalForm::SourceClipboard));
+    QApplication::clipboard()->setText("1;2\n3;4");
+    UserClick(form->Button_load);
+    ASSERT_EQ(form->MemoLines().back(), T(2010));
+    ASSERT_TRUE(form->AutoHide->Active()) << "the dialog is to close itself";
+
+    choose(sources, sources->findData(kCom));
+    choose(form->ComboBox_Terminaltype, 1);
+    // No device answers on COM7; the wait for its answer takes longer than
+    // the dialog's close would have waited.
+    sim.RemoveDevice(16);
+    testClock.EndWatches();
+    const size_t before = sim.RequestCount();
+    testClock.When([&] { return port.ExpectedCount() != 0 && sim.RequestCount() > before && !sim.Serving(); },
+                   [&] { testClock.Advance(TTerminalForm::AutoHideMs + static_cast<uint64_t>(port.LastTimeoutMs())); });
+    struct Seen {
+        bool box = false, boxShown = false, overShownWindow = false, dialogShown = false;
+        QString text;
+    } seen;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || seen.box)
+            return;
+        seen.box = true;
+        seen.boxShown = box->isVisible();
+        seen.overShownWindow = !box->parentWidget() || box->parentWidget()->window()->isVisible();
+        seen.dialogShown = form->isVisible();
+        seen.text = box->text();
+        UserKey(box, Qt::Key_Return);
+    });
+    user.start(1);
+    UserClick(form->Button_load);
+    user.stop();
+    ASSERT_TRUE(seen.box) << "the device's silence was told in a box";
+    EXPECT_EQ(seen.text, DisplayMessageText(T(1272)));
+    EXPECT_TRUE(seen.boxShown);
+    EXPECT_TRUE(seen.overShownWindow) << "the box stands over a window on the screen";
+    EXPECT_TRUE(seen.dialogShown) << "the dialog stays while its load runs";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->MemoLines().back(), T(2012));
+    EXPECT_FALSE(form->AutoHide->Active()) << "a failed load does not close the dialog";
+    EXPECT_TRUE(form->Button_load->isEnabled());
     EXPECT_FALSE(port.Connected);
 }
 
