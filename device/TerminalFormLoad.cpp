@@ -196,9 +196,20 @@ void TTerminalForm::LoadText(int source, bool& finished)
         FileChoice choice;
         if (OpenFileDialog(request, choice)) {
             TextFolder = ExtractFilePath(choice.FileName);
-            haveText = ReadWholeFile(choice.FileName, text);
+            // Only a regular file the user may read is read; anything else
+            // (a pipe, a device, a file without read right, one too large
+            // for the memory) is refused with the file's own reason, as the
+            // command line gives it.
+            int error = 0;
+            try {
+                haveText = ReadWholeFile(choice.FileName, text);
+                error = errno;
+            } catch (const std::bad_alloc&) {
+                haveText = false;
+                error = ENOMEM;
+            }
             if (!haveText)
-                MemoAdd(terminal::Text(2011));
+                MemoAdd(FileFailureText(error));
             else
                 text = TextFileToAnsi(std::move(text));
         } else {

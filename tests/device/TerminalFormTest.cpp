@@ -396,6 +396,52 @@ TEST_F(DialogSettingsTest, AFailedTextImportSaysWhatFailedInPlaceOfItsReadingLin
     EXPECT_TRUE(dialogs.Problems().empty());
 }
 
+// A text file chosen in the dialog that cannot be read as one (a named pipe,
+// a folder, a file gone in the meantime) is refused with its own reason, in
+// the interface's language, as the command line refuses it; the line is not
+// blamed, the dialog stays open and the buffer file keeps what it held.
+TEST_F(DialogSettingsTest, ATextFileThatCannotBeReadIsRefusedWithItsOwnReason)
+{
+    const std::string pipe = Tmp / "pipe.txt";
+    ASSERT_EQ(::mkfifo(NativePath(pipe).c_str(), 0600), 0);
+    const std::string folder = Tmp / "folder.txt";
+    ForceDirectories(folder);
+    struct Case {
+        int language;
+        std::string file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {CTexts::German, pipe, "Die Datei kann nicht gelesen werden: Sie ist keine gew\xF6hnliche Datei"},
+        {CTexts::English, pipe, "The file cannot be read: It is no ordinary file"},
+        {CTexts::German, folder, "Die Datei kann nicht gelesen werden: Unter ihrem Namen steht ein Ordner."},
+        {CTexts::German, Tmp / "gone.txt", "Die Datei kann nicht gelesen werden: Sie oder ihr Ordner ist nicht (mehr) da."},
+    };
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    WriteTestFile(Optionen->TerminalBuffer, "322 0\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + c.reason);
+        Optionen->SetLanguage(c.language);
+        TTerminalForm form;
+        form.show();
+        UserStepComboTo(form.ComboBox_TerminalPort, form.ComboBox_TerminalPort->findData(TTerminalForm::SourceTextFile));
+        ASSERT_EQ(form.ComboBox_TerminalPort->currentData().toInt(), TTerminalForm::SourceTextFile);
+        dialogs.AnswerFile(c.file);
+        UserClick(form.Button_load);
+        const std::vector<std::string> memo = form.MemoLines();
+        ASSERT_EQ(memo.size(), 2u);
+        EXPECT_EQ(memo[0], T(2039));
+        EXPECT_EQ(memo[1].rfind(c.reason, 0), 0u) << memo[1];
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(form.AutoHide->Active());
+        EXPECT_TRUE(form.Button_load->isEnabled());
+        ASSERT_TRUE(form.DeviceFile);
+        EXPECT_TRUE(form.DeviceFile->Fields.empty());
+    }
+    Optionen->SetLanguage(CTexts::German);
+    EXPECT_TRUE(dialogs.Problems().empty());
+}
+
 // The field is a full matrix: one long line over many short ones asks for
 // far more cells than the text holds. Such a table is refused with its size
 // and the most it may be, before its matrix grows, and the buffer file keeps
