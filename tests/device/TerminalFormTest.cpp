@@ -1387,6 +1387,51 @@ TEST_F(DialogDeviceTest, AFailedSecondHandheldDownloadSaysSoBeforeItOffersWhatWa
     }
 }
 
+// The handheld's line goes at the very last answer of a download (the memo
+// of the last data set, asked six times), as it may go at any other: the
+// download fails as it does then. The user is told so; what was read whole
+// is kept, the data set whose properties were being read is not among it.
+TEST_F(DialogDeviceTest, AHandheldWhoseLineGoesAtTheLastAnswerFailsTheDownload)
+{
+    devsim::StockContent content;
+    content.dataSets = 2;
+    devsim::FramedHandheld handheld(sim);
+    handheld.SetSerial(4711);
+    handheld.SetDataSets(devsim::StockHandheldSets(content));
+    Prepare(1);
+    int start = handheld.DataSetRequests();
+    UserClick(form->Button_load);
+    ASSERT_EQ(form->MemoLines().back(), T(2010));
+    ASSERT_EQ(sim.LastRequest().payload, (Bytes {0x91, 1})) << "the last request of a download";
+    const int all = handheld.DataSetRequests() - start;
+    form->hide();
+
+    NewDialogOverAnEmptyBuffer();
+    Prepare(1);
+    handheld.AnswerOnly(all - 1);
+    start = handheld.DataSetRequests();
+    PortTestClock clock;
+    clock.TimeOutUnanswered(sim, [&](size_t, const devsim::Frame&) { return handheld.DataSetRequests() - start >= all; },
+                            60000);
+    UserClick(form->Button_load);
+    clock.EndWatches();
+    EXPECT_GE(handheld.DataSetRequests() - start, all + 5) << "the memo asked again, and the device asked whether it is there";
+    EXPECT_TRUE(dialogs.Asked().empty()) << "the buffer held nothing the partial results would replace";
+    const std::vector<std::string> lines = form->MemoLines();
+    EXPECT_FALSE(Has(T(2010))) << "success shown";
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
+    EXPECT_EQ(lines.back(), T(2011));
+    EXPECT_FALSE(form->AutoHide->Active());
+    int error = 0;
+    std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
+    ASSERT_TRUE(file) << error;
+    std::vector<std::string> names;
+    for (const auto& field : file->Fields)
+        names.push_back(field->Name);
+    EXPECT_EQ(names, (std::vector<std::string> {"Wand 1", T(2056)}));
+}
+
 // DeviceText names the device whose data the device file holds (the
 // device-data tree shows it as its root).
 TEST_F(DialogDeviceTest, DeviceTextFollowsWhatTheDeviceFileHolds)
@@ -1717,6 +1762,8 @@ TEST_F(DialogDeviceTest, FramedHandheldKeepsTheDefaultOfAnUnansweredRequest)
         {"time stamp text", {0x91, 131}, all},
         {"colour range low end", {0x92, 135}, all},
         {"remark", {0x91, 129}, all},
+        // The memo of a data set, whose read is the last of a download.
+        {"data set memo", {0x91, 1}, all},
         // Without the record count a grid is 2 x 2 cells without value and
         // its data set's items end there: the single values are not reached.
         {"record count", {0xA2, 0x40}, {{"Wand 1", 1}, {"Wand 2", 1}}},

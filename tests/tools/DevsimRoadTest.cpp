@@ -265,7 +265,8 @@ TEST(Devsim, RefusesOptionsThatDoNotFitTheKind)
         {"--unreadable-single", "4"}, {"--unreadable-single", "0"}, {"--kind", "lab", "--unreadable-single", "1"},
         {"--kind", "lab", "--unanswered", "9183"}, {"--unanswered", "918"}, {"--unanswered", "91G3"},
         {"--unanswered", ""}, {"--probe", "5"}, {"--kind", "bus", "--probe", "5"}, {"--kind", "sensor", "--probe", "101"},
-        {"--kind", "sensor", "--probe", "nass"}};
+        {"--kind", "sensor", "--probe", "nass"}, {"--kind", "lab", "--line-goes-after", "5"},
+        {"--line-goes-after", "viele"}};
     for (const QStringList& arguments : refused) {
         Devsim devsim;
         std::string complaint;
