@@ -16,7 +16,9 @@
 // given payload bytes unanswered (9183: the time stamp text of an item), as
 // a device whose firmware lacks one property would. --line-goes-after N
 // makes it answer N requests of its data sets and then none, as a device
-// whose line goes in the middle of a download.
+// whose line goes in the middle of a download. --refuse-records-after N makes
+// the data-set logger refuse its record request with error 101 (service mode
+// not set) once it gave N records.
 //
 // --kind bus (or --ids) serves a bus of sensors for the archive recording
 // (SensorBusProfile): each id answers its own serial number, its settings
@@ -36,7 +38,8 @@
 // the head, so that each probe measured gets a sweep of its own.
 //
 //   kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]
-//                [--unreadable-single N] [--unanswered HEX] [--line-goes-after N] [--com N] [--id HEX] [--serial N] [--version TEXT]
+//                [--unreadable-single N] [--unanswered HEX] [--line-goes-after N]
+//                [--refuse-records-after N] [--com N] [--id HEX] [--serial N] [--version TEXT]
 //                [--ident TEXT] [--sweep LOW-HIGH] [--profile NAME] [--probe MOISTURE]
 //                [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX] [--stored N]
 //                [--stream LOW-HIGH] [--stream-burst N]
@@ -113,7 +116,7 @@ int Usage(const char* problem = nullptr, bool asked = false)
     std::fprintf(asked ? stdout : stderr,
                  "usage: kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]\n"
                  "                    [--unreadable-single N] [--unanswered HEX] [--line-goes-after N] [--com N]\n"
-                 "                    [--id HEX] [--serial N] [--version TEXT]\n"
+                 "                    [--refuse-records-after N] [--id HEX] [--serial N] [--version TEXT]\n"
                  "                    [--ident TEXT] [--sweep LOW-HIGH] [--probe MOISTURE]\n"
                  "                    [--profile kelmo640|kscan|pqt720|hqt720|klab|derivate|rev]\n"
                  "                    [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX]"
@@ -136,6 +139,9 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "  --line-goes-after N  the Kelmo640 answers N requests of its data sets, then none"
                  " (its line\n"
                  "            goes: the download fails and offers what it read whole)\n"
+                 "  --refuse-records-after N  the data-set logger gives N records, then refuses its"
+                 " record\n"
+                 "            request with error 101 (service mode not set)\n"
                  "  --com     the COM number to put it behind (default 3)\n"
                  "  --id      bus id (default 01, a sensor 10)\n"
                  "  --profile a sensor with that identity, parameter block and calibration curves\n"
@@ -316,6 +322,10 @@ int main(int argc, char** argv)
             if (!ReadNumber(value, 0, 1000000, number))
                 return Usage("--line-goes-after takes 0 to 1000000");
             content.answeredRequests = static_cast<int>(number);
+        } else if (arg == "--refuse-records-after") {
+            if (!ReadNumber(value, 0, 1000000, number))
+                return Usage("--refuse-records-after takes 0 to 1000000");
+            content.recordsBeforeRefusal = static_cast<int>(number);
         } else if (arg == "--com") {
             if (!ReadNumber(value, 1, 255, com))
                 return Usage();
@@ -422,6 +432,8 @@ int main(int argc, char** argv)
         return Usage("--unanswered applies to the Kelmo640");
     if (content.answeredRequests >= 0 && kind != devsim::StockKind::FramedHandheld)
         return Usage("--line-goes-after applies to the Kelmo640");
+    if (content.recordsBeforeRefusal >= 0 && kind != devsim::StockKind::DataSetLogger)
+        return Usage("--refuse-records-after applies to the data-set logger");
     if (raw && (id || serial || !version.empty()))
         return Usage("the Kelmo520 has no bus id, serial number or version to set");
     if (!id)

@@ -215,6 +215,7 @@ void InstallStockDevice(DeviceSimulator& sim, StockKind kind, uint8_t id, const 
         logger.SetCurves(StockLabCurves());
         logger.SetAutomatic(true);
         logger.SetSerial(serial ? serial : 9101);
+        logger.RefuseRecordsAfter(content.recordsBeforeRefusal);
         break;
     }
     case StockKind::SensorBus: {

@@ -11,7 +11,9 @@
 #include "mainwindow/ProjectTree.h"
 #include "mainwindow/TreeNodes.h"
 #include "modules/BasisDefs.h"
+#include "modules/ErrorTexts.h"
 #include "platform/Clock.h"
+#include "platform/Cp1252.h"
 #include "platform/WidgetText.h"
 #include "recording/MonitorControlForm.h"
 #include "recording/MonitorPart.h"
@@ -263,6 +265,41 @@ TEST_F(TableRecordingWiring, RowsKeptByAnAbortedPauseAreOfferedAtTheStop)
     clock.Step = nullptr;
     ASSERT_EQ(saves, 2) << "the stop offers the rows the pause kept";
     CQelDatei saved(projects_ + "/Kept.qel", CQelDatei::UnreadReport::Keep);
+    ASSERT_EQ(saved.Fields.size(), 1u);
+}
+
+// The logger refuses the record request with an error of its own after a
+// few rows: the recording ends, its save dialog offers the rows, and back on
+// the recording page the status row of the device says why, as the memo
+// does; it never reads as if all went well.
+TEST_F(TableRecordingWiring, ALoggerThatRefusesItsRecordsShowsWhyInTheStatusRow)
+{
+    Optionen->DimX = 10;
+    device->RefuseRecordsAfter(3);
+    int saves = 0;
+    WhenShown user(MonitorControlForm, [&](QWidget*) {
+        ++saves;
+        SaveAndClearInto("Refused");
+    });
+    // Connected and started by the page's buttons.
+    CMonitorPart& monitor = *form->Monitor;
+    form->MainPort->Disconnect();
+    UserClick(form->ModeButton_Monitor);
+    QComboBox* ports = GeneralOptionForm->ComboBox_Port;
+    ASSERT_GE(ports->findData(5), 0);
+    UserStepComboTo(ports, ports->findData(5));
+    UserClick(monitor.Button_MonitorConnect);
+    ASSERT_TRUE(monitor.Button_MonitorRun->isVisible() && monitor.Button_MonitorRun->isEnabled());
+    UserClick(monitor.Button_MonitorRun);
+    ASSERT_FALSE(Recording());
+    EXPECT_EQ(saves, 1) << "the rows before the failure are offered";
+    const std::string why = GetErrorText("", 101);
+    ASSERT_NE(why.find("Servicemode"), std::string::npos) << why;
+    UserClick(form->ModeButton_Monitor);
+    EXPECT_EQ(GetCell(monitor.Table_MonitorSensorStatus, 0, 1), "01");
+    EXPECT_EQ(GetCell(monitor.Table_MonitorSensorStatus, 3, 1), why) << "the status row says why";
+    EXPECT_NE(QStringToAnsi(form->Memo->toPlainText()).find(why), std::string::npos);
+    CQelDatei saved(projects_ + "/Refused.qel", CQelDatei::UnreadReport::Keep);
     ASSERT_EQ(saved.Fields.size(), 1u);
 }
 

@@ -266,7 +266,7 @@ TEST(Devsim, RefusesOptionsThatDoNotFitTheKind)
         {"--kind", "lab", "--unanswered", "9183"}, {"--unanswered", "918"}, {"--unanswered", "91G3"},
         {"--unanswered", ""}, {"--probe", "5"}, {"--kind", "bus", "--probe", "5"}, {"--kind", "sensor", "--probe", "101"},
         {"--kind", "sensor", "--probe", "nass"}, {"--kind", "lab", "--line-goes-after", "5"},
-        {"--line-goes-after", "viele"}};
+        {"--line-goes-after", "viele"}, {"--refuse-records-after", "3"}};
     for (const QStringList& arguments : refused) {
         Devsim devsim;
         std::string complaint;
