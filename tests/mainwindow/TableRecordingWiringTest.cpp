@@ -13,6 +13,8 @@
 #include "modules/BasisDefs.h"
 #include "modules/ErrorTexts.h"
 #include "platform/Clock.h"
+#include "platform/FileIO.h"
+#include "platform/Files.h"
 #include "platform/Cp1252.h"
 #include "platform/WidgetText.h"
 #include "recording/MonitorControlForm.h"
@@ -21,6 +23,7 @@
 #include "tests/device/PortTestClock.h"
 #include "tests/recording/RecordingTestSupport.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/UserInput.h"
 #include "tools/DeviceSimulator.h"
 #include "tools/HandheldProfiles.h"
@@ -32,6 +35,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -301,6 +305,71 @@ TEST_F(TableRecordingWiring, ALoggerThatRefusesItsRecordsShowsWhyInTheStatusRow)
     EXPECT_NE(QStringToAnsi(form->Memo->toPlainText()).find(why), std::string::npos);
     CQelDatei saved(projects_ + "/Refused.qel", CQelDatei::UnreadReport::Keep);
     ASSERT_EQ(saved.Fields.size(), 1u);
+}
+
+// The project chosen or named in the recording's save dialog lies in a
+// folder that cannot be written. "Speichern" says why the file could not be
+// saved, naming it; the dialog stays open with the rows, and the project
+// stays as it was.
+TEST_F(TableRecordingWiring, ASaveIntoAProjectThatCannotBeWrittenSaysWhy)
+{
+    const std::string empty = "322 0\r\n";
+    ReadOnlyFolder folder({{"Halle.qel", empty}});
+    if (!folder.Available())
+        GTEST_SKIP() << "no folder could be made read-only here";
+    // Root writes into any folder; its read-only folder is a write-protected medium.
+    const std::string why = ::geteuid() == 0 ? "Der Datentr\xE4ger ist schreibgesch\xFCtzt."
+                                             : "Die Berechtigung dazu fehlt.";
+    Optionen->ProjectFileList.Add(folder / "Halle.qel");
+    struct Case {
+        const char* name;
+        bool typed; // a new project named, else the linked one chosen
+        std::string path;
+    };
+    const Case cases[] = {{"new project", true, folder / "Neues_Projekt.qel"},
+                          {"linked project", false, folder / "Halle.qel"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs_.Clear();
+        bool stayed = false;
+        int shown = 0;
+        WhenShown user(MonitorControlForm, [&](QWidget*) {
+            if (++shown > 1) {
+                UserClick(MonitorControlForm->Button_clear_only);
+                return;
+            }
+            TMonitorControlForm& dialog = *MonitorControlForm;
+            if (c.typed) {
+                for (QWidget* input : {static_cast<QWidget*>(dialog.CB_Project->lineEdit()),
+                                       static_cast<QWidget*>(dialog.Edit_Ablageort)}) {
+                    UserClick(input);
+                    UserKey(input, Qt::Key_A, Qt::ControlModifier);
+                    UserType(input, input == dialog.Edit_Ablageort ? folder.Path() : "Neues_Projekt");
+                }
+            } else {
+                UserStepComboTo(dialog.CB_Project, dialog.CB_Project->findText("Halle.qel"));
+            }
+            UserClick(dialog.Button_save_only);
+            stayed = dialog.isVisible();
+            UserClick(dialog.Button_clear_only);
+        });
+        clock.Step = [&] {
+            if (shown > 0 && Paused() && Recording())
+                UserClick(form->Monitor->Button_MonitorBreak);
+        };
+        form->Monitor->Button_MonitorRunClick();
+        clock.Step = nullptr;
+        ASSERT_GE(shown, 1);
+        EXPECT_TRUE(stayed) << "the dialog stays open with the rows";
+        ASSERT_EQ(dialogs_.Asked().size(), 1u);
+        const std::string message = dialogs_.Last().Text;
+        EXPECT_EQ(message.rfind(Optionen->GetText(6212) + c.path + "\r\n\r\n", 0), 0u) << message;
+        EXPECT_NE(message.find(why), std::string::npos) << message;
+        EXPECT_EQ(message.find(Optionen->GetText(1241)), std::string::npos) << "no file is missing";
+        std::string held;
+        EXPECT_EQ(ReadWholeFile(folder / "Halle.qel", held) ? held : std::string(), empty);
+        EXPECT_FALSE(FileExists(folder / "Neues_Projekt.qel"));
+    }
 }
 
 } // namespace
