@@ -15,11 +15,11 @@
 #include "reports/ReportPart.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserInput.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -108,11 +108,12 @@ protected:
         MainForm->repaint();
         for (int i = 0; i < 5; ++i)
             Application->ProcessMessages();
-        for (int i = 0; i < 300 && Optionen && Optionen->Ready && !MainForm->Initialised(); ++i) {
-            QEventLoop round;
-            QTimer::singleShot(10, &round, &QEventLoop::quit);
-            round.exec();
-        }
+        // The start-up that follows the first paint relabels, fills and lays
+        // out the window: the user acts once it is done, however late a
+        // loaded machine lets the window system show the window.
+        if (Optionen && Optionen->Ready)
+            EXPECT_TRUE(WaitUntil([] { return !Optionen || !Optionen->Ready || MainForm->Initialised(); }))
+                << "the main window was painted and ran its start-up";
     }
     TMainForm* CreateAndShow()
     {
