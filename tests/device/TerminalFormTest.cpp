@@ -746,6 +746,31 @@ protected:
         return holds;
     }
 
+    // The memo of a download that failed: never a success, the reading line
+    // at " ?? %" and then failure; the dialog does not close itself.
+    void ExpectFailedDownload(const std::string& failure)
+    {
+        const std::vector<std::string> lines = form->MemoLines();
+        EXPECT_FALSE(Has(T(2010))) << "success shown";
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
+        EXPECT_EQ(lines.back(), failure);
+        EXPECT_FALSE(form->AutoHide->Active());
+    }
+
+    // The names of the fields the terminal buffer file holds, as read from disk.
+    std::vector<std::string> BufferFieldNames() const
+    {
+        int error = 0;
+        std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
+        EXPECT_TRUE(file) << error;
+        std::vector<std::string> names;
+        if (file)
+            for (const CMessfeld* field : file->Fields)
+                names.push_back(field->Name);
+        return names;
+    }
+
     // The dialog's timers run on it.
     PortTestClock testClock {PortTestClock::TimersOnThisClock};
     ScopedDialogScript dialogs;
@@ -1048,12 +1073,7 @@ TEST_F(DialogDeviceTest, AStreamThatStopsShortNeverShowsSuccessAndKeepsOnlyWhole
                    [&] { clock.Advance(static_cast<uint64_t>(port.LastTimeoutMs())); });
         UserClick(form->Button_load);
         clock.EndWatches();
-        const std::vector<std::string> lines = form->MemoLines();
-        EXPECT_FALSE(Has(T(2010))) << "success shown";
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
-        EXPECT_EQ(lines.back(), T(2011));
-        EXPECT_FALSE(form->AutoHide->Active());
+        ExpectFailedDownload(T(2011));
         int error = 0;
         std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
         ASSERT_TRUE(file) << error;
@@ -1370,19 +1390,8 @@ TEST_F(DialogDeviceTest, AFailedSecondHandheldDownloadSaysSoBeforeItOffersWhatWa
         const std::string failure = T(c.cancel ? 2020 : 2011);
         ASSERT_EQ(dialogs.Asked().size(), 1u);
         EXPECT_EQ(dialogs.Last().Text, failure + "\n\n" + T(760));
-        const std::vector<std::string> lines = form->MemoLines();
-        EXPECT_FALSE(Has(T(2010))) << "success shown";
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
-        EXPECT_EQ(lines.back(), failure);
-        EXPECT_FALSE(form->AutoHide->Active());
-        int error = 0;
-        std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
-        ASSERT_TRUE(file) << error;
-        std::vector<std::string> names;
-        for (const auto& field : file->Fields)
-            names.push_back(field->Name);
-        EXPECT_EQ(names, c.kept);
+        ExpectFailedDownload(failure);
+        EXPECT_EQ(BufferFieldNames(), c.kept);
         form->hide();
     }
 }
@@ -1417,19 +1426,8 @@ TEST_F(DialogDeviceTest, AHandheldWhoseLineGoesAtTheLastAnswerFailsTheDownload)
     clock.EndWatches();
     EXPECT_GE(handheld.DataSetRequests() - start, all + 5) << "the memo asked again, and the device asked whether it is there";
     EXPECT_TRUE(dialogs.Asked().empty()) << "the buffer held nothing the partial results would replace";
-    const std::vector<std::string> lines = form->MemoLines();
-    EXPECT_FALSE(Has(T(2010))) << "success shown";
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
-    EXPECT_EQ(lines.back(), T(2011));
-    EXPECT_FALSE(form->AutoHide->Active());
-    int error = 0;
-    std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
-    ASSERT_TRUE(file) << error;
-    std::vector<std::string> names;
-    for (const auto& field : file->Fields)
-        names.push_back(field->Name);
-    EXPECT_EQ(names, (std::vector<std::string> {"Wand 1", T(2056)}));
+    ExpectFailedDownload(T(2011));
+    EXPECT_EQ(BufferFieldNames(), (std::vector<std::string> {"Wand 1", T(2056)}));
 }
 
 // DeviceText names the device whose data the device file holds (the

@@ -192,13 +192,7 @@ TEST_F(ArchiveRecordingWiring, ABlockReadRecordingHoldsWhatWasMeasuredAfterItsSt
         if ((written || cycles >= 1000) && monitor.Button_MonitorBreak->isEnabled())
             UserClick(monitor.Button_MonitorBreak);
     };
-    // Connected by the page's button.
-    form->MainPort->Disconnect();
-    UserClick(form->ModeButton_Monitor);
-    QComboBox* ports = GeneralOptionForm->ComboBox_Port;
-    ASSERT_GE(ports->findData(5), 0);
-    UserStepComboTo(ports, ports->findData(5));
-    UserClick(monitor.Button_MonitorConnect);
+    ASSERT_NO_FATAL_FAILURE(ConnectRecordingPage(5));
 
     std::vector<std::string> folders;
     for (const int before : {90, 140}) {
@@ -267,13 +261,8 @@ TEST_F(ArchiveRecordingWiring, ARecordingAcrossTheEndOfSummerTimeKeepsItsTimesIn
             UserClick(monitor.Button_MonitorBreak);
     };
     // Connected and started by the page's buttons.
-    form->MainPort->Disconnect();
-    UserClick(form->ModeButton_Monitor);
-    QComboBox* ports = GeneralOptionForm->ComboBox_Port;
-    ASSERT_GE(ports->findData(5), 0);
-    UserStepComboTo(ports, ports->findData(5));
     Optionen->MonitorTrigger = 3; // connected without reading the tuning list
-    UserClick(monitor.Button_MonitorConnect);
+    ASSERT_NO_FATAL_FAILURE(ConnectRecordingPage(5));
     Optionen->MonitorTrigger = 2;
     ASSERT_TRUE(monitor.Button_MonitorRun->isEnabled());
     UserClick(monitor.Button_MonitorRun);

@@ -5,6 +5,7 @@
 // and lets the first-paint start-up run.
 #include "app/GeneralOptionForm.h"
 #include "app/Optionen.h"
+#include "device/ComPortQEL2.h"
 #include "mainwindow/MainForm.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/Application.h"
@@ -12,6 +13,7 @@
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
+#include "recording/MonitorPart.h"
 #include "reports/ReportPart.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserInput.h"
@@ -20,9 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <string>
 
@@ -114,6 +119,19 @@ protected:
         if (Optionen && Optionen->Ready)
             EXPECT_TRUE(WaitUntil([] { return !Optionen || !Optionen->Ready || MainForm->Initialised(); }))
                 << "the main window was painted and ran its start-up";
+    }
+    // The user opens the recording page with its mode button, chooses the
+    // port COM<com> in the general options' list and connects the page with
+    // its button.
+    static void ConnectRecordingPage(int com)
+    {
+        MainForm->MainPort->Disconnect();
+        UserClick(MainForm->ModeButton_Monitor);
+        QComboBox* ports = GeneralOptionForm->ComboBox_Port;
+        ASSERT_GE(ports->findData(com), 0);
+        UserStepComboTo(ports, ports->findData(com));
+        UserClick(MainForm->Monitor->Button_MonitorConnect);
+        ASSERT_TRUE(MainForm->MainPort->Connected);
     }
     TMainForm* CreateAndShow()
     {

@@ -287,12 +287,7 @@ TEST_F(TableRecordingWiring, ALoggerThatRefusesItsRecordsShowsWhyInTheStatusRow)
     });
     // Connected and started by the page's buttons.
     CMonitorPart& monitor = *form->Monitor;
-    form->MainPort->Disconnect();
-    UserClick(form->ModeButton_Monitor);
-    QComboBox* ports = GeneralOptionForm->ComboBox_Port;
-    ASSERT_GE(ports->findData(5), 0);
-    UserStepComboTo(ports, ports->findData(5));
-    UserClick(monitor.Button_MonitorConnect);
+    ASSERT_NO_FATAL_FAILURE(ConnectRecordingPage(5));
     ASSERT_TRUE(monitor.Button_MonitorRun->isVisible() && monitor.Button_MonitorRun->isEnabled());
     UserClick(monitor.Button_MonitorRun);
     ASSERT_FALSE(Recording());
