@@ -381,7 +381,7 @@ bool CComPort::Disconnect()
     }
     int error = 0;
     // What the device sent that nobody took goes with the connection.
-    ReadAwayWaiting(*state.transport, error);
+    NoteBytesTaken(state.transport->InputWaiting());
     if (!state.transport->Close(error)) {
         ProcessPendingMessages();
         Vuz(" Fehler:" + SerialErrorText(error));
@@ -548,21 +548,15 @@ void CComPort::PurgeLineInput()
     ReadState& state = SharedReadState();
     SerialTransport& line = *state.transport;
     int error = 0;
-    // What waits is read away where no reader thread reads the line, and
-    // flushed where one does (it would take part of it); either way it
-    // counts as taken off the line.
-    const bool readerRuns = state.reader && !state.reader->Suspended();
-    bool purged = !readerRuns && ReadAwayWaiting(line, error);
-    if (!purged) {
-        const int waiting = line.InputWaiting();
-        purged = line.PurgeInput(error);
-        if (purged)
-            NoteBytesTaken(waiting);
-    }
-    if (purged)
+    // What the flush drops counts as taken off the line. (The flush also
+    // drops bytes the line is still passing on, which no count sees.)
+    const int waiting = line.InputWaiting();
+    if (line.PurgeInput(error)) {
+        NoteBytesTaken(waiting);
         Vuz(" RX-Purge okay!");
-    else
+    } else {
         Vuz(" RX-Purge Error :" + SerialErrorText(error));
+    }
 }
 
 bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int mode,

@@ -141,8 +141,8 @@ public:
     // The bytes written to the physical line, and those taken off it, since
     // the start, in the whole process. A byte counts as taken once it left
     // the line: read by the reader thread (once its hand-over is queued, or
-    // kept for the next listen), or read away by a purge, a dropped late
-    // answer or the end of the connection; each byte once, whatever becomes
+    // kept for the next listen), read away as a late answer, or dropped by a
+    // purge or the end of the connection; each byte once, whatever becomes
     // of it. A line is quiet when the device got every byte, the program
     // took every byte the device sent and no hand-over waits
     // (CComPortRead::HandOversQueued). For tests and the vuz.
@@ -189,8 +189,9 @@ private:
     bool FailConnect(const std::string& logText, bool threadFailed);
     // Drops what the physical port's input holds (the transport is open).
     void PurgeLineInput();
-    // Reads away what waits on the line, counting it as taken; false where
-    // the line cannot tell what waits or a read fails (the caller flushes).
+    // Reads away what waits on the line (no reader thread may read it),
+    // counting it as taken; false where the line cannot tell what waits or
+    // a read fails (the caller flushes).
     static bool ReadAwayWaiting(SerialTransport& line, int& error);
     // The same before a request goes out, logged in the vuz only when it
     // fails.
