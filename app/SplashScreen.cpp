@@ -3,6 +3,7 @@
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Shell.h"
 #include "platform/WidgetText.h"
@@ -162,7 +163,9 @@ void TSplashScreen::Timer1Timer()
 {
     // 32-bit arithmetic as the millisecond clock runs: the sum may wrap.
     const auto now = static_cast<std::uint32_t>(TickMs());
-    if (now > static_cast<std::uint32_t>(StartTime + MinimumShowMs)) {
+    // A question of the start-up may stand over the splash screen: it stays
+    // until the box is answered, so that the box stays on the screen.
+    if (now > static_cast<std::uint32_t>(StartTime + MinimumShowMs) && !ModalBoxOpen(this)) {
         hide();
         Timer1->stop();
     }

@@ -11,6 +11,7 @@
 #include "platform/StringList.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <map>
@@ -91,8 +92,10 @@ public:
     // grown big, between columns.
     std::string WriteToText(int& lineCount) const;
     std::string ValuesToText(int& lineCount) const;
+    // columns and rows (when given) limit the text to the first ones.
     void AppendValuesText(std::string& out, int& lineCount,
-                          const std::function<void(std::string&)>* drain = nullptr) const;
+                          const std::function<void(std::string&)>* drain = nullptr,
+                          std::size_t columns = SIZE_MAX, std::size_t rows = SIZE_MAX) const;
 
     void ClearConditions();
 
@@ -204,6 +207,12 @@ public:
     std::vector<int> XRuler;
     std::vector<int> YRuler;
     std::vector<int> ZRuler;
+    // Reading gave a plane field's ruler of one position a second, unset
+    // one, so that the field has two positions on that axis (one of x, one
+    // of y). Nothing was measured there: writing leaves that position out
+    // again while it is still unset and holds no value in any layer.
+    bool PaddedColumn = false;
+    bool PaddedRow = false;
     int Depth = 0;
     int Steps = 0;
     int ZOffset = 0;

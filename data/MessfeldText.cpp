@@ -157,12 +157,35 @@ void EndLine(std::string& out, int& lineCount)
     ++lineCount;
 }
 
-void AppendRuler(std::string& out, const std::vector<int>& ruler, long long offset = 0)
+void AppendRuler(std::string& out, const std::vector<int>& ruler, long long offset = 0, size_t count = SIZE_MAX)
 {
-    for (int v : ruler) {
-        AppendInt(out, v - offset);
+    for (size_t i = 0; i < ruler.size() && i < count; ++i) {
+        AppendInt(out, ruler[i] - offset);
         out += ' ';
     }
+}
+
+// Whether the position reading added to a plane ruler of one (padded) is
+// still as it was added: the last of two, unset, without a value in any
+// layer (a column when column is set, else a row).
+bool PaddingUntouched(bool padded, const std::vector<int>& ruler, const CLayerVector& layers, bool column)
+{
+    if (!padded || ruler.size() != 2 || ruler.back() != MF_UNDEF_INT)
+        return false;
+    for (const CLayer* layer : layers) {
+        if (column) {
+            if (layer->Values.size() != 2)
+                return false;
+            for (double v : layer->Values.back())
+                if (v != MF_NO_VALUE)
+                    return false;
+        } else {
+            for (const CDoubleVector& cells : layer->Values)
+                if (cells.size() != 2 || cells.back() != MF_NO_VALUE)
+                    return false;
+        }
+    }
+    return true;
 }
 
 void AppendJoined(std::string& out, const TStringList& list)
@@ -176,7 +199,8 @@ void AppendJoined(std::string& out, const TStringList& list)
 
 } // namespace
 
-void CLayer::AppendValuesText(std::string& out, int& lineCount, const std::function<void(std::string&)>* drain) const
+void CLayer::AppendValuesText(std::string& out, int& lineCount, const std::function<void(std::string&)>* drain,
+                              std::size_t columns, std::size_t rows) const
 {
     // Text handed on in pieces of about this size.
     constexpr std::size_t drainSize = std::size_t(1) << 20;
@@ -203,10 +227,12 @@ void CLayer::AppendValuesText(std::string& out, int& lineCount, const std::funct
         out.append(block, at);
         at = block;
     };
-    for (size_t c = 0; c < Values.size(); ++c) {
-        PulseProgress(c, Values.size()); // a big field takes a while: the window answers between columns
+    const size_t columnCount = std::min(Values.size(), columns);
+    for (size_t c = 0; c < columnCount; ++c) {
+        PulseProgress(c, columnCount); // a big field takes a while: the window answers between columns
         const CDoubleVector& column = Values[c];
-        for (size_t u = 0; u < column.size(); ++u) {
+        const size_t rowCount = std::min(column.size(), rows);
+        for (size_t u = 0; u < rowCount; ++u) {
             if (at > full)
                 flush();
             const double v = column[u];
@@ -348,6 +374,8 @@ void CMessfeld::AppendTextDraining(std::string& out, int& lineCount, const std::
     }
     EndLine(out, lineCount);
 
+    size_t columns = SIZE_MAX;
+    size_t rows = SIZE_MAX;
     switch (Type) {
     case MF_TYPE_UNFORMATTED:
     case MF_TYPE_2D:
@@ -360,11 +388,14 @@ void CMessfeld::AppendTextDraining(std::string& out, int& lineCount, const std::
         out += ' ';
         AppendInt(out, YOffset);
         EndLine(out, lineCount);
-        // Version 300 keeps the rulers relative to the offsets.
+        // Version 300 keeps the rulers relative to the offsets. A position
+        // that reading added to a ruler of one is not written back.
         const bool relative = Version == 300;
-        AppendRuler(out, XRuler, relative ? XOffset : 0);
+        columns = PaddingUntouched(PaddedColumn, XRuler, Layers, true) ? 1 : SIZE_MAX;
+        rows = PaddingUntouched(PaddedRow, YRuler, Layers, false) ? 1 : SIZE_MAX;
+        AppendRuler(out, XRuler, relative ? XOffset : 0, columns);
         EndLine(out, lineCount);
-        AppendRuler(out, YRuler, relative ? YOffset : 0);
+        AppendRuler(out, YRuler, relative ? YOffset : 0, rows);
         EndLine(out, lineCount);
         break;
     }
@@ -432,7 +463,7 @@ void CMessfeld::AppendTextDraining(std::string& out, int& lineCount, const std::
     // Each layer straight into the field's text, without a text of its own
     // (the working matrix was stored into its layer at the start).
     for (const CLayer* layer : Layers) {
-        layer->AppendValuesText(out, lineCount, drain);
+        layer->AppendValuesText(out, lineCount, drain, columns, rows);
         AppendLayerTail(*layer, out, lineCount);
     }
 }
@@ -802,6 +833,9 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TStringList& lines, int first, i
         break;
     }
     int pos = (Type >= MF_TYPE_UNFORMATTED && Type <= MF_TYPE_3D_LAYERED) ? first + 4 : first + 2;
+
+    PaddedColumn = addedColumn;
+    PaddedRow = addedRow;
 
     // Layers.
     DeleteLayers();

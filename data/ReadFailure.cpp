@@ -15,38 +15,45 @@ std::string FileFailureText(int error, bool creating)
 {
     const std::string lead = creating ? DataText("Die Datei kann nicht angelegt werden: ", "The file cannot be made: ")
                                       : DataText("Die Datei kann nicht gelesen werden: ", "The file cannot be read: ");
+    // No reason known.
+    if (error == 0)
+        return lead.substr(0, lead.size() - 2) + ".";
+    return lead + FileFailureReason(error);
+}
+
+std::string FileFailureReason(int error)
+{
     switch (error) {
     case 0:
-        // No reason known.
-        return lead.substr(0, lead.size() - 2) + ".";
+        return DataText("Der Grund ist nicht bekannt.", "The reason is not known.");
     case EISDIR:
-        return lead + DataText("Unter ihrem Namen steht ein Ordner.", "A folder stands under its name.");
+        return DataText("Unter ihrem Namen steht ein Ordner.", "A folder stands under its name.");
     case EINVAL:
         // What the reader refuses to open: it would block or never end.
-        return lead + DataText("Sie ist keine gew\xF6hnliche Datei, sondern z. B. eine Pipe oder ein Ger\xE4t.",
-                               "It is no ordinary file but a pipe or a device, for instance.");
+        return DataText("Sie ist keine gew\xF6hnliche Datei, sondern z. B. eine Pipe oder ein Ger\xE4t.",
+                        "It is no ordinary file but a pipe or a device, for instance.");
     case EACCES:
     case EPERM:
-        return lead + DataText("Die Berechtigung dazu fehlt.", "Permission is missing.");
+        return DataText("Die Berechtigung dazu fehlt.", "Permission is missing.");
     case ENOENT:
     case ENOTDIR:
-        return lead + DataText("Sie oder ihr Ordner ist nicht (mehr) da.", "It or its folder is not there (any more).");
+        return DataText("Sie oder ihr Ordner ist nicht (mehr) da.", "It or its folder is not there (any more).");
     case ENOMEM:
-        return lead + DataText("Sie ist zu gro\xDF f\xFCr den verf\xFCgbaren Arbeitsspeicher.",
-                               "It is too large for the memory available.");
+        return DataText("Sie ist zu gro\xDF f\xFCr den verf\xFCgbaren Arbeitsspeicher.",
+                        "It is too large for the memory available.");
     case ENOSPC:
     case EDQUOT:
-        return lead + DataText("Der Datentr\xE4ger ist voll.", "The disk is full.");
+        return DataText("Der Datentr\xE4ger ist voll.", "The disk is full.");
     case EROFS:
-        return lead + DataText("Der Datentr\xE4ger ist schreibgesch\xFCtzt.", "The disk is write-protected.");
+        return DataText("Der Datentr\xE4ger ist schreibgesch\xFCtzt.", "The disk is write-protected.");
     case EIO:
-        return lead + DataText("Der Datentr\xE4ger meldet einen Ein-/Ausgabefehler.", "The disk reports an input/output error.");
+        return DataText("Der Datentr\xE4ger meldet einen Ein-/Ausgabefehler.", "The disk reports an input/output error.");
     default: {
         // Any other: the system's number, and its own text beside it.
         std::string system = SystemErrorText(static_cast<unsigned>(error));
         while (!system.empty() && (system.back() == '\n' || system.back() == '\r'))
             system.pop_back();
-        return lead + DataText("Das Betriebssystem meldet den Fehler ", "The operating system reports error ")
+        return DataText("Das Betriebssystem meldet den Fehler ", "The operating system reports error ")
                + IntToStr(error) + (system.empty() ? "." : ": " + system);
     }
     }

@@ -10,3 +10,7 @@ std::string DataText(const char* german, const char* english);
 // failed read; creating: the same for a file that could not be made. The
 // path is not part of it: the message that shows it names the file.
 std::string FileFailureText(int error, bool creating = false);
+
+// Why a file could not be read or written, the sentence alone (what
+// FileFailureText puts after its lead), for an error number (errno).
+std::string FileFailureReason(int error);

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -48,10 +49,10 @@ std::string HexBytes(const uint8_t* bytes, int count, const Mask* hidden)
 // The relayed answer a parent hands to its tunnel port (window thread only).
 uint8_t g_relayBuffer[CComPort::BufferSize];
 
-// The bytes the physical line carried, both ways, since the start (window
-// thread only).
+// The bytes the physical line carried, both ways, since the start: written
+// by the window thread, taken by it and the reader thread.
 uint64_t g_bytesWritten = 0;
-uint64_t g_bytesTaken = 0;
+std::atomic<uint64_t> g_bytesTaken {0};
 
 // The request frame of the last transaction on the physical line that ended
 // by its time-out without a word of its answer: the device may still answer
@@ -147,7 +148,13 @@ uint64_t CComPort::BytesWrittenToLine()
 
 uint64_t CComPort::BytesTakenFromLine()
 {
-    return g_bytesTaken;
+    return g_bytesTaken.load();
+}
+
+void CComPort::NoteBytesTaken(int count)
+{
+    if (count > 0)
+        g_bytesTaken += static_cast<uint64_t>(count);
 }
 
 std::string CComPort::ConnectErrorText(bool german) const
@@ -373,6 +380,8 @@ bool CComPort::Disconnect()
         return true;
     }
     int error = 0;
+    // What the device sent that nobody took goes with the connection.
+    NoteBytesTaken(state.transport->InputWaiting());
     if (!state.transport->Close(error)) {
         ProcessPendingMessages();
         Vuz(" Fehler:" + SerialErrorText(error));
@@ -506,35 +515,48 @@ void CComPort::DropLateAnswer()
     // reading is taken by the receipt. A read may end early on a stale
     // wake-up of the reader; whatever still waits then is flushed.
     const CComPortRead* reader = SharedReadState().reader.get();
-    if (line.InputWaiting() >= 0 && (!reader || reader->Suspended())) {
-        uint8_t away[ReadState::StagingSize];
-        int emptyReads = 0;
-        for (int waiting = line.InputWaiting(); waiting > 0 && emptyReads < 2 && error == 0;
-             waiting = line.InputWaiting()) {
-            g_owedRequest.clear();
-            const int read = line.Read(away, std::min<int>(waiting, sizeof away), error);
-            if (read <= 0)
-                ++emptyReads;
-            else
-                g_bytesTaken += static_cast<uint64_t>(read);
-        }
-        if (error == 0 && line.InputWaiting() == 0)
-            return;
-    }
+    if (line.InputWaiting() > 0)
+        g_owedRequest.clear();
+    if ((!reader || reader->Suspended()) && ReadAwayWaiting(line, error))
+        return;
     if (line.InputWaiting() > 0)
         g_owedRequest.clear();
     if (!line.PurgeInput(error))
         Vuz(" RX-Purge Error :" + SerialErrorText(error));
 }
 
+bool CComPort::ReadAwayWaiting(SerialTransport& line, int& error)
+{
+    error = 0;
+    if (line.InputWaiting() < 0)
+        return false;
+    uint8_t away[ReadState::StagingSize];
+    int emptyReads = 0;
+    for (int waiting = line.InputWaiting(); waiting > 0 && emptyReads < 2 && error == 0;
+         waiting = line.InputWaiting()) {
+        const int read = line.Read(away, std::min<int>(waiting, sizeof away), error);
+        if (read <= 0)
+            ++emptyReads;
+        else
+            NoteBytesTaken(read);
+    }
+    return error == 0 && line.InputWaiting() == 0;
+}
+
 void CComPort::PurgeLineInput()
 {
     ReadState& state = SharedReadState();
+    SerialTransport& line = *state.transport;
     int error = 0;
-    if (state.transport->PurgeInput(error))
+    // What the flush drops counts as taken off the line. (The flush also
+    // drops bytes the line is still passing on, which no count sees.)
+    const int waiting = line.InputWaiting();
+    if (line.PurgeInput(error)) {
+        NoteBytesTaken(waiting);
         Vuz(" RX-Purge okay!");
-    else
+    } else {
         Vuz(" RX-Purge Error :" + SerialErrorText(error));
+    }
 }
 
 bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int mode,
@@ -945,7 +967,6 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
     int readError = 0;
     if (!forwarded) {
         chunkCount = state.TakeChunk(chunk, readError);
-        g_bytesTaken += static_cast<uint64_t>(std::max(chunkCount, 0));
         // A chunk that arrives after the transaction ended (while reception
         // is being stopped) must not overwrite the transaction's result.
         if (expectedCount_ != 0)

@@ -27,6 +27,7 @@
 #include <vector>
 
 class CComPortRead;
+class SerialTransport;
 
 // How a transaction frames its request and tests its answer.
 enum TransactionMode {
@@ -137,13 +138,18 @@ public:
     // and the vuz.
     static bool ReaderRunning();
     static bool ReaderExists();
-    // The bytes written to the physical line, and those taken off it (handed
-    // to a port's receive handling, or read away as a late answer; a byte a
-    // listen puts back is handed, and counted, again), since the start, in
-    // the whole process: a line is quiet when the device got every byte and
-    // the program took every byte the device sent. For tests and the vuz.
+    // The bytes written to the physical line, and those taken off it, since
+    // the start, in the whole process. A byte counts as taken once it left
+    // the line: read by the reader thread (once its hand-over is queued, or
+    // kept for the next listen), read away as a late answer, or dropped by a
+    // purge or the end of the connection; each byte once, whatever becomes
+    // of it. A line is quiet when the device got every byte, the program
+    // took every byte the device sent and no hand-over waits
+    // (CComPortRead::HandOversQueued). For tests and the vuz.
     static uint64_t BytesWrittenToLine();
     static uint64_t BytesTakenFromLine();
+    // Counts bytes taken off the line (any thread).
+    static void NoteBytesTaken(int count);
 
     // Public state read or written by callers.
     uint8_t TransmitPayload[TransmitSize] = {};
@@ -183,6 +189,10 @@ private:
     bool FailConnect(const std::string& logText, bool threadFailed);
     // Drops what the physical port's input holds (the transport is open).
     void PurgeLineInput();
+    // Reads away what waits on the line (no reader thread may read it),
+    // counting it as taken; false where the line cannot tell what waits or
+    // a read fails (the caller flushes).
+    static bool ReadAwayWaiting(SerialTransport& line, int& error);
     // The same before a request goes out, logged in the vuz only when it
     // fails.
     void DropLateAnswer();

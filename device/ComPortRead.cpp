@@ -158,7 +158,14 @@ void Execute(std::shared_ptr<CComPortRead::Control> control, CComPort* owner)
         const bool fromKept = got > 0;
         if (!fromKept)
             got = control->transport->Read(chunk, want, error);
-        if (got != 0 && state.PutChunk(chunk, got, error, bounded, fromKept) != 0) {
+        // Bytes read off the line count as taken once their hand-over is
+        // queued, or once they are kept for the next listen: a line then
+        // looks quiet only when they are in the window thread's hands.
+        const int taken = got > 0 && !fromKept ? got : 0;
+        const bool handOver = got != 0 && state.PutChunk(chunk, got, error, bounded, fromKept) != 0;
+        if (!handOver || !QCoreApplication::instance() || !g_handOverTarget)
+            CComPort::NoteBytesTaken(taken);
+        if (handOver) {
             if (QCoreApplication::instance() && g_handOverTarget) {
                 std::unique_lock<std::mutex> l(control->m);
                 control->handOverPending = true;
@@ -166,6 +173,7 @@ void Execute(std::shared_ptr<CComPortRead::Control> control, CComPort* owner)
                     std::lock_guard<std::mutex> q(g_handOverLock);
                     g_handOvers.push_back(HandOver {control, owner});
                 }
+                CComPort::NoteBytesTaken(taken);
                 // Wakes a window thread that waits for this thread.
                 control->cv.notify_all();
                 QMetaObject::invokeMethod(g_handOverTarget, "Run", Qt::QueuedConnection);

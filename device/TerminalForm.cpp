@@ -482,10 +482,16 @@ void TTerminalForm::AskForProgressTimer()
 
 void TTerminalForm::AutoHideTimer()
 {
-    setResult(QDialog::Accepted);
     AutoHide->Stop();
+    // A load or erase that runs, or a box open over the dialog, keeps it on
+    // the screen: hidden under them, the dialog would take the box out of
+    // sight with it. It closes a moment after they are done.
+    if (busy_ || ModalBoxOpen(this)) {
+        AutoHide->Start(AutoHideMs);
+        return;
+    }
+    setResult(QDialog::Accepted);
     hide(); // ends a modal run with the result OK
-
 }
 
 // ---- the status memo

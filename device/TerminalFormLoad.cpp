@@ -4,6 +4,7 @@
 #include "device/TerminalForm.h"
 
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "device/ComPortQEL2.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalImportSupport.h"
@@ -22,6 +23,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+
+#include <cerrno>
+#include <new>
 
 namespace {
 
@@ -122,6 +126,9 @@ bool TTerminalForm::ConnectTerminalDevice()
 void TTerminalForm::Button_loadClick(QObject* sender)
 {
     LoadOnShow = false;
+    // The dialog that closes itself after an earlier import stays while this
+    // load runs and says how it went.
+    AutoHide->Stop();
     const int source = ChosenSource();
     if (busy_ || source == 0 || (source > 0 && ChosenMode() == 0)) {
         if (sender)
@@ -189,9 +196,20 @@ void TTerminalForm::LoadText(int source, bool& finished)
         FileChoice choice;
         if (OpenFileDialog(request, choice)) {
             TextFolder = ExtractFilePath(choice.FileName);
-            haveText = ReadWholeFile(choice.FileName, text);
+            // Only a regular file the user may read is read; anything else
+            // (a pipe, a device, a file without read right, one too large
+            // for the memory) is refused with the file's own reason, as the
+            // command line gives it.
+            int error = 0;
+            try {
+                haveText = ReadWholeFile(choice.FileName, text);
+                error = errno;
+            } catch (const std::bad_alloc&) {
+                haveText = false;
+                error = ENOMEM;
+            }
             if (!haveText)
-                MemoAdd(terminal::Text(2011));
+                MemoAdd(FileFailureText(error));
             else
                 text = TextFileToAnsi(std::move(text));
         } else {

@@ -89,6 +89,20 @@ public:
             return true;
         });
     }
+    // After a command that went unanswered in all its attempts: whether the
+    // device is still there. It is asked for the flags of an item it reported
+    // (which it always answers): a device that lacks the one property answers
+    // that, a device whose line went answers nothing, and is then gone. The
+    // walk's last command has no command after it to tell the two apart.
+    bool StillThere(int set, int item)
+    {
+        if (gone_ || !lastUnanswered_ || cancelled_)
+            return !gone_;
+        int flags = 0;
+        if (!Flags(set, item, flags) && lastUnanswered_)
+            gone_ = true;
+        return !gone_;
+    }
     bool Gone() const { return gone_; }
     // The last command went unanswered in all its attempts (a device error
     // answer is an answer).
@@ -358,6 +372,7 @@ void HandheldWalk::FinishGrid()
     if (f.Name.empty())
         f.Name = terminal::Text(2050) + IntToStr(gridCount);
     f.Memo = walk.Text(1, text, DataSetAttempts) ? text : std::string();
+    walk.StillThere(n, 0);
     terminal::InitDeviceField(f);
     f.Version = 322;
     f.RowNames.Clear();
@@ -479,6 +494,7 @@ void HandheldWalk::SingleValues(int first, int flags)
         if (!(flags & FlagMeasurement) || !(flags & FlagMoreItems) || !(flags & FlagExists))
             break;
     }
+    walk.StillThere(n, first);
     f.Columns = static_cast<int>(layer->Values.size());
     f.CurrentLayerIndex = -1;
     f.CurrentLayer = nullptr;

@@ -17,11 +17,29 @@
 
 namespace {
 
+// Whether a window stands on the screen: shown, and not put away as a
+// button of the task bar.
+bool OnScreen(const QWidget* window)
+{
+    return window->isVisible() && !window->isMinimized();
+}
+
+// The window a box or dialog goes over: the modal window in front, else the
+// active window. A box stands over its parent and goes away with it: over a
+// window hidden meanwhile (a dialog its timer closed, a splash screen gone)
+// it would never come on the screen, and being modal it would freeze every
+// window of the program behind it. Such a box goes over the nearest window
+// on the screen the hidden one belongs to, or stands on its own.
 QWidget* DialogParent()
 {
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    return QApplication::activeWindow();
+    for (QWidget* window : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+        for (QWidget* w = window ? window->window() : nullptr; w;
+             w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+            if (OnScreen(w))
+                return w;
+        }
+    }
+    return nullptr;
 }
 
 // Types and icons of the entries a file dialog lists, told by their names
@@ -271,6 +289,12 @@ QtDialogs& QtProvider()
 DialogProvider* g_provider = nullptr;
 
 } // namespace
+
+bool ModalBoxOpen(const QWidget* window)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != window && modal->isVisible();
+}
 
 DialogProvider& Dialogs()
 {

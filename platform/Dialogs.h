@@ -62,6 +62,15 @@ public:
     virtual bool ChooseColor(int& /*colour*/) { return false; }
 };
 
+class QWidget;
+
+// Whether a modal window other than window (a message box, a file dialog, a
+// question) is open: the program waits inside it. A timer that would hide or
+// close window waits until it is gone, since a box over a hidden window never
+// comes on the screen and freezes the program behind it. Every box of this
+// provider goes over a window on the screen.
+bool ModalBoxOpen(const QWidget* window);
+
 // The provider in force: the Qt dialogs unless a test installed another.
 DialogProvider& Dialogs();
 // Installs a provider (the caller keeps ownership); nullptr restores the Qt

@@ -84,7 +84,7 @@ void CArchiveLoop::Run()
         switch (current) {
         case CRecordingState::StateInitialising:
             start_.Run();
-            acquisition_.DropSensorBacklog();
+            acquisition_.DropSensorBacklog(true);
             break;
         case CRecordingState::StateRunning: Cycle(); break;
         case CRecordingState::StatePaused: Paused(); break;
@@ -284,7 +284,7 @@ void CArchiveLoop::Resume()
     // sensor sends from the resume on.
     if ((state_.MeasuringConfiguration & 0xF000) == 0x2000)
         view_.DropStreamedInput();
-    acquisition_.DropSensorBacklog();
+    acquisition_.DropSensorBacklog(false);
     view_.EnableTuning(false);
     if (tuning_)
         tuning_->ReadTuningChanges();

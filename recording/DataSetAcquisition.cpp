@@ -17,6 +17,9 @@ constexpr int kDataSetSimulatedTextId = 1244;
 constexpr int kDataSetRetries = 10;
 // The data sets a block read may bring in one request at most.
 constexpr int kDataSetBlockCapacity = 59;
+// The pending count of a block answer is one byte: at its top the sensor may
+// hold more.
+constexpr int kPendingTop = 255;
 
 bool DataSetIsCalibratedType(int type)
 {
@@ -337,11 +340,18 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
         // The data sets taken before the pause that no file holds go first.
         result += StoreHeldDataSets();
     }
+    if (stream) {
+        countBacklog_ = false;
+    } else {
+        // A block read tells its backlog by the count the start asks for.
+        backlogAwaited_ = false;
+    }
     bool again = false;
     do {
         int pending = 0;
         ValueBlockRequest request;
-        request.Request = setsPerRequest_ | blockFlags_;
+        const bool counting = countBacklog_;
+        request.Request = (counting ? 0 : setsPerRequest_) | blockFlags_;
         if (stream)
             device_.SetTimeout(-1);
         int error = 0;
@@ -350,11 +360,28 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
         if (ok) {
             blockFlags_ = 0x80;
             pending = request.Status;
-            const int backlog = stream ? BacklogInFrame(request.RecordsReceived, pending) : 0;
-            for (int set = backlog; set < request.RecordsReceived; ++set) {
+            if (counting) {
+                // Everything the sensor holds now it measured before the start.
+                countBacklog_ = false;
+                backlogLeft_ = std::max(pending, 0) + std::max(request.RecordsReceived, 0);
+                backlogCut_ = pending >= kPendingTop;
+            }
+            const int received = std::max(request.RecordsReceived, 0);
+            const int backlog = BacklogInFrame(received, pending);
+            // The data sets measured since the last one stored: those of
+            // this answer after the backlog, and those the sensor still
+            // holds behind it that belong to no backlog.
+            const int fresh = received - backlog + std::max(pending - backlogLeft_, 0);
+            const double now = Now();
+            const double since = lastMeasured_;
+            for (int set = backlog; set < received; ++set) {
                 ++result;
                 const int slot = state_.RingIndex;
-                CDblVec* column = OpenColumn(true);
+                CDblVec* column = OpenColumn(false);
+                const double measured = MeasuredAt(set - backlog, fresh, since, now);
+                if (column)
+                    state_.RingTimes[static_cast<size_t>(slot)] = measured;
+                lastMeasured_ = measured;
                 if (state_.RingIndex >= length) {
                     state_.RingIndex = 0;
                     ++state_.RingWrapped;
@@ -382,6 +409,9 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
             host_.ProcessMessages();
         }
         again = (pending > (request.Request & 0x3F) / 4 || !ok) && !state_.StopRequested && result < limit;
+        // A failed count is asked again at the next cycle.
+        if (!ok && counting)
+            again = false;
     } while (again);
     // A stream read must not leave the port waiting without end for the
     // commands that follow the recording.
@@ -390,17 +420,26 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
     return result;
 }
 
-void CDataSetAcquisition::DropSensorBacklog()
+void CDataSetAcquisition::DropSensorBacklog(bool start)
 {
     backlogAwaited_ = true;
     backlogLeft_ = 0;
     backlogCut_ = false;
+    countBacklog_ = start;
+    lastMeasured_ = Now();
+}
+
+double CDataSetAcquisition::MeasuredAt(int n, int count, double since, double now)
+{
+    // A clock put back (the end of summer time) moves no stamp before the last.
+    const double from = std::min(since, now);
+    if (count <= 0)
+        return now;
+    return from + (now - from) * static_cast<double>(n + 1) / static_cast<double>(count);
 }
 
 int CDataSetAcquisition::BacklogInFrame(int received, int pending)
 {
-    // The pending count is one byte: at its top the sensor may hold more.
-    constexpr int kPendingTop = 255;
     received = std::max(received, 0);
     if (backlogAwaited_) {
         backlogAwaited_ = false;

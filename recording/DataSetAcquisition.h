@@ -98,11 +98,17 @@ public:
         return held;
     }
 
-    // A start or resume of a stream read: the sensor may still hold data
-    // sets it measured before, which the line could not take then. The
-    // listens that follow drop them, told apart by the sensor's own count
-    // of the data sets it still holds behind each frame.
-    void DropSensorBacklog();
+    // A start (start set) or resume of a block or stream read: the sensor
+    // may still hold data sets it measured before. A streaming sensor holds
+    // what the line could not take; the listens that follow drop them, told
+    // apart by the sensor's own count of the data sets it still holds
+    // behind each frame. A sensor read by blocks keeps every data set it
+    // measured since it was last read: at a start the first request asks
+    // for none, only for that count, and the reads that follow leave that
+    // many out. (What it measured during a pause was measured after the
+    // start and belongs to the recording.) The data sets kept are stamped
+    // from the time of the start or resume on.
+    void DropSensorBacklog(bool start);
 
 private:
     int ReadSingle(bool calibrated);
@@ -117,8 +123,14 @@ private:
     // count.
     int StoreHeldDataSets();
     // How many of the received data sets at the front of a streamed frame
-    // (pending more held behind it) belong to the backlog of the start.
+    // or a block (pending more held behind it) belong to the backlog of the
+    // start.
     int BacklogInFrame(int received, int pending);
+    // The time at which the sensor measured the n-th (from 0) of count data
+    // sets it measured since the last one stored (measured at since): they
+    // lie evenly between then and now, the newest now. A block or frame
+    // brings the oldest of them; the sensor still holds the rest.
+    static double MeasuredAt(int n, int count, double since, double now);
 
     // Opens ring column RingIndex (stamped now when stamp is set) and
     // advances RingIndex; null when the index is outside the ring.
@@ -149,6 +161,11 @@ private:
     bool backlogAwaited_ = false;
     int backlogLeft_ = 0;
     bool backlogCut_ = false;
+    // A block read's first request after the start asks only for the count
+    // of the data sets the sensor holds.
+    bool countBacklog_ = false;
+    // When the sensor measured the last data set stored (or the start).
+    double lastMeasured_ = 0;
     std::minstd_rand random_;
     std::function<void(int slot)> stored_;
     std::vector<HeldDataSet> held_;

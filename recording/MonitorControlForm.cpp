@@ -4,6 +4,7 @@
 #include "modules/TextLookup.h"
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "modules/FolderHelpers.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
@@ -13,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/StorableText.h"
+#include "platform/SystemInfo.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "views/MessfeldTable.h"
@@ -36,7 +38,7 @@ TMonitorControlForm* MonitorControlForm = nullptr;
 namespace {
 constexpr int kControlCaptionTextId = 5310;
 constexpr int kControlFolderTextId = 5300;
-constexpr int kControlNotAccessibleTextId = 1241;
+constexpr int kControlNotSavedTextId = 6212;
 constexpr const char* kControlUnknown = "??";
 constexpr int kControlFileVersion = 322;
 
@@ -76,6 +78,35 @@ std::unique_ptr<CMessfeld> ControlFieldCopy(CMessfeld& field)
     copy->ReadFromText(list, 0, list.Count() - 1, field.Version >= 300 ? field.Version : kControlFileVersion);
     copy->Version = field.Version >= 300 ? field.Version : kControlFileVersion;
     return copy;
+}
+
+// A text of this dialog's own that the text table has no line for, in the
+// interface's language: German, or English for every other.
+std::string ControlOwnText(const char* german, const char* english)
+{
+    return Optionen && Optionen->Language == 1 ? english : german;
+}
+
+// Why the project refused to take a field: what another program did to the
+// file, a file that was not read whole, no free name left, or the system's
+// reason for the write that failed.
+std::string RefusedAddReason(const CQelDatei& project)
+{
+    const std::string disk = project.RefusalText();
+    if (!disk.empty())
+        return disk;
+    switch (project.LastRefusal) {
+    case CQelDatei::Refusal::NotFullyRead:
+        return ControlOwnText("Die Projektdatei wurde nicht vollst\xE4ndig gelesen; \xDC" "berschreiben lie\xDF" "e Daten "
+                              "verloren gehen. Sie bleibt unver\xE4ndert.",
+                              "The project file was not read completely; writing over it would lose data. It stays "
+                              "as it is.");
+    case CQelDatei::Refusal::WriteFailed: return FileFailureReason(GetLastOSError());
+    case CQelDatei::Refusal::None:
+        return ControlOwnText("Im Projekt ist kein freier Name (bis (999)) f\xFCr das Messfeld mehr \xFC" "brig.",
+                              "No free name (up to (999)) is left for the field in the project.");
+    default: return FileFailureReason(GetLastOSError());
+    }
 }
 } // namespace
 
@@ -425,19 +456,25 @@ void TMonitorControlForm::Button_save_onlyClick()
         // The project file gets a copy: the caller's field stays the caller's
         // (it may go on recording into it), and nothing is freed twice.
         bool added = false;
+        std::string reason;
         try {
             CQelDatei project(path, CQelDatei::UnreadReport::Keep);
             std::unique_ptr<CMessfeld> copy = ControlFieldCopy(*Field);
+            SetLastOSError(0);
             if (project.AddField(copy.get())) {
                 copy.release();
                 added = true;
+            } else {
+                reason = RefusedAddReason(project);
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // A project that cannot be made or read says why.
             added = false;
+            reason = e.what();
         }
         if (!added) {
             // Nothing was written: the dialog stays open and the field stays.
-            ShowMessage(GetText(kControlNotAccessibleTextId) + " " + path);
+            ShowMessage(GetText(kControlNotSavedTextId) + path + (reason.empty() ? "" : "\r\n\r\n" + reason));
             return;
         }
     }

@@ -546,10 +546,10 @@ void CTableRecording::RunCycle()
             break;
         }
     }
-    if (!ok && !state.StopRequested) {
-        part_.MemoLine(part_.DateTimeText() + GetErrorText("", error));
-        state.StopRequested = true;
-    }
+    // A device that refused every try ends the recording as a failed
+    // structure read does: the status row and the memo say why.
+    if (!ok && !state.StopRequested)
+        Failed(error);
     if (table) {
         // The newest row stays in view: after a wrap to the first row at the
         // top, else at the bottom.

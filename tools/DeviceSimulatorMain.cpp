@@ -15,7 +15,11 @@
 // values' item reads with a device error, as a damaged entry would.
 // --unanswered leaves every request of the Kelmo640 that begins with the
 // given payload bytes unanswered (9183: the time stamp text of an item), as
-// a device whose firmware lacks one property would.
+// a device whose firmware lacks one property would. --line-goes-after N
+// makes it answer N requests of its data sets and then none, as a device
+// whose line goes in the middle of a download. --refuse-records-after N makes
+// the data-set logger refuse its record request with error 101 (service mode
+// not set) once it gave N records.
 //
 // --kind bus (or --ids) serves a bus of sensors for the archive recording
 // (SensorBusProfile): each id answers its own serial number, its settings
@@ -35,7 +39,8 @@
 // the head, so that each probe measured gets a sweep of its own.
 //
 //   kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]
-//                [--unreadable-single N] [--unanswered HEX] [--com N] [--id HEX] [--serial N] [--version TEXT]
+//                [--unreadable-single N] [--unanswered HEX] [--line-goes-after N]
+//                [--refuse-records-after N] [--com N] [--id HEX] [--serial N] [--version TEXT]
 //                [--ident TEXT] [--sweep LOW-HIGH] [--profile NAME] [--also ID:NAME] [--probe MOISTURE]
 //                [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX] [--stored N]
 //                [--stream LOW-HIGH] [--stream-burst N]
@@ -112,8 +117,8 @@ int Usage(const char* problem = nullptr, bool asked = false)
         std::fprintf(stderr, "kelmo-devsim: %s\n", problem);
     std::fprintf(asked ? stdout : stderr,
                  "usage: kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]\n"
-                 "                    [--unreadable-single N] [--unanswered HEX] [--com N] [--id HEX] [--serial N]\n"
-                 "                    [--version TEXT]\n"
+                 "                    [--unreadable-single N] [--unanswered HEX] [--line-goes-after N] [--com N]\n"
+                 "                    [--refuse-records-after N] [--id HEX] [--serial N] [--version TEXT]\n"
                  "                    [--ident TEXT] [--sweep LOW-HIGH] [--probe MOISTURE]\n"
                  "                    [--profile kelmo640|kscan|pqt720|hqt720|klab|derivate|rev] [--also ID:PROFILE]\n"
                  "                    [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX]"
@@ -133,6 +138,12 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "            unanswered (repeatable; 9183 the time stamp text, 9287 the colour range's"
                  " low end,\n"
                  "            A240 the record count; the import keeps the default and goes on)\n"
+                 "  --line-goes-after N  the Kelmo640 answers N requests of its data sets, then none"
+                 " (its line\n"
+                 "            goes: the download fails and offers what it read whole)\n"
+                 "  --refuse-records-after N  the data-set logger gives N records, then refuses its"
+                 " record\n"
+                 "            request with error 101 (service mode not set)\n"
                  "  --com     the COM number to put it behind (default 3)\n"
                  "  --id      bus id (default 01, a sensor 10)\n"
                  "  --profile a sensor with that identity, parameter block and calibration curves\n"
@@ -324,6 +335,14 @@ int main(int argc, char** argv)
             if (!ReadPayload(value, prefix))
                 return Usage("--unanswered takes 1 to 8 payload bytes in hex, such as 9183");
             unanswered.push_back(prefix);
+        } else if (arg == "--line-goes-after") {
+            if (!ReadNumber(value, 0, 1000000, number))
+                return Usage("--line-goes-after takes 0 to 1000000");
+            content.answeredRequests = static_cast<int>(number);
+        } else if (arg == "--refuse-records-after") {
+            if (!ReadNumber(value, 0, 1000000, number))
+                return Usage("--refuse-records-after takes 0 to 1000000");
+            content.recordsBeforeRefusal = static_cast<int>(number);
         } else if (arg == "--com") {
             if (!ReadNumber(value, 1, 255, com))
                 return Usage();
@@ -433,6 +452,10 @@ int main(int argc, char** argv)
         return Usage("--unreadable-single applies to the Kelmo640");
     if (!unanswered.empty() && kind != devsim::StockKind::FramedHandheld)
         return Usage("--unanswered applies to the Kelmo640");
+    if (content.answeredRequests >= 0 && kind != devsim::StockKind::FramedHandheld)
+        return Usage("--line-goes-after applies to the Kelmo640");
+    if (content.recordsBeforeRefusal >= 0 && kind != devsim::StockKind::DataSetLogger)
+        return Usage("--refuse-records-after applies to the data-set logger");
     if (raw && (id || serial || !version.empty()))
         return Usage("the Kelmo520 has no bus id, serial number or version to set");
     if (!id)

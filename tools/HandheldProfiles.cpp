@@ -572,6 +572,9 @@ struct DataSetRecorder::State {
     bool automatic = false;
     int measured = 0;
     int requests = 0;
+    int given = 0;        // records given so far
+    int refuseAfter = -1; // records after which the request is refused
+    uint8_t refusal = 101;
 
     size_t Width() const
     {
@@ -629,6 +632,8 @@ DataSetRecorder::DataSetRecorder(DeviceSimulator& sim, uint8_t id)
             if (wanted * width + 3 > 255)
                 return Err(119);
             ++s->requests;
+            if (s->refuseAfter >= 0 && s->given >= s->refuseAfter)
+                return Err(s->refusal);
             if (s->queue.empty() && s->automatic && wanted > 0) {
                 s->queue.push_back(RecordLocked(*s, s->measured, static_cast<uint16_t>(100 + s->measured)));
                 ++s->measured;
@@ -642,6 +647,7 @@ DataSetRecorder::DataSetRecorder(DeviceSimulator& sim, uint8_t id)
                 data.insert(data.end(), record.begin(), record.end());
             }
             data[0] = static_cast<uint8_t>(given);
+            s->given += static_cast<int>(given);
             data.resize(2 + wanted * width, 0);
             return Ok(r, data);
         });
@@ -695,6 +701,13 @@ void DataSetRecorder::SetAutomatic(bool on)
 {
     std::lock_guard<std::mutex> l(state_->m);
     state_->automatic = on;
+}
+
+void DataSetRecorder::RefuseRecordsAfter(int records, uint8_t code)
+{
+    std::lock_guard<std::mutex> l(state_->m);
+    state_->refuseAfter = records;
+    state_->refusal = code;
 }
 
 int DataSetRecorder::RecordRequests() const

@@ -196,6 +196,10 @@ public:
     // after 09:00 on 14.12.2026, every other channel value (little-endian).
     Bytes Record(int second, uint16_t value) const;
     void SetAutomatic(bool on);
+    // Once it has given this many records (-1: never), the logger answers
+    // every further record request with the device error code, as a logger
+    // whose service mode was left does with error 101.
+    void RefuseRecordsAfter(int records, uint8_t code = 101);
     // Requests of current records answered so far.
     int RecordRequests() const;
     static int ChannelWidth(uint8_t kind);

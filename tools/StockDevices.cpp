@@ -199,6 +199,7 @@ void InstallStockDevice(DeviceSimulator& sim, StockKind kind, uint8_t id, const 
         handheld.SetDataSets(StockHandheldSets(content));
         handheld.SetSensingHead(StockSensingHead());
         handheld.SetSerial(serial ? serial : 64001);
+        handheld.AnswerOnly(content.answeredRequests);
         break;
     }
     case StockKind::LabDevice: {
@@ -214,6 +215,7 @@ void InstallStockDevice(DeviceSimulator& sim, StockKind kind, uint8_t id, const 
         logger.SetCurves(StockLabCurves());
         logger.SetAutomatic(true);
         logger.SetSerial(serial ? serial : 9101);
+        logger.RefuseRecordsAfter(content.recordsBeforeRefusal);
         break;
     }
     case StockKind::SensorBus: {

@@ -41,12 +41,18 @@ uint8_t StockBusId(StockKind kind);
 // measurements of a Kelmo640 data set, blocks of a KelmoLab data set; a
 // Kelmo520 data set holds one). An empty device holds none.
 // A Kelmo640 keeps three single values; unreadableSingle (1 to 3, 0 none)
-// is one whose item the device answers with an error.
+// is one whose item the device answers with an error. A Kelmo640 whose
+// line goes answers answeredRequests requests of its data sets and then none
+// (-1: its line never goes). A data-set logger gives recordsBeforeRefusal
+// records and then refuses the record request with error 101, service mode
+// not set (-1: it never refuses).
 struct StockContent {
     int dataSets = 3;
     int fields = 2;
     bool empty = false;
     int unreadableSingle = 0;
+    int answeredRequests = -1;
+    int recordsBeforeRefusal = -1;
 };
 
 Bytes StockRawMemory(const StockContent& content);

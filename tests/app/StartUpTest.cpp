@@ -6,13 +6,17 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/DialogScript.h"
+#include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/WidgetText.h"
 #include "tests/support/TextFit.h"
+#include "tests/support/UserInput.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -119,6 +123,40 @@ TEST_F(StartUpTest, SplashHidesAtTheFirstTickAfterItsMinimumTime)
     EXPECT_TRUE(SplashScreen->Timer1->isActive());
 
     time.clock.Advance(1);
+    SplashScreen->Timer1Timer();
+    EXPECT_FALSE(SplashScreen->isVisible());
+    EXPECT_FALSE(SplashScreen->Timer1->isActive());
+}
+
+// A question asked at start-up stands over the splash screen. The splash
+// screen stays while the question is open, however long the user takes, so
+// that the question stays on the screen; it goes at the first tick after the
+// answer.
+TEST_F(StartUpTest, SplashStaysWhileAQuestionStandsOverIt)
+{
+    SetDialogProvider(nullptr); // the program's own box, which the window system shows
+    ShowSplashScreen();
+    ASSERT_NE(SplashScreen, nullptr);
+    SplashScreen->Timer1->start();
+    bool asked = false, splashWhileAsked = false, boxOverShownWindow = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        user.stop();
+        asked = true;
+        time.clock.Advance(10000); // the user reads the question a while
+        SplashScreen->Timer1Timer();
+        splashWhileAsked = SplashScreen->isVisible() && SplashScreen->Timer1->isActive();
+        boxOverShownWindow = !box->parentWidget() || box->parentWidget()->window()->isVisible();
+        UserKey(box, Qt::Key_Return);
+    });
+    user.start(1);
+    EXPECT_EQ(MessageBox("Weiter?", "", MsgButtons::OkCancel), MsgAnswer::Ok);
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(splashWhileAsked) << "the splash screen stays under the open question";
+    EXPECT_TRUE(boxOverShownWindow);
     SplashScreen->Timer1Timer();
     EXPECT_FALSE(SplashScreen->isVisible());
     EXPECT_FALSE(SplashScreen->Timer1->isActive());

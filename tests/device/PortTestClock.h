@@ -5,10 +5,14 @@
 // holds (the device got its request, the answer has arrived), or lets every
 // byte a port receives take its time on the line.
 #include "device/ComPortPure.h"
+#include "device/ComPortRead.h"
 #include "platform/Clock.h"
 #include "tools/DeviceSimulator.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -155,11 +159,14 @@ public:
     // said all it will: the clock moves by the transaction's time-out.
     void TimeOutAfterEachFrame(const CComPort& port)
     {
+        auto stall = std::make_shared<Stall<std::pair<uint64_t, uint64_t>>>();
         When(
-            [this, &port] {
+            [this, &port, stall] {
                 if (port.CurrentMode() == TransactionFramed && port.ExpectedCount() != 0
                     && port.LastError == ErrorCode::None && (port.GetReceivedCount() > 0 || port.AnswerSetAside()))
                     Advance(static_cast<uint64_t>(std::max(port.LastTimeoutMs(), 1)));
+                else
+                    GiveUpOnStall(*stall, port, "a frame of the answer");
                 return false;
             },
             [] {});
@@ -174,10 +181,13 @@ public:
     void TimeOutWhenServed(const devsim::DeviceSimulator& sim, const CComPort& port)
     {
         auto timedOut = std::make_shared<size_t>(0); // requests recorded at the last move
+        auto stall = std::make_shared<Stall<std::pair<uint64_t, uint64_t>>>();
         When(
-            [this, &sim, &port, timedOut] {
+            [this, &sim, &port, timedOut, stall] {
                 if (port.ExpectedCount() == 0
                     || (port.LastError != ErrorCode::None && port.LastError != ErrorCode::FrameIncomplete))
+                    return false;
+                if (GiveUpOnStall(*stall, port, "the simulator to serve the request"))
                     return false;
                 const size_t count = sim.RequestCount();
                 if (count < *timedOut)
@@ -206,13 +216,18 @@ public:
 
     // Whenever port waits for an answer while the line is quiet both ways
     // (the simulator has read every byte the program wrote and is done
-    // serving it, and the program has taken every byte the simulator sent),
-    // the device has said all it will: the clock moves by the transaction's
-    // time-out, once for each such quiet spell. A raw stream that ends when
-    // the line falls silent ends so at once; an answer on its way, however
-    // slowly the machine passes it on, is never overtaken by the clock. Set
-    // it while the line is quiet; it moves the clock only while the clock is
-    // the current one.
+    // serving it, and the program has taken every byte the simulator sent
+    // off the line and handled it), the device has said all it will: the
+    // clock moves by the transaction's time-out, once for each such quiet
+    // spell. A raw stream that ends when the line falls silent ends so at
+    // once; an answer on its way, however slowly the machine passes it on,
+    // is never overtaken by the clock. Set it while the line is quiet; it
+    // moves the clock only while the clock is the current one.
+    //
+    // Should the line never fall quiet while the port waits (a fault of the
+    // program or of the test), the watch gives up after StallBoundMs of the
+    // machine's time in which nothing moved on the line: the test fails,
+    // saying what was waited for, and the wait ends by its time-out.
     void TimeOutWhenQuiet(const devsim::DeviceSimulator& sim, const CComPort& port)
     {
         struct Counts {
@@ -222,13 +237,27 @@ public:
         const Counts base {CComPort::BytesWrittenToLine(), sim.BytesReceived(), sim.BytesSent(),
                            CComPort::BytesTakenFromLine()};
         auto lastMove = std::make_shared<std::optional<Counts>>();
+        auto stall = std::make_shared<Stall<Counts>>();
         When(
-            [this, &sim, &port, base, lastMove] {
+            [this, &sim, &port, base, lastMove, stall] {
                 if (&CurrentClock() != this || port.ExpectedCount() == 0 || port.LastTimeoutMs() <= 0
-                    || port.RequestBytesWritten() == 0)
+                    || port.RequestBytesWritten() == 0) {
+                    stall->Reset();
                     return false;
+                }
                 const Counts now {CComPort::BytesWrittenToLine() - base.written, sim.BytesReceived() - base.received,
                                   0, CComPort::BytesTakenFromLine() - base.taken};
+                const Counts seen {now.written, now.received, sim.BytesSent() - base.sent, now.taken};
+                if (stall->Over(seen)) {
+                    ADD_FAILURE() << "The port waited " << StallBoundMs / 1000
+                                  << " s of the machine's time for the line to fall quiet, and nothing moved on it: "
+                                  << "the program wrote " << seen.written << " bytes, the simulator read "
+                                  << seen.received << " and sent " << seen.sent << ", the program took " << seen.taken
+                                  << "; simulator serving: " << sim.Serving()
+                                  << ", hand-overs waiting: " << CComPortRead::HandOversQueued();
+                    Advance(static_cast<uint64_t>(port.LastTimeoutMs()));
+                    return false;
+                }
                 // The request is still on its way to the simulator.
                 if (now.received != now.written)
                     return false;
@@ -239,7 +268,9 @@ public:
                     return false;
                 Counts quiet = now;
                 quiet.sent = sim.BytesSent() - base.sent;
-                if (quiet.sent != quiet.taken || *lastMove == quiet)
+                // Bytes count as taken once their hand-over is queued: the
+                // window thread has handled them when none waits.
+                if (quiet.sent != quiet.taken || CComPortRead::HandOversQueued() != 0 || *lastMove == quiet)
                     return false;
                 *lastMove = quiet;
                 Advance(static_cast<uint64_t>(port.LastTimeoutMs()));
@@ -247,6 +278,11 @@ public:
             },
             [] {});
     }
+
+    // How long of the machine's time a watch lets a port wait while nothing
+    // moves on the line before it gives up: far beyond what a loaded machine
+    // under a sanitizer needs to pass a byte on.
+    static constexpr int StallBoundMs = 60000;
 
     // From now on every byte that port receives moves the clock by
     // msPerByte, as a device that sends at that pace would.
@@ -258,6 +294,49 @@ public:
     }
 
 private:
+    // The machine's time since what a watch sees last changed.
+    template <class State>
+    struct Stall {
+        std::optional<State> last;
+        QElapsedTimer since;
+        void Reset() { last.reset(); }
+        // Whether state has stood still for StallBoundMs; the count starts
+        // again after that.
+        bool Over(const State& state)
+        {
+            if (!last || !(*last == state)) {
+                last = state;
+                since.start();
+                return false;
+            }
+            if (since.elapsed() < StallBoundMs)
+                return false;
+            since.start();
+            return true;
+        }
+    };
+
+    // While port waits with nothing moving on the line (the bytes written
+    // and taken, the clock): after StallBoundMs of the machine's time the
+    // test fails, naming what was waited for, and the wait ends by its
+    // time-out. True when it gave up now.
+    bool GiveUpOnStall(Stall<std::pair<uint64_t, uint64_t>>& stall, const CComPort& port, const char* waitedFor)
+    {
+        if (&CurrentClock() != this || port.ExpectedCount() == 0) {
+            stall.Reset();
+            return false;
+        }
+        const std::pair<uint64_t, uint64_t> moved {CComPort::BytesWrittenToLine() + CComPort::BytesTakenFromLine(),
+                                                   ManualClock::TickMs()};
+        if (!stall.Over(moved))
+            return false;
+        ADD_FAILURE() << "The port waited " << StallBoundMs / 1000 << " s of the machine's time for " << waitedFor
+                      << ", and nothing moved on the line; it received " << port.GetReceivedCount() << " of "
+                      << port.ExpectedCount() << " bytes";
+        Advance(static_cast<uint64_t>(std::max(port.LastTimeoutMs(), 1)));
+        return true;
+    }
+
     static std::vector<PortTestClock*>& Living()
     {
         static std::vector<PortTestClock*> clocks;

@@ -9,6 +9,7 @@
 #include "platform/DialogScript.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/WidgetText.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextFit.h"
 #include "tests/support/UserInput.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -394,6 +396,52 @@ TEST_F(DialogSettingsTest, AFailedTextImportSaysWhatFailedInPlaceOfItsReadingLin
     EXPECT_TRUE(dialogs.Problems().empty());
 }
 
+// A text file chosen in the dialog that cannot be read as one (a named pipe,
+// a folder, a file gone in the meantime) is refused with its own reason, in
+// the interface's language, as the command line refuses it; the line is not
+// blamed, the dialog stays open and the buffer file keeps what it held.
+TEST_F(DialogSettingsTest, ATextFileThatCannotBeReadIsRefusedWithItsOwnReason)
+{
+    const std::string pipe = Tmp / "pipe.txt";
+    ASSERT_EQ(::mkfifo(NativePath(pipe).c_str(), 0600), 0);
+    const std::string folder = Tmp / "folder.txt";
+    ForceDirectories(folder);
+    struct Case {
+        int language;
+        std::string file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {CTexts::German, pipe, "Die Datei kann nicht gelesen werden: Sie ist keine gew\xF6hnliche Datei"},
+        {CTexts::English, pipe, "The file cannot be read: It is no ordinary file"},
+        {CTexts::German, folder, "Die Datei kann nicht gelesen werden: Unter ihrem Namen steht ein Ordner."},
+        {CTexts::German, Tmp / "gone.txt", "Die Datei kann nicht gelesen werden: Sie oder ihr Ordner ist nicht (mehr) da."},
+    };
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    WriteTestFile(Optionen->TerminalBuffer, "322 0\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + c.reason);
+        Optionen->SetLanguage(c.language);
+        TTerminalForm form;
+        form.show();
+        UserStepComboTo(form.ComboBox_TerminalPort, form.ComboBox_TerminalPort->findData(TTerminalForm::SourceTextFile));
+        ASSERT_EQ(form.ComboBox_TerminalPort->currentData().toInt(), TTerminalForm::SourceTextFile);
+        dialogs.AnswerFile(c.file);
+        UserClick(form.Button_load);
+        const std::vector<std::string> memo = form.MemoLines();
+        ASSERT_EQ(memo.size(), 2u);
+        EXPECT_EQ(memo[0], T(2039));
+        EXPECT_EQ(memo[1].rfind(c.reason, 0), 0u) << memo[1];
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(form.AutoHide->Active());
+        EXPECT_TRUE(form.Button_load->isEnabled());
+        ASSERT_TRUE(form.DeviceFile);
+        EXPECT_TRUE(form.DeviceFile->Fields.empty());
+    }
+    Optionen->SetLanguage(CTexts::German);
+    EXPECT_TRUE(dialogs.Problems().empty());
+}
+
 // The field is a full matrix: one long line over many short ones asks for
 // far more cells than the text holds. Such a table is refused with its size
 // and the most it may be, before its matrix grows, and the buffer file keeps
@@ -698,6 +746,31 @@ protected:
         return holds;
     }
 
+    // The memo of a download that failed: never a success, the reading line
+    // at " ?? %" and then failure; the dialog does not close itself.
+    void ExpectFailedDownload(const std::string& failure)
+    {
+        const std::vector<std::string> lines = form->MemoLines();
+        EXPECT_FALSE(Has(T(2010))) << "success shown";
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
+        EXPECT_EQ(lines.back(), failure);
+        EXPECT_FALSE(form->AutoHide->Active());
+    }
+
+    // The names of the fields the terminal buffer file holds, as read from disk.
+    std::vector<std::string> BufferFieldNames() const
+    {
+        int error = 0;
+        std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
+        EXPECT_TRUE(file) << error;
+        std::vector<std::string> names;
+        if (file)
+            for (const CMessfeld* field : file->Fields)
+                names.push_back(field->Name);
+        return names;
+    }
+
     // The dialog's timers run on it.
     PortTestClock testClock {PortTestClock::TimersOnThisClock};
     ScopedDialogScript dialogs;
@@ -1000,12 +1073,7 @@ TEST_F(DialogDeviceTest, AStreamThatStopsShortNeverShowsSuccessAndKeepsOnlyWhole
                    [&] { clock.Advance(static_cast<uint64_t>(port.LastTimeoutMs())); });
         UserClick(form->Button_load);
         clock.EndWatches();
-        const std::vector<std::string> lines = form->MemoLines();
-        EXPECT_FALSE(Has(T(2010))) << "success shown";
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
-        EXPECT_EQ(lines.back(), T(2011));
-        EXPECT_FALSE(form->AutoHide->Active());
+        ExpectFailedDownload(T(2011));
         int error = 0;
         std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
         ASSERT_TRUE(file) << error;
@@ -1175,6 +1243,67 @@ TEST_F(DialogDeviceTest, MinimizedAndRestoredDuringADownloadTheDialogComesBackAs
     EXPECT_FALSE(port.Connected);
 }
 
+// The dialog closes itself a second after a finished import. The user
+// loads again at once, from a device that does not answer: the dialog stays
+// while the load runs, and the message that the device gave no answer comes
+// up over it, on the screen, where the user answers it with Enter.
+TEST_F(DialogDeviceTest, ALoadStartedAfterAnImportKeepsTheDialogAndItsMessageOnTheScreen)
+{
+    SetDialogProvider(nullptr); // the program's own boxes, which the window system shows
+    form->show();
+    QComboBox* sources = form->ComboBox_TerminalPort;
+    const auto choose = [&](QComboBox* combo, int index) {
+        combo->setFocus();
+        UserKey(combo, Qt::Key_Home);
+        UserStepComboTo(combo, index);
+        ASSERT_EQ(combo->currentIndex(), index);
+    };
+    choose(sources, sources->findData(TTerminalForm::SourceClipboard));
+    QApplication::clipboard()->setText("1;2\n3;4");
+    UserClick(form->Button_load);
+    ASSERT_EQ(form->MemoLines().back(), T(2010));
+    ASSERT_TRUE(form->AutoHide->Active()) << "the dialog is to close itself";
+
+    choose(sources, sources->findData(kCom));
+    choose(form->ComboBox_Terminaltype, 1);
+    // No device answers on COM7; the wait for its answer takes longer than
+    // the dialog's close would have waited.
+    sim.RemoveDevice(16);
+    testClock.EndWatches();
+    const size_t before = sim.RequestCount();
+    testClock.When([&] { return port.ExpectedCount() != 0 && sim.RequestCount() > before && !sim.Serving(); },
+                   [&] { testClock.Advance(TTerminalForm::AutoHideMs + static_cast<uint64_t>(port.LastTimeoutMs())); });
+    struct Seen {
+        bool box = false, boxShown = false, overShownWindow = false, dialogShown = false;
+        QString text;
+    } seen;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || seen.box)
+            return;
+        seen.box = true;
+        seen.boxShown = box->isVisible();
+        seen.overShownWindow = !box->parentWidget() || box->parentWidget()->window()->isVisible();
+        seen.dialogShown = form->isVisible();
+        seen.text = box->text();
+        UserKey(box, Qt::Key_Return);
+    });
+    user.start(1);
+    UserClick(form->Button_load);
+    user.stop();
+    ASSERT_TRUE(seen.box) << "the device's silence was told in a box";
+    EXPECT_EQ(seen.text, DisplayMessageText(T(1272)));
+    EXPECT_TRUE(seen.boxShown);
+    EXPECT_TRUE(seen.overShownWindow) << "the box stands over a window on the screen";
+    EXPECT_TRUE(seen.dialogShown) << "the dialog stays while its load runs";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->MemoLines().back(), T(2012));
+    EXPECT_FALSE(form->AutoHide->Active()) << "a failed load does not close the dialog";
+    EXPECT_TRUE(form->Button_load->isEnabled());
+    EXPECT_FALSE(port.Connected);
+}
+
 TEST_F(DialogDeviceTest, FramedHandheldIsIdentifiedByVersionAndSerial)
 {
     devsim::FramedHandheld handheld(sim);
@@ -1261,21 +1390,44 @@ TEST_F(DialogDeviceTest, AFailedSecondHandheldDownloadSaysSoBeforeItOffersWhatWa
         const std::string failure = T(c.cancel ? 2020 : 2011);
         ASSERT_EQ(dialogs.Asked().size(), 1u);
         EXPECT_EQ(dialogs.Last().Text, failure + "\n\n" + T(760));
-        const std::vector<std::string> lines = form->MemoLines();
-        EXPECT_FALSE(Has(T(2010))) << "success shown";
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
-        EXPECT_EQ(lines.back(), failure);
-        EXPECT_FALSE(form->AutoHide->Active());
-        int error = 0;
-        std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
-        ASSERT_TRUE(file) << error;
-        std::vector<std::string> names;
-        for (const auto& field : file->Fields)
-            names.push_back(field->Name);
-        EXPECT_EQ(names, c.kept);
+        ExpectFailedDownload(failure);
+        EXPECT_EQ(BufferFieldNames(), c.kept);
         form->hide();
     }
+}
+
+// The handheld's line goes at the very last answer of a download (the memo
+// of the last data set, asked six times), as it may go at any other: the
+// download fails as it does then. The user is told so; what was read whole
+// is kept, the data set whose properties were being read is not among it.
+TEST_F(DialogDeviceTest, AHandheldWhoseLineGoesAtTheLastAnswerFailsTheDownload)
+{
+    devsim::StockContent content;
+    content.dataSets = 2;
+    devsim::FramedHandheld handheld(sim);
+    handheld.SetSerial(4711);
+    handheld.SetDataSets(devsim::StockHandheldSets(content));
+    Prepare(1);
+    int start = handheld.DataSetRequests();
+    UserClick(form->Button_load);
+    ASSERT_EQ(form->MemoLines().back(), T(2010));
+    ASSERT_EQ(sim.LastRequest().payload, (Bytes {0x91, 1})) << "the last request of a download";
+    const int all = handheld.DataSetRequests() - start;
+    form->hide();
+
+    NewDialogOverAnEmptyBuffer();
+    Prepare(1);
+    handheld.AnswerOnly(all - 1);
+    start = handheld.DataSetRequests();
+    PortTestClock clock;
+    clock.TimeOutUnanswered(sim, [&](size_t, const devsim::Frame&) { return handheld.DataSetRequests() - start >= all; },
+                            60000);
+    UserClick(form->Button_load);
+    clock.EndWatches();
+    EXPECT_GE(handheld.DataSetRequests() - start, all + 5) << "the memo asked again, and the device asked whether it is there";
+    EXPECT_TRUE(dialogs.Asked().empty()) << "the buffer held nothing the partial results would replace";
+    ExpectFailedDownload(T(2011));
+    EXPECT_EQ(BufferFieldNames(), (std::vector<std::string> {"Wand 1", T(2056)}));
 }
 
 // DeviceText names the device whose data the device file holds (the
@@ -1608,6 +1760,8 @@ TEST_F(DialogDeviceTest, FramedHandheldKeepsTheDefaultOfAnUnansweredRequest)
         {"time stamp text", {0x91, 131}, all},
         {"colour range low end", {0x92, 135}, all},
         {"remark", {0x91, 129}, all},
+        // The memo of a data set, whose read is the last of a download.
+        {"data set memo", {0x91, 1}, all},
         // Without the record count a grid is 2 x 2 cells without value and
         // its data set's items end there: the single values are not reached.
         {"record count", {0xA2, 0x40}, {{"Wand 1", 1}, {"Wand 2", 1}}},

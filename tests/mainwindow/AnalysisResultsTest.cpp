@@ -13,6 +13,7 @@
 #include "platform/DialogScript.h"
 #include "mainwindow/PageControls.h"
 #include "mainwindow/TreeNodes.h"
+#include "platform/StringList.h"
 #include "platform/WidgetText.h"
 #include "views/InputValue.h"
 #include "views/Messfeld2DPlot.h"
@@ -40,14 +41,16 @@ protected:
     // 0, 2 and 4 (a degree of 0, 10 and 20 percent of a saturation of 20),
     // drawn from red to blue over 0 to 4, loaded on the 2D sheet as the
     // project tree loads it; the method "degree of moisture" chosen.
-    void LoadMoistureField()
+    // With columns 1 the field is a record of one line, as the last file of
+    // an archive may be, read from its file as the project tree reads it.
+    void LoadMoistureField(int columns = 3)
     {
         CreateAndShow();
         MainForm->resize(1000, 760);
         auto project = std::make_unique<CQelDatei>("");
         project->FileName = projects_ + "/feuchte.qel";
         field_ = new CMessfeld();
-        MakeAnalysisField(*field_, 3, 2, 2, [](int c, int) { return c * 2.0; }, 3);
+        MakeAnalysisField(*field_, columns, 2, 2, [](int c, int) { return c * 2.0; }, 3);
         for (CLayer* layer : field_->Layers)
             layer->ColorProfile.AutoScale(0, 4, kWinRed, kWinBlue);
         field_->SelectLayer(-1);
@@ -56,6 +59,13 @@ protected:
         unsigned error = 0;
         field_->Consistent = field_->CheckConsistency(error);
         project->Fields.push_back(std::unique_ptr<CMessfeld>(field_));
+        if (columns == 1) {
+            ASSERT_TRUE(project->Save(project->FileName));
+            int failure = 0;
+            project = CQelDatei::Open(project->FileName, failure);
+            ASSERT_TRUE(project) << failure;
+            field_ = project->Fields[0];
+        }
         file_ = MainForm->Workspace.AdoptProjectFile(std::move(project));
         ASSERT_TRUE(file_->Save(file_->FileName));
         MainForm->Workspace.SetCurrentProjectFile(file_);
@@ -259,6 +269,36 @@ TEST_F(AnalysisResults, AfterASaveRefusedOverAnotherProgramsChangeTheAnalysisAsk
         node_ = nullptr;
         tree_.clear();
     }
+}
+
+// A record of one line (the last file of an archive stopped with one data
+// set left over) reads back with a second, unset column, so that the views
+// have two positions to draw. A result saved as a layer writes the field
+// again: as it was measured, one line per layer, never that column.
+TEST_F(AnalysisResults, AResultLayerOverARecordOfOneLineKeepsItToWhatWasMeasured)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadMoistureField(1));
+    ASSERT_EQ(field_->Columns, 2) << "padded for the views";
+    ChooseItem(Page().ParamEditors[1]->Combo, 1);
+    UserClick(Page().Button_StartOfflineAnalyse);
+    ASSERT_EQ(node_->childCount(), 3);
+
+    TStringList lines;
+    ASSERT_TRUE(lines.LoadFromFile(file_->FileName));
+    ASSERT_GE(lines.Count(), 6);
+    EXPECT_EQ(lines[4], "0 ") << "the x ruler of the one line";
+    for (int i = 0; i < lines.Count(); ++i)
+        EXPECT_EQ(lines[i].find(std::to_string(MF_UNDEF_INT)), std::string::npos) << "line " << i << ": " << lines[i];
+    CQelDatei reread(file_->FileName);
+    ASSERT_EQ(reread.Fields.size(), 1u);
+    const CMessfeld& field = *reread.Fields[0];
+    ASSERT_EQ(field.Layers.size(), 3u);
+    EXPECT_EQ(field.XRuler, (std::vector<int> {0, MF_UNDEF_INT})) << "one line, padded again for the views";
+    for (const CLayer* layer : field.Layers) {
+        ASSERT_EQ(layer->Values.size(), 2u);
+        EXPECT_EQ(layer->Values[1], CDoubleVector(2, MF_NO_VALUE));
+    }
+    EXPECT_EQ(field.Layers[0]->Values[0], CDoubleVector(2, 0.0)) << "the measured line";
 }
 
 } // namespace

@@ -145,6 +145,105 @@ TEST_F(ArchiveRecordingWiring, RecordingsReadBackAndShowInTheArchiveTree)
     }
 }
 
+// Sensor 01 measures a data set of its sub-sensors 10 and 11 every tenth of
+// a second and keeps them until they are read, whether a recording runs or
+// not. It kept 90 when the diagram recording by block reads starts, and 140
+// more when a second recording starts in the same connection: each archive
+// begins with the first data set measured after its start, and each record
+// carries the time the sensor measured it, a tenth of a second after the one
+// before, also where one read brings several of them.
+TEST_F(ArchiveRecordingWiring, ABlockReadRecordingHoldsWhatWasMeasuredAfterItsStartAtItsOwnTimes)
+{
+    clock.RunLocalTimeFrom(EncodeDate(2026, 12, 14) + EncodeTime(9, 0, 0, 0));
+    sim.Configure(0x01, [](devsim::SimDevice& device) {
+        device.sensor.storedSets = devsim::SensorModel::StoredSets {};
+    });
+    // The sensor measures sets data sets, a tenth of a second each.
+    auto measure = [this](int sets) {
+        sim.Configure(0x01, [sets](devsim::SimDevice& device) { device.sensor.storedSets->kept += sets; });
+        clock.Advance(100 * static_cast<uint64_t>(sets));
+    };
+    // The number of the next data set the sensor measures.
+    auto next = [this] {
+        int number = 0;
+        sim.Configure(0x01, [&number](devsim::SimDevice& device) {
+            number = static_cast<int>(device.sensor.storedSets->oldest) + device.sensor.storedSets->kept;
+        });
+        return number;
+    };
+    Choose(2, "Beton");
+    COptionen& o = *Optionen;
+    o.SensorIdFirst = o.SensorIdLast = 0x01;
+    o.SubSensorIdFirst = 0x10;
+    o.SubSensorIdLast = 0x11;
+    o.Methode = 0x12;
+    o.DimY = 2;
+    o.MonitorTrigger = 0; // the sensor keeps what it measures; the recording reads blocks
+    o.MonitorTriggerValue = -1;
+    o.DimX = 10;
+    CMonitorPart& monitor = *form->Monitor;
+    int cycles = 0;
+    // Five data sets in the half second a cycle takes; the stop after three files.
+    OnCycle = [&] {
+        measure(5);
+        const bool written = form->Recording->ArchiveFileNumber >= 3;
+        if (!written && ++cycles == 1000)
+            ADD_FAILURE() << "no three files written in 1000 cycles";
+        if ((written || cycles >= 1000) && monitor.Button_MonitorBreak->isEnabled())
+            UserClick(monitor.Button_MonitorBreak);
+    };
+    ASSERT_NO_FATAL_FAILURE(ConnectRecordingPage(5));
+
+    std::vector<std::string> folders;
+    for (const int before : {90, 140}) {
+        SCOPED_TRACE(before);
+        o.ArchivMaterial = "Beton" + std::to_string(before); // an archive of its own
+        measure(before);
+        const int first = next();
+        const double started = Now();
+        cycles = 0;
+        if (!monitor.Button_MonitorRun->isVisible())
+            UserClick(form->ModeButton_Monitor);
+        ASSERT_TRUE(monitor.Button_MonitorRun->isVisible() && monitor.Button_MonitorRun->isEnabled());
+        UserClick(monitor.Button_MonitorRun);
+        ASSERT_EQ(form->Mode, 0);
+
+        // The archive of this recording.
+        ASSERT_EQ(Optionen->Archives.size(), folders.size() + 1);
+        const auto made = std::find_if(Optionen->Archives.begin(), Optionen->Archives.end(), [&](const auto& a) {
+            return std::find(folders.begin(), folders.end(), a->FolderPath) == folders.end();
+        });
+        ASSERT_NE(made, Optionen->Archives.end());
+        const CQelArchiv& archive = **made;
+        folders.push_back(archive.FolderPath);
+        ASSERT_GE(archive.Files.Count(), 3);
+        std::vector<int> sets;
+        std::vector<double> times;
+        for (int i = 0; i < archive.Files.Count(); ++i) {
+            CQelDatei file(archive.Files[i], CQelDatei::UnreadReport::Keep);
+            ASSERT_EQ(file.Fields.size(), 1u);
+            CMessfeld& field = *file.Fields[0];
+            ASSERT_EQ(field.Type, 3);
+            field.SelectLayer(0);
+            for (const CDoubleVector& record : field.Values) {
+                // Date, clock time, the time point, the values of sub-sensors
+                // 10 and 11: data set n holds 1000 + 2n and 1001 + 2n.
+                ASSERT_GE(record.size(), 5u);
+                sets.push_back(static_cast<int>(std::lround((record[3] - 1000) / 2)));
+                times.push_back(record[2]);
+            }
+        }
+        ASSERT_GE(sets.size(), 30u);
+        EXPECT_EQ(sets.front(), first) << "the first data set measured after the start";
+        EXPECT_NEAR((times.front() - started) * 86400.0, 0.1, 0.002) << "measured a tenth of a second after the start";
+        for (size_t r = 1; r < sets.size(); ++r) {
+            SCOPED_TRACE("record " + std::to_string(r));
+            EXPECT_EQ(sets[r], sets[r - 1] + 1);
+            EXPECT_NEAR((times[r] - times[r - 1]) * 86400.0, 0.1, 0.002) << "a tenth of a second after the one before";
+        }
+    }
+}
+
 // The clocks go back from summer time to winter time while a recording
 // runs: its records stay in order, its archive ends after it started and
 // lasts the minutes that passed, and the memo stops it after it began.
@@ -162,13 +261,8 @@ TEST_F(ArchiveRecordingWiring, ARecordingAcrossTheEndOfSummerTimeKeepsItsTimesIn
             UserClick(monitor.Button_MonitorBreak);
     };
     // Connected and started by the page's buttons.
-    form->MainPort->Disconnect();
-    UserClick(form->ModeButton_Monitor);
-    QComboBox* ports = GeneralOptionForm->ComboBox_Port;
-    ASSERT_GE(ports->findData(5), 0);
-    UserStepComboTo(ports, ports->findData(5));
     Optionen->MonitorTrigger = 3; // connected without reading the tuning list
-    UserClick(monitor.Button_MonitorConnect);
+    ASSERT_NO_FATAL_FAILURE(ConnectRecordingPage(5));
     Optionen->MonitorTrigger = 2;
     ASSERT_TRUE(monitor.Button_MonitorRun->isEnabled());
     UserClick(monitor.Button_MonitorRun);

@@ -114,6 +114,10 @@ protected:
     // it clicked.
     static void BringUp(QWidget* control, QToolButton* mode)
     {
+        // The rebuild of the views that a resize asked for 50 ms before runs
+        // in the mode it was asked in (in the report mode without a report it
+        // would leave the mode): the user acts in a window that has settled.
+        RunDueRebuild();
         if (mode) {
             MainForm->SetMode(0);
             mode->click();
@@ -123,6 +127,17 @@ protected:
         for (QWidget* page = control; page && page != window; page = page->parentWidget())
             if (auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget()))
                 stack->setCurrentWidget(page);
+        RunDueRebuild();
+    }
+    // The deferred rebuild of the views, when a resize armed it, comes due.
+    static void RunDueRebuild()
+    {
+        Application->ProcessMessages();
+        if (!MainForm->LateRefeshTimer->isActive())
+            return;
+        MainForm->LateRefeshTimer->stop();
+        MainForm->LateRefeshTimerTimer();
+        Application->ProcessMessages();
     }
 };
 
@@ -225,6 +240,7 @@ TEST_F(ControlReach, DisplayTablesTakeNoTypedText)
         SetCell(table, 1, c.row, " in Ordnung / kein Fehler");
         FocusOn(table);
         table->setCurrentCell(c.row, 1);
+        ASSERT_EQ(QApplication::focusWidget(), table) << "the grid has the keys";
         UserType(table, "XYZ");
         UserKey(table, Qt::Key_F2);
         UserKey(table, Qt::Key_Return);

@@ -5,6 +5,7 @@
 // and lets the first-paint start-up run.
 #include "app/GeneralOptionForm.h"
 #include "app/Optionen.h"
+#include "device/ComPortQEL2.h"
 #include "mainwindow/MainForm.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/Application.h"
@@ -12,17 +13,21 @@
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
+#include "recording/MonitorPart.h"
 #include "reports/ReportPart.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserInput.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QEventLoop>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <string>
 
@@ -108,11 +113,25 @@ protected:
         MainForm->repaint();
         for (int i = 0; i < 5; ++i)
             Application->ProcessMessages();
-        for (int i = 0; i < 300 && Optionen && Optionen->Ready && !MainForm->Initialised(); ++i) {
-            QEventLoop round;
-            QTimer::singleShot(10, &round, &QEventLoop::quit);
-            round.exec();
-        }
+        // The start-up that follows the first paint relabels, fills and lays
+        // out the window: the user acts once it is done, however late a
+        // loaded machine lets the window system show the window.
+        if (Optionen && Optionen->Ready)
+            EXPECT_TRUE(WaitUntil([] { return !Optionen || !Optionen->Ready || MainForm->Initialised(); }))
+                << "the main window was painted and ran its start-up";
+    }
+    // The user opens the recording page with its mode button, chooses the
+    // port COM<com> in the general options' list and connects the page with
+    // its button.
+    static void ConnectRecordingPage(int com)
+    {
+        MainForm->MainPort->Disconnect();
+        UserClick(MainForm->ModeButton_Monitor);
+        QComboBox* ports = GeneralOptionForm->ComboBox_Port;
+        ASSERT_GE(ports->findData(com), 0);
+        UserStepComboTo(ports, ports->findData(com));
+        UserClick(MainForm->Monitor->Button_MonitorConnect);
+        ASSERT_TRUE(MainForm->MainPort->Connected);
     }
     TMainForm* CreateAndShow()
     {

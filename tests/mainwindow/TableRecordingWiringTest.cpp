@@ -11,7 +11,11 @@
 #include "mainwindow/ProjectTree.h"
 #include "mainwindow/TreeNodes.h"
 #include "modules/BasisDefs.h"
+#include "modules/ErrorTexts.h"
 #include "platform/Clock.h"
+#include "platform/FileIO.h"
+#include "platform/Files.h"
+#include "platform/Cp1252.h"
 #include "platform/WidgetText.h"
 #include "recording/MonitorControlForm.h"
 #include "recording/MonitorPart.h"
@@ -19,6 +23,7 @@
 #include "tests/device/PortTestClock.h"
 #include "tests/recording/RecordingTestSupport.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/UserInput.h"
 #include "tools/DeviceSimulator.h"
 #include "tools/HandheldProfiles.h"
@@ -30,6 +35,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -264,6 +270,101 @@ TEST_F(TableRecordingWiring, RowsKeptByAnAbortedPauseAreOfferedAtTheStop)
     ASSERT_EQ(saves, 2) << "the stop offers the rows the pause kept";
     CQelDatei saved(projects_ + "/Kept.qel", CQelDatei::UnreadReport::Keep);
     ASSERT_EQ(saved.Fields.size(), 1u);
+}
+
+// The logger refuses the record request with an error of its own after a
+// few rows: the recording ends, its save dialog offers the rows, and back on
+// the recording page the status row of the device says why, as the memo
+// does; it never reads as if all went well.
+TEST_F(TableRecordingWiring, ALoggerThatRefusesItsRecordsShowsWhyInTheStatusRow)
+{
+    Optionen->DimX = 10;
+    device->RefuseRecordsAfter(3);
+    int saves = 0;
+    WhenShown user(MonitorControlForm, [&](QWidget*) {
+        ++saves;
+        SaveAndClearInto("Refused");
+    });
+    // Connected and started by the page's buttons.
+    CMonitorPart& monitor = *form->Monitor;
+    ASSERT_NO_FATAL_FAILURE(ConnectRecordingPage(5));
+    ASSERT_TRUE(monitor.Button_MonitorRun->isVisible() && monitor.Button_MonitorRun->isEnabled());
+    UserClick(monitor.Button_MonitorRun);
+    ASSERT_FALSE(Recording());
+    EXPECT_EQ(saves, 1) << "the rows before the failure are offered";
+    const std::string why = GetErrorText("", 101);
+    ASSERT_NE(why.find("Servicemode"), std::string::npos) << why;
+    UserClick(form->ModeButton_Monitor);
+    EXPECT_EQ(GetCell(monitor.Table_MonitorSensorStatus, 0, 1), "01");
+    EXPECT_EQ(GetCell(monitor.Table_MonitorSensorStatus, 3, 1), why) << "the status row says why";
+    EXPECT_NE(QStringToAnsi(form->Memo->toPlainText()).find(why), std::string::npos);
+    CQelDatei saved(projects_ + "/Refused.qel", CQelDatei::UnreadReport::Keep);
+    ASSERT_EQ(saved.Fields.size(), 1u);
+}
+
+// The project chosen or named in the recording's save dialog lies in a
+// folder that cannot be written. "Speichern" says why the file could not be
+// saved, naming it; the dialog stays open with the rows, and the project
+// stays as it was.
+TEST_F(TableRecordingWiring, ASaveIntoAProjectThatCannotBeWrittenSaysWhy)
+{
+    const std::string empty = "322 0\r\n";
+    ReadOnlyFolder folder({{"Halle.qel", empty}});
+    if (!folder.Available())
+        GTEST_SKIP() << "no folder could be made read-only here";
+    // Root writes into any folder; its read-only folder is a write-protected medium.
+    const std::string why = ::geteuid() == 0 ? "Der Datentr\xE4ger ist schreibgesch\xFCtzt."
+                                             : "Die Berechtigung dazu fehlt.";
+    Optionen->ProjectFileList.Add(folder / "Halle.qel");
+    struct Case {
+        const char* name;
+        bool typed; // a new project named, else the linked one chosen
+        std::string path;
+    };
+    const Case cases[] = {{"new project", true, folder / "Neues_Projekt.qel"},
+                          {"linked project", false, folder / "Halle.qel"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs_.Clear();
+        bool stayed = false;
+        int shown = 0;
+        WhenShown user(MonitorControlForm, [&](QWidget*) {
+            if (++shown > 1) {
+                UserClick(MonitorControlForm->Button_clear_only);
+                return;
+            }
+            TMonitorControlForm& dialog = *MonitorControlForm;
+            if (c.typed) {
+                for (QWidget* input : {static_cast<QWidget*>(dialog.CB_Project->lineEdit()),
+                                       static_cast<QWidget*>(dialog.Edit_Ablageort)}) {
+                    UserClick(input);
+                    UserKey(input, Qt::Key_A, Qt::ControlModifier);
+                    UserType(input, input == dialog.Edit_Ablageort ? folder.Path() : "Neues_Projekt");
+                }
+            } else {
+                UserStepComboTo(dialog.CB_Project, dialog.CB_Project->findText("Halle.qel"));
+            }
+            UserClick(dialog.Button_save_only);
+            stayed = dialog.isVisible();
+            UserClick(dialog.Button_clear_only);
+        });
+        clock.Step = [&] {
+            if (shown > 0 && Paused() && Recording())
+                UserClick(form->Monitor->Button_MonitorBreak);
+        };
+        form->Monitor->Button_MonitorRunClick();
+        clock.Step = nullptr;
+        ASSERT_GE(shown, 1);
+        EXPECT_TRUE(stayed) << "the dialog stays open with the rows";
+        ASSERT_EQ(dialogs_.Asked().size(), 1u);
+        const std::string message = dialogs_.Last().Text;
+        EXPECT_EQ(message.rfind(Optionen->GetText(6212) + c.path + "\r\n\r\n", 0), 0u) << message;
+        EXPECT_NE(message.find(why), std::string::npos) << message;
+        EXPECT_EQ(message.find(Optionen->GetText(1241)), std::string::npos) << "no file is missing";
+        std::string held;
+        EXPECT_EQ(ReadWholeFile(folder / "Halle.qel", held) ? held : std::string(), empty);
+        EXPECT_FALSE(FileExists(folder / "Neues_Projekt.qel"));
+    }
 }
 
 } // namespace

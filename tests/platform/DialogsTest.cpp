@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -340,6 +341,43 @@ TEST_F(QtDialogs, AFolderTypedIntoADialogIsListedWithoutReadingItsFiles)
         EXPECT_TRUE(listed) << kind;
         EXPECT_EQ(opened.Names(), std::vector<std::string>()) << kind;
     }
+}
+
+// A dialog that is hidden while its work still runs (its own timer closed
+// it) asks a question: the box goes over the program's window that is on the
+// screen, never over the hidden dialog, where it would not be shown and would
+// freeze the program behind it.
+TEST_F(QtDialogs, ABoxAskedFromAHiddenDialogGoesOverAWindowOnTheScreen)
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    QDialog dialog(&window);
+    QWidget* parent = nullptr;
+    bool parentShown = false;
+    ModalUser user(std::function<void(QMessageBox*)>([&](QMessageBox* box) {
+        parent = box->parentWidget();
+        parentShown = parent && parent->window()->isVisible();
+        UserKey(box, Qt::Key_Return);
+    }));
+    MsgAnswer answer = MsgAnswer::None;
+    // Once the dialog is the active window, it is hidden and asks.
+    QTimer work;
+    QObject::connect(&work, &QTimer::timeout, &dialog, [&] {
+        if (QApplication::activeWindow() != &dialog)
+            return;
+        work.stop();
+        dialog.hide();
+        // The window system tells of the focus that went with it only later.
+        QApplication::setActiveWindow(&dialog);
+        answer = MessageBox("Weiter?", "", MsgButtons::OkCancel);
+    });
+    work.start(1);
+    dialog.exec();
+    ASSERT_FALSE(work.isActive()) << "the dialog became the active window";
+    EXPECT_EQ(answer, MsgAnswer::Ok);
+    EXPECT_NE(parent, &dialog);
+    EXPECT_TRUE(!parent || parentShown) << "over a shown window, or on its own";
 }
 
 TEST_F(QtDialogs, WorkAgainAfterAProgramEndedBeforeItsLoop)

@@ -267,7 +267,8 @@ TEST(Devsim, RefusesOptionsThatDoNotFitTheKind)
         {"--unanswered", ""}, {"--probe", "5"}, {"--kind", "bus", "--probe", "5"}, {"--kind", "sensor", "--probe", "101"},
         {"--kind", "sensor", "--probe", "nass"}, {"--also", "12:klab"}, {"--profile", "pqt720", "--also", "12:pqt999"},
         {"--profile", "pqt720", "--also", "10:klab"}, {"--profile", "pqt720", "--also", "12:klab", "--also", "12:hqt720"},
-        {"--profile", "pqt720", "--also", "klab"}};
+        {"--profile", "pqt720", "--also", "klab"}, {"--kind", "lab", "--line-goes-after", "5"},
+        {"--line-goes-after", "viele"}, {"--refuse-records-after", "3"}};
     for (const QStringList& arguments : refused) {
         Devsim devsim;
         std::string complaint;
