@@ -1293,7 +1293,7 @@ TEST_F(DialogDeviceTest, ALoadStartedAfterAnImportKeepsTheDialogAndItsMessageOnT
     UserClick(form->Button_load);
     user.stop();
     ASSERT_TRUE(seen.box) << "the device's silence was told in a box";
-    EXPECT_EQ(seen.text, DisplayMessageText(T(1272)));
+    EXPECT_EQ(seen.text, DisplayText(T(1272)));
     EXPECT_TRUE(seen.boxShown);
     EXPECT_TRUE(seen.overShownWindow) << "the box stands over a window on the screen";
     EXPECT_TRUE(seen.dialogShown) << "the dialog stays while its load runs";
