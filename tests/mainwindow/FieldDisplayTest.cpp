@@ -117,6 +117,30 @@ protected:
         ClickTab(sheet);
         WaitForRebuild();
     }
+    // The user's double click on the first layer of field (its index in the
+    // project) in the project tree.
+    void OpenFirstLayer(QTreeWidgetItem* projectNode, int field)
+    {
+        QTreeWidget* tree = form->QELFiles_TreeView;
+        QTreeWidgetItem* fieldNode = projectNode->child(field);
+        tree->expandItem(projectNode);
+        tree->expandItem(fieldNode);
+        QApplication::processEvents();
+        ASSERT_GT(fieldNode->childCount(), 0);
+        QTreeWidgetItem* layer = fieldNode->child(0);
+        tree->scrollToItem(layer);
+        QApplication::processEvents();
+        // Handed to the tree itself: in the test's window the tab bar of the
+        // view sheets lies over the tree's nodes.
+        const QPointF at = tree->visualItemRect(layer).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(tree->viewport(), &event);
+        }
+        WaitForRebuild();
+    }
     // A project file of the map "Wand 2" and the given fields, linked in
     // the project tree.
     void LinkWallProject(const std::string& path, std::unique_ptr<CMessfeld> more = nullptr)
@@ -831,27 +855,7 @@ TEST_F(FieldDisplay, ATimeSeriesOpenedWhileTheMapIsInFrontComesUpOnAFilledSheet)
     SelectNode(tree, projectNode);
     ASSERT_TRUE(form->ProjectTree->LoadSelectedProjectFile(tree));
     ASSERT_EQ(projectNode->childCount(), 2);
-    // The user's double click on the first layer of a field.
-    auto openLayer = [&](int field) {
-        QTreeWidgetItem* fieldNode = projectNode->child(field);
-        tree->expandItem(projectNode);
-        tree->expandItem(fieldNode);
-        QApplication::processEvents();
-        ASSERT_GT(fieldNode->childCount(), 0);
-        QTreeWidgetItem* layer = fieldNode->child(0);
-        tree->scrollToItem(layer);
-        QApplication::processEvents();
-        // Handed to the tree itself: in the test's window the tab bar of the
-        // view sheets lies over the tree's nodes.
-        const QPointF at = tree->visualItemRect(layer).center();
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                                  QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(tree->viewport(), &event);
-        }
-        WaitForRebuild();
-    };
+    auto openLayer = [&](int field) { OpenFirstLayer(projectNode, field); };
     ClickTab(form->Views->Page2DPlot);
     ASSERT_NO_FATAL_FAILURE(openLayer(0));
     ASSERT_NE(form->CurrentMessfeld(), nullptr);
@@ -1006,6 +1010,48 @@ TEST_F(FieldDisplay, TheDiagramsValueListKeepsEachValueOnItsRecordsRow)
         EXPECT_EQ(std::vector<std::string>(x + 1, x + 3), cells[r]) << lines[r];
         EXPECT_TRUE(std::all_of(x + 3, fields.end(), [](const std::string& cell) { return cell.empty(); }))
             << lines[r];
+    }
+}
+
+// A time series of one record: its reading shows in the diagram as a mark,
+// and the channel panels show it as measured value and mean.
+TEST_F(FieldDisplay, ATimeSeriesOfOneRecordShowsItsReading)
+{
+    LocaleGuard english(FormatSettings::English());
+    std::unique_ptr<CMessfeld> series = TimeVector(4, 1, false, false);
+    series->Values[0][2] = 5;
+    series->Values[0][3] = 7;
+    series->Name = "Einzelwert";
+    ASSERT_NO_FATAL_FAILURE(LinkWallProject(projects_ + "/Einzeln.qel", std::move(series)));
+    // Shown from the project tree of the report mode.
+    UserClick(form->ModeButton_Report);
+    ASSERT_EQ(form->Mode, 3);
+    ClickTab(form->PageFileChoose);
+    QTreeWidget* tree = form->QELFiles_TreeView;
+    QTreeWidgetItem* projectNode = tree->topLevelItem(0)->child(0);
+    SelectNode(tree, projectNode);
+    ASSERT_TRUE(form->ProjectTree->LoadSelectedProjectFile(tree));
+    ASSERT_EQ(projectNode->childCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(OpenFirstLayer(projectNode, 1));
+    ASSERT_NE(form->CurrentMessfeld(), nullptr);
+    ASSERT_EQ(form->CurrentMessfeld()->Name, "Einzelwert");
+    ASSERT_TRUE(IsActiveSheet(form->SheetOf(FeatureSheet::Diagram)));
+
+    CChart& chart = *form->Monitor->MainChart;
+    const QImage picture = chart.ToImage(chart.size());
+    const QRect plot = chart.ChartRect();
+    const double values[] = {5, 7};
+    for (int channel = 0; channel < 2; ++channel) {
+        SCOPED_TRACE(channel);
+        const QColor colour = form->Monitor->ChannelSeries(channel)->SeriesColor();
+        int marked = 0;
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            for (int x = plot.left(); x <= plot.right(); ++x)
+                marked += QColor(picture.pixel(x, y)) == colour ? 1 : 0;
+        EXPECT_GT(marked, 4) << "the record's mark in the diagram";
+        const CGraphControl& panel = *form->Monitor->GraphControls[static_cast<size_t>(channel)];
+        EXPECT_EQ(GetCaption(panel.ValueLabel), FormatFloat("0000.0", values[channel]));
+        EXPECT_EQ(GetCaption(panel.MeanLabel), FormatFloat("0000.0", values[channel]));
     }
 }
 

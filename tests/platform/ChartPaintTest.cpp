@@ -189,6 +189,35 @@ TEST(ChartPaint, StairsAreasAndBarsLieWhereTheirValuesAre)
     EXPECT_NE(QColor(image.pixel(at(2, 9))), QColor(Qt::magenta));
 }
 
+// A point with no neighbour to draw a line to (the only one, or one between
+// gaps) shows as a dot in the line's colour, in a series of one colour or
+// of a colour per point.
+TEST(ChartPaint, APointWithoutNeighboursShowsAsADot)
+{
+    CChart chart;
+    chart.resize(300, 300);
+    chart.BottomAxis().SetMinMax(-1, 11);
+    chart.LeftAxis().SetMinMax(-1, 11);
+    CChartSeries series(SeriesKind::Line, Qt::red);
+    const double gap = std::nan("");
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {2, gap}, {5, 5}, {7, gap}, {10, 10}})
+        series.AddXY(x, y);
+    chart.AddSeries(&series);
+    const auto colourAt = [&](double x, double y) {
+        return QColor(chart.ToImage(chart.size())
+                          .pixel(chart.BottomAxis().CalcPosValue(x), chart.LeftAxis().CalcPosValue(y)));
+    };
+    for (const double v : {0.0, 5.0, 10.0})
+        EXPECT_EQ(colourAt(v, v), QColor(Qt::red)) << v;
+    EXPECT_NE(colourAt(2.5, 2.5), QColor(Qt::red)) << "no line across a gap";
+
+    CChartSeries single(SeriesKind::Line, Qt::blue);
+    single.AddXY(3, 7, "", Qt::darkGreen);
+    series.SetActive(false);
+    chart.AddSeries(&single);
+    EXPECT_EQ(colourAt(3, 7), QColor(Qt::darkGreen));
+}
+
 // Input that reaches a chart from damaged files or callers' divisions: every
 // case paints, and the finite points still show.
 TEST(ChartPaint, BadInputPaintsWithoutStopping)
