@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
+#include "platform/KeyCanvas.h"
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -48,13 +48,13 @@ constexpr int JoinedFieldVersion = 322;
 // The placement image: shows the form's bitmap and hands the mouse and the
 // keys to the form. It takes the focus by Tab or a click and shows it by a
 // frame along the part in sight.
-class JoinImageView : public QWidget {
+class JoinImageView : public TKeyCanvas {
 public:
-    JoinImageView(TJoinMessfeldForm* form, QWidget* parent) : QWidget(parent), form_(form)
+    JoinImageView(TJoinMessfeldForm* form, QWidget* parent) : TKeyCanvas(parent), form_(form)
     {
         setObjectName("JoinFieldImage");
         setMouseTracking(true);
-        setFocusPolicy(Qt::StrongFocus);
+        OnKey = [form](int key, Qt::KeyboardModifiers modifiers) { return form->JoinFieldImageKey(key, modifiers); };
     }
 
 protected:
@@ -62,28 +62,7 @@ protected:
     {
         QPainter p(this);
         p.drawImage(0, 0, form_->Image());
-        if (hasFocus()) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));
-            p.drawRect(visibleRegion().boundingRect().adjusted(1, 1, -2, -2));
-        }
-    }
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        if (form_->JoinFieldImageKey(e->key(), e->modifiers()))
-            e->accept();
-        else
-            QWidget::keyPressEvent(e);
-    }
-    void focusInEvent(QFocusEvent* e) override
-    {
-        QWidget::focusInEvent(e);
-        update();
-    }
-    void focusOutEvent(QFocusEvent* e) override
-    {
-        QWidget::focusOutEvent(e);
-        update();
+        PaintFocus(p);
     }
     void mousePressEvent(QMouseEvent* e) override
     {

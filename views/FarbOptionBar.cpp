@@ -2,9 +2,10 @@
 // entries and columns, and Space or Enter doing there what a click does.
 #include "views/FarbOptionForm.h"
 
+#include "platform/KeyCanvas.h"
+
 #include <QLabel>
 #include <QPainter>
-#include <QPalette>
 
 #include <algorithm>
 
@@ -92,7 +93,5 @@ void TFarbOptionForm::PaintBarCursor()
     if (!Profile || !ImageFarben->hasFocus())
         return;
     QPainter painter(ImageFarben);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
-    painter.drawRect(BarCursorRect().adjusted(0, 0, -1, -1).intersected(ImageFarben->rect().adjusted(0, 0, -1, -1)));
+    PaintFocusFrame(painter, *ImageFarben, BarCursorRect().intersected(ImageFarben->rect()));
 }

@@ -5,6 +5,7 @@
 #include "platform/Cp1252.h"
 #include "platform/FileIO.h"
 #include "platform/Fonts.h"
+#include "platform/KeyCanvas.h"
 
 #include <QBuffer>
 #include <QKeyEvent>
@@ -68,8 +69,7 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Window));
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));
-        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+        PaintFocusFrame(painter, *this, rect());
     }
 
 private:

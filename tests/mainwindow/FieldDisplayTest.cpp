@@ -117,6 +117,21 @@ protected:
         ClickTab(sheet);
         WaitForRebuild();
     }
+    // The project of the map "Wand 2" and more, linked and loaded in the
+    // project tree of the report mode as the user does it; its node.
+    void LoadInReportMode(const std::string& path, std::unique_ptr<CMessfeld> more, QTreeWidgetItem*& projectNode)
+    {
+        ASSERT_NO_FATAL_FAILURE(LinkWallProject(path, std::move(more)));
+        UserClick(form->ModeButton_Report);
+        ASSERT_EQ(form->Mode, 3);
+        ClickTab(form->PageFileChoose);
+        QTreeWidget* tree = form->QELFiles_TreeView;
+        ASSERT_TRUE(tree->isVisible());
+        projectNode = tree->topLevelItem(0)->child(0);
+        SelectNode(tree, projectNode);
+        ASSERT_TRUE(form->ProjectTree->LoadSelectedProjectFile(tree));
+        ASSERT_EQ(projectNode->childCount(), 2);
+    }
     // The user's double click on the first layer of field (its index in the
     // project) in the project tree.
     void OpenFirstLayer(QTreeWidgetItem* projectNode, int field)
@@ -845,16 +860,8 @@ TEST_F(FieldDisplay, ATimeSeriesOpenedWhileTheMapIsInFrontComesUpOnAFilledSheet)
 {
     std::unique_ptr<CMessfeld> series = TimeVector(4, 5, false, false);
     series->Name = "Einzelwerte";
-    ASSERT_NO_FATAL_FAILURE(LinkWallProject(projects_ + "/Report.qel", std::move(series)));
-    UserClick(form->ModeButton_Report);
-    ASSERT_EQ(form->Mode, 3);
-    ClickTab(form->PageFileChoose);
-    QTreeWidget* tree = form->QELFiles_TreeView;
-    ASSERT_TRUE(tree->isVisible());
-    QTreeWidgetItem* projectNode = tree->topLevelItem(0)->child(0);
-    SelectNode(tree, projectNode);
-    ASSERT_TRUE(form->ProjectTree->LoadSelectedProjectFile(tree));
-    ASSERT_EQ(projectNode->childCount(), 2);
+    QTreeWidgetItem* projectNode = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LoadInReportMode(projects_ + "/Report.qel", std::move(series), projectNode));
     auto openLayer = [&](int field) { OpenFirstLayer(projectNode, field); };
     ClickTab(form->Views->Page2DPlot);
     ASSERT_NO_FATAL_FAILURE(openLayer(0));
@@ -1022,16 +1029,9 @@ TEST_F(FieldDisplay, ATimeSeriesOfOneRecordShowsItsReading)
     series->Values[0][2] = 5;
     series->Values[0][3] = 7;
     series->Name = "Einzelwert";
-    ASSERT_NO_FATAL_FAILURE(LinkWallProject(projects_ + "/Einzeln.qel", std::move(series)));
     // Shown from the project tree of the report mode.
-    UserClick(form->ModeButton_Report);
-    ASSERT_EQ(form->Mode, 3);
-    ClickTab(form->PageFileChoose);
-    QTreeWidget* tree = form->QELFiles_TreeView;
-    QTreeWidgetItem* projectNode = tree->topLevelItem(0)->child(0);
-    SelectNode(tree, projectNode);
-    ASSERT_TRUE(form->ProjectTree->LoadSelectedProjectFile(tree));
-    ASSERT_EQ(projectNode->childCount(), 2);
+    QTreeWidgetItem* projectNode = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LoadInReportMode(projects_ + "/Einzeln.qel", std::move(series), projectNode));
     ASSERT_NO_FATAL_FAILURE(OpenFirstLayer(projectNode, 1));
     ASSERT_NE(form->CurrentMessfeld(), nullptr);
     ASSERT_EQ(form->CurrentMessfeld()->Name, "Einzelwert");

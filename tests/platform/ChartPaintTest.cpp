@@ -146,14 +146,20 @@ TEST(ChartPaint, ClipboardGetsTheChartOnWhite)
     EXPECT_GT(CountColour(copied, Qt::darkGreen), 20);
 }
 
+// A chart of 300 x 300 pixels whose axes both show -1 .. 11.
+void SquareChartOfZeroToTen(CChart& chart)
+{
+    chart.resize(300, 300);
+    chart.BottomAxis().SetMinMax(-1, 11);
+    chart.LeftAxis().SetMinMax(-1, 11);
+}
+
 // Where a line runs: stairs go across first, inverted stairs up first; an
 // area fills below its line; a bar stands on 0 in its point's colour.
 TEST(ChartPaint, StairsAreasAndBarsLieWhereTheirValuesAre)
 {
     CChart chart;
-    chart.resize(300, 300);
-    chart.BottomAxis().SetMinMax(-1, 11);
-    chart.LeftAxis().SetMinMax(-1, 11);
+    SquareChartOfZeroToTen(chart);
     CChartSeries series(SeriesKind::Line, Qt::red);
     series.SetPenWidth(3);
     series.AddXY(0, 0);
@@ -195,9 +201,7 @@ TEST(ChartPaint, StairsAreasAndBarsLieWhereTheirValuesAre)
 TEST(ChartPaint, APointWithoutNeighboursShowsAsADot)
 {
     CChart chart;
-    chart.resize(300, 300);
-    chart.BottomAxis().SetMinMax(-1, 11);
-    chart.LeftAxis().SetMinMax(-1, 11);
+    SquareChartOfZeroToTen(chart);
     CChartSeries series(SeriesKind::Line, Qt::red);
     const double gap = std::nan("");
     for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {2, gap}, {5, 5}, {7, gap}, {10, 10}})
