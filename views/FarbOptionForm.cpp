@@ -433,10 +433,14 @@ bool TFarbOptionForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == FarbProfilListBox && event->type() == QEvent::KeyPress) {
         // A key that moves the list's selection (arrows, page keys, typing
         // a name's start) chooses that profile, as a click does: the list
-        // takes the key first, then the choice is handled.
+        // takes the key first, then the choice is handled. Space or Enter
+        // choose the line the list's cursor is on (where the list set it
+        // when it took the focus, no key moves it).
         const int before = FarbProfilListBox->currentRow();
+        const int key = static_cast<QKeyEvent*>(event)->key();
         static_cast<QObject*>(FarbProfilListBox)->event(event);
-        if (FarbProfilListBox->currentRow() != before)
+        const bool choose = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (FarbProfilListBox->currentRow() != before || (choose && FarbProfilListBox->currentRow() >= 0))
             FarbProfilListBoxClick(FarbProfilListBox);
         return true;
     }

@@ -823,4 +823,15 @@ TEST_F(FarbOptionFormTest, TheColourBarWorksByKeys)
     EXPECT_EQ(form.Detail.CentrePosition, 1510);
     EXPECT_EQ(form.Detail.SizePosition, 2980);
     EXPECT_DOUBLE_EQ(profile.Entries[2].Threshold, 15.1);
+
+    // The pool list: Space takes the line the list's cursor stands on as it
+    // gets the focus (no arrow moved it), after the question about the
+    // changes made.
+    calls.clear();
+    dialogs.AnswerButton(MsgAnswer::Yes);
+    ASSERT_TRUE(TabTo(&form, form.FarbProfilListBox, Qt::ShiftModifier));
+    UserKey(&form, Qt::Key_Space);
+    EXPECT_EQ(dialogs.Last().Text, GetText(823));
+    EXPECT_EQ(profile.PoolKey, "pool0");
+    EXPECT_EQ(calls, std::vector<int>{2});
 }
