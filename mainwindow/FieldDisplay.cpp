@@ -252,22 +252,15 @@ void TMainForm::FillTimeVectorDiagram()
     }
     if (Monitor) {
         Monitor->LayoutDiagramPage();
-        // The field's rows become the channels' curves, and their panels
-        // show the newest reading and the mean.
+        // The field's rows become the channels' curves.
         for (int j = 0; j < CMonitorPart::ChannelCount; ++j) {
             CChartSeries* series = Monitor->ChannelSeries(j);
             series->Clear();
-            if (j >= static_cast<int>(DiagramChannels.size()))
-                continue;
-            std::vector<double> readings;
-            for (const auto& [x, y] : DiagramChannels[static_cast<size_t>(j)].Points) {
-                series->AddXY(x, y);
-                readings.push_back(y);
-            }
-            if (j < static_cast<int>(Monitor->GraphControls.size()))
-                Monitor->GraphControls[static_cast<size_t>(j)]->ShowStoredValues(readings);
+            if (j < static_cast<int>(DiagramChannels.size()))
+                for (const auto& [x, y] : DiagramChannels[static_cast<size_t>(j)].Points)
+                    series->AddXY(x, y);
         }
-        Monitor->AddDiagramValues(-1);
+        AddDiagramValues();
     }
 }
 
