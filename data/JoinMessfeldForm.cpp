@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
+#include "platform/KeyCanvas.h"
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
@@ -35,19 +36,25 @@ const std::string Unknown = "???";
 
 // Margin kept right of and below the selected item when the view scrolls to it.
 constexpr int ScrollMargin = 20;
+// Cells an arrow key moves the selected field by on the placement image;
+// with Ctrl one.
+constexpr int KeyStepCells = 10;
 // The scale legend: 30 pixels are 10 cells.
 constexpr int LegendBar = 30;
 constexpr int LegendTick = 3;
 // The first field version whose header carries the orientation flags.
 constexpr int JoinedFieldVersion = 322;
 
-// The placement image: shows the form's bitmap and hands the mouse to the form.
-class JoinImageView : public QWidget {
+// The placement image: shows the form's bitmap and hands the mouse and the
+// keys to the form. It takes the focus by Tab or a click and shows it by a
+// frame along the part in sight.
+class JoinImageView : public TKeyCanvas {
 public:
-    JoinImageView(TJoinMessfeldForm* form, QWidget* parent) : QWidget(parent), form_(form)
+    JoinImageView(TJoinMessfeldForm* form, QWidget* parent) : TKeyCanvas(parent), form_(form)
     {
         setObjectName("JoinFieldImage");
         setMouseTracking(true);
+        OnKey = [form](int key, Qt::KeyboardModifiers modifiers) { return form->JoinFieldImageKey(key, modifiers); };
     }
 
 protected:
@@ -55,6 +62,7 @@ protected:
     {
         QPainter p(this);
         p.drawImage(0, 0, form_->Image());
+        PaintFocus(p);
     }
     void mousePressEvent(QMouseEvent* e) override
     {
@@ -116,6 +124,11 @@ TJoinMessfeldForm::TJoinMessfeldForm(QWidget* owner, CQelDatei* project, int len
     Image_ScrollBox->setWidgetResizable(false);
     JoinFieldImage = new JoinImageView(this, nullptr);
     Image_ScrollBox->setWidget(JoinFieldImage);
+    // The image takes the keys itself (its scroll box does not): in the Tab
+    // order right after the list of fields it places.
+    Image_ScrollBox->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(SourceFields_CheckListBox, JoinFieldImage);
+    setTabOrder(JoinFieldImage, Button_TurnItem);
 
     for (const CMessfeldJoin::Entry& entry : Join.Entries) {
         auto* item = new QListWidgetItem(DisplayText(entry.Text), SourceFields_CheckListBox);
@@ -301,6 +314,50 @@ void TJoinMessfeldForm::JoinFieldImageMouseDown(Qt::MouseButton button, int x, i
         SourceFields_CheckListBox->setCurrentRow(Join.SelectedIndex);
     }
     RedrawJoinImage();
+}
+
+bool TJoinMessfeldForm::JoinFieldImageKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (busy_ || !Join.BaseChosen)
+        return false;
+    modifiers &= ~Qt::KeypadModifier;
+    bool handled = false;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        if (modifiers & ~Qt::ControlModifier)
+            return false;
+        const int step = modifiers == Qt::ControlModifier ? 1 : KeyStepCells;
+        const int dx = key == Qt::Key_Left ? -step : key == Qt::Key_Right ? step : 0;
+        const int dy = key == Qt::Key_Up ? -step : key == Qt::Key_Down ? step : 0;
+        handled = Join.MoveSelected(dx, dy);
+        break;
+    }
+    case Qt::Key_Space:
+        if (modifiers & ~Qt::ShiftModifier)
+            return false;
+        handled = Join.SelectNextChecked(modifiers == Qt::ShiftModifier);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modifiers != Qt::NoModifier || !Join.SelectedItem || Join.Dragging())
+            return false;
+        Join.NextCornerPair();
+        handled = true;
+        break;
+    default:
+        return false;
+    }
+    if (handled) {
+        const QSignalBlocker block(SourceFields_CheckListBox);
+        SourceFields_CheckListBox->setCurrentRow(Join.SelectedIndex);
+    }
+    RedrawJoinImage();
+    // A key taken by the image is not passed on, also where it changed
+    // nothing (no field selected yet).
+    return true;
 }
 
 void TJoinMessfeldForm::JoinFieldImageMouseMove(int x, int y)

@@ -4,9 +4,9 @@
 //
 // The user checks the fields in the list (the first checked is the base;
 // fields that do not fit it leave the list with a message), places them on
-// the placement image with the mouse, turns them, picks the corner that
-// becomes the new field's origin and creates the joined field, whose name
-// is asked in the prompt box. The joining itself is CMessfeldJoin
+// the placement image with the mouse or the keys, turns them, picks the
+// corner that becomes the new field's origin and creates the joined field,
+// whose name is asked in the prompt box. The joining itself is CMessfeldJoin
 // (data/MessfeldJoin.h); this form shows it and forwards the user's input.
 //
 // The project tree opens it for the selected project file:
@@ -58,6 +58,12 @@ public:
     void JoinFieldImageMouseDown(Qt::MouseButton button, int x, int y);
     void JoinFieldImageMouseMove(int x, int y);
     void JoinFieldImageMouseUp(Qt::MouseButton button, int x, int y);
+    // A key on the placement image: the arrows move the selected field by
+    // ten cells, with Ctrl by one; Space (Shift+Space) selects the next
+    // (previous) checked field; Enter steps to the next pair of corners
+    // whose distance is shown, as a click on the field does. False for keys
+    // the image leaves to the dialog (Tab, Escape, ...).
+    bool JoinFieldImageKey(int key, Qt::KeyboardModifiers modifiers);
 
     void RedrawJoinImage();
     void UpdateResultSize();

@@ -524,9 +524,42 @@ void CMessfeldJoin::MouseUp()
     if (!Dragging())
         return;
     if (PressedWithoutMove)
-        CornerPairIndex = (CornerPairIndex + 1) % 4;
+        NextCornerPair();
     DragX = DragY = -1;
     Held = false;
+}
+
+bool CMessfeldJoin::MoveSelected(int columns, int rows)
+{
+    if (!SelectedItem || Dragging())
+        return false;
+    SelectedItem->X += columns * JoinCellPixels;
+    SelectedItem->Y += rows * JoinCellPixels;
+    // As after a drag: the corner pairs keep their order.
+    PressedWithoutMove = false;
+    return true;
+}
+
+bool CMessfeldJoin::SelectNextChecked(bool backwards)
+{
+    const int count = static_cast<int>(Entries.size());
+    if (!BaseChosen || Dragging() || count == 0)
+        return false;
+    const int from = SelectedIndex >= 0 && SelectedIndex < count ? SelectedIndex : (backwards ? 0 : count - 1);
+    for (int step = 1; step <= count; ++step) {
+        const int i = ((from + (backwards ? -step : step)) % count + count) % count;
+        if (MFJoinItem* item = Entries[static_cast<size_t>(i)].Item.get()) {
+            SelectItem(item, i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CMessfeldJoin::NextCornerPair()
+{
+    PressedWithoutMove = true;
+    CornerPairIndex = (CornerPairIndex + 1) % 4;
 }
 
 bool CMessfeldJoin::UpdateResultSize(JoinImageChange* change)

@@ -209,6 +209,15 @@ public:
     void MouseUp();
     bool Dragging() const { return Held; }
 
+    // The keyboard's road to the same: the selected item moves by whole
+    // cells (false without one or while a drag runs); the next (or
+    // previous) checked item in list order becomes the selected one (false
+    // without any); the corner pair steps on, as after a press without a
+    // move.
+    bool MoveSelected(int columns, int rows);
+    bool SelectNextChecked(bool backwards);
+    void NextCornerPair();
+
     // The bounding box of the checked items into ResultLeft .. ResultBottom
     // (false when none is checked); the image grows to hold it, and items
     // left of or above 0 move right or down with every other item.

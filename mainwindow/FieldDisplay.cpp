@@ -260,7 +260,7 @@ void TMainForm::FillTimeVectorDiagram()
                 for (const auto& [x, y] : DiagramChannels[static_cast<size_t>(j)].Points)
                     series->AddXY(x, y);
         }
-        Monitor->AddDiagramValues(-1);
+        AddDiagramValues();
     }
 }
 

@@ -204,6 +204,15 @@ void CChart::DrawSeries(QPainter& painter, const Layout& layout, const CChartSer
                 painter.setBrush(series.SeriesColor());
                 painter.drawPolygon(area);
             }
+            const bool drawn = series.LineVisible() ? pen.style() != Qt::NoPen : kind == SeriesKind::Area;
+            if (run.size() == 1 && drawn && !series.Pointers().Visible) {
+                // A point between gaps (or a series of one) has no line or
+                // area to any other: it shows as a dot in the line's colour.
+                const double radius = std::max(2.5, series.PenWidth() + 1.5);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(ownColors ? series.PointColor(runIndex.front()) : series.SeriesColor());
+                painter.drawEllipse(run.front(), radius, radius);
+            }
             if (series.LineVisible() && run.size() > 1) {
                 painter.setBrush(Qt::NoBrush);
                 if (!ownColors) {

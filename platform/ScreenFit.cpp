@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -148,8 +149,15 @@ void ScrollIntoRoom(QWidget* window, const QSize& room)
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("ScreenFitPage"));
         page->setFixedSize(content);
-        // The controls move in their order, which keeps their order for the
-        // Tab key; the window's own windows (menus, child dialogs) stay.
+        // The Tab order as the window set it, its own orders included: moved
+        // controls join the page's order in the order they were made.
+        std::vector<QPointer<QWidget>> tabOrder;
+        int left = 1000;
+        for (QWidget* w = window->nextInFocusChain(); w && w != window && --left > 0; w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && window->isAncestorOf(w) && !w->isWindow())
+                tabOrder.emplace_back(w);
+        // The controls move in their order; the window's own windows (menus,
+        // child dialogs) stay.
         const QObjectList children = window->children();
         for (QObject* child : children) {
             if (!child->isWidgetType())
@@ -165,6 +173,9 @@ void ScrollIntoRoom(QWidget* window, const QSize& room)
                 control->show();
         }
         scroll->setWidget(page);
+        for (size_t i = 1; i < tabOrder.size(); ++i)
+            if (tabOrder[i - 1] && tabOrder[i])
+                QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
         // The page follows the focus also where it comes without the Tab key
         // (a dialog that opens with a button at the bottom focused).
         ScrollFollowsFocus(scroll);

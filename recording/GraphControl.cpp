@@ -478,6 +478,23 @@ void CGraphControl::ShowValue(double v, double t, int k)
     }
 }
 
+void CGraphControl::ShowStoredValues(const std::vector<double>& values)
+{
+    ResetMean();
+    for (const double value : values)
+        if (IsDefinedValue(value) && std::isfinite(value))
+            recent_.push_back(value);
+    const int period = Period();
+    while (period >= 1 && static_cast<int>(recent_.size()) > period)
+        recent_.pop_front();
+    for (const double value : recent_)
+        Sum += value;
+    SumCount = static_cast<int>(recent_.size());
+    SetCaption(ValueLabel, recent_.empty() ? "??" : FormatFloat("0000.0", recent_.back()));
+    SetCaption(MeanLabel, SumCount > 0 ? FormatFloat("0000.0", Sum / SumCount) : "??");
+    GraphFontStyle(MeanLabel, MarkedValue == MarkedMean, false);
+}
+
 void CGraphControl::SetAlarm(bool on)
 {
     alarm_ = on;

@@ -20,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CChart;
 class CChartSeries;
@@ -55,6 +56,10 @@ public:
     // that is no reading (a failed one) shows "?", leaves a gap in the
     // series and stays out of the mean.
     void ShowValue(double v, double t, int k);
+    // The readings of a stored series the series already shows (oldest
+    // first): the value label the newest, the mean label the mean of the
+    // last period of them, of all when no period is set; "??" without any.
+    void ShowStoredValues(const std::vector<double>& values);
     // The alarm look of the online analysis.
     void SetAlarm(bool on);
     // Starts the moving mean afresh.

@@ -10,6 +10,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/KeyCanvas.h"
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
 #include "reports/PageSettings.h"
@@ -57,34 +58,19 @@ std::string DemangledName(const std::type_info& type)
 
 // The sheet: shows the picture the renderer draws. It takes the focus by
 // Tab or a click, shows it by a focus frame, and passes its keys on.
-class PrintSheetWidget : public QWidget {
+class PrintSheetWidget : public TKeyCanvas {
 public:
-    explicit PrintSheetWidget(QWidget* parent) : QWidget(parent)
+    explicit PrintSheetWidget(QWidget* parent) : TKeyCanvas(parent)
     {
         setMouseTracking(true);
-        setFocusPolicy(Qt::StrongFocus);
+        OnKey = [this](int key, Qt::KeyboardModifiers modifiers) {
+            return View && View->PrintPageImageKey(key, modifiers);
+        };
     }
     const QImage* Picture = nullptr;
     CPrintView* View = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (View && View->PrintPageImageKey(event->key(), event->modifiers()))
-            event->accept();
-        else
-            QWidget::keyPressEvent(event);
-    }
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QWidget::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QWidget::focusOutEvent(event);
-        update();
-    }
     void mousePressEvent(QMouseEvent* event) override
     {
         if (View)
@@ -114,13 +100,9 @@ protected:
             return;
         QPainter painter(this);
         painter.drawImage(0, 0, *Picture);
-        // The focus as a dotted frame along the sheet's edge, the page
-        // itself untouched.
-        if (hasFocus()) {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));
-            painter.drawRect(rect().adjusted(1, 1, -2, -2));
-        }
+        // The focus as a frame along the part in sight, the page itself
+        // untouched.
+        PaintFocus(painter);
     }
 };
 

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -175,7 +176,11 @@ void TFarbOptionForm::BuildControls()
     Label1 = NewControl<QLabel>(this, "Label1", 801, kBarLeft, 56, kBarWidth, 20);
     ImageFarben = NewControl<QLabel>(this, "ImageFarben", 0, kBarLeft, kBarTop, kBarWidth, 200);
     ImageFarben->installEventFilter(this);
+    // The bar takes the focus (by Tab or a click) and works by keys.
+    ImageFarben->setFocusPolicy(Qt::StrongFocus);
     Panel_markierung = NewControl<QPushButton>(this, "Panel_markierung", 0, kBarLeft, kBarTop, 40, 18);
+    // It only shows the marked threshold: Tab passes it by.
+    Panel_markierung->setFocusPolicy(Qt::NoFocus);
     Panel_markierung->hide();
 
     TopPanel = NewControl<QWidget>(this, "TopPanel", 0, 160, 0, 420, kTopPanelHeight);
@@ -215,6 +220,13 @@ void TFarbOptionForm::BuildControls()
     Bereichsmitte = NewControl<QScrollBar>(Bereichbox, "Bereichsmitte", 0, 110, 118, 200, 16);
     Bereichsmitte->setOrientation(Qt::Horizontal);
     BereichsmitteValue = NewControl<QLabel>(Bereichbox, "BereichsmitteValue", 0, 316, 118, 90, 18);
+    // The detail range is set by keys as well: left and page down towards
+    // smaller values, right and page up towards larger ones (a scroll bar's
+    // keys run the other way by default).
+    for (QScrollBar* bar : {Bereichsgroesse, Bereichsmitte}) {
+        bar->setFocusPolicy(Qt::StrongFocus);
+        bar->setInvertedControls(false);
+    }
 
     GroupBox_Schwellwertverteilung =
         NewControl<QGroupBox>(TopPanel, "GroupBox_Schwellwertverteilung", 804, 0, 262, 410, 60);
@@ -251,8 +263,13 @@ void TFarbOptionForm::BuildControls()
     connect(Button_tempAnwenden, &QPushButton::clicked, this, [this] { Button_tempAnwendenClick(); });
     connect(Abbrechen, &QPushButton::clicked, this, [this] { AbbrechenClick(); });
     connect(fromToButton, &QToolButton::clicked, this, [this] { fromToValuesChanged(fromToButton); });
-    connect(fromValue, &QLineEdit::editingFinished, this, [this] { fromToValuesChanged(fromValue); });
-    connect(toValue, &QLineEdit::editingFinished, this, [this] { fromToValuesChanged(toValue); });
+    // Leaving a field the user changed takes its value; passing through one
+    // (Tab on the way to a button) changes nothing.
+    for (QLineEdit* edit : {fromValue, toValue})
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+            if (edit->isModified())
+                fromToValuesChanged(edit);
+        });
     connect(MesswertButton, &QToolButton::clicked, this, [this] { MesswertButtonClick(); });
     connect(linarButton, &QToolButton::clicked, this, [this] { linarButtonClick(); });
     connect(exact4bigButton, &QToolButton::clicked, this, [this] { exact4bigButtonClick(); });
@@ -283,6 +300,8 @@ void TFarbOptionForm::PrepareSetup(FarbProfilPool* pool, CFarbProfil* profile, d
     // A take-over of an earlier showing is no unsaved change of this one.
     Changed = false;
     PoolChanged = false;
+    barEntry_ = -1;
+    barColumn_ = BarColumn::Labels;
     setWindowTitle(DisplayText(GetText(kCaptionTextId) + GetText(suffixTextId)));
     FarbProfilListBox->clear();
     if (Pool)
@@ -385,19 +404,43 @@ void TFarbOptionForm::showEvent(QShowEvent* event)
 
 bool TFarbOptionForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ImageFarben && event->type() == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint at = mouse->position().toPoint();
-        ImageFarbenMouseDown(mouse->button(), at.x(), at.y());
-        return true;
+    if (watched == ImageFarben) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            ImageFarben->setFocus(Qt::MouseFocusReason);
+            ImageFarbenMouseDown(mouse->button(), at.x(), at.y());
+            return true;
+        }
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            return ColorBarKey(key->key(), key->modifiers());
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            ImageFarben->update();
+            return false;
+        case QEvent::Paint:
+            // The bar first, then its cursor over it.
+            static_cast<QObject*>(ImageFarben)->event(event);
+            PaintBarCursor();
+            return true;
+        default:
+            break;
+        }
     }
     if (watched == FarbProfilListBox && event->type() == QEvent::KeyPress) {
         // A key that moves the list's selection (arrows, page keys, typing
         // a name's start) chooses that profile, as a click does: the list
-        // takes the key first, then the choice is handled.
+        // takes the key first, then the choice is handled. Space or Enter
+        // choose the line the list's cursor is on (where the list set it
+        // when it took the focus, no key moves it).
         const int before = FarbProfilListBox->currentRow();
+        const int key = static_cast<QKeyEvent*>(event)->key();
         static_cast<QObject*>(FarbProfilListBox)->event(event);
-        if (FarbProfilListBox->currentRow() != before)
+        const bool choose = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (FarbProfilListBox->currentRow() != before || (choose && FarbProfilListBox->currentRow() >= 0))
             FarbProfilListBoxClick(FarbProfilListBox);
         return true;
     }
@@ -553,11 +596,26 @@ void TFarbOptionForm::ImageFarbenMouseDown(Qt::MouseButton button, int x, int y)
 {
     if (!Profile)
         return;
-    const int n = LastIndex();
-    const int k = ColorBarEntryAt(x, y, RowHeight, n);
+    const int k = ColorBarEntryAt(x, y, RowHeight, LastIndex());
     if (k < 0)
         return;
-    if (x < 20) {
+    const BarColumn column = x < 20 ? BarColumn::Labels : x < 50 ? BarColumn::Gap : x <= 80 ? BarColumn::Colours
+                                                                                           : BarColumn::Arrows;
+    // The keyboard's cursor goes where the mouse acted.
+    barEntry_ = k;
+    if (column != BarColumn::Gap)
+        barColumn_ = column;
+    ColorBarAction(column, k);
+}
+
+void TFarbOptionForm::ColorBarAction(BarColumn column, int k)
+{
+    if (!Profile)
+        return;
+    const int n = LastIndex();
+    if (k < 0 || k > n)
+        return;
+    if (column == BarColumn::Labels) {
         if (k < 1)
             return;
         const std::string label = PrintLabel(LabelFormat, Threshold(k));
@@ -568,10 +626,11 @@ void TFarbOptionForm::ImageFarbenMouseDown(Qt::MouseButton button, int x, int y)
         Panel_markierung->raise();
         SelectedEntry = k;
         ButtonWertLoeschen->setEnabled(true);
-    } else if (x < 50) {
+        ImageFarben->update();
+    } else if (column == BarColumn::Gap) {
         Panel_markierung->hide();
         ButtonWertLoeschen->setEnabled(false);
-    } else if (x <= 80) {
+    } else if (column == BarColumn::Colours) {
         int colour = Profile->Entries[static_cast<size_t>(k)].Colour;
         if (ChooseColorDialog(colour)) {
             Profile->SetEntryColor(static_cast<unsigned>(k), colour);

@@ -19,6 +19,7 @@
 // FarbOptionRange.cpp the range, the threshold distribution and the
 // animation (arithmetic in ThresholdDistribution.h).
 #include "platform/FormDialog.h"
+#include "views/ThresholdDistribution.h"
 
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QRect;
 class QScrollBar;
 class QTimer;
 class QToolButton;
@@ -68,6 +70,22 @@ public:
     void FormActivate();
     void FarbProfilListBoxClick(QObject* sender);
     void ImageFarbenMouseDown(Qt::MouseButton button, int x, int y);
+    // The columns of the colour bar, left to right: the threshold labels,
+    // the gap before the colour boxes, the colour boxes, the arrows.
+    enum class BarColumn { Labels, Gap, Colours, Arrows };
+    // What a click on the bar does at entry k in column: mark the threshold
+    // (labels), drop the mark (gap), choose the entry's colour (colours),
+    // move the nearer arrow to the entry (arrows).
+    void ColorBarAction(BarColumn column, int k);
+    // A key on the colour bar (FarbOptionBar.cpp): the arrow keys move the
+    // bar's cursor over the entries (up and down) and its columns (left and
+    // right, labels, colours, arrows), Home and End to the top and bottom
+    // entry; Space or Enter act there as a click. False for other keys.
+    bool ColorBarKey(int key, Qt::KeyboardModifiers modifiers);
+    // The bar's cursor: its entry (-1 before the first key, the top one
+    // then) and column.
+    int BarCursorEntry() const;
+    BarColumn BarCursorColumn() const { return barColumn_; }
     void ButtonNeuerWertClick();
     void ButtonWertLoeschenClick();
     void ZwischenwerteClick();
@@ -121,9 +139,14 @@ public:
     std::string ValueFormat = "0";
     double MinValue = 0.0;
     double MaxValue = 0.0;
-    // Scroll units per animation tick (0: not started) and the range it
-    // sweeps, in scroll units; kept from tick to tick and run to run.
-    int AnimationStep = 0;
+    // The detail range in units of 1 / Scale, the scroll bars' positions
+    // exactly, and the units one step of the bars stands for (more than 1
+    // only where a range is too wide for a bar's whole numbers).
+    DetailUnits Detail;
+    double BarStep = 1;
+    // Units per animation tick (0: not started) and the range it sweeps, in
+    // units; kept from tick to tick and run to run.
+    double AnimationStep = 0;
     double AnimationLow = 0;
     double AnimationHigh = 0;
     // The screen height the colour bar fits into; 0 takes the screen's.
@@ -185,7 +208,11 @@ private:
     // either is no number.
     void ReadFromTo(double& low, double& high) const;
     void ShowDetailLabels();
-    void EndAnimation(int centre);
+    // The two scroll bars show the detail range (Detail).
+    void ShowDetailBars();
+    // The detail centre moves to centre (units); the size stays.
+    void MoveDetailCentre(double centre);
+    void EndAnimation(double centre);
     // The client height the screen leaves the dialog below its frame
     // (screenHeight: the height the colour bar's rows were fitted to).
     int AvailableClientHeight(int screenHeight) const;
@@ -194,6 +221,12 @@ private:
     // Set while the program moves the scroll bars, whose handlers answer
     // the user only.
     bool settingBars_ = false;
+    // The cell of the bar's cursor in the bar's pixels; the cursor drawn
+    // over the bar while it has the focus.
+    QRect BarCursorRect() const;
+    void PaintBarCursor();
+    int barEntry_ = -1;
+    BarColumn barColumn_ = BarColumn::Labels;
 };
 
 extern TFarbOptionForm* FarbOptionForm;

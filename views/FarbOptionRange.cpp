@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -39,23 +40,35 @@ void TFarbOptionForm::SetRange(double low, double high)
     const RangeScale range = RangeScaleFor(high);
     ValueFormat = range.Format;
     Scale = range.Scale;
-    const DetailScrollBars bars = DetailScrollBarsFor(low, high, Scale);
+    Detail = DetailUnitsFor(low, high, Scale);
+    BarStep = DetailBarStep(Detail);
+    ShowDetailBars();
+    SetText(fromValue, FloatToStr(low));
+    SetText(toValue, FloatToStr(high));
+    ShowDetailLabels();
+}
+
+void TFarbOptionForm::ShowDetailBars()
+{
+    const DetailScrollBars bars = DetailScrollBarsFor(Detail, BarStep);
     settingBars_ = true;
     Bereichsmitte->setRange(bars.CentreMin, bars.CentreMax);
     Bereichsmitte->setValue(bars.CentrePosition);
     Bereichsgroesse->setRange(bars.SizeMin, bars.SizeMax);
     Bereichsgroesse->setValue(bars.SizePosition);
     settingBars_ = false;
-    SetText(fromValue, FloatToStr(low));
-    SetText(toValue, FloatToStr(high));
-    ShowDetailLabels();
 }
 
 void TFarbOptionForm::ShowDetailLabels()
 {
-    SetCaption(BereichsmitteValue, FormatFloat(ValueFormat, static_cast<double>(Bereichsmitte->value()) / Scale));
-    SetCaption(BereichsgroesseValue,
-               "+/- " + FormatFloat(ValueFormat, static_cast<double>(Bereichsgroesse->value()) / (2.0 * Scale)));
+    SetCaption(BereichsmitteValue, FormatFloat(ValueFormat, Detail.CentrePosition / Scale));
+    SetCaption(BereichsgroesseValue, "+/- " + FormatFloat(ValueFormat, Detail.SizePosition / (2.0 * Scale)));
+}
+
+void TFarbOptionForm::MoveDetailCentre(double centre)
+{
+    Detail.CentrePosition = centre;
+    ShowDetailBars();
 }
 
 void TFarbOptionForm::ReadFromTo(double& low, double& high) const
@@ -86,28 +99,29 @@ void TFarbOptionForm::fromToValuesChanged(QObject* sender)
 
 void TFarbOptionForm::BereichsmitteScroll()
 {
-    const int centre = Bereichsmitte->value();
-    const int room = 2 * std::min(centre - Bereichsmitte->minimum(), Bereichsmitte->maximum() - centre)
-                     + Bereichsgroesse->minimum();
-    settingBars_ = true;
-    Bereichsgroesse->setValue(std::min(Bereichsgroesse->value(), room));
-    settingBars_ = false;
+    Detail.CentrePosition = BarToUnits(Bereichsmitte->value(), Bereichsmitte->minimum(), Bereichsmitte->maximum(),
+                                       Detail.CentreMin, Detail.CentreMax, BarStep);
+    const double centre = Detail.CentrePosition;
+    const double room = 2 * std::min(centre - Detail.CentreMin, Detail.CentreMax - centre) + Detail.SizeMin;
+    Detail.SizePosition = std::min(Detail.SizePosition, room);
+    ShowDetailBars();
     fromToValuesChanged(nullptr);
 }
 
 void TFarbOptionForm::BereichsgroesseScroll()
 {
+    Detail.SizePosition = BarToUnits(Bereichsgroesse->value(), Bereichsgroesse->minimum(),
+                                     Bereichsgroesse->maximum(), Detail.SizeMin, Detail.SizeMax, BarStep);
     // The centre may go past its travel by the 5 % margin that SetRange cut
     // off at each end, one eighteenth of the travel.
-    const int margin = TruncToScrollUnits((Bereichsmitte->maximum() - Bereichsmitte->minimum()) / 18.0);
-    const int half = Bereichsgroesse->value() / 2;
-    const int centre = Bereichsmitte->value();
-    settingBars_ = true;
-    if (centre + half > Bereichsmitte->maximum() + margin)
-        Bereichsmitte->setValue(Bereichsmitte->maximum() + margin - half);
-    else if (centre - half < Bereichsmitte->minimum() - margin)
-        Bereichsmitte->setValue(Bereichsmitte->minimum() - margin + half);
-    settingBars_ = false;
+    const double margin = std::trunc((Detail.CentreMax - Detail.CentreMin) / 18.0);
+    const double half = std::trunc(Detail.SizePosition / 2);
+    const double centre = Detail.CentrePosition;
+    if (centre + half > Detail.CentreMax + margin)
+        Detail.CentrePosition = Detail.CentreMax + margin - half;
+    else if (centre - half < Detail.CentreMin - margin)
+        Detail.CentrePosition = Detail.CentreMin - margin + half;
+    ShowDetailBars();
     fromToValuesChanged(nullptr);
 }
 
@@ -172,8 +186,8 @@ void TFarbOptionForm::DistributeThresholds()
         }
         SetRange(low, high);
     }
-    const double detailLow = (Bereichsmitte->value() - Bereichsgroesse->value() * 0.5) / Scale;
-    const double detailHigh = (Bereichsmitte->value() + Bereichsgroesse->value() * 0.5) / Scale;
+    const double detailLow = (Detail.CentrePosition - Detail.SizePosition * 0.5) / Scale;
+    const double detailHigh = (Detail.CentrePosition + Detail.SizePosition * 0.5) / Scale;
     const std::vector<double> t = DistributeThresholdValues(n, low, high, detailLow, detailHigh, DistributionMode);
     // Rounded as the last threshold is shown.
     const RangeScale shown = RangeScaleFor(n >= 1 ? t[static_cast<size_t>(n)] : 0.0);
@@ -216,11 +230,9 @@ void TFarbOptionForm::CB_animateClick()
     ProfilSpeichern->setEnabled(false);
 }
 
-void TFarbOptionForm::EndAnimation(int centre)
+void TFarbOptionForm::EndAnimation(double centre)
 {
-    settingBars_ = true;
-    Bereichsmitte->setValue(centre);
-    settingBars_ = false;
+    MoveDetailCentre(centre);
     fromToValuesChanged(nullptr);
     RelabelButton(Button_tempAnwenden, kAnimationStartTextId);
     AnimationStep = 0;
@@ -232,8 +244,8 @@ void TFarbOptionForm::EndAnimation(int centre)
 void TFarbOptionForm::AnimateTimerTimer()
 {
     AnimateTimer->stop();
-    const int centre = Bereichsmitte->value();
-    const int half = Bereichsgroesse->value() / 2;
+    const double centre = Detail.CentrePosition;
+    const double half = std::trunc(Detail.SizePosition / 2);
     if (AnimationStep != 0 && (centre == AnimationHigh - half || centre == AnimationLow + half))
         AnimationStep = 0;
     if (AnimationStep == 0) {
@@ -243,18 +255,16 @@ void TFarbOptionForm::AnimateTimerTimer()
         ReadFromTo(from, to);
         AnimationLow = from * Scale;
         AnimationHigh = to * Scale;
-        AnimationStep = TruncToScrollUnits(((AnimationHigh - half) - (AnimationLow + half)) * 0.01);
+        AnimationStep = std::trunc(((AnimationHigh - half) - (AnimationLow + half)) * 0.01);
         // Towards the farther end.
         if (centre - AnimationLow > AnimationHigh - centre)
             AnimationStep = -AnimationStep;
     }
-    const double next = static_cast<double>(centre) + AnimationStep;
+    const double next = centre + AnimationStep;
     if (next > AnimationHigh - half) {
-        EndAnimation(TruncToScrollUnits(AnimationHigh - half));
+        EndAnimation(std::trunc(AnimationHigh - half));
     } else if (next >= AnimationLow + half) {
-        settingBars_ = true;
-        Bereichsmitte->setValue(static_cast<int>(next));
-        settingBars_ = false;
+        MoveDetailCentre(next);
         fromToValuesChanged(nullptr);
         TryProfile();
         // The trial disables its button, which is "Stop" now: the user has
@@ -265,6 +275,6 @@ void TFarbOptionForm::AnimateTimerTimer()
             control->setEnabled(false);
         AnimateTimer->start();
     } else {
-        EndAnimation(TruncToScrollUnits(AnimationLow + half));
+        EndAnimation(std::trunc(AnimationLow + half));
     }
 }

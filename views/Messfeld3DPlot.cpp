@@ -35,6 +35,8 @@ constexpr int kProgressPrefix = 5207;
 constexpr int kMouseHelp = 5208;
 
 constexpr int kPanelLeft = 4;
+// An arrow key drags by this part of the panel's width or height.
+constexpr int kKeyDragParts = 20;
 constexpr int kLabelLeft = 4;
 constexpr int kLabelTop = 4;
 constexpr int kGap = 4;
@@ -264,6 +266,9 @@ void CMessfeld3DPlot::BuildScene(NotifyFunction callback)
         if (*self)
             (*self)->PanelMouseMove(panel, buttons, shift, x, y);
     };
+    Panel->TakeKeys([self = self_](TOpenGLAPPanel* panel, int key, Qt::KeyboardModifiers shift) {
+        return *self && (*self)->PanelKeyDown(panel, key, shift);
+    });
     PlaceControls();
     Panel->show();
 
@@ -439,16 +444,54 @@ void CMessfeld3DPlot::PanelMouseDown(QObject* sender, Qt::MouseButton button, Qt
                                      int y)
 {
     const BusyScope busy(this);
-    if (button == Qt::RightButton && !Animating) {
-        if (PopupMenu->actions().size() > 4)
-            ItemReport->setEnabled(!ZoomMode && !LayerDistanceMode && !TiltMode);
-        Popup(PopupMenu, QCursor::pos(), true);
-        if (NotifyCallback)
-            NotifyCallback();
+    if (button == Qt::RightButton) {
+        ShowViewMenu(QCursor::pos());
     } else if (button == Qt::LeftButton) {
         LastMouseX = x;
         LastMouseY = y;
     }
+}
+
+void CMessfeld3DPlot::ShowViewMenu(QPoint at)
+{
+    const BusyScope busy(this);
+    if (Animating)
+        return;
+    if (PopupMenu->actions().size() > 4)
+        ItemReport->setEnabled(!ZoomMode && !LayerDistanceMode && !TiltMode);
+    Popup(PopupMenu, at, true);
+    if (NotifyCallback)
+        NotifyCallback();
+}
+
+bool CMessfeld3DPlot::PanelKeyDown(QObject* sender, int key, Qt::KeyboardModifiers shift)
+{
+    const BusyScope busy(this);
+    if (!Panel)
+        return false;
+    shift &= ~Qt::KeypadModifier;
+    if ((key == Qt::Key_Menu && shift == Qt::NoModifier) || (key == Qt::Key_F10 && shift == Qt::ShiftModifier)) {
+        ShowViewMenu(Panel->mapToGlobal(Panel->rect().center()));
+        return true;
+    }
+    if ((key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down)
+        || (shift & ~(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)))
+        return false;
+    // The pointer's way on a drag: from the panel's middle by a twentieth
+    // of its width or height.
+    const int stepX = std::max(1, Panel->width() / kKeyDragParts);
+    const int stepY = std::max(1, Panel->height() / kKeyDragParts);
+    const QPoint from = Panel->rect().center();
+    const QPoint to = from + QPoint(key == Qt::Key_Left ? -stepX : key == Qt::Key_Right ? stepX : 0,
+                                    key == Qt::Key_Up ? -stepY : key == Qt::Key_Down ? stepY : 0);
+    // A drag of the mouse under way keeps its own start.
+    const int mouseX = LastMouseX, mouseY = LastMouseY;
+    LastMouseX = from.x();
+    LastMouseY = from.y();
+    PanelMouseUp(sender, Qt::LeftButton, shift, to.x(), to.y());
+    LastMouseX = mouseX;
+    LastMouseY = mouseY;
+    return true;
 }
 
 void CMessfeld3DPlot::PanelMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,

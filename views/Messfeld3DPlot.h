@@ -72,6 +72,12 @@ public:
     void PanelMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void PanelMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void PanelMouseMove(QObject* sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
+    // The panel's keys, the mouse's roads by keyboard: the menu key or
+    // Shift+F10 opens the view's menu in the panel's middle, as the right
+    // button does; an arrow key is a drag by a twentieth of the panel in its
+    // direction, with Ctrl, Alt and Shift as on a drag (or the mode that is
+    // on). False for other keys.
+    bool PanelKeyDown(QObject* sender, int key, Qt::KeyboardModifiers shift);
 
     QWidget* MainForm = nullptr;
     QLabel* StatusLabel = nullptr;
@@ -113,6 +119,8 @@ private:
     void ShowStatus(int textId);
     void ProcessMessages();
     void Popup(QMenu* menu, QPoint at, bool modal);
+    // The view's menu at a screen position (not while the animation runs).
+    void ShowViewMenu(QPoint at);
 
     std::string progressPrefix_;
     // The label and panel lie on the sheet, the menu on the main form; a

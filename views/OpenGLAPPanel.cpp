@@ -5,9 +5,13 @@
 #include "platform/Cp1252.h"
 #include "platform/FileIO.h"
 #include "platform/Fonts.h"
+#include "platform/KeyCanvas.h"
 
 #include <QBuffer>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QtGui/private/qguiapplication_p.h>
@@ -39,6 +43,38 @@ void ChannelSizes(QSurfaceFormat& format, int colorBits)
         format.setBlueBufferSize(5);
     }
 }
+
+// The panel's focus: a dotted frame along its edge in a child widget over
+// the picture, which lets the mouse through to the panel.
+class PanelFocusFrame : public QWidget {
+public:
+    explicit PanelFocusFrame(QWidget* panel) : QWidget(panel)
+    {
+        setObjectName("PanelFocusFrame");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+    void Follow(const QRect& area)
+    {
+        setGeometry(area);
+        // Only the frame itself covers the picture.
+        const QRect inner = rect().adjusted(kFrameWidth, kFrameWidth, -kFrameWidth, -kFrameWidth);
+        setMask(QRegion(rect()).subtracted(QRegion(inner)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        PaintFocusFrame(painter, *this, rect());
+    }
+
+private:
+    static constexpr int kFrameWidth = 3;
+};
 
 } // namespace
 
@@ -125,8 +161,35 @@ void TOpenGLAPPanel::ReportContextFailure(const std::string& text)
     DoError(kCreateFailed);
 }
 
+void TOpenGLAPPanel::TakeKeys(TKeyEvent handler)
+{
+    OnKeyDown = std::move(handler);
+    setFocusPolicy(OnKeyDown ? Qt::StrongFocus : Qt::NoFocus);
+    if (OnKeyDown && !focusFrame_) {
+        auto* frame = new PanelFocusFrame(this);
+        frame->Follow(rect());
+        focusFrame_ = frame;
+    }
+}
+
+void TOpenGLAPPanel::keyPressEvent(QKeyEvent* event)
+{
+    if (OnKeyDown && OnKeyDown(this, event->key(), event->modifiers()))
+        event->accept();
+    else
+        QOpenGLWidget::keyPressEvent(event);
+}
+
 bool TOpenGLAPPanel::event(QEvent* event)
 {
+    if (focusFrame_) {
+        if (event->type() == QEvent::Resize)
+            static_cast<PanelFocusFrame*>(focusFrame_)->Follow(rect());
+        else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            focusFrame_->setVisible(event->type() == QEvent::FocusIn);
+            focusFrame_->raise();
+        }
+    }
     // The window's creation: the handler may still change the properties,
     // then the format is chosen before Qt makes the context.
     if (!prepared_

@@ -30,6 +30,8 @@ public:
     // Moves carry the buttons held.
     using TMouseMoveEvent =
         std::function<void(TOpenGLAPPanel*, Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y)>;
+    // A key pressed while the panel has the focus; true when it was taken.
+    using TKeyEvent = std::function<bool(TOpenGLAPPanel*, int key, Qt::KeyboardModifiers)>;
 
     explicit TOpenGLAPPanel(QWidget* owner);
     ~TOpenGLAPPanel() override;
@@ -68,6 +70,11 @@ public:
     TNotifyEvent OnPreInit, OnInit, OnPaint, OnResize, OnError;
     TMouseEvent OnMouseDown, OnMouseUp;
     TMouseMoveEvent OnMouseMove;
+    // With a key handler the panel takes the focus (by Tab or a click) and
+    // shows it by a frame along its edge, drawn over the picture and never
+    // into it (the exported picture stays as drawn).
+    TKeyEvent OnKeyDown;
+    void TakeKeys(TKeyEvent handler);
 
     // The request the properties make.
     PixelFormatRequest Request() const;
@@ -104,6 +111,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void DoError(const std::string& text);
@@ -124,6 +132,7 @@ private:
     bool painting_ = false;
     bool framePending_ = false;
     int swapCount_ = 0;
+    QWidget* focusFrame_ = nullptr;
 };
 
 // The picture of a control that is an OpenGL panel (one read-back of its

@@ -2,6 +2,7 @@
 
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -26,17 +27,77 @@ int TruncToScrollUnits(double x)
     return static_cast<int>(x);
 }
 
+namespace {
+
+// Units past the largest double would make the detail range endless.
+double Bounded(double x)
+{
+    return std::clamp(x, -DBL_MAX, DBL_MAX);
+}
+
+// About a billion steps: well inside an int, and finer than a bar's pixels.
+constexpr double kBarSteps = 1e9;
+
+} // namespace
+
+DetailUnits DetailUnitsFor(double low, double high, int scale)
+{
+    // Each end scaled on its own, so that a sum or difference of two huge
+    // values does not run past the largest double.
+    const double lowUnits = Bounded(low * scale);
+    const double highUnits = Bounded(high * scale);
+    const double whole = Bounded(highUnits - lowUnits);
+    const double margin = whole * 0.05;
+    DetailUnits units;
+    units.CentrePosition = std::trunc(lowUnits * 0.5 + highUnits * 0.5);
+    units.CentreMin = std::trunc(lowUnits + margin);
+    units.CentreMax = std::trunc(highUnits - margin);
+    units.SizePosition = std::trunc(whole);
+    units.SizeMin = std::trunc(2 * margin);
+    units.SizeMax = std::trunc(whole);
+    return units;
+}
+
+double DetailBarStep(const DetailUnits& units)
+{
+    double widest = 0;
+    for (const double x : {units.CentrePosition, units.CentreMin, units.CentreMax, units.SizePosition, units.SizeMin,
+                           units.SizeMax})
+        if (std::isfinite(x))
+            widest = std::max(widest, std::fabs(x));
+    return widest <= static_cast<double>(INT_MAX) ? 1.0 : std::ceil(widest / kBarSteps);
+}
+
+int UnitsToBar(double units, double step)
+{
+    return TruncToScrollUnits(units / step);
+}
+
+double BarToUnits(int bar, int barMin, int barMax, double unitsMin, double unitsMax, double step)
+{
+    if (bar >= barMax)
+        return unitsMax;
+    if (bar <= barMin)
+        return unitsMin;
+    return std::clamp(static_cast<double>(bar) * step, std::min(unitsMin, unitsMax), std::max(unitsMin, unitsMax));
+}
+
+DetailScrollBars DetailScrollBarsFor(const DetailUnits& units, double step)
+{
+    DetailScrollBars bars;
+    bars.CentrePosition = UnitsToBar(units.CentrePosition, step);
+    bars.CentreMin = UnitsToBar(units.CentreMin, step);
+    bars.CentreMax = UnitsToBar(units.CentreMax, step);
+    bars.SizePosition = UnitsToBar(units.SizePosition, step);
+    bars.SizeMin = UnitsToBar(units.SizeMin, step);
+    bars.SizeMax = UnitsToBar(units.SizeMax, step);
+    return bars;
+}
+
 DetailScrollBars DetailScrollBarsFor(double low, double high, int scale)
 {
-    const double margin = (high - low) * scale * 0.05;
-    DetailScrollBars bars;
-    bars.CentrePosition = TruncToScrollUnits((high + low) * scale * 0.5);
-    bars.CentreMin = TruncToScrollUnits(low * scale + margin);
-    bars.CentreMax = TruncToScrollUnits(high * scale - margin);
-    bars.SizePosition = TruncToScrollUnits((high - low) * scale);
-    bars.SizeMin = TruncToScrollUnits(2 * margin);
-    bars.SizeMax = TruncToScrollUnits((high - low) * scale);
-    return bars;
+    const DetailUnits units = DetailUnitsFor(low, high, scale);
+    return DetailScrollBarsFor(units, DetailBarStep(units));
 }
 
 void ClampRangeEnds(double& low, double& high)

@@ -19,14 +19,33 @@ RangeScale RangeScaleFor(double high);
 // value of a field or a typed end can overflow a scroll position.
 int TruncToScrollUnits(double x);
 
+// The detail centre and detail size of a range, in units of 1 / scale, cut
+// toward zero: the centre travels between two margins of 5 % of the range,
+// the size runs from twice that margin to the whole range and starts at the
+// whole range. Kept as reals, so that they hold any range a field's values
+// span, however wide.
+struct DetailUnits {
+    double CentrePosition = 0, CentreMin = 0, CentreMax = 0;
+    double SizePosition = 0, SizeMin = 0, SizeMax = 0;
+};
+DetailUnits DetailUnitsFor(double low, double high, int scale);
+
+// A scroll bar holds whole numbers of int size: units per step of the two
+// detail scroll bars, 1 while every position fits, otherwise so many that
+// the widest range takes at most about a billion steps.
+double DetailBarStep(const DetailUnits& units);
+// A position in units on a bar of that step, and back: the bar's ends stand
+// for the ends of the units' travel exactly.
+int UnitsToBar(double units, double step);
+double BarToUnits(int bar, int barMin, int barMax, double unitsMin, double unitsMax, double step);
+
 // Positions and limits of the detail centre and detail size scroll bars for
-// a range, in units of 1 / scale. A margin of 5 % of the range is kept at
-// each end of the centre's travel; the size runs from twice that margin to
-// the whole range, and starts at the whole range.
+// a range, in bar steps (DetailBarStep of the range's units).
 struct DetailScrollBars {
     int CentrePosition = 0, CentreMin = 0, CentreMax = 0;
     int SizePosition = 0, SizeMin = 0, SizeMax = 0;
 };
+DetailScrollBars DetailScrollBarsFor(const DetailUnits& units, double step);
 DetailScrollBars DetailScrollBarsFor(double low, double high, int scale);
 
 // Typed range ends: a low end below 0 or above the high end becomes 0; then

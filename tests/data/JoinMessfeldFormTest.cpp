@@ -498,3 +498,64 @@ TEST_F(JoinFormTest, AJoinedFieldIsNeverMadeFromFieldsAnotherProgramChangedMeanw
 }
 
 } // namespace
+
+namespace {
+
+// Tab until control has the dialog's focus; false when it never gets it.
+bool TabTo(QWidget* dialog, QWidget* control)
+{
+    for (int i = 0; i < 30 && dialog->focusWidget() != control; ++i)
+        UserKey(dialog, Qt::Key_Tab);
+    return dialog->focusWidget() == control;
+}
+
+} // namespace
+
+// The whole join by keys: the fields checked in the list, the second placed
+// directly beside the base on the image with the arrows (ten cells a key,
+// one with Ctrl), the joined field created.
+TEST_F(JoinFormTest, AFieldIsPlacedBesideTheBaseByKeys)
+{
+    AddField("A", 2);
+    AddField("B", 4);
+    TJoinMessfeldForm& f = Open();
+    QListWidget* list = f.SourceFields_CheckListBox;
+    ASSERT_TRUE(TabTo(&f, list));
+    UserKey(&f, Qt::Key_Space);
+    UserKey(&f, Qt::Key_Down);
+    UserKey(&f, Qt::Key_Space);
+    ASSERT_NE(f.Join.Entries[1].Item, nullptr) << "the second field checked";
+    const MFJoinItem& base = *f.Join.Entries[0].Item;
+    const MFJoinItem& second = *f.Join.Entries[1].Item;
+    ASSERT_EQ(f.Join.SelectedItem, &second);
+
+    ASSERT_TRUE(TabTo(&f, f.JoinFieldImage));
+    const int columns = (base.X + base.DisplayedWidth() - second.X) / JoinCellPixels;
+    const int rows = (base.Y - second.Y) / JoinCellPixels;
+    for (const auto& [count, key] : {std::pair{columns, Qt::Key_Right}, std::pair{rows, Qt::Key_Down}}) {
+        for (int i = 0; i < count / 10; ++i)
+            UserKey(&f, key);
+        for (int i = 0; i < count % 10; ++i)
+            UserKey(&f, key, Qt::ControlModifier);
+    }
+    EXPECT_EQ(second.X, base.X + base.DisplayedWidth());
+    EXPECT_EQ(second.Y, base.Y);
+    EXPECT_EQ(Caption(f.Label_Size_Result), "(20x5) (1900x400)mm");
+    // Space selects the other field, and the arrows move that one.
+    UserKey(&f, Qt::Key_Space);
+    EXPECT_EQ(f.Join.SelectedItem, &base);
+    EXPECT_EQ(list->currentRow(), 0);
+    // Enter steps through the corner pairs whose distance is shown.
+    UserKey(&f, Qt::Key_Return);
+    EXPECT_EQ(f.Join.CornerPairIndex, 1);
+    EXPECT_TRUE(f.isVisible());
+
+    prompts.Type("Wand");
+    ASSERT_TRUE(TabTo(&f, f.Button_CreateJoinField));
+    UserKey(&f, Qt::Key_Space);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    CQelDatei reread(path);
+    ASSERT_EQ(reread.Fields.size(), 3u);
+    EXPECT_EQ(reread.Fields[2]->Columns, 20);
+    EXPECT_EQ(reread.Fields[2]->Layers[0]->Values[19][4], 4.0);
+}

@@ -117,6 +117,52 @@ protected:
         ClickTab(sheet);
         WaitForRebuild();
     }
+    // The project of the map "Wand 2" and more, linked and loaded in the
+    // project tree of the mode a mode button chooses, as the user does it;
+    // its node.
+    void LoadInMode(const std::string& path, std::unique_ptr<CMessfeld> more, QAbstractButton* mode,
+                    QTreeWidgetItem*& projectNode)
+    {
+        ASSERT_NO_FATAL_FAILURE(LinkWallProject(path, std::move(more)));
+        UserClick(mode);
+        ASSERT_EQ(form->Mode, mode == form->ModeButton_Report ? 3 : 2);
+        ClickTab(form->PageFileChoose);
+        QTreeWidget* tree = form->QELFiles_TreeView;
+        ASSERT_TRUE(tree->isVisible());
+        projectNode = tree->topLevelItem(0)->child(0);
+        SelectNode(tree, projectNode);
+        ASSERT_TRUE(form->ProjectTree->LoadSelectedProjectFile(tree));
+        ASSERT_EQ(projectNode->childCount(), 2);
+    }
+    // The user's double click on the first layer of field (its index in the
+    // project) in the project tree.
+    void OpenFirstLayer(QTreeWidgetItem* projectNode, int field)
+    {
+        QTreeWidget* tree = form->QELFiles_TreeView;
+        QTreeWidgetItem* fieldNode = projectNode->child(field);
+        tree->expandItem(projectNode);
+        tree->expandItem(fieldNode);
+        QApplication::processEvents();
+        ASSERT_GT(fieldNode->childCount(), 0);
+        OpenNode(fieldNode->child(0));
+    }
+    // The user's double click on a node of the project tree.
+    void OpenNode(QTreeWidgetItem* node)
+    {
+        QTreeWidget* tree = form->QELFiles_TreeView;
+        tree->scrollToItem(node);
+        QApplication::processEvents();
+        // Handed to the tree itself: in the test's window the tab bar of the
+        // view sheets lies over the tree's nodes.
+        const QPointF at = tree->visualItemRect(node).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(tree->viewport(), &event);
+        }
+        WaitForRebuild();
+    }
     // A project file of the map "Wand 2" and the given fields, linked in
     // the project tree.
     void LinkWallProject(const std::string& path, std::unique_ptr<CMessfeld> more = nullptr)
@@ -821,37 +867,9 @@ TEST_F(FieldDisplay, ATimeSeriesOpenedWhileTheMapIsInFrontComesUpOnAFilledSheet)
 {
     std::unique_ptr<CMessfeld> series = TimeVector(4, 5, false, false);
     series->Name = "Einzelwerte";
-    ASSERT_NO_FATAL_FAILURE(LinkWallProject(projects_ + "/Report.qel", std::move(series)));
-    UserClick(form->ModeButton_Report);
-    ASSERT_EQ(form->Mode, 3);
-    ClickTab(form->PageFileChoose);
-    QTreeWidget* tree = form->QELFiles_TreeView;
-    ASSERT_TRUE(tree->isVisible());
-    QTreeWidgetItem* projectNode = tree->topLevelItem(0)->child(0);
-    SelectNode(tree, projectNode);
-    ASSERT_TRUE(form->ProjectTree->LoadSelectedProjectFile(tree));
-    ASSERT_EQ(projectNode->childCount(), 2);
-    // The user's double click on the first layer of a field.
-    auto openLayer = [&](int field) {
-        QTreeWidgetItem* fieldNode = projectNode->child(field);
-        tree->expandItem(projectNode);
-        tree->expandItem(fieldNode);
-        QApplication::processEvents();
-        ASSERT_GT(fieldNode->childCount(), 0);
-        QTreeWidgetItem* layer = fieldNode->child(0);
-        tree->scrollToItem(layer);
-        QApplication::processEvents();
-        // Handed to the tree itself: in the test's window the tab bar of the
-        // view sheets lies over the tree's nodes.
-        const QPointF at = tree->visualItemRect(layer).center();
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                                  QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(tree->viewport(), &event);
-        }
-        WaitForRebuild();
-    };
+    QTreeWidgetItem* projectNode = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LoadInMode(projects_ + "/Report.qel", std::move(series), form->ModeButton_Report, projectNode));
+    auto openLayer = [&](int field) { OpenFirstLayer(projectNode, field); };
     ClickTab(form->Views->Page2DPlot);
     ASSERT_NO_FATAL_FAILURE(openLayer(0));
     ASSERT_NE(form->CurrentMessfeld(), nullptr);
@@ -1007,6 +1025,65 @@ TEST_F(FieldDisplay, TheDiagramsValueListKeepsEachValueOnItsRecordsRow)
         EXPECT_TRUE(std::all_of(x + 3, fields.end(), [](const std::string& cell) { return cell.empty(); }))
             << lines[r];
     }
+}
+
+// A time series of one record: its reading shows in the diagram as a mark,
+// and the channel panels show it as measured value and mean, whether the
+// report mode or the analysis mode shows it.
+class OneRecordSeries : public FieldDisplay {
+protected:
+    // The project of the map and the series of one record (5 and 7),
+    // linked and loaded in the project tree of a mode; its node.
+    void LinkAndLoad(QAbstractButton* mode, QTreeWidgetItem*& projectNode)
+    {
+        std::unique_ptr<CMessfeld> series = TimeVector(4, 1, false, false);
+        series->Values[0][2] = 5;
+        series->Values[0][3] = 7;
+        series->Name = "Einzelwert";
+        LoadInMode(projects_ + "/Einzeln.qel", std::move(series), mode, projectNode);
+    }
+    void ExpectTheRecordShown()
+    {
+        ASSERT_NE(form->CurrentMessfeld(), nullptr);
+        ASSERT_EQ(form->CurrentMessfeld()->Name, "Einzelwert");
+        ASSERT_TRUE(IsActiveSheet(form->SheetOf(FeatureSheet::Diagram)));
+        CChart& chart = *form->Monitor->MainChart;
+        const QImage picture = chart.ToImage(chart.size());
+        const QRect plot = chart.ChartRect();
+        const double values[] = {5, 7};
+        for (int channel = 0; channel < 2; ++channel) {
+            SCOPED_TRACE(channel);
+            const QColor colour = form->Monitor->ChannelSeries(channel)->SeriesColor();
+            int marked = 0;
+            for (int y = plot.top(); y <= plot.bottom(); ++y)
+                for (int x = plot.left(); x <= plot.right(); ++x)
+                    marked += QColor(picture.pixel(x, y)) == colour ? 1 : 0;
+            EXPECT_GT(marked, 4) << "the record's mark in the diagram";
+            const CGraphControl& panel = *form->Monitor->GraphControls[static_cast<size_t>(channel)];
+            EXPECT_EQ(GetCaption(panel.ValueLabel), FormatFloat("0000.0", values[channel]));
+            EXPECT_EQ(GetCaption(panel.MeanLabel), FormatFloat("0000.0", values[channel]));
+        }
+    }
+    LocaleGuard english{FormatSettings::English()};
+};
+
+TEST_F(OneRecordSeries, IsShownFromTheReportMode)
+{
+    QTreeWidgetItem* projectNode = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LinkAndLoad(form->ModeButton_Report, projectNode));
+    ASSERT_NO_FATAL_FAILURE(OpenFirstLayer(projectNode, 1));
+    ExpectTheRecordShown();
+}
+
+TEST_F(OneRecordSeries, IsShownFromTheAnalysisMode)
+{
+    QTreeWidgetItem* projectNode = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LinkAndLoad(form->ModeButton_Analyse, projectNode));
+    form->QELFiles_TreeView->expandItem(projectNode);
+    OpenNode(projectNode->child(1));
+    ClickTab(form->SheetOf(FeatureSheet::Diagram));
+    WaitForRebuild();
+    ExpectTheRecordShown();
 }
 
 TEST(TimeVectorDiagram, ChannelsRowsAndEmptyCells)

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -232,6 +233,33 @@ TEST_F(ScreenFit, TheButtonsAtTheBottomOfTheLargeDialogsAreReachableOnTheScreen)
         dialog->hide();
     }
     CloseFormatMessfeldForm();
+}
+
+// The join dialog on a screen lower than the dialog keeps its Tab order:
+// from the list of fields the Tab key goes to the placement image, where
+// the arrows place the field.
+TEST_F(ScreenFit, TheJoinsPlacementImageFollowsItsFieldListByTabOnTheScreen)
+{
+    CreateAllForms();
+    CQelDatei project(tmp_.Path() + "/Joined.qel");
+    for (const char* name : {"A", "B"}) {
+        auto* field = new CMessfeld();
+        field->Init(MF_TYPE_2D, 3, 2, 1, nullptr, false);
+        field->SetDimensions(200, 100, 0, 0);
+        field->Name = name;
+        ASSERT_TRUE(project.AddField(field));
+    }
+    TJoinMessfeldForm join(nullptr, &project, 10);
+    join.show();
+    QApplication::processEvents();
+    QWidget* const list = join.SourceFields_CheckListBox;
+    for (int i = 0; i < 40 && QApplication::focusWidget() != list; ++i)
+        UserKey(&join, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    UserKey(&join, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), join.JoinFieldImage);
+    UserKey(&join, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), list);
 }
 
 // The recording settings from the options menu on a screen lower than the

@@ -146,14 +146,20 @@ TEST(ChartPaint, ClipboardGetsTheChartOnWhite)
     EXPECT_GT(CountColour(copied, Qt::darkGreen), 20);
 }
 
+// A chart of 300 x 300 pixels whose axes both show -1 .. 11.
+void SquareChartOfZeroToTen(CChart& chart)
+{
+    chart.resize(300, 300);
+    chart.BottomAxis().SetMinMax(-1, 11);
+    chart.LeftAxis().SetMinMax(-1, 11);
+}
+
 // Where a line runs: stairs go across first, inverted stairs up first; an
 // area fills below its line; a bar stands on 0 in its point's colour.
 TEST(ChartPaint, StairsAreasAndBarsLieWhereTheirValuesAre)
 {
     CChart chart;
-    chart.resize(300, 300);
-    chart.BottomAxis().SetMinMax(-1, 11);
-    chart.LeftAxis().SetMinMax(-1, 11);
+    SquareChartOfZeroToTen(chart);
     CChartSeries series(SeriesKind::Line, Qt::red);
     series.SetPenWidth(3);
     series.AddXY(0, 0);
@@ -187,6 +193,33 @@ TEST(ChartPaint, StairsAreasAndBarsLieWhereTheirValuesAre)
     EXPECT_EQ(QColor(image.pixel(at(2, 7))), QColor(Qt::magenta));
     EXPECT_EQ(QColor(image.pixel(at(2, 1))), QColor(Qt::magenta));
     EXPECT_NE(QColor(image.pixel(at(2, 9))), QColor(Qt::magenta));
+}
+
+// A point with no neighbour to draw a line to (the only one, or one between
+// gaps) shows as a dot in the line's colour, in a series of one colour or
+// of a colour per point.
+TEST(ChartPaint, APointWithoutNeighboursShowsAsADot)
+{
+    CChart chart;
+    SquareChartOfZeroToTen(chart);
+    CChartSeries series(SeriesKind::Line, Qt::red);
+    const double gap = std::nan("");
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {2, gap}, {5, 5}, {7, gap}, {10, 10}})
+        series.AddXY(x, y);
+    chart.AddSeries(&series);
+    const auto colourAt = [&](double x, double y) {
+        return QColor(chart.ToImage(chart.size())
+                          .pixel(chart.BottomAxis().CalcPosValue(x), chart.LeftAxis().CalcPosValue(y)));
+    };
+    for (const double v : {0.0, 5.0, 10.0})
+        EXPECT_EQ(colourAt(v, v), QColor(Qt::red)) << v;
+    EXPECT_NE(colourAt(2.5, 2.5), QColor(Qt::red)) << "no line across a gap";
+
+    CChartSeries single(SeriesKind::Line, Qt::blue);
+    single.AddXY(3, 7, "", Qt::darkGreen);
+    series.SetActive(false);
+    chart.AddSeries(&single);
+    EXPECT_EQ(colourAt(3, 7), QColor(Qt::darkGreen));
 }
 
 // Input that reaches a chart from damaged files or callers' divisions: every

@@ -683,3 +683,155 @@ TEST_F(FarbOptionFormTest, AProfileNameBeyondWindows1252IsAskedAgainNotChanged)
 }
 
 } // namespace
+
+namespace {
+
+// The keys the user gives the window that holds the dialog: to the control
+// with the focus.
+void Keys(QWidget* window, std::initializer_list<Qt::Key> keys)
+{
+    for (const Qt::Key key : keys)
+        UserKey(window, key);
+}
+
+} // namespace
+
+// Passing through "von" and "bis" with Tab on the way to the buttons
+// leaves the profile as it is; a value typed there is taken on leaving.
+TEST_F(FarbOptionFormTest, TheRangeFieldsChangeTheProfileOnlyWhenEdited)
+{
+    LocaleGuard dot(FormatSettings::English());
+    SetupPool();
+    form.show();
+    const std::vector<double> chosen = Thresholds();
+    UserClick(form.fromValue);
+    Keys(&form, {Qt::Key_Tab, Qt::Key_Tab});
+    EXPECT_FALSE(form.fromValue->hasFocus());
+    EXPECT_FALSE(form.toValue->hasFocus());
+    EXPECT_EQ(Thresholds(), chosen);
+    EXPECT_FALSE(form.Changed);
+    EXPECT_FALSE(form.ProfilSpeichern->isEnabled());
+
+    // A threshold added stays when the fields are passed.
+    dialogs.AnswerInput("45");
+    UserClick(form.ButtonNeuerWert);
+    UserClick(form.fromValue);
+    Keys(&form, {Qt::Key_Tab, Qt::Key_Tab});
+    EXPECT_EQ(Thresholds(), (std::vector<double>{0, 45, 100}));
+
+    // Typed into "bis", the value is taken when the field is left.
+    UserClick(form.toValue);
+    UserKey(form.toValue, Qt::Key_A, Qt::ControlModifier);
+    UserType(form.toValue, "50");
+    UserKey(form.toValue, Qt::Key_Tab);
+    EXPECT_EQ(Thresholds(), (std::vector<double>{0, 25, 50}));
+
+    // Cancelling an untouched profile asks nothing.
+    SetupPool();
+    const size_t asked = dialogs.Asked().size();
+    UserClick(form.fromValue);
+    Keys(&form, {Qt::Key_Tab, Qt::Key_Tab});
+    UserClick(form.Abbrechen);
+    EXPECT_EQ(dialogs.Asked().size(), asked);
+    EXPECT_FALSE(form.isVisible());
+}
+
+// "Autoskalieren" of a field whose values span more than a scroll bar's
+// whole numbers: the detail range is the whole range and the thresholds
+// cover it evenly.
+TEST_F(FarbOptionFormTest, AutoscaleOfAWideRangeSpreadsTheThresholdsOverIt)
+{
+    LocaleGuard dot(FormatSettings::English());
+    const struct {
+        double min, max;
+        const char *centre, *size;
+    } fields[] = {{0, 9.5e9, "4750000000", "+/- 4750000000"}, {-3e7, 50, "-14999975.0", "+/- 15000025.0"}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.max);
+        profile = ProfileOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+        ASSERT_EQ(profile.Count, 18u);
+        SetupTemporary(f.min, f.max);
+        form.show();
+        UserClick(form.MesswertButton);
+        EXPECT_EQ(GetCaption(form.BereichsmitteValue), f.centre);
+        EXPECT_EQ(GetCaption(form.BereichsgroesseValue), f.size);
+        const std::vector<double> t = Thresholds();
+        ASSERT_EQ(t.size(), 17u);
+        const double step = (f.max - f.min) / 16;
+        for (size_t k = 0; k < t.size(); ++k)
+            EXPECT_NEAR(t[k], f.min + static_cast<double>(k) * step, 0.01) << "t[" << k + 1 << "]";
+        // The map colours by them: one band per step.
+        EXPECT_EQ(profile.FindLevel(f.min + 1.5 * step), 2);
+        EXPECT_EQ(profile.FindLevel(f.max - 0.5 * step), 16);
+        form.hide();
+    }
+}
+
+namespace {
+
+// Tab (or Shift+Tab) until control has the dialog's focus; false when it
+// never gets it.
+bool TabTo(QWidget* dialog, QWidget* control, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    for (int i = 0; i < 40 && dialog->focusWidget() != control; ++i)
+        UserKey(dialog, Qt::Key_Tab, modifiers);
+    return dialog->focusWidget() == control;
+}
+
+} // namespace
+
+// The colour bar by keys: Tab reaches it, the arrows move its cursor over
+// the entries and columns, Space acts as a click there.
+TEST_F(FarbOptionFormTest, TheColourBarWorksByKeys)
+{
+    profile = ProfileOf({0, 10, 20, 30});
+    SetupTemporary(0, 0);
+    form.show();
+    ASSERT_TRUE(TabTo(&form, form.ImageFarben));
+    // From the top entry down to threshold 10, marked for deletion.
+    Keys(&form, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Space});
+    EXPECT_EQ(form.SelectedEntry, 2);
+    EXPECT_FALSE(form.Panel_markierung->isHidden());
+    ASSERT_TRUE(TabTo(&form, form.ButtonWertLoeschen));
+    UserKey(&form, Qt::Key_Space);
+    EXPECT_EQ(Thresholds(), (std::vector<double>{0, 20, 30}));
+
+    // Its colour: the column of the colour boxes, Space opens the choice.
+    ASSERT_TRUE(TabTo(&form, form.ImageFarben, Qt::ShiftModifier));
+    dialogs.AnswerColour(0x123456);
+    Keys(&form, {Qt::Key_Right, Qt::Key_Space});
+    EXPECT_EQ(dialogs.Last().Kind, DialogKind::Colour);
+    EXPECT_EQ(profile.Entries[2].Colour, 0x123456);
+
+    // The arrows: the nearer one moves to the entry (the upper one when
+    // both are as near).
+    Keys(&form, {Qt::Key_Right, Qt::Key_Down, Qt::Key_Space});
+    EXPECT_EQ(form.FirstMarker, 1);
+    EXPECT_EQ(form.LastMarker, 3);
+    Keys(&form, {Qt::Key_Home, Qt::Key_Down, Qt::Key_Space});
+    EXPECT_EQ(form.FirstMarker, 1);
+    EXPECT_EQ(form.LastMarker, 2);
+    EXPECT_EQ(form.ImageFarben, form.focusWidget());
+
+    // The bars of the detail range take the keys too, left and page down
+    // towards smaller values; the thresholds follow.
+    ASSERT_TRUE(TabTo(&form, form.Bereichsgroesse));
+    UserKey(&form, Qt::Key_Left);
+    EXPECT_EQ(form.Detail.SizePosition, 2999);
+    ASSERT_TRUE(TabTo(&form, form.Bereichsmitte));
+    UserKey(&form, Qt::Key_PageUp);
+    EXPECT_EQ(form.Detail.CentrePosition, 1510);
+    EXPECT_EQ(form.Detail.SizePosition, 2980);
+    EXPECT_DOUBLE_EQ(profile.Entries[2].Threshold, 15.1);
+
+    // The pool list: Space takes the line the list's cursor stands on as it
+    // gets the focus (no arrow moved it), after the question about the
+    // changes made.
+    calls.clear();
+    dialogs.AnswerButton(MsgAnswer::Yes);
+    ASSERT_TRUE(TabTo(&form, form.FarbProfilListBox, Qt::ShiftModifier));
+    UserKey(&form, Qt::Key_Space);
+    EXPECT_EQ(dialogs.Last().Text, GetText(823));
+    EXPECT_EQ(profile.PoolKey, "pool0");
+    EXPECT_EQ(calls, std::vector<int>{2});
+}

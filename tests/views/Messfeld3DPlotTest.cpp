@@ -5,6 +5,7 @@
 #include "views/OpenGLAPPanel.h"
 
 #include "tests/support/NormalSettingsTest.h"
+#include "tests/support/UserInput.h"
 #include "tests/views/Scene3DFixtures.h"
 
 #include "platform/Clock.h"
@@ -13,6 +14,7 @@
 #include "workspace/Workspace.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
@@ -233,6 +235,66 @@ TEST_F(Messfeld3DPlotTest, AClickRendersOnceAndADragMovesTheScene)
     Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {100, 200 - quarter}, Qt::ControlModifier);
     EXPECT_NEAR(view.Distance, distance - 20.0 * quarter / view.Panel->height(), 1e-4);
     EXPECT_EQ(view.PanX, panX);
+}
+
+// The view by keys alone: Tab reaches the panel; the arrows drag (Ctrl: zoom); the menu key and Shift+F10 open the view's own
+// menu, whose modes the menu's keys turn on, and the arrows then do that.
+TEST_F(Messfeld3DPlotTest, TheViewWorksByKeys)
+{
+    auto field = LayerField({0x0000FF, 0x00FF00}, 0);
+    CMessfeld3DPlot& view = Open(*field);
+    ASSERT_TRUE(view.Panel->HasContext()) << view.Panel->LastErrorText;
+    view.PopupHook = nullptr; // the view's own menu, as the user gets it
+    for (int i = 0; i < 10 && sheet.focusWidget() != view.Panel; ++i)
+        UserKey(&sheet, Qt::Key_Tab);
+    ASSERT_EQ(sheet.focusWidget(), view.Panel);
+
+    const double step = 20.0 * (view.Panel->height() / 20) / view.Panel->height();
+    const float distance = view.Distance;
+    UserKey(&sheet, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_NEAR(view.Distance, distance - step, 1e-4);
+    const float panX = view.PanX;
+    UserKey(&sheet, Qt::Key_Left);
+    EXPECT_LT(view.PanX, panX) << "the scene follows the way left";
+
+    // The menu's keys, given as soon as it shows.
+    std::vector<std::vector<Qt::Key>> answers;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible() || answers.empty())
+            return;
+        const std::vector<Qt::Key> keys = answers.front();
+        answers.erase(answers.begin());
+        for (const Qt::Key key : keys)
+            UserKey(menu, key);
+    });
+    user.start(1);
+    // The second item: zooming on; then every arrow zooms.
+    answers.push_back({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+    UserKey(&sheet, Qt::Key_Menu);
+    EXPECT_TRUE(view.ZoomMode);
+    EXPECT_EQ(Label(), Text(5209));
+    EXPECT_EQ(NotifyCount, 1);
+    const float zoomed = view.Distance;
+    UserKey(&sheet, Qt::Key_Up);
+    EXPECT_NEAR(view.Distance, zoomed - step, 1e-4);
+    // Shift+F10: the fourth visible item turns tilting on (zooming off).
+    answers.push_back({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+    UserKey(&sheet, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(view.TiltMode);
+    EXPECT_FALSE(view.ZoomMode);
+    const float tilt = view.Tilt;
+    UserKey(&sheet, Qt::Key_Up);
+    EXPECT_GT(view.Tilt, tilt);
+    // Escape closes the menu and changes nothing.
+    answers.push_back({Qt::Key_Escape});
+    UserKey(&sheet, Qt::Key_Menu);
+    EXPECT_TRUE(view.TiltMode);
+    EXPECT_EQ(NotifyCount, 3);
+    user.stop();
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(sheet.focusWidget(), view.Panel);
 }
 
 // Cells without a value show the page in 3D as on the 2D map, not the

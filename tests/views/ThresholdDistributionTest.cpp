@@ -76,9 +76,15 @@ TEST(ThresholdDistribution, ScaleScrollBarsAndClamps)
     EXPECT_EQ(bars.SizePosition, 2500);
     EXPECT_EQ(bars.SizeMin, 250);
     EXPECT_EQ(bars.SizeMax, 2500);
-    // A field's values far beyond a scroll bar do not overflow it.
-    const DetailScrollBars huge = DetailScrollBarsFor(-1e300, 1e300, 1);
-    EXPECT_EQ(huge.SizeMax, INT_MAX);
+    // A field's values far beyond a scroll bar do not overflow it: the bar
+    // takes coarser steps, and its ends still stand for the whole range.
+    const DetailUnits hugeUnits = DetailUnitsFor(-1e300, 1e300, 1);
+    EXPECT_EQ(hugeUnits.SizeMax, 2e300);
+    const double step = DetailBarStep(hugeUnits);
+    const DetailScrollBars huge = DetailScrollBarsFor(hugeUnits, step);
+    EXPECT_LE(huge.SizeMax, INT_MAX);
+    EXPECT_EQ(BarToUnits(huge.SizeMax, huge.SizeMin, huge.SizeMax, hugeUnits.SizeMin, hugeUnits.SizeMax, step), 2e300);
+    EXPECT_EQ(DetailBarStep(DetailUnitsFor(0, 25, 100)), 1.0);
     EXPECT_EQ(TruncToScrollUnits(-2.7), -2);
     EXPECT_EQ(TruncToScrollUnits(0.0 / 0.0), 0);
 
