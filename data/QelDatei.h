@@ -160,7 +160,12 @@ public:
     bool NotFullyRead = false;
 
 private:
-    void Read();
+    // Reads the file; the fields read whose first layers are still to be
+    // taken into their working matrices go to pending.
+    void Read(std::vector<CMessfeld*>& pending);
+    // The end of reading: the first layer of each pending field goes into
+    // its working matrix.
+    static void TakeUpWorkingMatrices(const std::vector<CMessfeld*>& pending);
     // The first of "base(n+1)" .. "base(999)" that taken does not hold for
     // name "base(n)" (or "name(1)" ..); empty when none is free.
     static std::string FreeNameFor(const std::string& name, const std::function<bool(const std::string&)>& taken);

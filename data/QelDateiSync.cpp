@@ -7,6 +7,7 @@
 #include "data/DataServices.h"
 #include "data/ReadFailure.h"
 #include "platform/Files.h"
+#include "platform/MessagePulse.h"
 
 #include <algorithm>
 #include <deque>
@@ -81,8 +82,13 @@ bool CQelDatei::FieldsChangedOnDisk(const std::vector<CMessfeld*>& fields, std::
 
 std::uint64_t CQelDatei::PrintOfText(const std::string& name, std::string_view text)
 {
+    // Slice by slice: the text of a big field takes a while.
+    constexpr std::size_t slice = std::size_t(4) << 20;
     BlockPrint print(name);
-    print.Add(text);
+    for (std::size_t at = 0; at < text.size(); at += slice) {
+        PulseMessages();
+        print.Add(text.substr(at, slice));
+    }
     return print.Value();
 }
 
