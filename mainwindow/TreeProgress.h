@@ -1,40 +1,16 @@
 #pragma once
 // Work on the trees that may take long (reading a big project file whole,
 // bringing many nodes in line with it).
-#include "platform/InputHold.h"
-#include "platform/MessagePulse.h"
-
-#include <QPersistentModelIndex>
 #include <QPointer>
 
 #include <string>
 
 class QTreeWidget;
-class QTreeWidgetItem;
 
-// While a project file of node is read on the window thread: the wait
-// cursor shows, the window repaints, the node's caption says how far the
-// reading is ("reading data 40 %") and the user's input waits for the end;
-// the caption comes back afterwards.
-class NodeReadingProgress {
-public:
-    explicit NodeReadingProgress(QTreeWidgetItem* node);
-    ~NodeReadingProgress();
-    NodeReadingProgress(const NodeReadingProgress&) = delete;
-    NodeReadingProgress& operator=(const NodeReadingProgress&) = delete;
-
-private:
-    // The node, while it is still in its tree.
-    QTreeWidgetItem* Node() const;
-    void Show(int percent);
-
-    QPointer<QTreeWidget> tree_;
-    QPersistentModelIndex index_;
-    std::string caption_;
-    bool shown_ = false;
-    UserInputHold hold_;
-    MessagePulse pulse_;
-};
+// The steps of the trees as the status line shows them (StepProgress,
+// platform/StepProgress.h): the file's name and what is done with it.
+std::string ReadingStepText(const std::string& path);
+std::string SavingStepText(const std::string& path);
 
 // Many nodes of tree changed at once: a tree whose column fits its captions
 // measures its rows once at the end, not once for every node changed.
