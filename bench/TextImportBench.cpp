@@ -9,6 +9,7 @@
 // processed no messages, progress_lines the distinct progress lines the memo
 // showed.
 #include "bench/BenchProgramFolder.h"
+#include "bench/LargeFiles.h"
 #include "data/QelDatei.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
@@ -61,48 +62,11 @@ private:
     std::unique_ptr<COptionen> settings_;
 };
 
-// rows lines of columns numbers with two decimals, ';'-separated, CR LF.
-bool WriteTable(const std::string& path, int rows, int columns)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    std::mt19937 random(25);
-    std::uniform_int_distribution<int> value(0, 19999); // 0.00 to 199.99: 50 MB in all
-    char cell[32];
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const int v = value(random);
-            const int n = std::snprintf(cell, sizeof cell, "%s%d.%02d", c ? ";" : "", v / 100, v % 100);
-            std::fwrite(cell, 1, static_cast<size_t>(n), file);
-        }
-        std::fwrite("\r\n", 1, 2, file);
-    }
-    return std::fclose(file) == 0;
-}
-
-// Peak resident memory in MB since the last reset.
-double PeakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    }
-    return 0;
-}
-
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 void BM_TextTableFileImport(benchmark::State& state)
 {
     BenchSettings settings;
     const std::string table = settings.Path() + "/table.txt";
-    if (!WriteTable(table, kRows, kColumns)) {
+    if (!WriteTextTable(table, kRows, kColumns)) {
         state.SkipWithError("cannot write the table");
         return;
     }
@@ -133,14 +97,14 @@ void BM_TextTableFileImport(benchmark::State& state)
         form->DeviceFile.reset();
         Q_EMIT form->ComboBox_TerminalPort->activated(source);
         dialogs.AnswerFile(table);
-        ResetPeak();
+        ResetPeakMemory();
         clock.start();
         lastTick = 0;
         pulse.start(10);
         form->Button_loadClick(form->Button_load);
         pulse.stop();
         maxGap = std::max(maxGap, clock.elapsed() - lastTick);
-        peak = std::max(peak, PeakMegabytes());
+        peak = std::max(peak, PeakMemoryMB());
         if (!form->DeviceFile || form->DeviceFile->Fields.size() != 1
             || form->DeviceFile->Fields[0]->Rows != kRows) {
             state.SkipWithError("the import failed");

@@ -1,0 +1,258 @@
+// Big projects in the main window, as the user meets them: a project of 10,
+// 100 or 200 MB (many small fields, or one huge field) linked in the project
+// tree, loaded by a right click on one of its fields, and a field of it
+// renamed in the tree (which saves the project).
+//
+// Counters: file_MB the project's size; max_gap_ms the longest time in which
+// the window handled none of the pings it gets every 10 ms (the goal: at
+// most 250); peak_x_file the process's peak resident memory during the step
+// above what it held before, in units of the file's size, and kept_x_file
+// what it holds afterwards (the goal: at most 3); progress_shown the
+// distinct percentages the window showed in a place where they could be
+// read whole (a tree node's caption within the tree's width, or a label
+// wide enough for its text).
+//
+// The figures of the build before a change and of the build after it,
+// alternating in one run: bench/side_by_side.py.
+#include "bench/BenchProgramFolder.h"
+#include "bench/LargeFiles.h"
+
+#include "app/Optionen.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/MemoProtocol.h"
+#include "mainwindow/ProjectTree.h"
+#include "mainwindow/TreeNodes.h"
+#include "modules/CControlBoxForm.h"
+#include "platform/Application.h"
+#include "platform/Cp1252.h"
+#include "platform/DialogScript.h"
+#include "reports/ReportPart.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <malloc.h>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+LargeProjects& Projects()
+{
+    static LargeProjects projects;
+    return projects;
+}
+
+// The pings the window gets while a step runs, and the progress it shows.
+class WindowWatch {
+public:
+    explicit WindowWatch(QWidget* window) : window_(window)
+    {
+        QObject::connect(&ping_, &QTimer::timeout, [this] { Ping(); });
+    }
+    void Start()
+    {
+        clock_.start();
+        last_ = 0;
+        maxGap_ = 0;
+        ping_.start(10);
+    }
+    void Stop()
+    {
+        ping_.stop();
+        maxGap_ = std::max(maxGap_, clock_.elapsed() - last_);
+    }
+    qint64 MaxGap() const { return maxGap_; }
+    std::size_t ProgressShown() const { return percents_.size(); }
+
+private:
+    void Ping()
+    {
+        const qint64 now = clock_.elapsed();
+        maxGap_ = std::max(maxGap_, now - last_);
+        last_ = now;
+        LookForProgress();
+    }
+    // A text that ends in a percentage, shown whole.
+    void Note(const QString& text, int room, const QFontMetrics& metrics)
+    {
+        const qsizetype at = text.lastIndexOf(QStringLiteral(" %"));
+        if (at <= 0 || metrics.horizontalAdvance(text) > room)
+            return;
+        const qsizetype from = text.lastIndexOf(' ', at - 1);
+        bool ok = false;
+        const int percent = text.mid(from + 1, at - from - 1).toInt(&ok);
+        if (ok)
+            percents_.insert(percent);
+    }
+    void LookForProgress()
+    {
+        for (QLabel* label : window_->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral(" %")) && label->isVisible())
+                Note(label->text(), label->contentsRect().width(), label->fontMetrics());
+        for (QTreeWidget* tree : window_->findChildren<QTreeWidget*>()) {
+            if (!tree->isVisible())
+                continue;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                if (!(*it)->text(0).contains(QStringLiteral(" %")))
+                    continue;
+                const QRect row = tree->visualItemRect(*it);
+                if (row.isEmpty())
+                    continue;
+                const int room = tree->viewport()->width() - row.left() - tree->iconSize().width() - 8;
+                Note((*it)->text(0), room, tree->fontMetrics());
+            }
+        }
+    }
+
+    QWidget* window_;
+    QTimer ping_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 maxGap_ = 0;
+    std::set<int> percents_;
+};
+
+// The main window at its default size with the project linked, its tree
+// filled and the project's node open.
+class WindowWithProject {
+public:
+    explicit WindowWithProject(const std::string& project)
+    {
+        SetPrinterQuery([](PrinterList&) { return false; });
+        CreateControlBox();
+        {
+            std::ofstream(folder_.Path() + "/prog/" + COptionen::SettingsFileName, std::ios::app)
+                << "[filelocations]\r\nfile0=" << project << "\r\n";
+        }
+        Application->CreateForm(MainForm);
+        MainForm->show();
+        while (!MainForm->MemoProtocol)
+            Application->ProcessMessages();
+        Project()->setExpanded(true);
+        Application->ProcessMessages();
+    }
+    ~WindowWithProject()
+    {
+        Application->DestroyForms();
+        delete ControlBox;
+        ControlBox = nullptr;
+        SetPrinterQuery(nullptr);
+    }
+    QTreeWidget* Tree() const { return MainForm->QELFiles_TreeView; }
+    QTreeWidgetItem* Project() const { return Tree()->topLevelItem(0)->child(0); }
+    // The user's right click on a node: the tree loads its project first.
+    void RightClick(QTreeWidgetItem* node)
+    {
+        MainForm->ProjectTree->QELFiles_TreeViewMouseDown(Qt::RightButton, Tree()->visualItemRect(node).center());
+        MainForm->ProjectTree->MessfeldMenue->hide();
+    }
+
+private:
+    BenchProgramFolder folder_;
+    ScopedDialogScript dialogs_;
+};
+
+ProjectShape Shape(const benchmark::State& state)
+{
+    return static_cast<ProjectShape>(state.range(1));
+}
+
+void Report(benchmark::State& state, const std::string& path, const WindowWatch& watch, double before, double peak,
+            double after)
+{
+    const double file = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+    state.counters["file_MB"] = file;
+    state.counters["max_gap_ms"] = static_cast<double>(watch.MaxGap());
+    state.counters["peak_x_file"] = (peak - before) / file;
+    state.counters["kept_x_file"] = (after - before) / file;
+    state.counters["progress_shown"] = static_cast<double>(watch.ProgressShown());
+}
+
+void BM_LoadFromTree(benchmark::State& state)
+{
+    const std::string path = Projects().Project(static_cast<int>(state.range(0)), Shape(state));
+    WindowWatch watch(nullptr);
+    double before = 0, peak = 0, after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<WindowWithProject>(path);
+        WindowWatch round(MainForm);
+        malloc_trim(0);
+        before = ResidentMemoryMB();
+        ResetPeakMemory();
+        round.Start();
+        state.ResumeTiming();
+        window->RightClick(window->Project()->child(0));
+        state.PauseTiming();
+        round.Stop();
+        peak = PeakMemoryMB();
+        malloc_trim(0);
+        after = ResidentMemoryMB();
+        Report(state, path, round, before, peak, after);
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadFromTree)
+    ->ArgsProduct({{10, 100, 200}, {0, 1, 2, 3}})
+    ->ArgNames({"MB", "shape"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+void BM_RenameInTree(benchmark::State& state)
+{
+    const std::string source = Projects().Project(static_cast<int>(state.range(0)), Shape(state));
+    // A copy of its own: the rename changes the file.
+    const std::string path = Projects().Folder() + "/renamed.qel";
+    std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+    auto window = std::make_unique<WindowWithProject>(path);
+    window->RightClick(window->Project()->child(0));
+    WindowWatch watch(MainForm);
+    int round = 0;
+    double before = 0, peak = 0, after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The file system's time step after the last save is over, and a
+        // look at the file has found it as it was written: the rename's own
+        // check of the file reads only its size and time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        NodeProject(window->Project())->ChangedOnDisk();
+        QTreeWidgetItem* node = window->Project()->child(0);
+        std::string name = "Umbenannt " + std::to_string(++round);
+        malloc_trim(0);
+        before = ResidentMemoryMB();
+        ResetPeakMemory();
+        watch.Start();
+        state.ResumeTiming();
+        MainForm->ProjectTree->TreeViewNodeNameEdited(window->Tree(), node, name);
+        state.PauseTiming();
+        watch.Stop();
+        peak = PeakMemoryMB();
+        malloc_trim(0);
+        after = ResidentMemoryMB();
+        state.ResumeTiming();
+    }
+    Report(state, path, watch, before, peak, after);
+    window.reset();
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_RenameInTree)
+    ->ArgsProduct({{10, 100, 200}, {0, 1, 2, 3}})
+    ->ArgNames({"MB", "shape"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+
+} // namespace
