@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
@@ -167,8 +168,12 @@ public:
     {
         QTreeWidgetItem* node = ItemFromIndex(tree_, index);
         auto* line = qobject_cast<QLineEdit*>(editor);
-        if (!node || !line)
+        // The save of a big project lets the window answer while the editor
+        // still shows: the editor losing its focus meanwhile commits nothing
+        // a second time.
+        if (!node || !line || storing_)
             return;
+        const QScopedValueRollback<bool> storing(storing_, true);
         // A project's name is a file name, which holds whatever the system
         // names; the names of fields and layers live in the file's 1252
         // text, so a character beyond it is refused rather than changed.
@@ -197,6 +202,7 @@ public:
 private:
     CProjectTreePart* part_;
     QTreeWidget* tree_;
+    mutable bool storing_ = false;
 };
 
 void RemoveBars(std::string& text)
