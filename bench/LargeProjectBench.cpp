@@ -1,7 +1,10 @@
 // Big projects in the main window, as the user meets them: a project of 10,
-// 100 or 200 MB (many small fields, or one huge field) linked in the project
-// tree, loaded by a right click on one of its fields, and a field of it
-// renamed in the tree (which saves the project).
+// 100 or 200 MB linked in the project tree, loaded by a right click on one of
+// its fields, a field of it renamed in the tree (which saves the project),
+// and a change another program made to it taken in at the next right click.
+// Shapes (bench/LargeFiles.h): 0 many fields of 3 layers, 1 one huge field,
+// 2 many fields of one layer, 3 many fields of 3 layers written with a
+// decimal comma (kept as read, since this program writes a point).
 //
 // Counters: file_MB the project's size; max_gap_ms the longest time in which
 // the window handled none of the pings it gets every 10 ms (the goal: at
@@ -253,6 +256,51 @@ BENCHMARK(BM_RenameInTree)
     ->ArgNames({"MB", "shape"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
+    ->UseRealTime();
+
+// Another program changed a field of the loaded project: the next right
+// click reads the file whole again and takes in the change.
+void BM_TakeInAnOutsideChange(benchmark::State& state)
+{
+    const std::string source = Projects().Project(static_cast<int>(state.range(0)), Shape(state));
+    const std::string path = Projects().Folder() + "/changed.qel";
+    std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+    auto window = std::make_unique<WindowWithProject>(path);
+    window->RightClick(window->Project()->child(0));
+    WindowWatch watch(MainForm);
+    int round = 0;
+    double before = 0, peak = 0, after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            // The other program: its own reading of the file, one field
+            // changed, its own save.
+            CQelDatei other(path);
+            other.Fields[0]->Location = "Runde " + std::to_string(++round);
+            other.Save();
+        }
+        malloc_trim(0);
+        before = ResidentMemoryMB();
+        ResetPeakMemory();
+        watch.Start();
+        state.ResumeTiming();
+        window->RightClick(window->Project()->child(0));
+        state.PauseTiming();
+        watch.Stop();
+        peak = PeakMemoryMB();
+        malloc_trim(0);
+        after = ResidentMemoryMB();
+        state.ResumeTiming();
+    }
+    Report(state, path, watch, before, peak, after);
+    window.reset();
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_TakeInAnOutsideChange)
+    ->ArgsProduct({{10, 100, 200}, {0, 1, 2, 3}})
+    ->ArgNames({"MB", "shape"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->UseRealTime();
 
 } // namespace

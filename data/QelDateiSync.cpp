@@ -274,12 +274,8 @@ bool CQelDatei::TakeFromFile(bool keepOwn)
         renamed[p] = true;
     }
     // Carry it out: objects that stay keep their place in the file's order.
-    std::vector<std::unique_ptr<CMessfeld>> mine;
-    while (!Fields.empty())
-        mine.push_back(Fields.Release(0));
-    std::vector<std::unique_ptr<CMessfeld>> theirs;
-    while (!stored->Fields.empty())
-        theirs.push_back(stored->Fields.Release(0));
+    std::vector<std::unique_ptr<CMessfeld>> mine = Fields.ReleaseAll();
+    std::vector<std::unique_ptr<CMessfeld>> theirs = stored->Fields.ReleaseAll();
     for (const Entry& entry : plan) {
         std::unique_ptr<CMessfeld>& from = entry.FromFile ? theirs[entry.Index] : mine[entry.Index];
         if (entry.OnDisk)
@@ -291,6 +287,13 @@ bool CQelDatei::TakeFromFile(bool keepOwn)
     for (std::unique_ptr<CMessfeld>& left : mine)
         if (left)
             Retired.push_back(std::move(left));
+    // The file's fields that were not taken go one by one: a big project's
+    // take much freeing.
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        if ((i & 255) == 0)
+            PulseMessages();
+        theirs[i].reset();
+    }
     Version = stored->Version;
     BinaryValues = stored->BinaryValues;
     CountInFile = stored->CountInFile;
