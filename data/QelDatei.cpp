@@ -83,20 +83,18 @@ void KeepBlockAsRead(CMessfeld& field, const std::shared_ptr<const std::string>&
     auto block = std::make_unique<CMessfeld::BlockAsRead>();
     // Lines that stand in the file each with its CR LF are the file's own
     // bytes; others (another line end) are put together with CR LF.
-    const std::string_view firstLine = lines[first];
-    const std::string_view lastLine = lines[last];
-    const char* begin = firstLine.data();
-    const char* end = lastLine.data() + lastLine.size() + 2;
-    bool inPlace = end <= text->data() + text->size();
+    const std::string_view whole(*text);
+    // Where a line of the text starts, counted from the text's start.
+    auto offset = [&](int l) { return static_cast<std::size_t>(lines[l].data() - whole.data()); };
+    bool inPlace = true;
     for (int l = first; inPlace && l <= last; ++l) {
-        const std::string_view each = lines[l];
-        const char* after = each.data() + each.size();
-        inPlace = after + 2 <= text->data() + text->size() && after[0] == '\r' && after[1] == '\n'
-                  && (l == last || lines[l + 1].data() == after + 2);
+        const std::size_t after = offset(l) + lines[l].size();
+        inPlace = whole.substr(after, 2) == "\r\n" && (l == last || offset(l + 1) == after + 2);
     }
     if (inPlace) {
+        const std::size_t begin = offset(first);
         block->Store = text;
-        block->Text = std::string_view(begin, static_cast<std::size_t>(end - begin));
+        block->Text = whole.substr(begin, offset(last) + lines[last].size() + 2 - begin);
     } else {
         auto own = std::make_shared<std::string>();
         for (int l = first; l <= last; ++l) {
@@ -165,6 +163,17 @@ CQelDatei::CQelDatei(const std::string& fileName, UnreadReport report) : FileNam
         DataEnv().ShowMessage(UnreadFieldsText());
 }
 
+CQelDatei::CQelDatei(const std::string& fileName, const ValuesFilter& keepValues) : FileName(fileName)
+{
+    std::vector<CMessfeld*> pending;
+    {
+        const ProgressSpan reading(0, 85);
+        Read(pending, keepValues);
+    }
+    const ProgressSpan takingUp(85, 100);
+    TakeUpWorkingMatrices(pending);
+}
+
 CQelDatei::~CQelDatei() = default;
 
 std::unique_ptr<CQelDatei> CQelDatei::Open(const std::string& fileName, int& errorCode, std::string* reason,
@@ -228,7 +237,7 @@ std::string CQelDatei::UnreadFieldsText() const
     return "[" + positions + "/" + IntToStr(CountInFile) + "] " + text + FileName;
 }
 
-void CQelDatei::Read(std::vector<CMessfeld*>& pending)
+void CQelDatei::Read(std::vector<CMessfeld*>& pending, const ValuesFilter& keepValues)
 {
     // The file's text, and its lines as views into it.
     std::shared_ptr<const std::string> text;
@@ -319,7 +328,12 @@ void CQelDatei::Read(std::vector<CMessfeld*>& pending)
                 field->ReadFromTextKeepingLayers(lines, from, to, Version);
                 KeepBlockAsRead(*field, text, lines, from, to);
                 field->StoredName = names[static_cast<size_t>(i)];
-                toSelect.push_back(field.get());
+                if (!keepValues || keepValues(*field)) {
+                    toSelect.push_back(field.get());
+                } else {
+                    field->ReleaseValues();
+                    field->ReadBlock.reset();
+                }
             }
             field->Version = Version;
             Fields.push_back(std::move(field));

@@ -160,9 +160,16 @@ public:
     bool NotFullyRead = false;
 
 private:
+    // Whether a field just read keeps its values; one that does not keeps
+    // only its header, names and print (what a comparison with the fields
+    // in memory needs).
+    using ValuesFilter = std::function<bool(const CMessfeld& read)>;
+    // Reads fileName as the public constructor with UnreadReport::Keep does,
+    // each field's values only where keepValues says so.
+    CQelDatei(const std::string& fileName, const ValuesFilter& keepValues);
     // Reads the file; the fields read whose first layers are still to be
     // taken into their working matrices go to pending.
-    void Read(std::vector<CMessfeld*>& pending);
+    void Read(std::vector<CMessfeld*>& pending, const ValuesFilter& keepValues = {});
     // The end of reading: the first layer of each pending field goes into
     // its working matrix.
     static void TakeUpWorkingMatrices(const std::vector<CMessfeld*>& pending);

@@ -146,8 +146,35 @@ bool CQelDatei::TakeFromFile(bool keepOwn)
         LastRefusal = Refusal::FileGone;
         return false;
     }
-    int error = 0;
-    std::unique_ptr<CQelDatei> stored = Open(FileName, error, nullptr, UnreadReport::Keep);
+    // The fields in memory by the name the file held them under, in order:
+    // each field of the file takes the first of its name not yet taken.
+    auto namesInMemory = [this] {
+        std::unordered_map<std::string, std::deque<std::size_t>> byStoredName;
+        for (std::size_t i = 0; i < Fields.size(); ++i)
+            if (!Fields[i]->StoredName.empty())
+                byStoredName[Fields[i]->StoredName].push_back(i);
+        return byStoredName;
+    };
+    // A field the file holds as it held it when memory took it needs no
+    // values from the file: memory keeps its own. So a big project whose file
+    // another program changed in a few fields holds only those twice.
+    std::unique_ptr<CQelDatei> stored;
+    {
+        auto byStoredName = namesInMemory();
+        const ValuesFilter keepValues = [&](const CMessfeld& read) {
+            const auto named = byStoredName.find(read.StoredName);
+            if (named == byStoredName.end() || named->second.empty())
+                return true;
+            const std::size_t i = named->second.front();
+            named->second.pop_front();
+            return Fields[i]->StoredPrint != read.StoredPrint;
+        };
+        try {
+            stored.reset(new CQelDatei(FileName, keepValues));
+        } catch (const std::exception&) {
+            stored.reset();
+        }
+    }
     // A file that does not read whole gives nothing to apply changes to.
     if (!stored || !stored->FirstLineRead || stored->NotFullyRead || !stored->UnreadBlocks.empty()) {
         LastRefusal = Refusal::FileUnreadable;
@@ -184,12 +211,7 @@ bool CQelDatei::TakeFromFile(bool keepOwn)
     std::vector<Entry> plan;
     std::vector<bool> used(Fields.size(), false);
     std::vector<bool> deletedUsed(deleted_.size(), false);
-    // The fields in memory by the name the file held them under, in order:
-    // each field of the file takes the first of its name not yet taken.
-    std::unordered_map<std::string, std::deque<std::size_t>> byStoredName;
-    for (std::size_t i = 0; i < Fields.size(); ++i)
-        if (!Fields[i]->StoredName.empty())
-            byStoredName[Fields[i]->StoredName].push_back(i);
+    auto byStoredName = namesInMemory();
     for (std::size_t d = 0; d < stored->Fields.size(); ++d) {
         const CMessfeld* onDisk = stored->Fields[d];
         std::size_t i = Fields.size();

@@ -1,6 +1,7 @@
 #pragma once
 // Why a file could not be read or made, as the user is told it: in the
-// interface's language, from the system's error number.
+// interface's language, from the system's error number. And what a long
+// step does with a file, as the status line shows it (StepProgress).
 #include <string>
 
 // The German or the English text, by the interface's language.
@@ -10,3 +11,7 @@ std::string DataText(const char* german, const char* english);
 // failed read; creating: the same for a file that could not be made. The
 // path is not part of it: the message that shows it names the file.
 std::string FileFailureText(int error, bool creating = false);
+
+// The file's name and "reading data", or "saving data".
+std::string ReadingStepText(const std::string& path);
+std::string SavingStepText(const std::string& path);

@@ -10,6 +10,8 @@
 #include "platform/FileIO.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
+#include "platform/SystemInfo.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
 
@@ -105,9 +107,12 @@ bool CTerminalConverter::SaveToFile(const std::string& path)
     // the previous buffer file whole.
     std::string error;
     const ProgressSpan span(composed, 100);
+    // The write goes on beside the window, which keeps answering; the
+    // system's reason is put into words here, in the interface's language.
     bool written = false;
-    RunWhileAnswering([&] { written = WriteFileAtomic(path, text, &error); });
+    RunWhileAnswering([&] { written = WriteFileAtomic(path, text); });
     if (!written) {
+        error = SystemReasonPhrase(GetLastOSError());
         MessageBox(error, "WindowsInternalError", MsgButtons::Ok, MsgIcon::Information);
         return false;
     }

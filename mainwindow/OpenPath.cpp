@@ -16,7 +16,6 @@
 #include "device/TerminalForm.h"
 #include "mainwindow/ProjectTree.h"
 #include "mainwindow/TreeNodes.h"
-#include "mainwindow/TreeProgress.h"
 #include "modules/ErrorTexts.h"
 #include "modules/FolderHelpers.h"
 #include "platform/Cp1252.h"

@@ -5,8 +5,8 @@
 
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "mainwindow/TreeNodes.h"
-#include "mainwindow/TreeProgress.h"
 #include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/ErrorTexts.h"
@@ -656,8 +656,12 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         // The nodes listed the fields as the file held them when the tree
         // was filled; they follow the fields that could be read by name, so
         // that the node the user chose stands for the same field still.
-        const ProgressSpan nodes(85, 90);
-        if (!SyncFieldNodes(node, loaded, chosen)) {
+        bool chosenKept;
+        {
+            const ProgressSpan nodes(85, 90);
+            chosenKept = SyncFieldNodes(node, loaded, chosen);
+        }
+        if (!chosenKept) {
             step.reset();
             return chosenGone(loaded->FileName);
         }

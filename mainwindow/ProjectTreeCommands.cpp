@@ -5,9 +5,9 @@
 
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "device/TerminalForm.h"
 #include "mainwindow/TreeNodes.h"
-#include "mainwindow/TreeProgress.h"
 #include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/FolderHelpers.h"

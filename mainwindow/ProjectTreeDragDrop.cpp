@@ -5,8 +5,8 @@
 
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "mainwindow/TreeNodes.h"
-#include "mainwindow/TreeProgress.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/FolderHelpers.h"
 #include "modules/TextLookup.h"

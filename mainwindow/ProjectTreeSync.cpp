@@ -8,6 +8,7 @@
 
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "mainwindow/TreeNodes.h"
 #include "mainwindow/TreeProgress.h"
 #include "modules/TextLookup.h"

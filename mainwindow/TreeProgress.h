@@ -1,16 +1,9 @@
 #pragma once
-// Work on the trees that may take long (reading a big project file whole,
-// bringing many nodes in line with it).
+// Work on the trees that may take long (bringing many nodes in line with a
+// big project file).
 #include <QPointer>
 
-#include <string>
-
 class QTreeWidget;
-
-// The steps of the trees as the status line shows them (StepProgress,
-// platform/StepProgress.h): the file's name and what is done with it.
-std::string ReadingStepText(const std::string& path);
-std::string SavingStepText(const std::string& path);
 
 // Many nodes of tree changed at once: a tree whose column fits its captions
 // measures its rows once at the end, not once for every node changed.

@@ -96,7 +96,12 @@ ProgressSpan::ProgressSpan(double from, double to) : pulse_(ActiveHere())
 
 ProgressSpan::~ProgressSpan()
 {
-    if (!pulse_)
+    // A pulse that ended before the span (its step was cut short) has
+    // nothing left to set.
+    bool running = false;
+    for (const MessagePulse* pulse = active; pulse && !running; pulse = pulse->outer_)
+        running = pulse == pulse_;
+    if (!pulse_ || !running)
         return;
     // The work inside is done: the pulse stands at least at its end.
     pulse_->percent_ = std::max(pulse_->percent_, pulse_->to_);
