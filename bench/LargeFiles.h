@@ -6,6 +6,7 @@
 // of 0.00 to 199.99 as a handheld gives them; and text tables as spreadsheets
 // and loggers export them. With the process's resident memory, now and at
 // its peak.
+#include "bench/ScratchFolder.h"
 #include "data/QelDatei.h"
 
 #include <algorithm>
@@ -23,21 +24,11 @@ enum class ProjectShape { ManyFields, OneField, ManySingleLayer, ManyDecimalComm
 
 class LargeProjects {
 public:
-    LargeProjects()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelmo-large-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            folder_ = pattern;
-    }
-    ~LargeProjects()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
+    LargeProjects() = default;
     LargeProjects(const LargeProjects&) = delete;
     LargeProjects& operator=(const LargeProjects&) = delete;
 
-    const std::string& Folder() const { return folder_; }
+    const std::string& Folder() const { return folder_.Path(); }
 
     // The path of a project of about megabytes MB of the shape; written at
     // the first call.
@@ -45,7 +36,7 @@ public:
     {
         static const char* const names[] = {"many", "one", "single", "comma"};
         const std::string path =
-            folder_ + "/" + names[static_cast<int>(shape)] + "_" + std::to_string(megabytes) + "MB.qel";
+            Folder() + "/" + names[static_cast<int>(shape)] + "_" + std::to_string(megabytes) + "MB.qel";
         if (!std::filesystem::exists(path))
             Write(path, megabytes, shape);
         return path;
@@ -115,7 +106,7 @@ private:
         }
     }
 
-    std::string folder_;
+    ScratchFolder folder_;
 };
 
 // rows lines of columns numbers from 0.00 to 199.99, ';'-separated, CR LF
@@ -139,29 +130,21 @@ inline bool WriteTextTable(const std::string& path, int rows, int columns)
     return std::fclose(file) == 0;
 }
 
-// Peak resident memory in MB since the last ResetPeakMemory.
-inline double PeakMemoryMB()
+// A figure of the process's memory in MB from its status: "VmHWM" the peak
+// resident memory since the last ResetPeakMemory, "VmRSS" the resident
+// memory now.
+inline double ProcessMemoryMB(const std::string& figure)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+        if (line.rfind(figure + ":", 0) == 0)
+            return std::strtod(line.c_str() + figure.size() + 1, nullptr) / 1024.0;
     }
     return 0;
 }
-
-// Resident memory in MB now.
-inline double ResidentMemoryMB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    }
-    return 0;
-}
+inline double PeakMemoryMB() { return ProcessMemoryMB("VmHWM"); }
+inline double ResidentMemoryMB() { return ProcessMemoryMB("VmRSS"); }
 
 inline void ResetPeakMemory()
 {

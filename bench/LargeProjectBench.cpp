@@ -19,6 +19,7 @@
 // alternating in one run: bench/side_by_side.py.
 #include "bench/BenchProgramFolder.h"
 #include "bench/LargeFiles.h"
+#include "bench/WindowPings.h"
 
 #include "app/Optionen.h"
 #include "mainwindow/MainForm.h"
@@ -34,15 +35,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <malloc.h>
 #include <set>
 #include <string>
@@ -59,33 +59,13 @@ LargeProjects& Projects()
 // The pings the window gets while a step runs, and the progress it shows.
 class WindowWatch {
 public:
-    explicit WindowWatch(QWidget* window) : window_(window)
-    {
-        QObject::connect(&ping_, &QTimer::timeout, [this] { Ping(); });
-    }
-    void Start()
-    {
-        clock_.start();
-        last_ = 0;
-        maxGap_ = 0;
-        ping_.start(10);
-    }
-    void Stop()
-    {
-        ping_.stop();
-        maxGap_ = std::max(maxGap_, clock_.elapsed() - last_);
-    }
-    qint64 MaxGap() const { return maxGap_; }
+    explicit WindowWatch(QWidget* window) : window_(window) {}
+    void Start() { pings_.Start([this] { LookForProgress(); }); }
+    void Stop() { pings_.Stop(); }
+    qint64 MaxGap() const { return pings_.MaxGap(); }
     std::size_t ProgressShown() const { return percents_.size(); }
 
 private:
-    void Ping()
-    {
-        const qint64 now = clock_.elapsed();
-        maxGap_ = std::max(maxGap_, now - last_);
-        last_ = now;
-        LookForProgress();
-    }
     // A text that ends in a percentage, shown whole.
     void Note(const QString& text, int room, const QFontMetrics& metrics)
     {
@@ -119,10 +99,7 @@ private:
     }
 
     QWidget* window_;
-    QTimer ping_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 maxGap_ = 0;
+    WindowPings pings_;
     std::set<int> percents_;
 };
 
@@ -171,9 +148,28 @@ ProjectShape Shape(const benchmark::State& state)
     return static_cast<ProjectShape>(state.range(1));
 }
 
-void Report(benchmark::State& state, const std::string& path, const WindowWatch& watch, double before, double peak,
-            double after)
+// Every benchmark runs for projects of 10, 100 and 200 MB of each shape.
+void SizesAndShapes(benchmark::internal::Benchmark* bench)
 {
+    bench->ArgsProduct({{10, 100, 200}, {0, 1, 2, 3}})->ArgNames({"MB", "shape"})->Unit(benchmark::kMillisecond);
+}
+
+// One step, timed, with the window watched and the memory measured around
+// it; the caller has paused the timing.
+template <class Step>
+void MeasureStep(benchmark::State& state, const std::string& path, WindowWatch& watch, Step step)
+{
+    malloc_trim(0);
+    const double before = ResidentMemoryMB();
+    ResetPeakMemory();
+    watch.Start();
+    state.ResumeTiming();
+    step();
+    state.PauseTiming();
+    watch.Stop();
+    const double peak = PeakMemoryMB();
+    malloc_trim(0);
+    const double after = ResidentMemoryMB();
     const double file = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
     state.counters["file_MB"] = file;
     state.counters["max_gap_ms"] = static_cast<double>(watch.MaxGap());
@@ -185,76 +181,61 @@ void Report(benchmark::State& state, const std::string& path, const WindowWatch&
 void BM_LoadFromTree(benchmark::State& state)
 {
     const std::string path = Projects().Project(static_cast<int>(state.range(0)), Shape(state));
-    WindowWatch watch(nullptr);
-    double before = 0, peak = 0, after = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<WindowWithProject>(path);
-        WindowWatch round(MainForm);
-        malloc_trim(0);
-        before = ResidentMemoryMB();
-        ResetPeakMemory();
-        round.Start();
-        state.ResumeTiming();
-        window->RightClick(window->Project()->child(0));
-        state.PauseTiming();
-        round.Stop();
-        peak = PeakMemoryMB();
-        malloc_trim(0);
-        after = ResidentMemoryMB();
-        Report(state, path, round, before, peak, after);
+        WindowWatch watch(MainForm);
+        MeasureStep(state, path, watch, [&] { window->RightClick(window->Project()->child(0)); });
         window.reset();
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_LoadFromTree)
-    ->ArgsProduct({{10, 100, 200}, {0, 1, 2, 3}})
-    ->ArgNames({"MB", "shape"})
-    ->Unit(benchmark::kMillisecond)
+    ->Apply(SizesAndShapes)
     ->Iterations(1)
     ->UseRealTime();
 
-void BM_RenameInTree(benchmark::State& state)
+// Steps on a copy of the project of the state's size and shape, loaded in
+// the window: before each, prepare (not timed), then the timed step.
+void StepsOnALoadedCopy(benchmark::State& state, const std::function<void(WindowWithProject&, int round)>& prepare,
+                        const std::function<void(WindowWithProject&, int round)>& step)
 {
     const std::string source = Projects().Project(static_cast<int>(state.range(0)), Shape(state));
-    // A copy of its own: the rename changes the file.
-    const std::string path = Projects().Folder() + "/renamed.qel";
+    // A copy of its own: the steps change the file.
+    const std::string path = Projects().Folder() + "/copy.qel";
     std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
     auto window = std::make_unique<WindowWithProject>(path);
     window->RightClick(window->Project()->child(0));
     WindowWatch watch(MainForm);
     int round = 0;
-    double before = 0, peak = 0, after = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // The file system's time step after the last save is over, and a
-        // look at the file has found it as it was written: the rename's own
-        // check of the file reads only its size and time.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-        NodeProject(window->Project())->ChangedOnDisk();
-        QTreeWidgetItem* node = window->Project()->child(0);
-        std::string name = "Umbenannt " + std::to_string(++round);
-        malloc_trim(0);
-        before = ResidentMemoryMB();
-        ResetPeakMemory();
-        watch.Start();
-        state.ResumeTiming();
-        MainForm->ProjectTree->TreeViewNodeNameEdited(window->Tree(), node, name);
-        state.PauseTiming();
-        watch.Stop();
-        peak = PeakMemoryMB();
-        malloc_trim(0);
-        after = ResidentMemoryMB();
+        prepare(*window, ++round);
+        MeasureStep(state, path, watch, [&] { step(*window, round); });
         state.ResumeTiming();
     }
-    Report(state, path, watch, before, peak, after);
     window.reset();
     std::filesystem::remove(path);
 }
+
+void BM_RenameInTree(benchmark::State& state)
+{
+    StepsOnALoadedCopy(
+        state,
+        [](WindowWithProject& window, int) {
+            // The file system's time step after the last save is over, and a
+            // look at the file has found it as it was written: the rename's
+            // own check of the file reads only its size and time.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+            NodeProject(window.Project())->ChangedOnDisk();
+        },
+        [](WindowWithProject& window, int round) {
+            std::string name = "Umbenannt " + std::to_string(round);
+            MainForm->ProjectTree->TreeViewNodeNameEdited(window.Tree(), window.Project()->child(0), name);
+        });
+}
 BENCHMARK(BM_RenameInTree)
-    ->ArgsProduct({{10, 100, 200}, {0, 1, 2, 3}})
-    ->ArgNames({"MB", "shape"})
-    ->Unit(benchmark::kMillisecond)
+    ->Apply(SizesAndShapes)
     ->Iterations(2)
     ->UseRealTime();
 
@@ -262,44 +243,19 @@ BENCHMARK(BM_RenameInTree)
 // click reads the file whole again and takes in the change.
 void BM_TakeInAnOutsideChange(benchmark::State& state)
 {
-    const std::string source = Projects().Project(static_cast<int>(state.range(0)), Shape(state));
-    const std::string path = Projects().Folder() + "/changed.qel";
-    std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
-    auto window = std::make_unique<WindowWithProject>(path);
-    window->RightClick(window->Project()->child(0));
-    WindowWatch watch(MainForm);
-    int round = 0;
-    double before = 0, peak = 0, after = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
+    StepsOnALoadedCopy(
+        state,
+        [](WindowWithProject& window, int round) {
             // The other program: its own reading of the file, one field
             // changed, its own save.
-            CQelDatei other(path);
-            other.Fields[0]->Location = "Runde " + std::to_string(++round);
+            CQelDatei other(NodeProject(window.Project())->FileName);
+            other.Fields[0]->Location = "Runde " + std::to_string(round);
             other.Save();
-        }
-        malloc_trim(0);
-        before = ResidentMemoryMB();
-        ResetPeakMemory();
-        watch.Start();
-        state.ResumeTiming();
-        window->RightClick(window->Project()->child(0));
-        state.PauseTiming();
-        watch.Stop();
-        peak = PeakMemoryMB();
-        malloc_trim(0);
-        after = ResidentMemoryMB();
-        state.ResumeTiming();
-    }
-    Report(state, path, watch, before, peak, after);
-    window.reset();
-    std::filesystem::remove(path);
+        },
+        [](WindowWithProject& window, int) { window.RightClick(window.Project()->child(0)); });
 }
 BENCHMARK(BM_TakeInAnOutsideChange)
-    ->ArgsProduct({{10, 100, 200}, {0, 1, 2, 3}})
-    ->ArgNames({"MB", "shape"})
-    ->Unit(benchmark::kMillisecond)
+    ->Apply(SizesAndShapes)
     ->Iterations(1)
     ->UseRealTime();
 

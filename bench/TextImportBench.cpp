@@ -10,6 +10,7 @@
 // showed.
 #include "bench/BenchProgramFolder.h"
 #include "bench/LargeFiles.h"
+#include "bench/WindowPings.h"
 #include "data/QelDatei.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
@@ -20,10 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -78,18 +77,10 @@ void BM_TextTableFileImport(benchmark::State& state)
     form->ComboBox_TerminalPort->setCurrentIndex(source);
     Q_EMIT form->ComboBox_TerminalPort->activated(source);
 
-    // The window's pulse: a timer that should fire every 10 ms.
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
+    // The window's pings, every 10 ms: each looks at the memo's progress.
+    WindowPings pings;
     qint64 maxGap = 0;
     std::set<std::string> progress;
-    QTimer pulse;
-    QObject::connect(&pulse, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        maxGap = std::max(maxGap, now - lastTick);
-        lastTick = now;
-        progress.insert(QStringToAnsi(form->MemoTerminalState->toPlainText()));
-    });
 
     double peak = 0;
     for (auto _ : state) {
@@ -98,12 +89,10 @@ void BM_TextTableFileImport(benchmark::State& state)
         Q_EMIT form->ComboBox_TerminalPort->activated(source);
         dialogs.AnswerFile(table);
         ResetPeakMemory();
-        clock.start();
-        lastTick = 0;
-        pulse.start(10);
+        pings.Start([&] { progress.insert(QStringToAnsi(form->MemoTerminalState->toPlainText())); });
         form->Button_loadClick(form->Button_load);
-        pulse.stop();
-        maxGap = std::max(maxGap, clock.elapsed() - lastTick);
+        pings.Stop();
+        maxGap = std::max(maxGap, pings.MaxGap());
         peak = std::max(peak, PeakMemoryMB());
         if (!form->DeviceFile || form->DeviceFile->Fields.size() != 1
             || form->DeviceFile->Fields[0]->Rows != kRows) {

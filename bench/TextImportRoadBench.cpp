@@ -14,6 +14,7 @@
 // same table; bench/side_by_side.py runs both in one run.
 #include "bench/BenchProgramFolder.h"
 #include "bench/LargeFiles.h"
+#include "bench/WindowPings.h"
 
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
@@ -28,53 +29,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <malloc.h>
 #include <string>
 
 namespace {
-
-// The pings the window gets while the import runs.
-class Pings {
-public:
-    Pings()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.elapsed();
-            maxGap_ = std::max(maxGap_, now - last_);
-            last_ = now;
-            if (each_)
-                each_();
-        });
-    }
-    void Start(std::function<void()> each = {})
-    {
-        each_ = std::move(each);
-        clock_.start();
-        last_ = 0;
-        maxGap_ = 0;
-        timer_.start(10);
-    }
-    qint64 Stop()
-    {
-        timer_.stop();
-        maxGap_ = std::max(maxGap_, clock_.elapsed() - last_);
-        return clock_.elapsed();
-    }
-    qint64 MaxGap() const { return maxGap_; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 maxGap_ = 0;
-    std::function<void()> each_;
-};
 
 // The main window at its default size on default settings, with the import
 // dialog, the terminal buffer file in the program folder.
@@ -128,16 +91,11 @@ const std::string& Table()
     return path;
 }
 
-void Report(benchmark::State& state, double start, double before, double peak, const Pings& pings)
-{
-    state.counters["peak_MB"] = peak;
-    state.counters["added_MB"] = peak - before;
-    state.counters["start_MB"] = start;
-    state.counters["max_gap_ms"] = static_cast<double>(pings.MaxGap());
-    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(Table())) / 1e6;
-}
-
-void BM_TextImportThroughTheOpenRoutine(benchmark::State& state)
+// Imports of the table with a main window made afresh for each: arm (not
+// timed) prepares the window and gives what each ping looks at, import runs
+// the import (timed) and says whether the device-data tree shows the table.
+void MeasureImports(benchmark::State& state, const std::function<std::function<void()>(ImportWindow&)>& arm,
+                    const std::function<bool(std::string& message)>& import)
 {
     const std::string& table = Table();
     for (auto _ : state) {
@@ -148,58 +106,53 @@ void BM_TextImportThroughTheOpenRoutine(benchmark::State& state)
         ImportWindow window;
         malloc_trim(0);
         const double before = ResidentMemoryMB();
-        Pings pings;
-        pings.Start();
+        WindowPings pings;
+        pings.Start(arm(window));
         state.ResumeTiming();
         std::string message;
-        const bool opened = MainForm->OpenCommandLineFile(table, message);
+        const bool imported = import(message);
         state.PauseTiming();
         pings.Stop();
         const double peak = PeakMemoryMB();
-        if (!opened || !ImportWindow::ShowsTable()) {
+        if (!imported || !ImportWindow::ShowsTable()) {
             state.SkipWithError(("the import failed: " + message).c_str());
             break;
         }
-        Report(state, start, before, peak, pings);
+        state.counters["peak_MB"] = peak;
+        state.counters["added_MB"] = peak - before;
+        state.counters["start_MB"] = start;
+        state.counters["max_gap_ms"] = static_cast<double>(pings.MaxGap());
+        state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(table)) / 1e6;
         state.ResumeTiming();
     }
+}
+
+void BM_TextImportThroughTheOpenRoutine(benchmark::State& state)
+{
+    MeasureImports(
+        state, [](ImportWindow&) { return std::function<void()>(); },
+        [](std::string& message) { return MainForm->OpenCommandLineFile(Table(), message); });
 }
 BENCHMARK(BM_TextImportThroughTheOpenRoutine)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_TextImportThroughTheDialog(benchmark::State& state)
 {
-    const std::string& table = Table();
-    for (auto _ : state) {
-        state.PauseTiming();
-        malloc_trim(0);
-        ResetPeakMemory();
-        const double start = ResidentMemoryMB();
-        ImportWindow window;
-        malloc_trim(0);
-        const double before = ResidentMemoryMB();
-        window.Dialogs().AnswerFile(table);
-        Pings pings;
-        qint64 imported = -1;
-        // Once the dialog holds the table read back from its buffer file,
-        // it is closed at once instead of after its second of display.
-        pings.Start([&] {
-            if (imported < 0 && TerminalForm->isVisible() && TerminalForm->AutoHide->Active()) {
-                imported = 0;
-                TerminalForm->AutoHideTimer();
-            }
+    MeasureImports(
+        state,
+        [](ImportWindow& window) {
+            window.Dialogs().AnswerFile(Table());
+            // Once the dialog holds the table read back from its buffer
+            // file, it is closed at once instead of after its second of
+            // display.
+            return std::function<void()>([] {
+                if (TerminalForm->isVisible() && TerminalForm->AutoHide->Active())
+                    TerminalForm->AutoHideTimer();
+            });
+        },
+        [](std::string&) {
+            MainForm->Terminal_Submenu_File_LoadClick();
+            return true;
         });
-        state.ResumeTiming();
-        MainForm->Terminal_Submenu_File_LoadClick();
-        state.PauseTiming();
-        pings.Stop();
-        const double peak = PeakMemoryMB();
-        if (!ImportWindow::ShowsTable()) {
-            state.SkipWithError("the import failed");
-            break;
-        }
-        Report(state, start, before, peak, pings);
-        state.ResumeTiming();
-    }
 }
 BENCHMARK(BM_TextImportThroughTheDialog)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
