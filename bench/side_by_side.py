@@ -71,8 +71,8 @@ def main():
     numpy = []
     for round_number in range(args.rounds):
         order = ("before", "after") if round_number % 2 == 0 else ("after", "before")
-        for spec in args.benchmarks:
-            program, _, bench_filter = spec.partition(":")
+        for named in args.benchmarks:
+            program, _, bench_filter = named.partition(":")
             for side in order:
                 build = args.before if side == "before" else args.after
                 for name, row in run_benchmark(build, program, bench_filter).items():
