@@ -233,8 +233,8 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
             // Reading a big table, converting it, writing the buffer file and
             // reading that back take a while, and so do reading a big project
             // file and listing its fields: the status line shows how far the
-            // work is, the window answers in between, and the user's input
-            // waits for its end.
+            // work is, the window answers in between, and the user's clicks
+            // and keys are held back.
             std::optional<StepProgress> step;
             if (MayReplaceDeviceFile() && (table || extension == ".QEL"))
                 step.emplace(ReadingStepText(path));

@@ -2,7 +2,7 @@
 // A step of the user's that runs on the window thread and may take long
 // (reading or writing a big file): while it lasts the window answers between
 // pieces of the work (the work reports how far it is with PulseProgress,
-// platform/MessagePulse.h), the user's input waits for its end
+// platform/MessagePulse.h), the user's clicks and keys are held back
 // (platform/InputHold.h), the wait cursor shows, and the program's progress
 // display (the status line of the main window) shows what the step does and
 // how far it is. A step inside another shows itself until it ends; the outer

@@ -4,7 +4,7 @@
 // all the while, also once the file is read and the tree and the memo follow
 // it; the status line at the window's foot shows how far the step is,
 // readable in full at the window's size in either language; and the user's
-// input waits for the end.
+// clicks and keys are held back meanwhile.
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/mainwindow/StatusLineWatch.h"
 
@@ -118,8 +118,8 @@ TEST_P(ProjectSteps, LoadingAProjectShowsHowFarItIsReadInFullOnTheScreen)
 }
 
 // A rename saves the project while the window answers and shows how far the
-// save is, readable in full; a click on another field meanwhile waits for
-// the end instead of acting on the project being written.
+// save is, readable in full; a click on another field meanwhile is held back
+// (the system beeps) instead of acting on the project being written.
 TEST_P(ProjectSteps, RenamingAFieldSavesWhileTheWindowAnswersAndShowsHowFar)
 {
     RightClick(Project()->child(0));
