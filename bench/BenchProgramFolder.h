@@ -4,6 +4,7 @@
 // have asked), the registry and the configuration folder inside it. Removed,
 // and the program's paths restored, when the object goes.
 #include "app/Optionen.h"
+#include "bench/ScratchFolder.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
@@ -17,29 +18,25 @@ class BenchProgramFolder {
 public:
     BenchProgramFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelmo-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
-        ::setenv("XDG_CONFIG_HOME", (path_ + "/config").c_str(), 1);
-        std::filesystem::create_directories(path_ + "/prog");
-        std::filesystem::create_directories(path_ + "/projects");
-        SetProgramFilePath(path_ + "/prog/KelmoTools");
-        SetRegistryFolder(path_ + "/registry");
+        const std::string& path = folder_.Path();
+        ::setenv("XDG_CONFIG_HOME", (path + "/config").c_str(), 1);
+        std::filesystem::create_directories(path + "/prog");
+        std::filesystem::create_directories(path + "/projects");
+        SetProgramFilePath(path + "/prog/KelmoTools");
+        SetRegistryFolder(path + "/registry");
         SetReportedWindowsVersion(6, 1);
-        std::ofstream(path_ + "/prog/" + COptionen::SettingsFileName)
-            << "[defaults]\r\nfirstrun=0\r\nprojectpath=" << path_ << "/projects\r\n";
+        std::ofstream(path + "/prog/" + COptionen::SettingsFileName)
+            << "[defaults]\r\nfirstrun=0\r\nprojectpath=" << path << "/projects\r\n";
     }
     ~BenchProgramFolder()
     {
         SetProgramFilePath("");
         SetRegistryFolder("");
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
     }
     BenchProgramFolder(const BenchProgramFolder&) = delete;
     BenchProgramFolder& operator=(const BenchProgramFolder&) = delete;
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return folder_.Path(); }
 
 private:
-    std::string path_;
+    ScratchFolder folder_;
 };

@@ -2,6 +2,7 @@
 // save of a full store must stay well below what a user notices (50 ms for
 // 1000 keys in 20 sections). Both stores are measured: the ini file and the
 // registry key, each on a temporary folder, with the save's fsync included.
+#include "bench/ScratchFolder.h"
 #include "platform/IniStore.h"
 #include "platform/Registry.h"
 
@@ -16,25 +17,6 @@ namespace {
 
 constexpr int kSections = 20;
 constexpr int kKeysPerSection = 50;
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelmo-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 std::string Section(int s)
 {
@@ -76,7 +58,7 @@ void SaveAfterChange(benchmark::State& state, IniInterface& store)
 
 void BM_IniStoreSave(benchmark::State& state)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     IniStore store(folder.Path() + "/KelmoToolsSettings.ini");
     SaveAfterChange(state, store);
 }
@@ -84,7 +66,7 @@ BENCHMARK(BM_IniStoreSave)->Unit(benchmark::kMillisecond);
 
 void BM_RegistryStoreSave(benchmark::State& state)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     SetRegistryFolder(folder.Path() + "/registry");
     {
         RegistryIniStore store(HKEY_CURRENT_USER, "Software\\Quendra\\KelmoTools\\version325");
@@ -97,7 +79,7 @@ BENCHMARK(BM_RegistryStoreSave)->Unit(benchmark::kMillisecond);
 // Writing every key, saving, and reading every key back from a new object.
 void BM_IniStoreWriteSaveReread(benchmark::State& state)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.Path() + "/KelmoToolsSettings.ini";
     int round = 0;
     for (auto _ : state) {
@@ -114,7 +96,7 @@ BENCHMARK(BM_IniStoreWriteSaveReread)->Unit(benchmark::kMillisecond);
 
 void BM_RegistryStoreWriteSaveReread(benchmark::State& state)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     SetRegistryFolder(folder.Path() + "/registry");
     const std::string key = "Software\\Quendra\\KelmoTools\\version325";
     int round = 0;

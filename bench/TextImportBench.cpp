@@ -9,6 +9,8 @@
 // processed no messages, progress_lines the distinct progress lines the memo
 // showed.
 #include "bench/BenchProgramFolder.h"
+#include "bench/LargeFiles.h"
+#include "bench/WindowPings.h"
 #include "data/QelDatei.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
@@ -19,10 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,48 +61,11 @@ private:
     std::unique_ptr<COptionen> settings_;
 };
 
-// rows lines of columns numbers with two decimals, ';'-separated, CR LF.
-bool WriteTable(const std::string& path, int rows, int columns)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    std::mt19937 random(25);
-    std::uniform_int_distribution<int> value(0, 19999); // 0.00 to 199.99: 50 MB in all
-    char cell[32];
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const int v = value(random);
-            const int n = std::snprintf(cell, sizeof cell, "%s%d.%02d", c ? ";" : "", v / 100, v % 100);
-            std::fwrite(cell, 1, static_cast<size_t>(n), file);
-        }
-        std::fwrite("\r\n", 1, 2, file);
-    }
-    return std::fclose(file) == 0;
-}
-
-// Peak resident memory in MB since the last reset.
-double PeakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    }
-    return 0;
-}
-
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 void BM_TextTableFileImport(benchmark::State& state)
 {
     BenchSettings settings;
     const std::string table = settings.Path() + "/table.txt";
-    if (!WriteTable(table, kRows, kColumns)) {
+    if (!WriteTextTable(table, kRows, kColumns)) {
         state.SkipWithError("cannot write the table");
         return;
     }
@@ -114,18 +77,10 @@ void BM_TextTableFileImport(benchmark::State& state)
     form->ComboBox_TerminalPort->setCurrentIndex(source);
     Q_EMIT form->ComboBox_TerminalPort->activated(source);
 
-    // The window's pulse: a timer that should fire every 10 ms.
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
+    // The window's pings, every 10 ms: each looks at the memo's progress.
+    WindowPings pings;
     qint64 maxGap = 0;
     std::set<std::string> progress;
-    QTimer pulse;
-    QObject::connect(&pulse, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        maxGap = std::max(maxGap, now - lastTick);
-        lastTick = now;
-        progress.insert(QStringToAnsi(form->MemoTerminalState->toPlainText()));
-    });
 
     double peak = 0;
     for (auto _ : state) {
@@ -133,14 +88,12 @@ void BM_TextTableFileImport(benchmark::State& state)
         form->DeviceFile.reset();
         Q_EMIT form->ComboBox_TerminalPort->activated(source);
         dialogs.AnswerFile(table);
-        ResetPeak();
-        clock.start();
-        lastTick = 0;
-        pulse.start(10);
+        ResetPeakMemory();
+        pings.Start([&] { progress.insert(QStringToAnsi(form->MemoTerminalState->toPlainText())); });
         form->Button_loadClick(form->Button_load);
-        pulse.stop();
-        maxGap = std::max(maxGap, clock.elapsed() - lastTick);
-        peak = std::max(peak, PeakMegabytes());
+        pings.Stop();
+        maxGap = std::max(maxGap, pings.MaxGap());
+        peak = std::max(peak, PeakMemoryMB());
         if (!form->DeviceFile || form->DeviceFile->Fields.size() != 1
             || form->DeviceFile->Fields[0]->Rows != kRows) {
             state.SkipWithError("the import failed");

@@ -8,9 +8,11 @@ the process's peak resident memory during each run (reset before it, as the
 C++ benchmark does), so that the figures stand side by side with
 `bench_text_import`. Needs python3-numpy (Debian's /usr/bin/python3).
 """
+import json
 import os
 import random
 import statistics
+import sys
 import tempfile
 import time
 
@@ -63,6 +65,10 @@ def main():
         print("numpy.loadtxt: min %.0f ms, median %.0f ms; peak min %.0f MB, median %.0f MB (%.1f MB file)"
               % (min(times), statistics.median(times), min(peaks), statistics.median(peaks),
                  os.path.getsize(path) / 1e6))
+        # For bench/side_by_side.py: the same figures as one line of JSON.
+        if "--json" in sys.argv[1:]:
+            print(json.dumps({"median_ms": statistics.median(times), "median_peak_MB": statistics.median(peaks),
+                              "min_ms": min(times), "min_peak_MB": min(peaks)}))
 
 
 if __name__ == "__main__":

@@ -1,2 +1,5 @@
 add_executable(bench_mainwindow ${CMAKE_CURRENT_LIST_DIR}/MainWindowBench.cpp)
 target_link_libraries(bench_mainwindow PRIVATE mainwindow kelmo_bench_main)
+add_executable(bench_large_projects ${CMAKE_CURRENT_LIST_DIR}/LargeProjectBench.cpp)
+target_link_libraries(bench_large_projects PRIVATE mainwindow kelmo_bench_main)
+set_target_properties(bench_large_projects PROPERTIES KELMO_BENCH_SMOKE_FILTER "MB:10/")

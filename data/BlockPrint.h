@@ -6,6 +6,7 @@
 // piece and an LF at the start of the next are one line end.
 #include "platform/FileStamp.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,10 +28,19 @@ public:
             if (text[0] == '\n')
                 i = 1;
         }
+        // The next CR and the next LF, each found by a search of its own.
+        auto next = [&text](char c, std::size_t from) {
+            const std::size_t at = text.find(c, from);
+            return at == std::string_view::npos ? text.size() : at;
+        };
+        std::size_t cr = next('\r', i);
+        std::size_t lf = next('\n', i);
         while (i < text.size()) {
-            std::size_t end = i;
-            while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-                ++end;
+            if (cr < i)
+                cr = next('\r', i);
+            if (lf < i)
+                lf = next('\n', i);
+            const std::size_t end = std::min(cr, lf);
             if (end == text.size()) {
                 print_.Add(text.substr(i));
                 open_ = true;

@@ -2,6 +2,7 @@
 
 #include "data/DataServices.h"
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
@@ -9,6 +10,7 @@
 #include "platform/Fonts.h"
 #include "platform/KeyCanvas.h"
 #include "platform/Numbers.h"
+#include "platform/StepProgress.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
@@ -438,7 +440,13 @@ void TJoinMessfeldForm::Button_CreateJoinFieldClick()
         return;
     }
     ResultField = result.get();
-    if (!Project || !Project->AddField(ResultField)) {
+    bool added = false;
+    if (Project) {
+        // Adding the field writes the whole project: a big one takes a while.
+        const StepProgress step(SavingStepText(Project->FileName));
+        added = Project->AddField(ResultField);
+    }
+    if (!added) {
         // Not added (no free name, or the file could not be written): the
         // project is as it was, the field goes and the user can try again.
         ResultField = nullptr;

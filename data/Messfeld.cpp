@@ -214,6 +214,34 @@ void CMessfeld::TakeUpWorkingMatrix()
         LoadLayer(-1);
 }
 
+void CMessfeld::SelectLayerInReserve(int index)
+{
+    if (index < 0 || index >= static_cast<int>(Layers.size()))
+        return;
+    StoreWorkingMatrix();
+    CurrentLayerIndex = index;
+    CurrentLayer = Layers[static_cast<size_t>(index)];
+    CDoubleVectorVector().swap(Values);
+    workingMatrixReleased_ = true;
+    CurrentLayer->NoValue = std::none_of(CurrentLayer->Values.begin(), CurrentLayer->Values.end(),
+                                         [](const CDoubleVector& column) {
+                                             return std::any_of(column.begin(), column.end(), IsDefinedValue);
+                                         });
+    ColumnTexts.Clear();
+    if (CurrentLayer->ColumnTexts.Count() > 0)
+        ColumnTexts = CurrentLayer->ColumnTexts;
+    ColorProfile.Assign(CurrentLayer->ColorProfile);
+}
+
+void CMessfeld::ReleaseValues()
+{
+    ReleaseWorkingMatrix();
+    for (CLayer* layer : Layers) {
+        CDoubleVectorVector().swap(layer->Values);
+        std::vector<double>().swap(layer->SortedValues);
+    }
+}
+
 void CMessfeld::LoadLayer(int index)
 {
     workingMatrixReleased_ = false;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A cell (or header real) without a value, shown "?/?".
@@ -165,7 +166,7 @@ public:
     // reader of a big file lets go of its lines first and then calls
     // SelectLayer(0), so the lines and both copies of a table are never held
     // at once.
-    bool ReadFromTextKeepingLayers(const TStringList& lines, int first, int last, int version);
+    bool ReadFromTextKeepingLayers(const TLineViews& lines, int first, int last, int version);
     // Whether the header line carries the tagged origin corner (Flags) and
     // memo: from version 322 on, and in any field that holds either, so that
     // a field of an older format keeps them (readers take the tags whatever
@@ -178,6 +179,14 @@ public:
     // While it is let go, commits leave the layer as it is.
     void ReleaseWorkingMatrix();
     void TakeUpWorkingMatrix();
+    // Makes layer index current for a field kept in reserve from the start
+    // (an import's result, written before anything shows it): as SelectLayer
+    // and ReleaseWorkingMatrix together, without ever copying the layer.
+    void SelectLayerInReserve(int index);
+    // A field in reserve whose values live on elsewhere now (an import's
+    // result once the file it was written to is read back) lets go of its
+    // layers' tables as well; taken up again, it holds no values.
+    void ReleaseValues();
 
     // Figures and editing operations on the working matrix.
     double GetMinValue() const;
@@ -261,10 +270,14 @@ public:
     // right after reading (the size and hash of that text), nobody changed
     // it, and the project file writes the block back as it was read.
     struct BlockAsRead {
-        std::string Text; // the lines, each with its CR LF
+        // The lines, each with its CR LF: a view into Store, which may be
+        // the whole text of the file as read (shared by the blocks of many
+        // fields) or a copy of this block alone.
+        std::shared_ptr<const std::string> Store;
+        std::string_view Text;
         int Lines = 0;
         std::size_t WrittenSize = 0;
-        std::size_t WrittenHash = 0;
+        std::uint64_t WrittenPrint = 0; // BytePrint of the text written
     };
     std::unique_ptr<BlockAsRead> ReadBlock;
 

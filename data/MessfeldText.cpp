@@ -475,37 +475,49 @@ namespace {
 // Texts written at or below this count as "not measured".
 constexpr double NotMeasuredLimit = -2147483000.0;
 
-TStringList Split(const std::string& text, char separator)
+TStringList Split(std::string_view text, char separator)
 {
     TStringList pieces;
     SplitPieces(text, separator, pieces);
     return pieces;
 }
 
-// A blank-separated line, trimmed: every blank ends a piece, two blanks in a
-// row give an empty piece, a blank at the end none. Views into the line.
-void SplitBlanks(std::string_view line, std::vector<std::string_view>& pieces)
+// The pieces of a blank-separated line, trimmed, in order: every blank ends
+// a piece, two blanks in a row give an empty piece, a blank at the end none.
+// Views into the line; each goes to take, which returns false to stop.
+template <class Take>
+void ForEachBlankPiece(std::string_view line, Take take)
 {
-    pieces.clear();
     size_t b = 0, e = line.size();
     while (b < e && static_cast<unsigned char>(line[b]) <= ' ')
         ++b;
     while (e > b && static_cast<unsigned char>(line[e - 1]) <= ' ')
         --e;
     size_t start = b;
-    for (size_t i = b; i < e; ++i) {
-        if (line[i] == ' ') {
-            pieces.push_back(line.substr(start, i - start));
-            start = i + 1;
-        }
+    while (start < e) {
+        const size_t blank = line.find(' ', start);
+        const size_t end = blank < e ? blank : e;
+        if (!take(line.substr(start, end - start)))
+            return;
+        start = end + 1;
     }
-    if (start < e)
-        pieces.push_back(line.substr(start, e - start));
+}
+
+// The same pieces in a list.
+void SplitBlanks(std::string_view line, std::vector<std::string_view>& pieces)
+{
+    pieces.clear();
+    ForEachBlankPiece(line, [&pieces](std::string_view piece) {
+        pieces.push_back(piece);
+        return true;
+    });
 }
 
 // A real written with either '.' or ',' as the decimal separator.
 bool TryRealAnySep(std::string_view text, double& value)
 {
+    if (TryPlainDecimal(text, value))
+        return true;
     if (text.find(',') == std::string_view::npos)
         return TryStrToFloat(text, value, '.');
     char buf[64];
@@ -561,7 +573,7 @@ unsigned UnsignedOr(const std::string& text, unsigned fallback)
 }
 
 // Integers of a blank-separated ruler or dimension line.
-std::vector<int> IntegerPieces(const std::string& line)
+std::vector<int> IntegerPieces(std::string_view line)
 {
     std::vector<std::string_view> pieces;
     SplitPieces(line, ' ', pieces);
@@ -579,7 +591,7 @@ std::vector<int> IntegerPieces(const std::string& line)
 // file keeps them relative to it (pass 0 otherwise). A ruler of one value
 // gets a second, unset entry so that the field has two positions on that
 // axis; returns whether that entry was added.
-bool ReadPlaneRuler(const std::string& line, int offset, std::vector<int>& ruler, int& count)
+bool ReadPlaneRuler(std::string_view line, int offset, std::vector<int>& ruler, int& count)
 {
     ruler = IntegerPieces(line);
     if (offset >= 1 && offset != MF_UNDEF_INT)
@@ -606,11 +618,11 @@ bool ReadDatePiece(const std::string& piece, bool time, DayMonthOrder order, dou
 // The day and month order that the dates of a block show (see
 // DateOrderShown): the first piece of each values line that settles it.
 // Unknown when none does, or when the block shows both.
-DayMonthOrder BlockDateOrder(const TStringList& lines, int from, int last)
+DayMonthOrder BlockDateOrder(const TLineViews& lines, int from, int last)
 {
     DayMonthOrder order = DayMonthOrder::Unknown;
     for (int k = from; k <= last; ++k) {
-        const std::string& line = lines[k];
+        const std::string_view line = lines[k];
         if (line.find('|') != std::string::npos)
             continue;
         const auto start = line.find_first_not_of(' ');
@@ -646,7 +658,7 @@ bool IsDateOrTimePiece(std::string_view piece, bool time)
 // the very marks of a values line), the layer header and text-item lines
 // are '|'-separated, and no values line holds a '|' (the writer puts the
 // broken bar for it in column texts).
-bool IsTimeVectorValuesLine(const std::string& line, int rows, std::vector<std::string_view>& pieces)
+bool IsTimeVectorValuesLine(std::string_view line, int rows, std::vector<std::string_view>& pieces)
 {
     if (line.find('|') != std::string::npos)
         return false;
@@ -690,13 +702,13 @@ uint32_t SensorHeadIdFromText(const std::string& text)
 
 bool CMessfeld::ReadFromText(const TStringList& lines, int first, int last, int version)
 {
-    ReadFromTextKeepingLayers(lines, first, last, version);
+    ReadFromTextKeepingLayers(TLineViews(lines), first, last, version);
     if (!Layers.empty())
         SelectLayer(0);
     return true;
 }
 
-bool CMessfeld::ReadFromTextKeepingLayers(const TStringList& lines, int first, int last, int version)
+bool CMessfeld::ReadFromTextKeepingLayers(const TLineViews& lines, int first, int last, int version)
 {
     if (first < 0 || first >= lines.Count() || last >= lines.Count())
         throw ERangeError("field block outside the file");
@@ -854,10 +866,10 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TStringList& lines, int first, i
         double date = 0, time = 0; // type 3: carried from column to column
         for (int col = 0; col < c; ++col, ++pos) {
             PulseProgress(static_cast<uint64_t>(pos), static_cast<uint64_t>(lines.Count()));
-            SplitBlanks(lines[pos], cells);
             CDoubleVector& column = layer->Values[static_cast<size_t>(col)];
             switch (Type) {
             case MF_TYPE_3D_POINTS:
+                SplitBlanks(lines[pos], cells);
                 column.resize(cells.size());
                 for (size_t u = 0; u < cells.size(); ++u) {
                     const std::string_view p = cells[u];
@@ -877,6 +889,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TStringList& lines, int first, i
                 }
                 break;
             case MF_TYPE_TIME_VECTOR: {
+                SplitBlanks(lines[pos], cells);
                 const int t = textRow ? 1 : 0;
                 column.assign(static_cast<size_t>(std::max(Rows - t, 0)), MF_NO_VALUE);
                 for (int u = 0; u < Rows; ++u) {
@@ -919,23 +932,29 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TStringList& lines, int first, i
                 }
                 break;
             }
-            default:
+            default: {
                 // A cell that is not a number has no value; it never becomes a
-                // reading of 0.
+                // reading of 0. The cells are taken one by one as the line
+                // gives them (SplitBlanks' pieces): a column may run to
+                // hundreds of thousands of cells.
                 column.assign(static_cast<size_t>(std::max(Rows, 0)), MF_NO_VALUE);
-                for (int u = 0; u < r && static_cast<size_t>(u) < cells.size(); ++u) {
-                    const std::string_view p = cells[static_cast<size_t>(u)];
+                int u = 0;
+                ForEachBlankPiece(lines[pos], [&](std::string_view p) {
+                    if (u >= r)
+                        return false;
                     double v;
                     if (p == "d") {
-                        continue;
                     } else if (p == "s") {
                         column[static_cast<size_t>(u)] = MF_MARKED_NO_VALUE;
                     } else if (TryRealAnySep(p, v)) {
                         column[static_cast<size_t>(u)] = v;
                         layer->NoValue = false;
                     }
-                }
+                    ++u;
+                    return true;
+                });
                 break;
+            }
             }
         }
         // The column added for a ruler of one value holds no values.
@@ -943,7 +962,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TStringList& lines, int first, i
             layer->Values[col].assign(static_cast<size_t>(std::max(Rows, 0)), MF_NO_VALUE);
 
         if (pos <= last)
-            layer->ColorProfile.FromText(lines[pos]);
+            layer->ColorProfile.FromText(std::string(lines[pos]));
         ++pos;
 
         if (Version > 300 || pos < last) {
@@ -997,7 +1016,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TStringList& lines, int first, i
             ++pos;
 
             if (pos <= last) {
-                const std::string& line = lines[pos];
+                const std::string_view line = lines[pos];
                 const TStringList items = Split(line, '|');
                 const int n = items.Count() > 0 ? StrToIntDef(items[0], 0) : 0;
                 ++pos;

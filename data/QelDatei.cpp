@@ -26,17 +26,25 @@ namespace {
 constexpr int NewFileVersion = 322;
 constexpr int FirstCurrentVersion = 300;
 
-std::size_t TextHash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+std::uint64_t PrintOfBytes(std::string_view bytes)
+{
+    BytePrint print;
+    print.Add(bytes);
+    return print.Value();
+}
 
-// Keeps lines first .. last as the field's block as read, where the field
-// just read writes something else; an untouched field then goes back to
-// the file as the file held it. Takes the field's print on the way.
-void KeepBlockAsRead(CMessfeld& field, const TStringList& lines, int first, int last)
+// Keeps lines first .. last of text as the field's block as read, where the
+// field just read writes something else; an untouched field then goes back
+// to the file as the file held it. Takes the field's print on the way.
+void KeepBlockAsRead(CMessfeld& field, const std::shared_ptr<const std::string>& text, const TLineViews& lines,
+                     int first, int last)
 {
     // The text the field writes is compared with the lines and printed piece
     // by piece as it is written: a big field's text is never held whole, nor
-    // written twice, in the common case that it reads the same.
+    // written twice.
     BlockPrint print(field.Name);
+    BytePrint written;
+    std::size_t writtenSize = 0;
     // The reading shows how far it is through the file; the writing here
     // adds nothing to that.
     const ProgressSpan quiet(0, 0);
@@ -45,15 +53,17 @@ void KeepBlockAsRead(CMessfeld& field, const TStringList& lines, int first, int 
     bool same = true;
     field.StreamText([&](std::string& piece) {
         print.Add(piece);
+        written.Add(piece);
+        writtenSize += piece.size();
         for (std::string_view rest(piece); same && !rest.empty();) {
             if (line > last) {
                 same = false;
                 break;
             }
-            const std::string& expected = lines[line];
+            const std::string_view expected = lines[line];
             if (at < expected.size()) {
                 const std::size_t n = std::min(rest.size(), expected.size() - at);
-                same = rest.compare(0, n, std::string_view(expected).substr(at, n)) == 0;
+                same = rest.compare(0, n, expected.substr(at, n)) == 0;
                 at += n;
                 rest.remove_prefix(n);
             } else {
@@ -70,20 +80,54 @@ void KeepBlockAsRead(CMessfeld& field, const TStringList& lines, int first, int 
     field.StoredPrint = print.Value();
     if (same && line == last + 1 && at == 0)
         return;
-    std::string written;
-    int count = 0;
-    field.AppendText(written, count);
-    std::string read;
-    for (int l = first; l <= last; ++l) {
-        read += lines[l];
-        read += "\r\n";
-    }
     auto block = std::make_unique<CMessfeld::BlockAsRead>();
-    block->Text = std::move(read);
+    // Lines that stand in the file each with its CR LF are the file's own
+    // bytes; others (another line end) are put together with CR LF.
+    const std::string_view whole(*text);
+    // Where a line of the text starts, counted from the text's start.
+    auto offset = [&](int l) { return static_cast<std::size_t>(lines[l].data() - whole.data()); };
+    bool inPlace = true;
+    for (int l = first; inPlace && l <= last; ++l) {
+        const std::size_t after = offset(l) + lines[l].size();
+        inPlace = whole.substr(after, 2) == "\r\n" && (l == last || offset(l + 1) == after + 2);
+    }
+    if (inPlace) {
+        const std::size_t begin = offset(first);
+        block->Store = text;
+        block->Text = whole.substr(begin, offset(last) + lines[last].size() + 2 - begin);
+    } else {
+        auto own = std::make_shared<std::string>();
+        for (int l = first; l <= last; ++l) {
+            own->append(lines[l]);
+            own->append("\r\n");
+        }
+        block->Text = *own;
+        block->Store = std::move(own);
+    }
     block->Lines = last - first + 1;
-    block->WrittenSize = written.size();
-    block->WrittenHash = TextHash(written);
+    block->WrittenSize = writtenSize;
+    block->WrittenPrint = written.Value();
     field.ReadBlock = std::move(block);
+}
+
+// The blocks kept as read hold the whole text of the file while they are
+// many; a few hold copies of their own and let the text go.
+void LetGoOfTextUnlessMostIsKept(const std::vector<CMessfeld*>& fields, std::size_t textSize)
+{
+    std::size_t kept = 0;
+    for (const CMessfeld* field : fields)
+        if (field->ReadBlock)
+            kept += field->ReadBlock->Text.size();
+    if (kept * 2 >= textSize)
+        return;
+    for (CMessfeld* field : fields) {
+        CMessfeld::BlockAsRead* block = field->ReadBlock.get();
+        if (!block || block->Store->size() == block->Text.size())
+            continue;
+        auto own = std::make_shared<const std::string>(block->Text);
+        block->Text = *own;
+        block->Store = std::move(own);
+    }
 }
 
 // What of a field's layout its text shows and taking up its first layer may
@@ -104,11 +148,30 @@ std::vector<std::size_t> WrittenShape(const CMessfeld& field)
 
 CQelDatei::CQelDatei(const std::string& fileName, UnreadReport report) : FileName(fileName)
 {
-    Read();
+    std::vector<CMessfeld*> pending;
+    {
+        const ProgressSpan reading(0, 85);
+        Read(pending);
+    }
+    {
+        const ProgressSpan takingUp(85, 100);
+        TakeUpWorkingMatrices(pending);
+    }
     // One message for every field that could not be read: a damaged file may
     // count hundreds of them.
     if (report == UnreadReport::Show && !UnreadFields.empty())
         DataEnv().ShowMessage(UnreadFieldsText());
+}
+
+CQelDatei::CQelDatei(const std::string& fileName, const ValuesFilter& keepValues) : FileName(fileName)
+{
+    std::vector<CMessfeld*> pending;
+    {
+        const ProgressSpan reading(0, 85);
+        Read(pending, keepValues);
+    }
+    const ProgressSpan takingUp(85, 100);
+    TakeUpWorkingMatrices(pending);
 }
 
 CQelDatei::~CQelDatei() = default;
@@ -174,32 +237,34 @@ std::string CQelDatei::UnreadFieldsText() const
     return "[" + positions + "/" + IntToStr(CountInFile) + "] " + text + FileName;
 }
 
-void CQelDatei::Read()
+void CQelDatei::Read(std::vector<CMessfeld*>& pending, const ValuesFilter& keepValues)
 {
-    TStringList lines;
+    // The file's text, and its lines as views into it.
+    std::shared_ptr<const std::string> text;
+    TLineViews lines;
     if (!FileName.empty() && (FileExists(FileName) || DirectoryExists(FileName))) {
-        // Reading the file and breaking it into lines take about as long as
-        // reading the fields from them.
-        std::string data;
+        auto data = std::make_shared<std::string>();
         {
             const ProgressSpan span(0, 15);
-            const bool read = ReadWholeFile(FileName, data);
+            const bool read = ReadWholeFile(FileName, *data);
             const int error = errno;
             if (!read)
                 throw Exception(FileFailureText(error));
         }
-        StampFrom(data);
-        const ProgressSpan span(15, 45);
-        lines.SetText(data);
+        StampFrom(*data);
+        const ProgressSpan span(15, 20);
+        text = std::move(data);
+        lines = TLineViews(*text);
     } else {
-        lines.Add(IntToStr(NewFileVersion) + " 0");
+        text = std::make_shared<const std::string>(IntToStr(NewFileVersion) + " 0\r\n");
+        lines = TLineViews(*text);
         errno = 0;
-        if (!FileName.empty() && !lines.SaveToFile(FileName))
+        if (!FileName.empty() && !WriteFileAtomic(FileName, *text))
             throw Exception(FileFailureText(errno, true));
         if (!FileName.empty())
-            StampFrom(lines.Text());
+            StampFrom(*text);
     }
-    const ProgressSpan span(45, 100);
+    const ProgressSpan span(20, 100);
 
     TStringList head;
     SplitPieces(lines[0], ' ', head);
@@ -222,9 +287,13 @@ void CQelDatei::Read()
 
     std::vector<std::size_t> starts;
     std::vector<std::string> names;
+    // The old format's text fields are read from a list of their own.
+    TStringList oldLines;
     if (Version == 250) {
         ReadOldIndex(FileName, count, starts);
         CountInFile = count;
+        if (!BinaryValues)
+            oldLines.SetText(*text);
     } else {
         TStringList index;
         SplitPieces(lines[1], '|', index);
@@ -252,14 +321,19 @@ void CQelDatei::Read()
                 if (BinaryValues)
                     ReadOldBinaryField(field.get(), FileName, starts[static_cast<size_t>(i)]);
                 else
-                    ReadOldField(field.get(), lines, static_cast<int>(starts[static_cast<size_t>(i)]));
+                    ReadOldField(field.get(), oldLines, static_cast<int>(starts[static_cast<size_t>(i)]));
             } else {
                 const int from = static_cast<int>(starts[static_cast<size_t>(i)]);
                 const int to = static_cast<int>(starts[static_cast<size_t>(i) + 1]) - 1;
                 field->ReadFromTextKeepingLayers(lines, from, to, Version);
-                KeepBlockAsRead(*field, lines, from, to);
+                KeepBlockAsRead(*field, text, lines, from, to);
                 field->StoredName = names[static_cast<size_t>(i)];
-                toSelect.push_back(field.get());
+                if (!keepValues || keepValues(*field)) {
+                    toSelect.push_back(field.get());
+                } else {
+                    field->ReleaseValues();
+                    field->ReadBlock.reset();
+                }
             }
             field->Version = Version;
             Fields.push_back(std::move(field));
@@ -280,7 +354,7 @@ void CQelDatei::Read()
                 continue;
             }
             for (long long l = from; l <= to; ++l)
-                kept.Lines.push_back(lines[static_cast<int>(l)]);
+                kept.Lines.emplace_back(lines[static_cast<int>(l)]);
             UnreadBlocks.push_back(std::move(kept));
         }
     }
@@ -290,9 +364,19 @@ void CQelDatei::Read()
 
     // The lines go before the fields take their first layers into their
     // working matrices: a big file never holds its text and both copies of
-    // its tables at once.
-    lines = TStringList();
-    for (CMessfeld* field : toSelect) {
+    // its tables at once, unless most of its blocks go back as read.
+    lines = TLineViews();
+    oldLines.Clear();
+    LetGoOfTextUnlessMostIsKept(toSelect, text->size());
+    text.reset();
+    pending = std::move(toSelect);
+}
+
+void CQelDatei::TakeUpWorkingMatrices(const std::vector<CMessfeld*>& fields)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        PulseProgress(i, fields.size());
+        CMessfeld* field = fields[i];
         if (field->Layers.empty())
             continue;
         // The print is of the field as this program writes it (another
@@ -503,13 +587,19 @@ std::string CQelDatei::BuildText(std::vector<std::uint64_t>* prints)
         CMessfeld* field = Fields[f];
         int lineCount = 0;
         const std::size_t start = body.size();
-        field->AppendText(body, lineCount);
+        {
+            // Each field its share of the work, by its place.
+            const double share = 100.0 / static_cast<double>(Fields.size());
+            const ProgressSpan span(share * static_cast<double>(f), share * static_cast<double>(f + 1));
+            PulseMessages();
+            field->AppendText(body, lineCount);
+        }
         if (prints)
             prints->push_back(PrintOfText(field->Name, std::string_view(body).substr(start)));
         // A field nobody changed since it was read goes back as it was read.
         if (const CMessfeld::BlockAsRead* read = field->ReadBlock.get();
             read && body.size() - start == read->WrittenSize
-            && TextHash(std::string_view(body).substr(start)) == read->WrittenHash) {
+            && PrintOfBytes(std::string_view(body).substr(start)) == read->WrittenPrint) {
             body.resize(start);
             body += read->Text;
             lineCount = read->Lines;
@@ -569,19 +659,31 @@ bool CQelDatei::Save(const std::string& fileName)
     // in first; the changes made here are applied to it.
     // A file that went (removed, or moved away by another program) is not
     // written anew: the user is told instead.
-    if (own && ChangedOnDisk()) {
-        if (!FileExists(FileName)) {
-            LastRefusal = Refusal::FileGone;
-            return false;
+    if (own) {
+        const ProgressSpan checking(0, 30);
+        if (ChangedOnDisk()) {
+            if (!FileExists(FileName)) {
+                LastRefusal = Refusal::FileGone;
+                return false;
+            }
+            if (!TakeFromFile(true))
+                return false;
         }
-        if (!TakeFromFile(true))
-            return false;
     }
     std::vector<std::uint64_t> prints;
     std::string text;
     try {
-        text = BuildText(&prints);
-        if (!WriteFileAtomic(target, text)) {
+        // Composing the text takes most of the time, writing it the rest.
+        {
+            const ProgressSpan composing(30, 80);
+            text = BuildText(&prints);
+        }
+        // The write, and the wait for the disk at its end, go on beside the
+        // window, which keeps answering.
+        const ProgressSpan writing(80, 100);
+        bool written = false;
+        RunWhileAnswering([&] { written = WriteFileAtomic(target, text); });
+        if (!written) {
             LastRefusal = Refusal::WriteFailed;
             return false;
         }

@@ -160,7 +160,19 @@ public:
     bool NotFullyRead = false;
 
 private:
-    void Read();
+    // Whether a field just read keeps its values; one that does not keeps
+    // only its header, names and print (what a comparison with the fields
+    // in memory needs).
+    using ValuesFilter = std::function<bool(const CMessfeld& read)>;
+    // Reads fileName as the public constructor with UnreadReport::Keep does,
+    // each field's values only where keepValues says so.
+    CQelDatei(const std::string& fileName, const ValuesFilter& keepValues);
+    // Reads the file; the fields read whose first layers are still to be
+    // taken into their working matrices go to pending.
+    void Read(std::vector<CMessfeld*>& pending, const ValuesFilter& keepValues = {});
+    // The end of reading: the first layer of each pending field goes into
+    // its working matrix.
+    static void TakeUpWorkingMatrices(const std::vector<CMessfeld*>& pending);
     // The first of "base(n+1)" .. "base(999)" that taken does not hold for
     // name "base(n)" (or "name(1)" ..); empty when none is free.
     static std::string FreeNameFor(const std::string& name, const std::function<bool(const std::string&)>& taken);

@@ -7,6 +7,7 @@
 #include "data/DataServices.h"
 #include "data/ReadFailure.h"
 #include "platform/Files.h"
+#include "platform/MessagePulse.h"
 
 #include <algorithm>
 #include <deque>
@@ -81,8 +82,13 @@ bool CQelDatei::FieldsChangedOnDisk(const std::vector<CMessfeld*>& fields, std::
 
 std::uint64_t CQelDatei::PrintOfText(const std::string& name, std::string_view text)
 {
+    // Slice by slice: the text of a big field takes a while.
+    constexpr std::size_t slice = std::size_t(4) << 20;
     BlockPrint print(name);
-    print.Add(text);
+    for (std::size_t at = 0; at < text.size(); at += slice) {
+        PulseMessages();
+        print.Add(text.substr(at, slice));
+    }
     return print.Value();
 }
 
@@ -140,8 +146,35 @@ bool CQelDatei::TakeFromFile(bool keepOwn)
         LastRefusal = Refusal::FileGone;
         return false;
     }
-    int error = 0;
-    std::unique_ptr<CQelDatei> stored = Open(FileName, error, nullptr, UnreadReport::Keep);
+    // The fields in memory by the name the file held them under, in order:
+    // each field of the file takes the first of its name not yet taken.
+    auto namesInMemory = [this] {
+        std::unordered_map<std::string, std::deque<std::size_t>> byStoredName;
+        for (std::size_t i = 0; i < Fields.size(); ++i)
+            if (!Fields[i]->StoredName.empty())
+                byStoredName[Fields[i]->StoredName].push_back(i);
+        return byStoredName;
+    };
+    // A field the file holds as it held it when memory took it needs no
+    // values from the file: memory keeps its own. So a big project whose file
+    // another program changed in a few fields holds only those twice.
+    std::unique_ptr<CQelDatei> stored;
+    {
+        auto byStoredName = namesInMemory();
+        const ValuesFilter keepValues = [&](const CMessfeld& read) {
+            const auto named = byStoredName.find(read.StoredName);
+            if (named == byStoredName.end() || named->second.empty())
+                return true;
+            const std::size_t i = named->second.front();
+            named->second.pop_front();
+            return Fields[i]->StoredPrint != read.StoredPrint;
+        };
+        try {
+            stored.reset(new CQelDatei(FileName, keepValues));
+        } catch (const std::exception&) {
+            stored.reset();
+        }
+    }
     // A file that does not read whole gives nothing to apply changes to.
     if (!stored || !stored->FirstLineRead || stored->NotFullyRead || !stored->UnreadBlocks.empty()) {
         LastRefusal = Refusal::FileUnreadable;
@@ -178,12 +211,7 @@ bool CQelDatei::TakeFromFile(bool keepOwn)
     std::vector<Entry> plan;
     std::vector<bool> used(Fields.size(), false);
     std::vector<bool> deletedUsed(deleted_.size(), false);
-    // The fields in memory by the name the file held them under, in order:
-    // each field of the file takes the first of its name not yet taken.
-    std::unordered_map<std::string, std::deque<std::size_t>> byStoredName;
-    for (std::size_t i = 0; i < Fields.size(); ++i)
-        if (!Fields[i]->StoredName.empty())
-            byStoredName[Fields[i]->StoredName].push_back(i);
+    auto byStoredName = namesInMemory();
     for (std::size_t d = 0; d < stored->Fields.size(); ++d) {
         const CMessfeld* onDisk = stored->Fields[d];
         std::size_t i = Fields.size();
@@ -268,12 +296,8 @@ bool CQelDatei::TakeFromFile(bool keepOwn)
         renamed[p] = true;
     }
     // Carry it out: objects that stay keep their place in the file's order.
-    std::vector<std::unique_ptr<CMessfeld>> mine;
-    while (!Fields.empty())
-        mine.push_back(Fields.Release(0));
-    std::vector<std::unique_ptr<CMessfeld>> theirs;
-    while (!stored->Fields.empty())
-        theirs.push_back(stored->Fields.Release(0));
+    std::vector<std::unique_ptr<CMessfeld>> mine = Fields.ReleaseAll();
+    std::vector<std::unique_ptr<CMessfeld>> theirs = stored->Fields.ReleaseAll();
     for (const Entry& entry : plan) {
         std::unique_ptr<CMessfeld>& from = entry.FromFile ? theirs[entry.Index] : mine[entry.Index];
         if (entry.OnDisk)
@@ -285,6 +309,13 @@ bool CQelDatei::TakeFromFile(bool keepOwn)
     for (std::unique_ptr<CMessfeld>& left : mine)
         if (left)
             Retired.push_back(std::move(left));
+    // The file's fields that were not taken go one by one: a big project's
+    // take much freeing.
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        if ((i & 255) == 0)
+            PulseMessages();
+        theirs[i].reset();
+    }
     Version = stored->Version;
     BinaryValues = stored->BinaryValues;
     CountInFile = stored->CountInFile;

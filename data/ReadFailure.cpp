@@ -1,10 +1,19 @@
 #include "data/ReadFailure.h"
 
 #include "data/DataServices.h"
+#include "modules/TextLookup.h"
+#include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/SystemInfo.h"
 
 #include <cerrno>
+
+namespace {
+
+// "lese Daten" / "reading data".
+constexpr int kReadingDataTextId = 2009;
+
+} // namespace
 
 std::string DataText(const char* german, const char* english)
 {
@@ -57,4 +66,15 @@ std::string FileFailureReason(int error)
                + IntToStr(error) + (system.empty() ? "." : ": " + system);
     }
     }
+}
+
+std::string ReadingStepText(const std::string& path)
+{
+    return ExtractFileName(path) + " - " + GetText(kReadingDataTextId);
+}
+
+std::string SavingStepText(const std::string& path)
+{
+    // The text table has no line for it.
+    return ExtractFileName(path) + " - " + DataText("speichere Daten", "saving data");
 }

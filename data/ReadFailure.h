@@ -1,6 +1,7 @@
 #pragma once
 // Why a file could not be read or made, as the user is told it: in the
-// interface's language, from the system's error number.
+// interface's language, from the system's error number. And what a long
+// step does with a file, as the status line shows it (StepProgress).
 #include <string>
 
 // The German or the English text, by the interface's language.
@@ -14,3 +15,6 @@ std::string FileFailureText(int error, bool creating = false);
 // Why a file could not be read or written, the sentence alone (what
 // FileFailureText puts after its lead), for an error number (errno).
 std::string FileFailureReason(int error);
+// The file's name and "reading data", or "saving data".
+std::string ReadingStepText(const std::string& path);
+std::string SavingStepText(const std::string& path);

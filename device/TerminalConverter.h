@@ -15,6 +15,7 @@
 // device holds exactly the data that was downloaded, completely, and saved.
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
+#include "data/QelDatei.h"
 #include "platform/StringList.h"
 
 #include "device/CalibrationCurveData.h"
@@ -118,6 +119,15 @@ public:
     // reason shown to the user) when it could not be written; the previous
     // file is then unchanged.
     bool SaveToFile(const std::string& path);
+    // Writes the result list as the terminal buffer file at path and reads
+    // that file back: the file as read, or null when it was not written
+    // (written false; the results stay as they were, and the user has been
+    // told why) or could not be read (errorCode and reason as
+    // CQelDatei::Open gives them). Once written, the results keep no tables
+    // of their own (CMessfeld::ReleaseValues): the file holds them, and a
+    // big import never holds its table more than twice.
+    std::unique_ptr<CQelDatei> StoreAndReadBack(const std::string& path, bool& written, int& errorCode,
+                                                std::string* reason, CQelDatei::UnreadReport report);
 
     // Erasing a raw-stream handheld.
     bool CanClearDevice() const { return Mode == ConverterRawHandheld; }

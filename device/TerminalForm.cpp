@@ -235,27 +235,12 @@ bool TTerminalForm::StoreResults()
     // The conversion's text and working copies are gone; the buffer file's
     // text takes fresh memory of its own, so theirs goes back first.
     ReturnFreeMemory();
-    // Writing and reading back a big import take a while each, about as
-    // long: the window answers in between.
-    {
-        const ProgressSpan span(0, 50);
-        if (!Converter->SaveToFile(path))
-            return false;
-    }
-    terminal::ProcessMessages();
-    // Once written, the results are the file's content: their working
-    // matrices go while the file is read back (a big import would otherwise
-    // hold its table four times) and come back should the reading fail.
-    for (CMessfeld* field : Converter->Results)
-        field->ReleaseWorkingMatrix();
+    bool written = false;
     int error = 0;
-    const ProgressSpan span(50, 100);
-    std::unique_ptr<CQelDatei> file(CQelDatei::Open(path, error));
-    if (!file) {
-        for (CMessfeld* field : Converter->Results)
-            field->TakeUpWorkingMatrix();
+    std::unique_ptr<CQelDatei> file =
+        Converter->StoreAndReadBack(path, written, error, nullptr, CQelDatei::UnreadReport::Show);
+    if (!file)
         return false;
-    }
     DeviceFile = std::move(file);
     ++imports_;
     resultsStored_ = true;

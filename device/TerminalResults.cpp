@@ -10,6 +10,8 @@
 #include "platform/FileIO.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
+#include "platform/SystemInfo.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
 
@@ -105,12 +107,41 @@ bool CTerminalConverter::SaveToFile(const std::string& path)
     // the previous buffer file whole.
     std::string error;
     const ProgressSpan span(composed, 100);
-    if (!WriteFileAtomic(path, text, &error)) {
+    // The write goes on beside the window, which keeps answering; the
+    // system's reason is put into words here, in the interface's language.
+    bool written = false;
+    RunWhileAnswering([&] { written = WriteFileAtomic(path, text); });
+    if (!written) {
+        error = SystemReasonPhrase(GetLastOSError());
         MessageBox(error, "WindowsInternalError", MsgButtons::Ok, MsgIcon::Information);
         return false;
     }
     ResultsSaved = true;
     return true;
+}
+
+std::unique_ptr<CQelDatei> CTerminalConverter::StoreAndReadBack(const std::string& path, bool& written,
+                                                               int& errorCode, std::string* reason,
+                                                               CQelDatei::UnreadReport report)
+{
+    errorCode = 0;
+    // Writing and reading back a big import take a while each, about as
+    // long: the window answers in between.
+    {
+        const ProgressSpan span(0, 50);
+        written = SaveToFile(path);
+    }
+    if (!written)
+        return nullptr;
+    PulseMessages();
+    // Once written, the results are the file's content: they let go of
+    // their tables before the file is read back, so that a big import
+    // never holds its table more than twice. Should the reading fail, the
+    // file still holds them.
+    for (CMessfeld* field : Results)
+        field->ReleaseValues();
+    const ProgressSpan span(50, 100);
+    return CQelDatei::Open(path, errorCode, reason, report);
 }
 
 bool CTerminalConverter::CheckDevice()

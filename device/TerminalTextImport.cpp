@@ -16,6 +16,7 @@
 #include "platform/Locale.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
+#include "platform/StringList.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -76,47 +77,11 @@ void SplitTokens(std::string_view line, char separator, std::vector<std::string_
     }
 }
 
-// Plain decimals ("-12.5", "7", "3,25"), by far the most common tokens,
-// read directly: m / 10^k with m below 2^53 and k at most 22 is exactly the
-// correctly rounded value that the general reader gives. False: not plain,
-// left to the general reader.
-bool PlainDecimal(std::string_view token, double& value)
-{
-    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    size_t i = 0;
-    const bool negative = !token.empty() && token[0] == '-';
-    if (!token.empty() && (token[0] == '-' || token[0] == '+'))
-        ++i;
-    uint64_t mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    bool mark = false;
-    for (; i < token.size(); ++i) {
-        const char c = token[i];
-        if (c >= '0' && c <= '9') {
-            if (++digits > 15)
-                return false;
-            mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-            decimals += mark ? 1 : 0;
-        } else if ((c == '.' || c == ',') && !mark && digits > 0) {
-            mark = true;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0 || (mark && decimals == 0))
-        return false;
-    const double v = static_cast<double>(mantissa) / powers[decimals];
-    value = negative ? -v : v;
-    return true;
-}
-
 // A token as a number: trimmed, every '.' and ',' read as the decimal mark.
 bool TokenValue(std::string_view token, char decimal, double& value)
 {
     token = TrimBlanks(token);
-    if (PlainDecimal(token, value))
+    if (TryPlainDecimal(token, value))
         return true;
     char buffer[512];
     std::string longToken;
@@ -128,28 +93,6 @@ bool TokenValue(std::string_view token, char decimal, double& value)
     for (size_t i = 0; i < token.size(); ++i)
         out[i] = token[i] == '.' || token[i] == ',' ? decimal : token[i];
     return TryStrToFloat(std::string_view(out, token.size()), value, decimal);
-}
-
-// The lines of a text broken at CR LF, CR or LF; a line break at the very
-// end adds no empty line.
-void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines)
-{
-    lines.clear();
-    lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        if ((lines.size() & 16383) == 0)
-            PulseMessages(); // a big text takes a while: the window answers meanwhile
-        lines.push_back(text.substr(start, i - start));
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
 }
 
 } // namespace
@@ -171,7 +114,7 @@ bool CTerminalConverter::ImportTextTable(TStringList* lines)
 bool CTerminalConverter::ImportText(std::string_view text)
 {
     std::vector<std::string_view> lines;
-    SplitTextLines(text, lines);
+    SplitLines(text, lines);
     PulseMessages(); // each step over a big table takes a while
     if (lines.empty()) {
         Status = ConverterNothing;
@@ -274,9 +217,9 @@ bool CTerminalConverter::ImportTableLines(const std::vector<std::string_view>& l
     layer->PairKeys.clear();
     layer->PairValues.clear();
     terminal::SetLayerQuantity(*layer, 0);
-    field->CurrentLayerIndex = -1;
-    field->CurrentLayer = nullptr;
-    field->SelectLayer(0);
+    // Written to the buffer file before anything shows it: the field goes
+    // to the results in reserve, without a copy of its table.
+    field->SelectLayerInReserve(0);
     PulseMessages();
 
     WorkingList.push_back(std::move(field));

@@ -38,6 +38,7 @@
 #include "platform/Application.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/StepProgress.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
@@ -188,6 +189,7 @@ TMainForm::TMainForm(QWidget* parent)
     DeviceSetup = std::make_unique<CDeviceSetupPart>(*this);
     BuildControls();
     BuildTrees();
+    StepProgress::SetDisplay([this](const std::string& what, int percent) { ShowStep(what, percent); });
 
     CommandLinePath = ProjectFileFromCommandLine(CommandLineArguments());
 
@@ -327,6 +329,7 @@ TMainForm::TMainForm(QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    StepProgress::SetDisplay({});
     // Tearing the controls down changes pages and texts: nothing of that
     // may reach the handlers of a window that is going away.
     for (QWidget* control : findChildren<QWidget*>())

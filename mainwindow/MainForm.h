@@ -181,11 +181,13 @@ public:
     // window comes to the front. Before the deferred start-up has run the
     // path waits for it.
     void OpenHandedCommandLine(const std::string& workingFolder, const std::vector<std::string>& arguments) override;
-    // Imports a text table into the terminal buffer file; reason (when
-    // given) gets why a table was refused, or that the user kept the data
-    // loaded so far. The table is read and converted first: only one that
-    // converted asks whether it may replace the imported data.
-    bool ImportTextTable(const TStringList& lines, std::string* reason = nullptr);
+    // Imports the text of a table into the terminal buffer file and reads
+    // that file back: the file as read, or null with why in message (a
+    // table refused, the user keeping the data loaded so far, a buffer file
+    // that does not read); unread names the fields that could not be read.
+    // The table is converted first: only one that converted asks whether it
+    // may replace the imported data.
+    std::unique_ptr<CQelDatei> ImportTextTable(std::string text, std::string& message, std::string& unread);
     // Whether the data of the last import would be lost by a new one: the
     // import buffer holds fields, or the import's converter holds results.
     bool HoldsImportedData() const;
@@ -470,6 +472,9 @@ public:
     QToolButton* ModeButton_Report = nullptr;
     QToolButton* ModeButton_Setup = nullptr;
     QLabel* Label_ModulHelp = nullptr;
+    // The status line at the window's foot: what a long step (reading or
+    // saving a big file) does and how far it is.
+    QLabel* Label_Step = nullptr;
     QSplitter* SplitterRightHoriz = nullptr;
     QGroupBox* ControlPanel = nullptr;
     QTabWidget* Pages_Control = nullptr;
@@ -569,6 +574,9 @@ protected:
 private:
     // MainFormLayout.cpp
     void BuildControls();
+    // Shows a step's text and percentage in the status line (Label_Step);
+    // an empty text clears it.
+    void ShowStep(const std::string& what, int percent);
     void BuildTrees();
     void BuildFileChooser();
     void BuildMemoPage();

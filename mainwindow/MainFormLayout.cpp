@@ -14,6 +14,7 @@
 
 #include "app/Optionen.h"
 #include "platform/Controls.h"
+#include "platform/Cp1252.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -98,6 +100,22 @@ QAction* NewEntry(QMenu* menu, const char* name, int textId, bool visible = true
 
 } // namespace
 
+void TMainForm::ShowStep(const std::string& what, int percent)
+{
+    if (!Label_Step)
+        return;
+    if (what.empty()) {
+        Label_Step->clear();
+        return;
+    }
+    // A long name gives way in its middle: the percentage always shows.
+    const QString tail = QStringLiteral(" %1 %").arg(percent);
+    const QFontMetrics metrics = Label_Step->fontMetrics();
+    const int room = std::max(Label_Step->contentsRect().width(), statusBar()->width() - 40)
+                     - metrics.horizontalAdvance(tail);
+    Label_Step->setText(metrics.elidedText(FileNameToQString(what), Qt::ElideMiddle, std::max(room, 0)) + tail);
+}
+
 void TMainForm::BuildControls()
 {
     setGeometry(kFormLeft, kFormTop, kFormWidth, kFormHeight);
@@ -109,6 +127,12 @@ void TMainForm::BuildControls()
     SplitterMainVert->setHandleWidth(5);
     SplitterMainVert->setChildrenCollapsible(false);
     setCentralWidget(SplitterMainVert);
+
+    // The status line across the window's foot: what a long step does and
+    // how far it is, readable in full whatever the width of the trees.
+    Label_Step = new QLabel(statusBar());
+    Label_Step->setObjectName("Label_Step");
+    statusBar()->addWidget(Label_Step, 1);
 
     FileChoosePanel = NewControl<QGroupBox>(SplitterMainVert, "FileChoosePanel", 1700);
     FileChoosePanel->setMinimumWidth(kSplitterMinSize);

@@ -22,9 +22,9 @@
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
-#include "platform/InputHold.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
+#include "platform/StepProgress.h"
 #include "platform/StringList.h"
 #include "platform/SystemInfo.h"
 #include "platform/WidgetText.h"
@@ -33,6 +33,7 @@
 #include <QTreeWidget>
 
 #include <cerrno>
+#include <optional>
 #include <new>
 
 namespace {
@@ -50,8 +51,6 @@ constexpr int kTextTableMode = 9;
 constexpr int kNoValidFileTextId = 1246;
 // The reader's code for text that does not convert into a number.
 constexpr int kConvertError = 10048;
-// How often the window gets its turn while a table is opened.
-constexpr uint32_t kOpenPulseIntervalMs = 50;
 
 TextTableImporter& InstalledImporter()
 {
@@ -71,16 +70,15 @@ std::string TrimPath(const std::string& path)
     return path.substr(first, last - first);
 }
 
-// A project file read without letting a damaged file end the program. Null,
-// with the reason in message, when nothing of it was read: it cannot be read,
-// its first line is no number (random bytes, no project file), or none of its
-// fields reads. Otherwise unread names in one text the fields that could not
-// be read (empty when all were read).
-std::unique_ptr<CQelDatei> ReadProjectFile(const std::string& path, std::string& message, std::string& unread)
+// A project file as reading gave it (null with errorCode and reason when
+// it could not be read), checked: null, with the reason in message, when
+// nothing of it was read: it cannot be read, its first line is no number
+// (random bytes, no project file), or none of its fields reads. Otherwise
+// unread names in one text the fields that could not be read (empty when
+// all were read).
+std::unique_ptr<CQelDatei> CheckedProjectFile(std::unique_ptr<CQelDatei> file, int error, const std::string& reason,
+                                              std::string& message, std::string& unread)
 {
-    int error = 0;
-    std::string reason;
-    std::unique_ptr<CQelDatei> file(CQelDatei::Open(path, error, &reason, CQelDatei::UnreadReport::Keep));
     // A file whose numbers do not read, or whose first line is none, is no
     // project file: the message says so (the detail names what did not read).
     if (!file) {
@@ -104,6 +102,16 @@ std::unique_ptr<CQelDatei> ReadProjectFile(const std::string& path, std::string&
     return file;
 }
 
+// A project file read without letting a damaged file end the program; as
+// CheckedProjectFile says.
+std::unique_ptr<CQelDatei> ReadProjectFile(const std::string& path, std::string& message, std::string& unread)
+{
+    int error = 0;
+    std::string reason;
+    std::unique_ptr<CQelDatei> file(CQelDatei::Open(path, error, &reason, CQelDatei::UnreadReport::Keep));
+    return CheckedProjectFile(std::move(file), error, reason, message, unread);
+}
+
 bool AskReplaceImportedData()
 {
     return MessageBox(Optionen->GetText(kLoseLoadedDataTextId), Optionen->GetText(kReadingDataTextId), MsgButtons::YesNo,
@@ -118,17 +126,22 @@ void SetTextTableImporter(TextTableImporter importer)
     InstalledImporter() = std::move(importer);
 }
 
-bool TMainForm::ImportTextTable(const TStringList& lines, std::string* reason)
+std::unique_ptr<CQelDatei> TMainForm::ImportTextTable(std::string text, std::string& message, std::string& unread)
 {
+    const std::string& buffer = Optionen->TerminalBuffer;
     if (const TextTableImporter& import = InstalledImporter()) {
         // A stand-in for the converter cannot tell whether the table
         // converts: the user is asked before it runs.
         if (HoldsImportedData() && !AskReplaceImportedData()) {
-            if (reason)
-                *reason = Optionen->GetText(kCanceledTextId);
-            return false;
+            message = Optionen->GetText(kCanceledTextId);
+            return nullptr;
         }
-        return import(lines, Optionen->TerminalBuffer);
+        TStringList lines;
+        lines.SetText(text);
+        std::string().swap(text);
+        if (!import(lines, buffer))
+            return nullptr;
+        return ReadProjectFile(buffer, message, unread);
     }
     // The table goes through a converter of the import dialog's kind, which
     // asks, as the import dialog's own does, only once the table has
@@ -137,23 +150,37 @@ bool TMainForm::ImportTextTable(const TStringList& lines, std::string* reason)
     // its own; one that failed or was declined leaves the earlier one.
     auto converter = std::make_unique<CTerminalConverter>(MainPort, SecondPort, kTextTableMode, CurrentDrawProfile, 0, 0);
     converter->ReplacesKeptData = HoldsImportedData();
-    TStringList table = lines;
-    if (!converter->Convert(&table)) {
+    bool converted;
+    {
+        // The text is read in place and goes once its values are taken.
+        const ProgressSpan converting(0, 40);
+        converted = converter->ConvertText(text);
+        std::string().swap(text);
+    }
+    if (!converted) {
         // The converter names what it refused: text that gives no table, a
         // table far larger than its text.
-        if (reason) {
-            if (converter->Status == ConverterDeclined)
-                *reason = Optionen->GetText(kCanceledTextId);
-            else
-                *reason = converter->ProgressText.empty() ? Optionen->GetText(kNoTableTextId) : converter->ProgressText;
-        }
-        return false;
+        if (converter->Status == ConverterDeclined)
+            message = Optionen->GetText(kCanceledTextId);
+        else
+            message = converter->ProgressText.empty() ? Optionen->GetText(kNoTableTextId) : converter->ProgressText;
+        return nullptr;
     }
     std::unique_ptr<CTerminalConverter>& kept = TerminalForm ? TerminalForm->Converter : textTableConverter_;
     kept = std::move(converter);
+    const ProgressSpan storing(40, 100);
+    if (kept->Results.empty())
+        return ReadProjectFile(buffer, message, unread);
     // A buffer file that could not be written (the user was told why) would
     // show the previous import as if it were this one.
-    return kept->Results.empty() || kept->SaveToFile(Optionen->TerminalBuffer);
+    bool written = false;
+    int error = 0;
+    std::string reason;
+    std::unique_ptr<CQelDatei> file =
+        kept->StoreAndReadBack(buffer, written, error, &reason, CQelDatei::UnreadReport::Keep);
+    if (!written)
+        return nullptr;
+    return CheckedProjectFile(std::move(file), error, reason, message, unread);
 }
 
 bool TMainForm::HoldsImportedData() const
@@ -203,64 +230,45 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
             // opened. A table is imported into the import buffer; a project
             // file is only shown in the device-data tree and leaves the
             // buffer alone.
+            // Reading a big table, converting it, writing the buffer file and
+            // reading that back take a while, and so do reading a big project
+            // file and listing its fields: the status line shows how far the
+            // work is, the window answers in between, and the user's clicks
+            // and keys are held back.
+            std::optional<StepProgress> step;
+            if (MayReplaceDeviceFile() && (table || extension == ".QEL"))
+                step.emplace(ReadingStepText(path));
             if (!MayReplaceDeviceFile()) {
             } else if (table) {
-                // Reading a big table, converting it, writing the buffer file
-                // and reading that back take a while: the window repaints in
-                // between and the device-data tree's first line shows how far
-                // the work is, while the user's input waits for its end.
-                // A tree without a first line gets one for the time of the work.
-                QTreeWidgetItem* first = Terminal_TreeView->topLevelItem(0);
-                const std::string caption = first ? GetNodeText(first) : std::string();
-                QTreeWidgetItem* progressLine = nullptr;
-                if (!first) {
-                    progressLine = new QTreeWidgetItem;
-                    Terminal_TreeView->addTopLevelItem(progressLine);
-                }
+                std::string text;
+                bool read = false;
                 {
-                    const UserInputHold hold;
-                    const MessagePulse pulse(kOpenPulseIntervalMs, [this](int percent) {
-                        if (QTreeWidgetItem* shown = Terminal_TreeView->topLevelItem(0))
-                            SetNodeText(shown, Optionen->GetText(kReadingDataTextId) + " " + IntToStr(percent) + " %");
-                    });
-                    TStringList lines;
-                    bool imported = false;
-                    {
-                        const ProgressSpan reading(0, 30);
-                        std::string bytes;
-                        try {
-                            imported = ReadWholeFile(path, bytes);
-                            if (imported)
-                                lines.SetText(TextFileToAnsi(std::move(bytes)));
-                            else
-                                message = FileFailureText(errno);
-                        } catch (const std::bad_alloc&) {
-                            imported = false;
-                            message = FileFailureText(ENOMEM);
-                        }
-                    }
-                    if (imported) {
-                        const ProgressSpan converting(30, 75);
-                        imported = ImportTextTable(lines, &message);
-                    }
-                    lines.Clear();
-                    if (imported) {
-                        const ProgressSpan rereading(75, 100);
-                        if (auto file = ReadProjectFile(Optionen->TerminalBuffer, message, unread)) {
-                            SetDeviceFile(std::move(file));
-                            result = true;
-                        }
+                    const ProgressSpan reading(0, 15);
+                    try {
+                        read = ReadWholeFile(path, text);
+                        if (read)
+                            text = TextFileToAnsi(std::move(text));
+                        else
+                            message = FileFailureText(errno);
+                    } catch (const std::bad_alloc&) {
+                        read = false;
+                        message = FileFailureText(ENOMEM);
                     }
                 }
-                // The tree may have been rebuilt meanwhile, the line with it.
-                if (progressLine) {
-                    if (Terminal_TreeView->indexOfTopLevelItem(progressLine) >= 0)
-                        delete progressLine;
-                } else if (QTreeWidgetItem* shown = Terminal_TreeView->topLevelItem(0); shown && !result) {
-                    SetNodeText(shown, caption);
+                if (read) {
+                    const ProgressSpan importing(15, 95);
+                    if (auto file = ImportTextTable(std::move(text), message, unread)) {
+                        SetDeviceFile(std::move(file));
+                        result = true;
+                    }
                 }
             } else if (extension == ".QEL") {
-                if (auto file = ReadProjectFile(path, message, unread)) {
+                std::unique_ptr<CQelDatei> file;
+                {
+                    const ProgressSpan reading(0, 95);
+                    file = ReadProjectFile(path, message, unread);
+                }
+                if (file) {
                     // One file, one loaded copy: nodes of the project tree
                     // that hold it let it go, so no older copy writes over
                     // what is changed here.
@@ -270,6 +278,7 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                 }
             }
             if (result) {
+                const ProgressSpan listing(95, 100);
                 FillDeviceDataTree();
                 if (QTreeWidgetItem* first = Terminal_TreeView->topLevelItem(0)) {
                     SetNodeKind(first, TreeNodeKind::ProjectFile, TreeNodeState::Loaded);
@@ -280,6 +289,7 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                 if (!unread.empty())
                     message += "\r\n\r\n" + unread;
             }
+            step.reset();
         }
         if (result || pass == 1 || UpperCase1252(ExtractFileExt(path)) != ".RPT")
             break;

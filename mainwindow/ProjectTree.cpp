@@ -5,8 +5,8 @@
 
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "mainwindow/TreeNodes.h"
-#include "mainwindow/TreeProgress.h"
 #include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/ErrorTexts.h"
@@ -18,7 +18,9 @@
 #include "platform/DragAssist.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
+#include "platform/StepProgress.h"
 #include "platform/Tags.h"
 #include "platform/TreeKeys.h"
 #include "platform/WidgetText.h"
@@ -32,7 +34,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -600,6 +604,7 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         return false;
     };
     CQelDatei* loaded = nullptr;
+    std::optional<StepProgress> step;
     if (NodeKind(node) == TreeNodeKind::ProjectFile && NodeState(node) != TreeNodeState::Loaded) {
         const std::string* filePath = NodePath(node);
         if (!filePath)
@@ -616,12 +621,15 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         int errorCode = 0;
         std::string reason;
         std::unique_ptr<CQelDatei> opened;
+        // A big file takes a while, reading it and showing its fields alike:
+        // the status line shows how far it is, the window answers meanwhile.
+        step.emplace(ReadingStepText(*filePath));
         {
-            // A big file takes a while: the node shows how far the reading is.
-            const NodeReadingProgress progress(node);
+            const ProgressSpan reading(0, 85);
             opened = CQelDatei::Open(*filePath, errorCode, &reason);
         }
         if (!opened) {
+            step.reset();
             // The node stays unloaded with its path.
             // Other failures have their reason in the interface's language.
             if (errorCode != kConvertError && !reason.empty())
@@ -635,6 +643,7 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         // A file whose first line is no number (random bytes) is no project
         // file: it is not shown as an empty project.
         if (!opened->FirstLineRead) {
+            step.reset();
             ShowMessage(*filePath + "\r\n" + GetText(kNoValidFileTextId));
             return false;
         }
@@ -647,8 +656,15 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         // The nodes listed the fields as the file held them when the tree
         // was filled; they follow the fields that could be read by name, so
         // that the node the user chose stands for the same field still.
-        if (!SyncFieldNodes(node, loaded, chosen))
+        bool chosenKept;
+        {
+            const ProgressSpan nodes(85, 90);
+            chosenKept = SyncFieldNodes(node, loaded, chosen);
+        }
+        if (!chosenKept) {
+            step.reset();
             return chosenGone(loaded->FileName);
+        }
     } else if (!TakeInFileChanges(NodeProject(node), chosen)) {
         return chosenGone(NodeProject(node)->FileName);
     }
@@ -674,16 +690,22 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         return ws_.SelectedProjectFile() != nullptr;
     }
     ws_.SelectProjectFile(loaded);
-    for (std::size_t i = 0; i < loaded->Fields.size() && static_cast<int>(i) < node->childCount(); ++i) {
-        CMessfeld* field = loaded->Fields[i];
-        Vuz(field->Name + " " + GetText(1842) + " " + DateTimeToStr(Now()));
-        if (!field->Consistent) {
-            SetNodeState(node->child(static_cast<int>(i)), TreeNodeState::Inconsistent);
-            Vuz("->" + GetErrorText(GetText(1841), static_cast<int>(field->ConsistencyError)));
+    {
+        const ProgressSpan memo(90, 100);
+        const std::size_t count = std::min(loaded->Fields.size(), static_cast<std::size_t>(node->childCount()));
+        for (std::size_t i = 0; i < count; ++i) {
+            PulseProgress(i, count);
+            CMessfeld* field = loaded->Fields[i];
+            Vuz(field->Name + " " + GetText(1842) + " " + DateTimeToStr(Now()));
+            if (!field->Consistent) {
+                SetNodeState(node->child(static_cast<int>(i)), TreeNodeState::Inconsistent);
+                Vuz("->" + GetErrorText(GetText(1841), static_cast<int>(field->ConsistencyError)));
+            }
         }
     }
     if (ws_.SelectedFieldNode() && IsInSubtree(node, ws_.SelectedFieldNode()))
         ExpandFully(ws_.SelectedFieldNode());
+    step.reset();
     ProcessMessages();
     return true;
 }

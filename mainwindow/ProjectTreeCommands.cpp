@@ -5,6 +5,7 @@
 
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "device/TerminalForm.h"
 #include "mainwindow/TreeNodes.h"
 #include "modules/BasisDefs.h"
@@ -17,6 +18,7 @@
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/StepProgress.h"
 #include "platform/StorableText.h"
 #include "platform/StringList.h"
 #include "platform/SystemInfo.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
@@ -166,8 +169,12 @@ public:
     {
         QTreeWidgetItem* node = ItemFromIndex(tree_, index);
         auto* line = qobject_cast<QLineEdit*>(editor);
-        if (!node || !line)
+        // The save of a big project lets the window answer while the editor
+        // still shows: the editor losing its focus meanwhile commits nothing
+        // a second time.
+        if (!node || !line || storing_)
             return;
+        const QScopedValueRollback<bool> storing(storing_, true);
         // A project's name is a file name, which holds whatever the system
         // names; the names of fields and layers live in the file's 1252
         // text, so a character beyond it is refused rather than changed.
@@ -189,6 +196,7 @@ public:
 private:
     CProjectTreePart* part_;
     QTreeWidget* tree_;
+    mutable bool storing_ = false;
 };
 
 void RemoveBars(std::string& text)
@@ -436,8 +444,11 @@ void CProjectTreePart::MMFD_LoeschenClick()
         // The field chosen, whatever its name: a file may hold several
         // fields of one name.
         const auto at = std::find(project->Fields.begin(), project->Fields.end(), field);
-        deleted = at != project->Fields.end()
-                  && project->DeleteFieldAt(static_cast<std::size_t>(at - project->Fields.begin()));
+        if (at != project->Fields.end()) {
+            // The deletion writes the file at once.
+            const StepProgress step(SavingStepText(project->FileName));
+            deleted = project->DeleteFieldAt(static_cast<std::size_t>(at - project->Fields.begin()));
+        }
         if (deleted)
             ws_.SelectField(nullptr);
     } else {
@@ -813,9 +824,13 @@ void CProjectTreePart::LinkNewProjectFile(const std::string& path)
 bool CProjectTreePart::SaveProject(CQelDatei* project)
 {
     SetLastOSError(0);
-    WaitCursor writing;
-    const bool saved = project->Save();
-    writing.End();
+    bool saved;
+    {
+        // A big project takes a while to write: the status line shows how
+        // far it is, the window answers, and the user's input waits.
+        const StepProgress step(SavingStepText(project->FileName));
+        saved = project->Save();
+    }
     // A save over a file another program changed took in what it holds.
     FollowFileChanges(project);
     if (saved) {
@@ -845,7 +860,12 @@ bool CProjectTreePart::SaveProject(CQelDatei* project)
         return false;
     // The copy is a project of its own: its original stays as it is.
     SetLastOSError(0);
-    if (choice.FileName != project->FileName && project->Save(choice.FileName))
+    bool copied = false;
+    if (choice.FileName != project->FileName) {
+        const StepProgress step(SavingStepText(choice.FileName));
+        copied = project->Save(choice.FileName);
+    }
+    if (copied)
         LinkNewProjectFile(choice.FileName);
     else
         MessageBox(NotSavedText(choice.FileName), GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
@@ -905,7 +925,11 @@ void CProjectTreePart::ReloadFromFile(CQelDatei* project)
     if (!FileExists(project->FileName))
         return;
     int error = 0;
-    std::unique_ptr<CQelDatei> stored(CQelDatei::Open(project->FileName, error));
+    std::unique_ptr<CQelDatei> stored;
+    {
+        const StepProgress step(ReadingStepText(project->FileName));
+        stored = CQelDatei::Open(project->FileName, error);
+    }
     if (!stored)
         return;
     std::swap(project->Fields, stored->Fields);

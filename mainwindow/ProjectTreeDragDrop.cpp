@@ -5,6 +5,7 @@
 
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "mainwindow/TreeNodes.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/FolderHelpers.h"
@@ -12,6 +13,7 @@
 #include "platform/Application.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
+#include "platform/StepProgress.h"
 #include "platform/StringList.h"
 #include "platform/SystemInfo.h"
 #include "platform/WidgetText.h"
@@ -345,8 +347,13 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
         // The dragged field itself, whatever its name: the copy may bear it
         // as well (a drop into the own project), and so may another field.
         const auto at = std::find(sourceProject->Fields.begin(), sourceProject->Fields.end(), sourceField);
-        if (at != sourceProject->Fields.end()
-            && sourceProject->DeleteFieldAt(static_cast<std::size_t>(at - sourceProject->Fields.begin()))) {
+        bool deleted = false;
+        if (at != sourceProject->Fields.end()) {
+            // The deletion writes the source's file at once.
+            const StepProgress step(SavingStepText(sourceProject->FileName));
+            deleted = sourceProject->DeleteFieldAt(static_cast<std::size_t>(at - sourceProject->Fields.begin()));
+        }
+        if (deleted) {
             if (ws_.SelectedMessfeld() == sourceField)
                 ws_.SelectField(nullptr);
             // A delete that took in what another program wrote meanwhile

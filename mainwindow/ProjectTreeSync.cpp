@@ -8,11 +8,14 @@
 
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "mainwindow/TreeNodes.h"
 #include "mainwindow/TreeProgress.h"
 #include "modules/TextLookup.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/MessagePulse.h"
+#include "platform/StepProgress.h"
 #include "workspace/Workspace.h"
 
 #include <QTreeWidget>
@@ -141,6 +144,7 @@ bool CProjectTreePart::SyncFieldNodes(QTreeWidgetItem* projectNode, CQelDatei* p
         DeleteNode(node);
     }
     for (std::size_t f = 0; f < count; ++f) {
+        PulseProgress(f, count); // many fields take a while: the window answers meanwhile
         CMessfeld* field = project->Fields[f];
         QTreeWidgetItem*& node = nodes[f];
         if (!node) {
@@ -226,11 +230,8 @@ bool CProjectTreePart::TakeInFileChanges(CQelDatei* project, const QTreeWidgetIt
         return true;
     bool refreshed;
     {
-        // The file is read whole again: its node shows how far.
-        std::vector<QTreeWidgetItem*> holders = NodesHolding(tree_, project);
-        if (holders.empty())
-            holders = NodesHolding(deviceTree_, project);
-        const NodeReadingProgress progress(holders.empty() ? nullptr : holders.front());
+        // The file is read whole again: the status line shows how far.
+        const StepProgress step(ReadingStepText(project->FileName));
         refreshed = project->Refresh();
     }
     if (!refreshed) {

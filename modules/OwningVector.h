@@ -92,6 +92,9 @@ public:
         return item;
     }
 
+    // Takes every element out without freeing them, in their order.
+    std::vector<std::unique_ptr<T>> ReleaseAll() { return std::exchange(items_, Store()); }
+
     // Index of `item`, or -1 when the vector does not hold it.
     int IndexOf(const T* item) const {
         for (std::size_t i = 0; i < items_.size(); ++i)

@@ -18,6 +18,16 @@ void PulseMessages();
 // done of total units of the work of the innermost span; then as PulseMessages.
 void PulseProgress(uint64_t done, uint64_t total);
 
+// Runs work on a thread of its own while the window thread waits for it,
+// answering as the active pulse lets it, and returns when the work is done;
+// without an active pulse on the calling thread the work runs right here.
+// For a step of long work that touches nothing of the program but what it
+// was given and the file system (writing a text out, a sync that waits for
+// the disk): the progress it reports (PulseProgress) counts in the innermost
+// span, and the system's error number and last error (errno,
+// GetLastOSError) it leaves come back to the caller's thread with it.
+void RunWhileAnswering(const std::function<void()>& work);
+
 class MessagePulse {
 public:
     explicit MessagePulse(uint32_t intervalMs = 50, std::function<void(int percent)> watcher = {});

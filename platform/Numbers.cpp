@@ -234,10 +234,10 @@ bool ShortDecimalChars(char*& out, double value, char sep)
     const double a = std::fabs(value);
     if (!(a >= 1e-4 && a < 1e10)) // a fixed form of at most 14 digits
         return false;
-    const double scaled = std::floor(a * 1e4 + 0.5);
-    if (scaled / 1e4 != a)
+    // Below 2^63: the conversion rounds down, as floor would.
+    const auto m = static_cast<uint64_t>(a * 1e4 + 0.5);
+    if (static_cast<double>(m) / 1e4 != a)
         return false;
-    const auto m = static_cast<uint64_t>(scaled);
     char* p = out;
     if (value < 0)
         *p++ = '-';
@@ -508,6 +508,50 @@ bool TryStrToFloat(std::string_view text, double& value)
     return TryStrToFloat(text, value, DecimalSeparator());
 }
 
+namespace {
+
+// m / 10^k with m below 2^53 and k at most 22 is exactly the correctly
+// rounded value of the decimal, as the general reading gives it: both are
+// exact reals and the division rounds once.
+bool ReadPlainDecimal(std::string_view token, char mark, char otherMark, double& value)
+{
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t i = 0;
+    const bool negative = !token.empty() && token[0] == '-';
+    if (!token.empty() && (token[0] == '-' || token[0] == '+'))
+        ++i;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool marked = false;
+    for (; i < token.size(); ++i) {
+        const char c = token[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+            decimals += marked ? 1 : 0;
+        } else if ((c == mark || c == otherMark) && !marked && digits > 0) {
+            marked = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || (marked && decimals == 0))
+        return false;
+    const double v = static_cast<double>(mantissa) / powers[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
+bool TryPlainDecimal(std::string_view text, double& value)
+{
+    return ReadPlainDecimal(text, '.', ',', value);
+}
+
 bool TryStrToFloat(std::string_view text, double& value, char sep)
 {
     size_t b = 0, e = text.size();
@@ -517,6 +561,8 @@ bool TryStrToFloat(std::string_view text, double& value, char sep)
         --e;
     if (b == e || e - b > 400)
         return false;
+    if (ReadPlainDecimal(text.substr(b, e - b), sep, sep, value))
+        return true;
     if (sep == '.')
         return ReadPointText(text.data() + b, text.data() + e, value);
     char buf[408];

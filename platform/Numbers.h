@@ -38,6 +38,12 @@ double StrToFloat(std::string_view text, char decimalSeparator);
 bool TryStrToFloat(std::string_view text, double& value);
 bool TryStrToFloat(std::string_view text, double& value, char decimalSeparator);
 
+// A plain decimal, by far the most common number in files and tables
+// ("-12.5", "7", "3,25": an optional sign, then at most 15 digits with at
+// most one '.' or ',' between them), read directly to the value the general
+// reading gives; false for any other text, which is left to TryStrToFloat.
+bool TryPlainDecimal(std::string_view text, double& value);
+
 // Replaces every '.' and ',' by the user's decimal separator, so that texts
 // written under either convention read as numbers.
 std::string NormalizeDecimal(std::string_view text);

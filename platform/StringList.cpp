@@ -5,6 +5,7 @@
 #include "platform/MessagePulse.h"
 
 #include <algorithm>
+#include <cstring>
 
 char UpperCaseChar1252(char c)
 {
@@ -204,31 +205,65 @@ std::string TStringList::Text() const
     return out;
 }
 
+void SplitLines(std::string_view text, std::vector<std::string_view>& lines)
+{
+    lines.clear();
+    const size_t n = text.size();
+    const char* const data = text.data();
+    // The next CR and the next LF, each found by a search of its own.
+    auto next = [&](char c, size_t from) {
+        const void* at = from < n ? std::memchr(data + from, c, n - from) : nullptr;
+        return at ? static_cast<size_t>(static_cast<const char*>(at) - data) : n;
+    };
+    size_t cr = next('\r', 0);
+    size_t lf = next('\n', 0);
+    size_t start = 0;
+    size_t nextLook = 0;
+    while (start < n) {
+        const size_t end = std::min(cr, lf);
+        if (end == n) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        if (end >= nextLook) { // a big text takes a while: the window answers meanwhile
+            PulseProgress(end, n);
+            nextLook = end + (size_t(1) << 20);
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + (end == cr && lf == cr + 1 ? 2 : 1);
+        if (cr < start)
+            cr = next('\r', start);
+        if (lf < start)
+            lf = next('\n', start);
+    }
+}
+
 void TStringList::SetText(std::string_view text)
 {
+    std::vector<std::string_view> lines;
+    SplitLines(text, lines);
     items_.clear();
-    size_t start = 0;
-    const size_t n = text.size();
-    size_t i = 0;
-    size_t nextLook = 0;
-    while (i < n) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (i >= nextLook) { // a big text takes a while: the window answers meanwhile
-                PulseProgress(i, n);
-                nextLook = i + (size_t(1) << 20);
-            }
-            AddObject(std::string(text.substr(start, i - start)), nullptr);
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
-                ++i;
-            ++i;
-            start = i;
-        } else {
-            ++i;
-        }
+    if (!sorted_)
+        items_.reserve(lines.size());
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if ((k & 65535) == 65535)
+            PulseMessages();
+        AddObject(std::string(lines[k]), nullptr);
     }
-    if (start < n)
-        AddObject(std::string(text.substr(start)), nullptr);
+}
+
+TLineViews::TLineViews(const TStringList& list)
+{
+    lines_.reserve(static_cast<size_t>(list.Count()));
+    for (int i = 0; i < list.Count(); ++i)
+        lines_.push_back(list[i]);
+}
+
+std::string_view TLineViews::operator[](int i) const
+{
+    if (i < 0 || i >= Count())
+        throw ERangeError("List index out of bounds (" + std::to_string(i) + ")");
+    return lines_[static_cast<size_t>(i)];
 }
 
 bool TStringList::LoadFromFile(const std::string& path)

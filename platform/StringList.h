@@ -15,6 +15,11 @@ char LowerCaseChar1252(char c);
 std::string UpperCase1252(std::string_view s);
 std::string LowerCase1252(std::string_view s);
 
+// The lines of text as views into it, broken at CR LF, CR or LF; a line
+// break at the very end adds no empty line. A big text takes a while: the
+// work reports how far it is (platform/MessagePulse.h).
+void SplitLines(std::string_view text, std::vector<std::string_view>& lines);
+
 class TStringList {
 public:
     TStringList() = default;
@@ -51,8 +56,7 @@ public:
 
     // Every line followed by CR LF.
     std::string Text() const;
-    // Replaces the lines by those of text, broken at CR LF, CR or LF; a line
-    // break at the very end adds no empty line.
+    // Replaces the lines by those of text (SplitLines).
     void SetText(std::string_view text);
 
     // Reads the file's bytes as lines (SetText); false when it cannot be read.
@@ -76,4 +80,20 @@ private:
     std::vector<Item> items_;
     bool sorted_ = false;
     bool caseSensitive_ = false;
+};
+
+// The lines of a text as views into it (SplitLines) or into the lines of a
+// list, read by index as a TStringList is: an index outside them raises
+// ERangeError. The text or list must outlive the views.
+class TLineViews {
+public:
+    TLineViews() = default;
+    explicit TLineViews(std::string_view text) { SplitLines(text, lines_); }
+    explicit TLineViews(const TStringList& list);
+
+    int Count() const { return static_cast<int>(lines_.size()); }
+    std::string_view operator[](int i) const;
+
+private:
+    std::vector<std::string_view> lines_;
 };

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -199,6 +200,74 @@ TEST(QelDatei, UntouchedFieldsAreWrittenBackAsTheyWereRead)
     EXPECT_EQ(third.Fields[0]->Layers[0]->Values[0][0], 9.5);
     EXPECT_EQ(third.Fields[1]->Layers[0]->QuantityDescription, back.Fields[1]->Layers[0]->QuantityDescription);
     EXPECT_NE(ReadTestFile(path).find(block(verlauf)), std::string::npos);
+}
+
+// Blocks that another writer put in a form of its own ("10.0" for 10) go
+// back as the file held them when another field of the project is saved,
+// whatever share of the file they make up (most of it, or one block among
+// fields this program wrote) and whatever line ends the file has: each line
+// then ends in CR LF, as every line this program writes.
+TEST(QelDatei, BlocksOfAnotherWritersFormGoBackAsReadWhateverTheirShareAndLineEnds)
+{
+    LocaleGuard guard(FormatSettings::English());
+    struct Case {
+        const char* name;
+        int foreign; // the first blocks in the other writer's form
+        const char* lineEnd;
+    };
+    const Case cases[] = {{"most of the file", 5, "\r\n"}, {"one block among many", 1, "\r\n"}, {"lines ending in LF", 3, "\n"}};
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Six fields of 3 columns: a block is its header, the dimensions, two
+        // rulers, three values lines and the layer's three closing lines.
+        const std::string text = ProjectText({"F0", "F1", "F2", "F3", "F4", "F5"});
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find("\r\n", at);
+            lines.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        const int blockLines = (static_cast<int>(lines.size()) - 2) / 6;
+        ASSERT_EQ(blockLines, 10);
+        std::vector<std::string> foreignBlocks;
+        for (int b = 0; b < c.foreign; ++b) {
+            std::string block;
+            for (int l = 0; l < blockLines; ++l) {
+                std::string& line = lines[static_cast<std::size_t>(2 + b * blockLines + l)];
+                if (l >= 4 && l < 7) {
+                    std::string widened;
+                    for (std::size_t at = 0; at < line.size(); ++at)
+                        widened += line[at] == ' ' ? std::string(".0 ") : std::string(1, line[at]);
+                    line = widened;
+                }
+                block += line + "\r\n";
+            }
+            foreignBlocks.push_back(block);
+        }
+        std::string file;
+        for (const std::string& line : lines)
+            file += line + c.lineEnd;
+        const std::string path = dir / (std::string("p") + std::to_string(c.foreign) + ".qel");
+        WriteTestFile(path, file);
+        {
+            CQelDatei project(path);
+            ASSERT_EQ(project.Fields.size(), 6u);
+            EXPECT_EQ(project.Fields[0]->Layers[0]->Values[2][1], 21);
+            project.Fields[5]->Name = "G";
+            ASSERT_TRUE(project.Save());
+        }
+        const std::string saved = ReadTestFile(path);
+        for (const std::string& block : foreignBlocks)
+            EXPECT_NE(saved.find(block), std::string::npos) << block;
+        EXPECT_EQ(saved.find('\n'), saved.find("\r\n") + 1);
+        EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), std::count(saved.begin(), saved.end(), '\r'));
+        const CQelDatei back(path);
+        ASSERT_EQ(back.Fields.size(), 6u);
+        EXPECT_EQ(back.Fields[5]->Name, "G");
+        for (const CMessfeld* field : back.Fields)
+            EXPECT_EQ(field->Layers[0]->Values[1][1], 11);
+    }
 }
 
 // The memo the format dialog stores and the origin corner a join sets are

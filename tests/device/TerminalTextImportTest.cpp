@@ -50,9 +50,13 @@ TEST_P(TextImportTest, BuildsTheTableOrRefusesIt)
     }
     EXPECT_EQ(converter.Status, ConverterFieldsRead);
     ASSERT_EQ(converter.Results.size(), 1u);
-    const CMessfeld& f = *converter.Results[0];
+    CMessfeld& f = *converter.Results[0];
     ASSERT_EQ(f.Layers.size(), 1u);
     EXPECT_EQ(f.Layers[0]->Values, c.columns);
+    // Written to the buffer file before anything shows it, the result holds
+    // its table once: its working matrix is taken up when it is shown.
+    EXPECT_TRUE(f.Values.empty()) << "the result is kept in reserve";
+    f.TakeUpWorkingMatrix();
     EXPECT_EQ(f.Values, c.columns) << "the working matrix is loaded from the layer";
     EXPECT_EQ(f.Columns, static_cast<int>(c.columns.size()));
     EXPECT_EQ(f.Rows, static_cast<int>(c.columns[0].size()));

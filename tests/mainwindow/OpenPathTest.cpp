@@ -1,6 +1,7 @@
 // The general open routine for a path: report folders, archive folders,
 // text tables and project files.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/mainwindow/StatusLineWatch.h"
 
 #include "data/QelArchiv.h"
 #include "data/QelDatei.h"
@@ -377,8 +378,9 @@ TEST_F(OpenPath, TextTablesWithAByteOrderMarkAreReadInTheirEncoding)
 }
 
 // A big table opened from the command line: the window gets its turns while
-// the table is read, converted, stored and read back, and the device-data
-// tree's first line shows how far the work is; at the end it names the file.
+// the table is read, converted, stored and read back, and the status line at
+// the window's foot shows how far the work is, readable in full; at the end
+// the device-data tree names the buffer file and the status line is empty.
 TEST_F(OpenPath, ABigTextTableShowsItsProgressWhileTheWindowAnswers)
 {
     LocaleGuard locale(FormatSettings::English());
@@ -400,33 +402,28 @@ TEST_F(OpenPath, ABigTextTableShowsItsProgressWhileTheWindowAnswers)
     for (int row = 0; row < 1000; ++row)
         text += rows[static_cast<size_t>(row % 97)];
     WriteTestFile(table, text);
-    std::vector<std::string> shown;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (shown.empty() || shown.back() != TreeCaption())
-            shown.push_back(TreeCaption());
-    });
-    watch.start(0);
-    LeapingClock clock;
-    SetClockSource(&clock);
-    std::string message;
-    const bool opened = Open(table, message);
-    SetClockSource(nullptr);
-    watch.stop();
-    ASSERT_TRUE(opened) << message;
+    const bool opened = [&] {
+        const StatusLineWatch watch(MainForm);
+        LeapingClock clock;
+        SetClockSource(&clock);
+        std::string message;
+        const bool result = Open(table, message);
+        SetClockSource(nullptr);
+        EXPECT_TRUE(result) << message;
+        // Each stage let the window show its progress, rising, in full.
+        const std::vector<int> percents = watch.Percents("big.csv - " + Optionen->GetText(2009));
+        EXPECT_GE(percents.size(), 3u) << "texts seen: " << watch.Shown().size();
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        EXPECT_LT(percents.empty() ? 100 : percents.front(), 30);
+        EXPECT_GE(percents.empty() ? 0 : percents.back(), 75);
+        EXPECT_TRUE(watch.Cut().empty()) << watch.Cut().front();
+        return result;
+    }();
+    ASSERT_TRUE(opened);
     EXPECT_EQ(TreeCaption(), "terminal.qel");
     ASSERT_EQ(MainForm->DeviceFile()->Fields.size(), 1u);
     EXPECT_EQ(MainForm->DeviceFile()->Fields[0]->Columns, 200);
-    // Each stage let the window show its progress, rising.
-    const std::string reading = Optionen->GetText(2009) + " ";
-    std::vector<int> percents;
-    for (const std::string& caption : shown)
-        if (caption.rfind(reading, 0) == 0)
-            percents.push_back(std::stoi(caption.substr(reading.size())));
-    ASSERT_GE(percents.size(), 3u) << "captions seen: " << shown.size();
-    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
-    EXPECT_LT(percents.front(), 30);
-    EXPECT_GE(percents.back(), 75);
+    EXPECT_EQ(StatusLineWatch(MainForm).Now(), "");
 }
 
 TEST_F(OpenPath, ReplacingTheImportedDataAsksFirstAndTheImportDialogKeepsTheConverter)

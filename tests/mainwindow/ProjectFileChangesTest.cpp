@@ -11,6 +11,7 @@
 #include "views/FormatMessfeldForm.h"
 
 #include "platform/Clock.h"
+#include "platform/StepProgress.h"
 #include "platform/StringGrid.h"
 
 #include <QCoreApplication>
@@ -455,9 +456,10 @@ TEST_F(ProjectFileChanges, ARenameByAUserTheAccessListNamesLeavesTheFileItsOwner
 
 // A project read whole from the tree, at the first right click on one of
 // its fields and again after another program changed it: the window answers
-// meanwhile and the project's node shows how far the reading is, rising;
-// its caption comes back afterwards.
-TEST_F(ProjectFileChanges, ReadingAProjectFromTheTreeShowsHowFarItIsOnItsNode)
+// meanwhile and the step shows how far the reading is, rising, under the
+// file's name (the main window puts it in its status line); the node keeps
+// its caption.
+TEST_F(ProjectFileChanges, ReadingAProjectFromTheTreeShowsHowFarItIs)
 {
     std::vector<std::string> names;
     for (int i = 0; i < 40; ++i)
@@ -465,27 +467,30 @@ TEST_F(ProjectFileChanges, ReadingAProjectFromTheTreeShowsHowFarItIsOnItsNode)
     QTreeWidgetItem* project = LinkedProject(names);
     const std::string caption = Caption(project);
     std::vector<std::string> shown;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (shown.empty() || shown.back() != Caption(project))
-            shown.push_back(Caption(project));
+    std::vector<std::string> captions;
+    StepProgress::SetDisplay([&](const std::string& what, int percent) {
+        shown.push_back(what.empty() ? what : what + " " + std::to_string(percent) + " %");
+        captions.push_back(Caption(project));
     });
-    const std::string reading = caption + " - " + Optionen->GetText(2009) + " ";
+    const std::shared_ptr<void> noDisplay(nullptr, [](void*) { StepProgress::SetDisplay({}); });
+    const std::string reading = "p.qel - " + Optionen->GetText(2009) + " ";
     auto expectProgressShown = [&] {
         std::vector<int> percents;
         for (const std::string& seen : shown)
             if (seen.rfind(reading, 0) == 0)
                 percents.push_back(std::stoi(seen.substr(reading.size())));
-        ASSERT_GE(percents.size(), 3u) << "captions seen: " << shown.size();
+        ASSERT_GE(percents.size(), 3u) << "texts seen: " << shown.size();
         EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
         EXPECT_LT(percents.front(), 50);
-        EXPECT_EQ(Caption(project), caption);
+        EXPECT_EQ(shown.back(), "") << "the step ends";
+        for (const std::string& seen : captions)
+            EXPECT_EQ(seen, caption);
         shown.clear();
+        captions.clear();
     };
     LeapingClock clock;
     SetClockSource(&clock);
     const std::shared_ptr<void> restore(nullptr, [](void*) { SetClockSource(nullptr); });
-    watch.start(0);
     RightClick(project->child(1));
     ASSERT_TRUE(Part->MessfeldMenue->isVisible());
     expectProgressShown();

@@ -4,6 +4,8 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ArchiveRecordingWiringTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TableRecordingWiringTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OpenPathTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProjectStepsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatusLineWatch.h
   ${CMAKE_CURRENT_LIST_DIR}/MemoProtocolTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HiddenSheetsTest.cpp

@@ -1,0 +1,262 @@
+// Big projects in the main window, as the user meets them: a project of 10,
+// 100 or 200 MB linked in the project tree, loaded by a right click on one of
+// its fields, a field of it renamed in the tree (which saves the project),
+// and a change another program made to it taken in at the next right click.
+// Shapes (bench/LargeFiles.h): 0 many fields of 3 layers, 1 one huge field,
+// 2 many fields of one layer, 3 many fields of 3 layers written with a
+// decimal comma (kept as read, since this program writes a point).
+//
+// Counters: file_MB the project's size; max_gap_ms the longest time in which
+// the window handled none of the pings it gets every 10 ms (the goal: at
+// most 250); peak_x_file the process's peak resident memory during the step
+// above what it held before, in units of the file's size, and kept_x_file
+// what it holds afterwards (the goal: at most 3); progress_shown the
+// distinct percentages the window showed in a place where they could be
+// read whole (a tree node's caption within the tree's width, or a label
+// wide enough for its text).
+//
+// The figures of the build before a change and of the build after it,
+// alternating in one run: bench/side_by_side.py.
+#include "bench/BenchProgramFolder.h"
+#include "bench/LargeFiles.h"
+#include "bench/WindowPings.h"
+
+#include "app/Optionen.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/MemoProtocol.h"
+#include "mainwindow/ProjectTree.h"
+#include "mainwindow/TreeNodes.h"
+#include "modules/CControlBoxForm.h"
+#include "platform/Application.h"
+#include "platform/Cp1252.h"
+#include "platform/DialogScript.h"
+#include "reports/ReportPart.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <malloc.h>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+LargeProjects& Projects()
+{
+    static LargeProjects projects;
+    return projects;
+}
+
+// The pings the window gets while a step runs, and the progress it shows.
+class WindowWatch {
+public:
+    explicit WindowWatch(QWidget* window) : window_(window) {}
+    void Start() { pings_.Start([this] { LookForProgress(); }); }
+    void Stop() { pings_.Stop(); }
+    qint64 MaxGap() const { return pings_.MaxGap(); }
+    std::size_t ProgressShown() const { return percents_.size(); }
+
+private:
+    // A text that ends in a percentage, shown whole.
+    void Note(const QString& text, int room, const QFontMetrics& metrics)
+    {
+        const qsizetype at = text.lastIndexOf(QStringLiteral(" %"));
+        if (at <= 0 || metrics.horizontalAdvance(text) > room)
+            return;
+        const qsizetype from = text.lastIndexOf(' ', at - 1);
+        bool ok = false;
+        const int percent = text.mid(from + 1, at - from - 1).toInt(&ok);
+        if (ok)
+            percents_.insert(percent);
+    }
+    void LookForProgress()
+    {
+        for (QLabel* label : window_->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral(" %")) && label->isVisible())
+                Note(label->text(), label->contentsRect().width(), label->fontMetrics());
+        for (QTreeWidget* tree : window_->findChildren<QTreeWidget*>()) {
+            if (!tree->isVisible())
+                continue;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                if (!(*it)->text(0).contains(QStringLiteral(" %")))
+                    continue;
+                const QRect row = tree->visualItemRect(*it);
+                if (row.isEmpty())
+                    continue;
+                const int room = tree->viewport()->width() - row.left() - tree->iconSize().width() - 8;
+                Note((*it)->text(0), room, tree->fontMetrics());
+            }
+        }
+    }
+
+    QWidget* window_;
+    WindowPings pings_;
+    std::set<int> percents_;
+};
+
+// The main window at its default size with the project linked, its tree
+// filled and the project's node open.
+class WindowWithProject {
+public:
+    explicit WindowWithProject(const std::string& project)
+    {
+        SetPrinterQuery([](PrinterList&) { return false; });
+        CreateControlBox();
+        {
+            std::ofstream(folder_.Path() + "/prog/" + COptionen::SettingsFileName, std::ios::app)
+                << "[filelocations]\r\nfile0=" << project << "\r\n";
+        }
+        Application->CreateForm(MainForm);
+        MainForm->show();
+        while (!MainForm->MemoProtocol)
+            Application->ProcessMessages();
+        Project()->setExpanded(true);
+        Application->ProcessMessages();
+    }
+    ~WindowWithProject()
+    {
+        Application->DestroyForms();
+        delete ControlBox;
+        ControlBox = nullptr;
+        SetPrinterQuery(nullptr);
+    }
+    QTreeWidget* Tree() const { return MainForm->QELFiles_TreeView; }
+    QTreeWidgetItem* Project() const { return Tree()->topLevelItem(0)->child(0); }
+    // The user's right click on a node: the tree loads its project first.
+    void RightClick(QTreeWidgetItem* node)
+    {
+        MainForm->ProjectTree->QELFiles_TreeViewMouseDown(Qt::RightButton, Tree()->visualItemRect(node).center());
+        MainForm->ProjectTree->MessfeldMenue->hide();
+    }
+
+private:
+    BenchProgramFolder folder_;
+    ScopedDialogScript dialogs_;
+};
+
+ProjectShape Shape(const benchmark::State& state)
+{
+    return static_cast<ProjectShape>(state.range(1));
+}
+
+// Every benchmark runs for projects of 10, 100 and 200 MB of each shape.
+void SizesAndShapes(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgsProduct({{10, 100, 200}, {0, 1, 2, 3}})->ArgNames({"MB", "shape"})->Unit(benchmark::kMillisecond);
+}
+
+// One step, timed, with the window watched and the memory measured around
+// it; the caller has paused the timing.
+template <class Step>
+void MeasureStep(benchmark::State& state, const std::string& path, WindowWatch& watch, Step step)
+{
+    malloc_trim(0);
+    const double before = ResidentMemoryMB();
+    ResetPeakMemory();
+    watch.Start();
+    state.ResumeTiming();
+    step();
+    state.PauseTiming();
+    watch.Stop();
+    const double peak = PeakMemoryMB();
+    malloc_trim(0);
+    const double after = ResidentMemoryMB();
+    const double file = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+    state.counters["file_MB"] = file;
+    state.counters["max_gap_ms"] = static_cast<double>(watch.MaxGap());
+    state.counters["peak_x_file"] = (peak - before) / file;
+    state.counters["kept_x_file"] = (after - before) / file;
+    state.counters["progress_shown"] = static_cast<double>(watch.ProgressShown());
+}
+
+void BM_LoadFromTree(benchmark::State& state)
+{
+    const std::string path = Projects().Project(static_cast<int>(state.range(0)), Shape(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<WindowWithProject>(path);
+        WindowWatch watch(MainForm);
+        MeasureStep(state, path, watch, [&] { window->RightClick(window->Project()->child(0)); });
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadFromTree)
+    ->Apply(SizesAndShapes)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// Steps on a copy of the project of the state's size and shape, loaded in
+// the window: before each, prepare (not timed), then the timed step.
+void StepsOnALoadedCopy(benchmark::State& state, const std::function<void(WindowWithProject&, int round)>& prepare,
+                        const std::function<void(WindowWithProject&, int round)>& step)
+{
+    const std::string source = Projects().Project(static_cast<int>(state.range(0)), Shape(state));
+    // A copy of its own: the steps change the file.
+    const std::string path = Projects().Folder() + "/copy.qel";
+    std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+    auto window = std::make_unique<WindowWithProject>(path);
+    window->RightClick(window->Project()->child(0));
+    WindowWatch watch(MainForm);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare(*window, ++round);
+        MeasureStep(state, path, watch, [&] { step(*window, round); });
+        state.ResumeTiming();
+    }
+    window.reset();
+    std::filesystem::remove(path);
+}
+
+void BM_RenameInTree(benchmark::State& state)
+{
+    StepsOnALoadedCopy(
+        state,
+        [](WindowWithProject& window, int) {
+            // The file system's time step after the last save is over, and a
+            // look at the file has found it as it was written: the rename's
+            // own check of the file reads only its size and time.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+            NodeProject(window.Project())->ChangedOnDisk();
+        },
+        [](WindowWithProject& window, int round) {
+            std::string name = "Umbenannt " + std::to_string(round);
+            MainForm->ProjectTree->TreeViewNodeNameEdited(window.Tree(), window.Project()->child(0), name);
+        });
+}
+BENCHMARK(BM_RenameInTree)
+    ->Apply(SizesAndShapes)
+    ->Iterations(2)
+    ->UseRealTime();
+
+// Another program changed a field of the loaded project: the next right
+// click reads the file whole again and takes in the change.
+void BM_TakeInAnOutsideChange(benchmark::State& state)
+{
+    StepsOnALoadedCopy(
+        state,
+        [](WindowWithProject& window, int round) {
+            // The other program: its own reading of the file, one field
+            // changed, its own save.
+            CQelDatei other(NodeProject(window.Project())->FileName);
+            other.Fields[0]->Location = "Runde " + std::to_string(round);
+            other.Save();
+        },
+        [](WindowWithProject& window, int) { window.RightClick(window.Project()->child(0)); });
+}
+BENCHMARK(BM_TakeInAnOutsideChange)
+    ->Apply(SizesAndShapes)
+    ->Iterations(1)
+    ->UseRealTime();
+
+} // namespace
