@@ -162,6 +162,17 @@ public:
         return QStyledItemDelegate::createEditor(parent, option, index);
     }
 
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line && refused_.isValid() && refused_ == index) {
+            refused_ = QPersistentModelIndex();
+            line->setText(refusedText_);
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         QTreeWidgetItem* node = ItemFromIndex(tree_, index);
@@ -176,7 +187,7 @@ public:
         if (fileName)
             caption = GetText(line);
         else if (!TakeText(line, caption))
-            return;
+            return AskAgain(line, index);
         // The handler may find the node's field gone from its file, and the
         // node with it; a node that stays is followed where it moves.
         const QPersistentModelIndex kept(index);
@@ -187,8 +198,25 @@ public:
     }
 
 private:
+    // The editor closes once its text is refused: it opens again on the
+    // same node holding what was typed, so the user corrects it there.
+    void AskAgain(QLineEdit* line, const QModelIndex& index) const
+    {
+        refused_ = QPersistentModelIndex(index);
+        refusedText_ = line->text();
+        QMetaObject::invokeMethod(
+            tree_,
+            [tree = tree_, refused = refused_] {
+                if (refused.isValid())
+                    tree->edit(refused);
+            },
+            Qt::QueuedConnection);
+    }
+
     CProjectTreePart* part_;
     QTreeWidget* tree_;
+    mutable QPersistentModelIndex refused_;
+    mutable QString refusedText_;
 };
 
 void RemoveBars(std::string& text)
