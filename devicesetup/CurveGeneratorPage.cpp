@@ -1109,8 +1109,10 @@ void CCurveGeneratorPage::NewCurve_BeamDestinationChange(QObject* sender)
     NewCurve_To->setText(AnsiToQString(FloatToStr(range.to)));
     NewCurve_From->setText(AnsiToQString(FloatToStr(range.from)));
 
+    // The curve the set's own device measures with; another device the port
+    // reaches by now is not asked.
     uint16_t measured = 0xFFFF;
-    if (!set->FromFile && set->Port) {
+    if (!set->FromFile && set->Port && set->OwnDeviceAnswers()) {
         int error = 0;
         if (!set->Port->ReadSetting(error, 12, measured))
             measured = 0xFFFF;
