@@ -166,7 +166,6 @@ public:
     {
         auto* line = qobject_cast<QLineEdit*>(editor);
         if (line && refused_.isValid() && refused_ == index) {
-            refused_ = QPersistentModelIndex();
             line->setText(refusedText_);
             return;
         }
@@ -186,8 +185,8 @@ public:
         std::string caption;
         if (fileName)
             caption = GetText(line);
-        else if (!TakeText(line, caption))
-            return AskAgain(line, index);
+        else if (const QString typed = line->text(); !TakeText(line, caption))
+            return AskAgain(typed, index);
         // The handler may find the node's field gone from its file, and the
         // node with it; a node that stays is followed where it moves.
         const QPersistentModelIndex kept(index);
@@ -200,15 +199,16 @@ public:
 private:
     // The editor closes once its text is refused: it opens again on the
     // same node holding what was typed, so the user corrects it there.
-    void AskAgain(QLineEdit* line, const QModelIndex& index) const
+    void AskAgain(const QString& typed, const QModelIndex& index) const
     {
         refused_ = QPersistentModelIndex(index);
-        refusedText_ = line->text();
+        refusedText_ = typed;
         QMetaObject::invokeMethod(
             tree_,
-            [tree = tree_, refused = refused_] {
-                if (refused.isValid())
-                    tree->edit(refused);
+            [this] {
+                if (refused_.isValid())
+                    tree_->edit(refused_);
+                refused_ = QPersistentModelIndex();
             },
             Qt::QueuedConnection);
     }
