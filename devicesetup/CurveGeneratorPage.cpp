@@ -528,23 +528,19 @@ void CCurveGeneratorPage::refresh_NewCurveControls(QObject* sender)
         return;
     }
 
-    // 2. Reset.
+    // 2. Reset. The inputs of the new curve are not disabled on the way:
+    // every key typed into one refreshes the page, and an input disabled
+    // for a moment hands the focus on, so the next keys would go elsewhere.
+    // They get their state once the probe set is known (step 5).
     ProbeList->SetRowCount(1);
     for (int c = 0; c < 5; ++c)
         ProbeList->SetCell(c, 0, "");
     for (QWidget* control : std::initializer_list<QWidget*> {ProbeSet_CreateProbe, ProbeSet_ClearProbe,
                                                              ProbeSet_ProbeMeasurement, ProbeSet_SetReference,
-                                                             NewCurve_From, NewCurve_To, NewCurve_Divisor,
-                                                             NewCurve_Unit, NewCurve_Name, NewCurve_AddToCalibSet})
+                                                             NewCurve_AddToCalibSet})
         control->setEnabled(false);
     NewCurve_FrequenceLabel->clear();
     MarkGeneratorField(NewCurve_Name, false);
-    // A typed name is no item, whatever item the list showed before.
-    const QString typedName = NewCurve_Name->currentText();
-    int nameIndex = NewCurve_Name->currentIndex();
-    if (nameIndex >= 0 && NewCurve_Name->itemText(nameIndex) != typedName)
-        nameIndex = -1;
-    NewCurve_Name->clear();
     sweepModeValue_.clear();
     SetCaption(Label_Wobbelmodus, GetText(5996));
 
@@ -566,33 +562,19 @@ void CCurveGeneratorPage::refresh_NewCurveControls(QObject* sender)
     }
 
     // 4. Curve names from the material list.
-    if (Optionen)
-        for (int id = 1; id < 1000; ++id) {
-            if (id == 12)
-                continue;
-            const std::string name = Optionen->GetMaterialName(id);
-            if (name.find('?') != std::string::npos)
-                break;
-            AddItem(NewCurve_Name, name, id);
-        }
-    if (nameIndex >= 0 && nameIndex < NewCurve_Name->count())
-        NewCurve_Name->setCurrentIndex(nameIndex);
-    else
-        NewCurve_Name->setEditText(typedName);
+    RefreshCurveNameList();
 
     // 5. Probe file and probe set. The probe buttons share their row by
     // their captions, which follow the probe file and the probe set.
     const bool probeSetShown = RefreshProbeFile();
     LayoutProbeButtons();
+    for (QWidget* input : std::initializer_list<QWidget*> {NewCurve_From, NewCurve_To, NewCurve_Divisor, NewCurve_Unit,
+                                                           NewCurve_Name})
+        input->setEnabled(probeSetShown);
     if (!probeSetShown)
         return;
 
     // 6. Measuring range and divisor.
-    NewCurve_From->setEnabled(true);
-    NewCurve_To->setEnabled(true);
-    NewCurve_Divisor->setEnabled(true);
-    NewCurve_Unit->setEnabled(true);
-    NewCurve_Name->setEnabled(true);
     if (!set->ProbeSet || set->ProbeSet->Layers.size() < static_cast<size_t>(SweepSeriesCount))
         RefreshRangeAndDivisor(sender);
 
@@ -638,11 +620,46 @@ void CCurveGeneratorPage::refresh_NewCurveControls(QObject* sender)
 
     // 13. and 14. The curve name.
     RefreshCurveName();
-    if (sender == NewCurve_Name) {
-        NewCurve_Name->setFocus();
-        if (NewCurve_Name->lineEdit())
-            NewCurve_Name->lineEdit()->setCursorPosition(NewCurve_Name->lineEdit()->text().size());
+}
+
+void CCurveGeneratorPage::RefreshCurveNameList()
+{
+    std::vector<std::pair<std::string, int>> names;
+    if (Optionen)
+        for (int id = 1; id < 1000; ++id) {
+            if (id == 12)
+                continue;
+            const std::string name = Optionen->GetMaterialName(id);
+            if (name.find('?') != std::string::npos)
+                break;
+            names.emplace_back(name, id);
+        }
+    // The same list stays as it is, with the name being typed, its cursor,
+    // its completion and its undo steps.
+    bool same = NewCurve_Name->count() == static_cast<int>(names.size());
+    for (int i = 0; same && i < NewCurve_Name->count(); ++i) {
+        int id = 0;
+        same = ItemText(NewCurve_Name, i) == names[static_cast<size_t>(i)].first
+               && ItemValue(NewCurve_Name, i, id) && id == names[static_cast<size_t>(i)].second;
     }
+    if (same)
+        return;
+    // A typed name is no item, whatever item the list showed before.
+    const QString typedName = NewCurve_Name->currentText();
+    QLineEdit* line = NewCurve_Name->lineEdit();
+    const int cursor = line ? line->cursorPosition() : 0;
+    int nameIndex = NewCurve_Name->currentIndex();
+    if (nameIndex >= 0 && NewCurve_Name->itemText(nameIndex) != typedName)
+        nameIndex = -1;
+    NewCurve_Name->clear();
+    for (const auto& [name, id] : names)
+        AddItem(NewCurve_Name, name, id);
+    if (nameIndex >= 0 && nameIndex < NewCurve_Name->count())
+        NewCurve_Name->setCurrentIndex(nameIndex);
+    else
+        NewCurve_Name->setEditText(typedName);
+    if (line)
+        line->setCursorPosition(cursor);
 }
 
 bool CCurveGeneratorPage::RefreshProbeFile()
@@ -753,8 +770,6 @@ void CCurveGeneratorPage::RefreshRangeAndDivisor(QObject* sender)
         MarkGeneratorField(NewCurve_To, true);
         bottom.SetMinMax(from, from + 1);
     }
-    if (sender == NewCurve_From || sender == NewCurve_To)
-        static_cast<QWidget*>(sender)->setFocus();
 }
 
 double CCurveGeneratorPage::EvaluateProbe(CLayer* probe, int row, int mode)
@@ -1094,8 +1109,10 @@ void CCurveGeneratorPage::NewCurve_BeamDestinationChange(QObject* sender)
     NewCurve_To->setText(AnsiToQString(FloatToStr(range.to)));
     NewCurve_From->setText(AnsiToQString(FloatToStr(range.from)));
 
+    // The curve the set's own device measures with; another device the port
+    // reaches by now is not asked.
     uint16_t measured = 0xFFFF;
-    if (!set->FromFile && set->Port) {
+    if (!set->FromFile && set->Port && set->OwnDeviceAnswers()) {
         int error = 0;
         if (!set->Port->ReadSetting(error, 12, measured))
             measured = 0xFFFF;

@@ -184,6 +184,7 @@ private:
     void RefreshRangeAndDivisor(QObject* sender);
     void RefreshProbeRows(int& usable, int& fast);
     void RefreshNewCurvePoints(bool destination, int usable, int fast);
+    void RefreshCurveNameList();
     void RefreshCurveName();
     void ResetSweepSeries();
     bool AskDuplicateReference(int earlierRow, int row);

@@ -44,6 +44,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 
 namespace {
@@ -188,7 +189,13 @@ bool CCurveGeneratorPage::AskSweepRange(ProbeSetHeader& header)
     }
 
     // The search: the box stays up while the device sweeps; afterwards the
-    // found bounds can be narrowed.
+    // found bounds can be narrowed. Only the set's own device sweeps: with
+    // another one on the line the user is told which, and no set is made.
+    if (set->Port && !set->OwnDeviceAnswers()) {
+        box->hide();
+        ShowMessage(std::exchange(set->LineRefusal, std::string()));
+        return false;
+    }
     const int start = header.highBand ? 22000 : 2200;
     const int step = header.highBand ? 100 : 10;
     for (int attempt = 0; attempt < ProbesRangeSearches; ++attempt) {

@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -281,6 +282,10 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
         CPara* focus = TreeIsParaPicture(NodePicture(selected)) ? NodePara(selected) : nullptr;
         ShowCalibrationCurve(ShownDeviceSetupNode, focus);
     }
+    // A value of the set not read because the port reaches another device
+    // by now: the memo says which.
+    if (CurrentParaSet && !CurrentParaSet->LineRefusal.empty())
+        Info(std::exchange(CurrentParaSet->LineRefusal, std::string()));
     if (!selected || !CurrentParaSet)
         return;
     const int index = TreeSiblingIndex(selected);

@@ -65,6 +65,8 @@ CParaSet::CParaSet(ParaSetSource from, const std::string& source, int8_t userLev
             FilePath = source;
             ConstructFromFile();
         } else {
+            // Read from the device just identified on the line.
+            const OwnDeviceScope own(*this);
             ConstructFromDevice();
         }
     } catch (...) {

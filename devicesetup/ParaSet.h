@@ -214,6 +214,27 @@ public:
     // it and keeps it in the cell. False with the port's error code when it
     // cannot be read; the entries stay then.
     bool ReadEnteredWord(int32_t& cell, int deviceAddress, bool wide, bool lowFirst, int& error);
+    // Values read when shown (a word not read yet, the identification) come
+    // only from the device the set was read from: the port may reach another
+    // device by now (another port opened, another bus id addressed). While an
+    // OwnDeviceScope of the set lives, the line is known to reach it (the set
+    // is being read from the device just identified, or written after its
+    // check); otherwise the device is asked who it is first
+    // (SetDeviceOnLine). False when another device or none answers: nothing
+    // is read, and LineRefusal says what the port reaches instead, for the
+    // page to tell.
+    bool OwnDeviceAnswers();
+    std::string LineRefusal;
+    class OwnDeviceScope {
+    public:
+        explicit OwnDeviceScope(CParaSet& set) : set_(set) { ++set_.ownDeviceScopes_; }
+        ~OwnDeviceScope() { --set_.ownDeviceScopes_; }
+        OwnDeviceScope(const OwnDeviceScope&) = delete;
+        OwnDeviceScope& operator=(const OwnDeviceScope&) = delete;
+
+    private:
+        CParaSet& set_;
+    };
     CPara* StoffPara = nullptr;
     bool Modified = false;
     TStringList HexLines;
@@ -276,6 +297,7 @@ public:
     void DropProbeData();
 
 private:
+    int ownDeviceScopes_ = 0;
     void ConstructFromFile();
     void ConstructFromDevice();
     // Both ways end here: the identity parsed again, the branch built.

@@ -193,6 +193,7 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
         line(refusal);
         return DeviceWriteResult::NotInService;
     }
+    const CParaSet::OwnDeviceScope own(set);
     int error = 0;
     bool inService = false;
     const bool answered = port->check_ServiceMode(error, accessCode, inService);

@@ -12,9 +12,11 @@
 
 #include "app/Optionen.h"
 #include "device/ComPortQEL2.h"
+#include "devicesetup/DeviceIdentity.h"
 #include "devicesetup/Para.h"
 #include "devicesetup/SetupTreeNodes.h"
 #include "modules/BasisDefs.h"
+#include "modules/ErrorCodes.h"
 #include "modules/QuantityCatalogue.h"
 #include "modules/TextLookup.h"
 #include "platform/Errors.h"
@@ -290,6 +292,10 @@ bool CParaSet::ReadDeviceValue(int address, bool wide, bool lowFirst, uint32_t& 
     // wait meanwhile, so that nothing frees this set or its branch (read
     // again, delete) while its value is asked for.
     const UserInputHold hold;
+    if (!OwnDeviceAnswers()) {
+        error = ErrorCode::NotExecuted;
+        return false;
+    }
     uint16_t first = 0;
     if (!Port->ReadWord(error, static_cast<uint16_t>(address), first))
         return false;
@@ -302,6 +308,17 @@ bool CParaSet::ReadDeviceValue(int address, bool wide, bool lowFirst, uint32_t& 
         return false;
     value = lowFirst ? first + (static_cast<uint32_t>(second) << 16) : (static_cast<uint32_t>(first) << 16) + second;
     return true;
+}
+
+bool CParaSet::OwnDeviceAnswers()
+{
+    if (ownDeviceScopes_ > 0)
+        return true;
+    std::string refusal;
+    if (SetDeviceOnLine(*this, refusal))
+        return true;
+    LineRefusal = refusal;
+    return false;
 }
 
 uint32_t CParaSet::WithEntries(const int32_t* cell, uint32_t value)
@@ -332,7 +349,7 @@ std::string CParaSet::GetParaValue(int address, CPara* p)
         int error = 0;
         std::string text;
         const UserInputHold hold; // as in ReadDeviceValue
-        if (Port && Port->Connected && Port->ReadIdentification(error, text))
+        if (Port && Port->Connected && OwnDeviceAnswers() && Port->ReadIdentification(error, text))
             return text;
         return "???";
     }

@@ -165,6 +165,16 @@ public:
         return QStyledItemDelegate::createEditor(parent, option, index);
     }
 
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line && refused_.isValid() && refused_ == index) {
+            line->setText(refusedText_);
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         QTreeWidgetItem* node = ItemFromIndex(tree_, index);
@@ -182,8 +192,8 @@ public:
         std::string caption;
         if (fileName)
             caption = GetText(line);
-        else if (!TakeText(line, caption))
-            return;
+        else if (const QString typed = line->text(); !TakeText(line, caption))
+            return AskAgain(typed, index);
         // The handler may find the node's field gone from its file, and the
         // node with it; a node that stays is followed where it moves.
         const QPersistentModelIndex kept(index);
@@ -194,9 +204,27 @@ public:
     }
 
 private:
+    // The editor closes once its text is refused: it opens again on the
+    // same node holding what was typed, so the user corrects it there.
+    void AskAgain(const QString& typed, const QModelIndex& index) const
+    {
+        refused_ = QPersistentModelIndex(index);
+        refusedText_ = typed;
+        QMetaObject::invokeMethod(
+            tree_,
+            [this] {
+                if (refused_.isValid())
+                    tree_->edit(refused_);
+                refused_ = QPersistentModelIndex();
+            },
+            Qt::QueuedConnection);
+    }
+
     CProjectTreePart* part_;
     QTreeWidget* tree_;
     mutable bool storing_ = false;
+    mutable QPersistentModelIndex refused_;
+    mutable QString refusedText_;
 };
 
 void RemoveBars(std::string& text)

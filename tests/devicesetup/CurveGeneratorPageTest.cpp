@@ -468,6 +468,47 @@ TEST_F(CurveGeneratorPageTest, ANewCurvesNameAndUnitBeyondWindows1252AreRefusedN
     }
 }
 
+// Each key typed into an input of the new curve refreshes the page: the
+// input keeps the focus and its cursor, so every key lands where it was
+// typed, also the arrow keys that step through the divisors.
+TEST_F(CurveGeneratorPageTest, EveryKeyTypedIntoTheNewCurvesInputsLandsWhereItWasTyped)
+{
+    MakeProbeSet(2);
+    Range("0", "40");
+    Refresh();
+    QLineEdit* name = page_->NewCurve_Name->lineEdit();
+    ASSERT_NE(name, nullptr);
+    const struct {
+        QLineEdit* line;
+        QWidget* input;
+        const char* typed;
+        const char* atTheStart;
+        const char* shown;
+    } cases[] = {
+        {page_->NewCurve_Unit, page_->NewCurve_Unit, "kg/m3", "", "kg/m3"},
+        {page_->NewCurve_From, page_->NewCurve_From, "12", "", "12"},
+        {name, page_->NewCurve_Name, "Ton", "Lehm", "LehmTon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        UserClick(c.line);
+        UserKey(c.line, Qt::Key_A, Qt::ControlModifier);
+        UserType(c.line, c.typed);
+        UserKey(c.line, Qt::Key_Home);
+        UserType(c.line, c.atTheStart);
+        EXPECT_EQ(QStringToAnsi(c.line->text()), c.shown);
+        EXPECT_EQ(c.line->window()->focusWidget(), c.input);
+    }
+    QComboBox* divisor = page_->NewCurve_Divisor;
+    UserClick(page_->NewCurve_Unit);
+    UserKey(page_->NewCurve_Unit, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(divisor->window()->focusWidget(), divisor);
+    UserKey(divisor, Qt::Key_Down);
+    UserKey(divisor, Qt::Key_Down);
+    EXPECT_EQ(divisor->currentIndex(), 2);
+    EXPECT_EQ(divisor->window()->focusWidget(), divisor);
+}
+
 TEST_F(CurveGeneratorPageTest, TwentyProbesDisableTheNewProbeButton)
 {
     Range("0", "400");

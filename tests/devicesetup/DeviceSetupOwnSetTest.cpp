@@ -4,6 +4,7 @@
 // the set the tree shows; the label names the device read last.
 #include "tests/devicesetup/DeviceSetupPageFixture.h"
 
+#include "devicesetup/CurveGeneratorPage.h"
 #include "devicesetup/SetupTreeNodes.h"
 #include "devicesetup/SweepSimulation.h"
 #include "modules/BasisDefs.h"
@@ -226,6 +227,118 @@ TEST_F(DeviceSetupOwnDeviceTest, OnABusEachSetIsWrittenAtItsOwnId)
               0u)
         << Memo();
     EXPECT_EQ(DeviceWord(0x12, klab->BlockEnd - 33), klabWord);
+}
+
+// A set's word that could not be read and its identification are read when
+// shown: from the set's own device only. With the port on another port's
+// KLab, the PQT720's branch asks only who answers, reads nothing and the
+// memo names the device the port reaches; on a bus where the KLab was read
+// last, the PQT720's values come from the PQT720's id.
+TEST_F(DeviceSetupOwnDeviceTest, ValuesReadWhenShownComeOnlyFromTheSetsOwnDevice)
+{
+    devsim::SensorProfile profile;
+    ASSERT_TRUE(devsim::FindSensorProfile("pqt720", profile));
+    const int setPointAddress = profile.block.end - 33;
+    auto unreadable = [&](devsim::DeviceSimulator& sim, uint8_t id, bool on) {
+        sim.Configure(id, [&](devsim::SimDevice& d) {
+            if (on)
+                d.sensor.unreadableWords.insert(static_cast<uint16_t>(setPointAddress));
+            else
+                d.sensor.unreadableWords.clear();
+        });
+    };
+    auto setPoint = [&](devsim::DeviceSimulator& sim, uint8_t id, uint16_t value) {
+        sim.Configure(id, [&](devsim::SimDevice& d) {
+            d.sensor.memory[static_cast<size_t>(setPointAddress)] = static_cast<uint8_t>(value);
+            d.sensor.memory[static_cast<size_t>(setPointAddress) + 1] = static_cast<uint8_t>(value >> 8);
+        });
+    };
+    // The values the editors of a group show, by caption.
+    auto shown = [](CParaSet& set, QTreeWidgetItem* group, int caption) {
+        CPara* para = ParaOfCaption(set, caption, group);
+        return para && para->Editor ? QStringToAnsi(para->Editor->Combo->currentText()) : std::string("-");
+    };
+    constexpr int HardwareVersionCaption = 11010; // "Hardwareversion:"
+
+    // Two ports: the PQT720 on COM11, whose set point could not be read,
+    // then the KLab on COM12.
+    Install(0x10, "pqt720");
+    InstallOn(other_, 0x10, "klab");
+    setPoint(sim_, 0x10, 450);
+    setPoint(other_, 0x10, 777);
+    unreadable(sim_, 0x10, true);
+    CParaSet* pqt = UserReads("PQT720 @ 9600 baud ID(hex): 10 S-Nr.: 0", 11);
+    ASSERT_NE(pqt, nullptr);
+    UserClosesThePort();
+    ASSERT_NE(UserReads("KLab @ 9600 baud ID(hex): 10 S-Nr.: 0", 12), nullptr);
+    const std::string told = Optionen->GetText(6257) + GetNodeText(pqt->RootNode) + Optionen->GetText(6258)
+                             + "COM12: KLab @ 9600 baud ID(hex): 10 S-Nr.: 74565";
+    for (QTreeWidgetItem* group : {pqt->CurrentCurveNode, pqt->IdentificationNode}) {
+        ASSERT_NE(group, nullptr);
+        SCOPED_TRACE(GetNodeText(group));
+        other_.ClearRecord();
+        UserClicksNode(group);
+        EXPECT_EQ(Commands(other_), Identity(0x10)) << "nothing but the questions for its identity";
+        EXPECT_NE(Memo().find(told), std::string::npos) << Memo();
+    }
+    EXPECT_NE(shown(*pqt, pqt->IdentificationNode, HardwareVersionCaption).rfind("KLab", 0), 0u);
+    UserClicksNode(pqt->CurrentCurveNode);
+    EXPECT_NE(shown(*pqt, pqt->CurrentCurveNode, SetPointCaption), "777");
+
+    // Nor does the KLab sweep for the range of the PQT720's new probe set.
+    UserClicksNode(pqt->CalibrationNode);
+    QTabBar* tabs = part_->DeviceSetupViewPages->tabBar();
+    UserClick(tabs, tabs->tabRect(part_->DeviceSetupViewPages->indexOf(part_->DeviceSetupCurveGeneratorPage)).center());
+    CCurveGeneratorPage& generator = *part_->CurveGenerator;
+    ASSERT_TRUE(generator.NewCurve_From->isVisible());
+    for (const auto& [input, text] : {std::pair {generator.NewCurve_From, "0"}, std::pair {generator.NewCurve_To, "20"}}) {
+        UserClick(input);
+        UserKey(input, Qt::Key_A, Qt::ControlModifier);
+        UserType(input, text);
+    }
+    UserStepComboTo(generator.NewCurve_Divisor, 0);
+    ASSERT_TRUE(generator.ProbeSet_CreateProbe->isEnabled());
+    auto first = [](TControlBox& box) {
+        box.AuswahlInput->setCurrentIndex(0);
+        box.Button_Middle->click();
+    };
+    // The range found is taken once the search lets the user confirm it.
+    std::function<void(TControlBox&)> confirm = [this, &confirm](TControlBox& box) {
+        if (box.Button_Middle->isEnabled())
+            box.Button_Middle->click();
+        else
+            answers_.push_front({5992, confirm});
+    };
+    answers_ = {{5976, [](TControlBox& box) { box.Button_Middle->click(); }}, {5912, first}, {6000, first},
+                {5989, [](TControlBox& box) {
+                     box.CheckBoxes[3]->setChecked(true); // the search
+                     box.Button_Middle->click();
+                 }},
+                {5992, confirm}};
+    other_.ClearRecord();
+    dialogs_.Clear();
+    UserClick(generator.ProbeSet_CreateProbe);
+    EXPECT_EQ(pqt->ProbeSet, nullptr);
+    EXPECT_EQ(Commands(other_), Identity(0x10));
+    ASSERT_FALSE(dialogs_.Asked().empty());
+    EXPECT_EQ(dialogs_.Last().Text, told);
+    ASSERT_EQ(answers_.size(), 1u) << "the range is not asked for";
+    answers_.clear();
+    UserClosesThePort();
+
+    // A bus of the PQT720 (id 10) and the KLab (id 12), the KLab read last.
+    Install(0x12, "klab");
+    setPoint(sim_, 0x12, 777);
+    ASSERT_EQ(UserReads("PQT720 @ 9600 baud ID(hex): 10 S-Nr.: 0", 11), pqt);
+    ASSERT_NE(UserReads("KLab @ 9600 baud ID(hex): 12 S-Nr.: 0", 11), nullptr);
+    unreadable(sim_, 0x10, false);
+    sim_.ClearRecord();
+    UserClicksNode(pqt->CurrentCurveNode);
+    EXPECT_EQ(shown(*pqt, pqt->CurrentCurveNode, SetPointCaption), "450");
+    UserClicksNode(pqt->IdentificationNode);
+    EXPECT_EQ(shown(*pqt, pqt->IdentificationNode, HardwareVersionCaption).rfind("PQT720", 0), 0u);
+    for (const auto& [id, command] : Commands(sim_))
+        EXPECT_EQ(id, 0x10) << "command " << command;
 }
 
 // The device behind the port replaced and read again: the label above the

@@ -1,5 +1,6 @@
 // Parameters from catalogue definitions, and their values: where they live,
 // how they are shown and how they are stored into words and ".mkp" lines.
+#include "devicesetup/DeviceIdentity.h"
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/SetupTreeNodes.h"
@@ -340,7 +341,13 @@ protected:
             put(0x0300 + 18, 0x0012); // table 0 word 9: its high half
         });
         ASSERT_TRUE(port_.Connect(11, ProtocolKindQEL2, 0, 57600));
-        set_ = std::make_unique<CParaSet>(ParaSetSource::Device, profile.identification, 3, nullptr, &port_);
+        // Read as the page reads a device: its identity first, then the set.
+        DeviceIdentity identity;
+        identity.Type = "KLab";
+        int error = 0;
+        ASSERT_TRUE(AskDeviceIdentity(port_, identity, error)) << error;
+        set_ = std::make_unique<CParaSet>(ParaSetSource::Device, identity.Identification, 3, nullptr, &port_);
+        set_->SerialNumber = identity.SerialNumber;
     }
     void TearDown() override
     {

@@ -138,8 +138,9 @@ TEST_F(ProjectTreeCommands, RenamingAFieldDropsBarsAndAvoidsTheNamesOfOtherField
 
 // Names typed with characters beyond Windows-1252 (an emoji, Czech and
 // Polish letters): a field or layer name, which lives in the file's text,
-// is refused with a message that names those characters, and nothing
-// changes; a project's name is a file name and takes them.
+// is refused with a message that names those characters, nothing changes
+// and the editor asks again holding what was typed, where the user corrects
+// it; a project's name is a file name and takes them.
 TEST_F(ProjectTreeCommands, ANameTheProjectFileCannotStoreIsRefusedAndAFileNameTakesIt)
 {
     QTreeWidgetItem* project = LinkedProject({"A"});
@@ -150,11 +151,12 @@ TEST_F(ProjectTreeCommands, ANameTheProjectFileCannotStoreIsRefusedAndAFileNameT
         QTreeWidgetItem* node;
         QString typed;
         QString beyond;
+        const char* corrected;
     };
     const Case cases[] = {
-        {project->child(0), QString::fromUtf8("Wand ") + emoji + QString::fromUtf8(" x"), emoji},
+        {project->child(0), QString::fromUtf8("Wand ") + emoji + QString::fromUtf8(" x"), emoji, "Wand x"},
         {project->child(0)->child(1), QString::fromUtf8("\xC4\x8D\xC5\x82\xC5\x91 \xC3\xA4"),
-         QString::fromUtf8("\xC4\x8D\xC5\x82\xC5\x91")},
+         QString::fromUtf8("\xC4\x8D\xC5\x82\xC5\x91"), "clo a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -167,6 +169,16 @@ TEST_F(ProjectTreeCommands, ANameTheProjectFileCannotStoreIsRefusedAndAFileNameT
         EXPECT_NE(told.find(QStringToFileName(c.beyond)), std::string::npos) << told;
         EXPECT_EQ(Caption(c.node), caption);
         EXPECT_EQ(ReadTestFile(path_), before);
+        auto* editor = qobject_cast<QLineEdit*>(Tree->indexWidget(Tree->currentIndex()));
+        ASSERT_NE(editor, nullptr) << "the editor asks again";
+        EXPECT_EQ(Tree->currentItem(), c.node);
+        EXPECT_EQ(editor->text(), c.typed);
+        UserKey(Tree.get(), Qt::Key_A, Qt::ControlModifier);
+        UserType(Tree.get(), c.corrected);
+        UserKey(Tree.get(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Caption(c.node), c.corrected);
+        EXPECT_NE(ReadTestFile(path_).find(c.corrected), std::string::npos);
     }
 
     Dialogs.Clear();
