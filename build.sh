@@ -103,7 +103,7 @@ case "${1:-}" in
     # QProcess (the built program, kelmo-devsim, a print server): those tests
     # are left out by name, the rest of each suite runs.
     declare -A TSAN_SKIP=(
-      [test_mainwindow]='-OneCopyWindow.*:OneRunningCopy.*:ReportSheets.APrintTheQueueRefuses*'
+      [test_mainwindow]='-OneCopyWindow.*:OneRunningCopy.*:ReportSheets.APrintTheQueueRefuses*:ReportSheets.AStoppedQueue*'
       [test_tools]='-Devsim.*:DevsimArchiveRoad.*:DevsimCurveRoad.*:Devices/DevsimRoadTest.*'
     )
     for t in "${TSAN_TESTS[@]}" test_tools; do
