@@ -410,7 +410,8 @@ TEST_F(ProjectFileChanges, AfterItsOwnSaveTheNextCommandsDoNotReadTheFile)
 // A project folder and file of user A that A's access lists share with user
 // B: B's rename of a field leaves the file A's, with its list and
 // permissions, and A's and B's renames that follow go through without a
-// word.
+// word. After each of them the next command knows the file without reading
+// it, B's write into A's file as well.
 TEST_F(ProjectFileChanges, ARenameByAUserTheAccessListNamesLeavesTheFileItsOwnersAndShared)
 {
     if (::geteuid() != 0)
@@ -448,6 +449,11 @@ TEST_F(ProjectFileChanges, ARenameByAUserTheAccessListNamesLeavesTheFileItsOwner
         EXPECT_EQ(now.st_gid, a);
         EXPECT_EQ(now.st_mode, shared.st_mode);
         EXPECT_EQ(AccessListOf(path_), list);
+        const FilesOpened opened(ProjectDir);
+        RightClick(NodeNamed(project, step.name));
+        ASSERT_TRUE(Part->MessfeldMenue->isVisible());
+        UserKey(Part->MessfeldMenue, Qt::Key_Escape);
+        EXPECT_EQ(opened.Count("p.qel"), 0);
     }
     EXPECT_EQ(NamesIn(path_), (std::vector<std::string>{"WallD", "FloorC"}));
     EXPECT_TRUE(std::filesystem::is_empty(ProjectDir) || std::distance(std::filesystem::directory_iterator(ProjectDir), {}) == 1)
