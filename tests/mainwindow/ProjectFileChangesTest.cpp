@@ -213,6 +213,25 @@ TEST_F(ProjectFileChanges, ARenameInTheTreeKeepsWhatAnotherProgramWroteIntoTheFi
     EXPECT_EQ(Caption(project->child(4)), "E");
 }
 
+// Another program renames a field between two renames in the tree: the
+// second rename takes that in as it is committed, and the tree shows both
+// names, the one typed in its node and the other program's in its place.
+TEST_F(ProjectFileChanges, ARenameThatTakesInAnotherProgramsRenameShowsBothNames)
+{
+    QTreeWidgetItem* project = LinkedProject({"A", "B", "C", "D"});
+    EditName(project->child(0), "A1");
+    EditFromOutside([](CQelDatei& file) { file.Fields[2]->Name = "Z"; });
+    Dialogs.Clear();
+    EditName(NodeNamed(project, "B"), "B1");
+    EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+    const std::vector<std::string> names{"A1", "B1", "Z", "D"};
+    EXPECT_EQ(NamesIn(path_), names);
+    std::vector<std::string> captions;
+    for (int i = 0; i < project->childCount(); ++i)
+        captions.push_back(Caption(project->child(i)));
+    EXPECT_EQ(captions, names);
+}
+
 // A change not yet saved (as an open table holds one) to a field that the
 // other program changed as well gives way to the file's, with a word, and the
 // rename then acts on the field as the file holds it.
