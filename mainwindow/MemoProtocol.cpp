@@ -198,10 +198,12 @@ void CMemoProtocol::AddLines()
         ReplaceLastLine(IntToStr(lines + RemovedLines) + ") " + Line(lines - 1));
 
     if (MaxLines > 0 && lines > MaxLines && lines >= RetryPageAt) {
-        // Several page boundaries within one change give the same page
-        // number and the same lines: one file is enough.
+        // A page begins with each MaxLines-th line to scroll out (the lines
+        // that stay are no page's yet). Several page boundaries within one
+        // change give the same page number and the same lines: one file is
+        // enough.
         bool written = true;
-        for (int k = lines - MaxLines; k >= 0; --k) {
+        for (int k = lines - MaxLines - 1; k >= 0; --k) {
             if ((RemovedLines + k) % MaxLines == 0 && PrefixFolderExists()) {
                 written = WritePage((lines + RemovedLines) / MaxLines);
                 break;

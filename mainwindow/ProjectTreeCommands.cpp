@@ -920,8 +920,12 @@ void CProjectTreePart::ShowDeleteRefused(CQelDatei& project)
 {
     if (TellDiskRefusal(project, GetText(1719)))
         return;
-    // A field is deleted only together with its file; say what kept the file.
-    const std::string reason = RefusedSaveReason(project);
+    // A field is deleted only together with its file; say what kept the file:
+    // why it is never written over, or the system's reason the write failed
+    // (a full disk, a file made read-only).
+    std::string reason = RefusedSaveReason(project);
+    if (reason.empty() && project.LastRefusal == CQelDatei::Refusal::WriteFailed)
+        reason = NotSavedText(project.FileName);
     MessageBox(GetText(1719) + (reason.empty() ? "" : "\r\n\r\n" + reason), GetText(1717), MsgButtons::Ok);
 }
 

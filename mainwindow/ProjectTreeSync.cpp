@@ -148,7 +148,11 @@ bool CProjectTreePart::SyncFieldNodes(QTreeWidgetItem* projectNode, CQelDatei* p
         CMessfeld* field = project->Fields[f];
         QTreeWidgetItem*& node = nodes[f];
         if (!node) {
-            node = AddTreeNode(tree, projectNode, field->Name, TreeNodeKind::Field, FieldState(field->Consistent));
+            // In its place among the nodes that stay, which keep theirs: a
+            // node the user works on (its caption in the editor) stays the
+            // same node, in the same place, where the fields kept their order.
+            node = AddTreeNode(tree, projectNode, field->Name, TreeNodeKind::Field, FieldState(field->Consistent),
+                               std::min(static_cast<int>(f), projectNode->childCount()));
             BuildLayerNodes(node, field);
         } else if (!LayersShown(node, field)) {
             if (selected && selected != node && IsInSubtree(node, selected))
@@ -158,8 +162,8 @@ bool CProjectTreePart::SyncFieldNodes(QTreeWidgetItem* projectNode, CQelDatei* p
         if (NodeState(node) != TreeNodeState::Open)
             SetNodeState(node, FieldState(field->Consistent));
     }
-    // The nodes in the order of the fields; put in order only where they
-    // are not, all at once.
+    // The nodes in the order of the fields; put in order only where the
+    // file holds its fields in another order now, all at once.
     bool inOrder = projectNode->childCount() == static_cast<int>(count);
     for (std::size_t f = 0; inOrder && f < count; ++f)
         inOrder = projectNode->child(static_cast<int>(f)) == nodes[f];

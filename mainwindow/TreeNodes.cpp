@@ -179,13 +179,13 @@ EmptyLayerSize* NodeEmptySize(const QTreeWidgetItem* node)
 }
 
 CTreeNode* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const std::string& caption, TreeNodeKind kind,
-                       TreeNodeState state)
+                       TreeNodeState state, int at)
 {
     auto* node = new CTreeNode(kind, caption, state);
     if (parent)
-        parent->addChild(node);
+        parent->insertChild(at < 0 ? parent->childCount() : at, node);
     else
-        tree->addTopLevelItem(node);
+        tree->insertTopLevelItem(at < 0 ? tree->topLevelItemCount() : at, node);
     return node;
 }
 

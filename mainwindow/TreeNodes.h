@@ -124,9 +124,9 @@ const std::string* NodePath(const QTreeWidgetItem* node);
 EmptyLayerSize* NodeEmptySize(const QTreeWidgetItem* node);
 
 // Adds a node with its caption, kind and state below parent, or as a top
-// node of tree when parent is null.
+// node of tree when parent is null: the last one, or the one at index at.
 CTreeNode* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const std::string& caption, TreeNodeKind kind,
-                       TreeNodeState state = TreeNodeState::Plain);
+                       TreeNodeState state = TreeNodeState::Plain, int at = -1);
 
 // Takes node out of its parent or its tree: the caller owns it then, and
 // freeing it frees its subtree.

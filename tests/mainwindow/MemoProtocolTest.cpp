@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <regex>
 
@@ -114,6 +116,25 @@ TEST_F(Memo, PageFilesKeepTheLinesThatScrollOutAndNeverReplaceEarlierOnes)
         Add("N" + std::to_string(i));
     EXPECT_EQ(FileLines("TextMemo_1x10.vuz"), page);
     EXPECT_EQ(FileLines("TextMemo_1x10(2).vuz").front(), "1) N1");
+}
+
+// Lines that go on coming write each page once, as the lines of a big
+// project read from the tree do: the program's own page never makes the
+// next one take a second name.
+TEST_F(Memo, EachPageIsWrittenOnceAsTheLinesGoOn)
+{
+    Start(10, 0);
+    for (int i = 1; i <= 31; ++i)
+        Add("L" + std::to_string(i));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"TextMemo_1x10.vuz", "TextMemo_2x10.vuz", "TextMemo_3x10.vuz"}));
+    const std::vector<std::string> second = FileLines("TextMemo_2x10.vuz");
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second.front(), "11) L11");
+    EXPECT_EQ(second.back(), "21) L21");
 }
 
 TEST_F(Memo, WithoutAFolderNoPageIsWrittenButLinesStillGo)

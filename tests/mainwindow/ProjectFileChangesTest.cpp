@@ -213,6 +213,25 @@ TEST_F(ProjectFileChanges, ARenameInTheTreeKeepsWhatAnotherProgramWroteIntoTheFi
     EXPECT_EQ(Caption(project->child(4)), "E");
 }
 
+// Another program renames a field between two renames in the tree: the
+// second rename takes that in as it is committed, and the tree shows both
+// names, the one typed in its node and the other program's in its place.
+TEST_F(ProjectFileChanges, ARenameThatTakesInAnotherProgramsRenameShowsBothNames)
+{
+    QTreeWidgetItem* project = LinkedProject({"A", "B", "C", "D"});
+    EditName(project->child(0), "A1");
+    EditFromOutside([](CQelDatei& file) { file.Fields[2]->Name = "Z"; });
+    Dialogs.Clear();
+    EditName(NodeNamed(project, "B"), "B1");
+    EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+    const std::vector<std::string> names{"A1", "B1", "Z", "D"};
+    EXPECT_EQ(NamesIn(path_), names);
+    std::vector<std::string> captions;
+    for (int i = 0; i < project->childCount(); ++i)
+        captions.push_back(Caption(project->child(i)));
+    EXPECT_EQ(captions, names);
+}
+
 // A change not yet saved (as an open table holds one) to a field that the
 // other program changed as well gives way to the file's, with a word, and the
 // rename then acts on the field as the file holds it.
@@ -410,7 +429,8 @@ TEST_F(ProjectFileChanges, AfterItsOwnSaveTheNextCommandsDoNotReadTheFile)
 // A project folder and file of user A that A's access lists share with user
 // B: B's rename of a field leaves the file A's, with its list and
 // permissions, and A's and B's renames that follow go through without a
-// word.
+// word. After each of them the next command knows the file without reading
+// it, B's write into A's file as well.
 TEST_F(ProjectFileChanges, ARenameByAUserTheAccessListNamesLeavesTheFileItsOwnersAndShared)
 {
     if (::geteuid() != 0)
@@ -448,6 +468,11 @@ TEST_F(ProjectFileChanges, ARenameByAUserTheAccessListNamesLeavesTheFileItsOwner
         EXPECT_EQ(now.st_gid, a);
         EXPECT_EQ(now.st_mode, shared.st_mode);
         EXPECT_EQ(AccessListOf(path_), list);
+        const FilesOpened opened(ProjectDir);
+        RightClick(NodeNamed(project, step.name));
+        ASSERT_TRUE(Part->MessfeldMenue->isVisible());
+        UserKey(Part->MessfeldMenue, Qt::Key_Escape);
+        EXPECT_EQ(opened.Count("p.qel"), 0);
     }
     EXPECT_EQ(NamesIn(path_), (std::vector<std::string>{"WallD", "FloorC"}));
     EXPECT_TRUE(std::filesystem::is_empty(ProjectDir) || std::distance(std::filesystem::directory_iterator(ProjectDir), {}) == 1)

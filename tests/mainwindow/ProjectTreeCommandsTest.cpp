@@ -944,6 +944,55 @@ TEST_F(ProjectTreeCommands, ASaveOntoAFullDiskNamesTheSystemsReasonAndKeepsTheFi
     EXPECT_FALSE(FileExists(disk / "copy.qel"));
 }
 
+// A field deleted from the popup of a project whose file cannot be written
+// (made read-only, on a full disk): the message names the file and the
+// system's reason, and the file and the tree keep the field.
+TEST_F(ProjectTreeCommands, ADeleteThatCannotBeSavedNamesTheSystemsReasonAndKeepsTheField)
+{
+    struct Case {
+        const char* name;
+        bool fullDisk;
+        const char* reason;
+    };
+    for (const Case c : {Case{"read-only", false, "Permission denied"}, Case{"full disk", true, "No space left on device"}}) {
+        SCOPED_TRACE(c.name);
+        FullDisk disk;
+        if (c.fullDisk && !disk.Available()) {
+            std::printf("a full disk needs root to mount a small file system: case left out\n");
+            continue;
+        }
+        disk.Free();
+        Optionen->ProjectFileList.Clear();
+        path_ = MakeProject(c.fullDisk ? disk / "p.qel" : ProjectDir + "/p.qel", {"A", "B"});
+        Link(path_);
+        Part->FillProjectTree(nullptr);
+        QTreeWidgetItem* project = Level1(0);
+        ASSERT_TRUE(Prepare(project));
+        project->setExpanded(true);
+        if (!Tree->isVisible())
+            Tree->show();
+        if (c.fullDisk)
+            disk.Fill();
+        else
+            ::chmod(path_.c_str(), 0444);
+        const std::string before = ReadTestFile(path_);
+        UserClick(Tree->viewport(), Tree->visualItemRect(project->child(1)).center(), Qt::RightButton);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Part->MessfeldMenue->isVisible());
+        Dialogs.Clear();
+        Dialogs.AnswerButton(MsgAnswer::Ok);
+        UserClick(Part->MessfeldMenue, Part->MessfeldMenue->actionGeometry(Part->MMFD_Loeschen).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Dialogs.Asked().size(), 2u) << "the question, then the refusal";
+        EXPECT_NE(Dialogs.Last().Text.find(path_), std::string::npos) << Dialogs.Last().Text;
+        EXPECT_NE(Dialogs.Last().Text.find(c.reason), std::string::npos) << Dialogs.Last().Text;
+        EXPECT_EQ(ReadTestFile(path_), before);
+        ASSERT_EQ(Level1(0)->childCount(), 2);
+        EXPECT_EQ(Caption(Level1(0)->child(1)), "B");
+        ::chmod(path_.c_str(), 0644);
+    }
+}
+
 // A project the user reaches through a symbolic link (kept elsewhere): a
 // saved rename goes into the file the link leads to, and the link stays.
 TEST_F(ProjectTreeCommands, ASaveThroughALinkWritesTheLinkedFileAndKeepsTheLink)
