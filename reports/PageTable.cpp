@@ -5,6 +5,7 @@
 #include "reports/ReportTextIds.h"
 #include "reports/NewElements.h"
 #include "reports/PageSettings.h"
+#include "reports/PrintView.h"
 
 #include "app/Optionen.h"
 #include "modules/CControlBoxForm.h"
@@ -249,12 +250,16 @@ void CReportPart::ChooseCurrentElement(bool redraw)
         || row > static_cast<int>(page->Elements.size()))
         return;
     CReportElement* element = page->Elements[row - 1].get();
-    if (page->SelectedElement != element) {
+    const bool chosen = page->SelectedElement != element;
+    if (chosen) {
         page->SelectElement(element);
         redraw = true;
     }
     if (redraw && RenderPrintPage)
         RenderPrintPage(false);
+    // The print view shows the element the table chose.
+    if (chosen && PrintView)
+        PrintView->ShowChosenElement();
 }
 
 void CReportPart::Table_OnPageElementsMouseDown(Qt::MouseButton button, const QPoint& globalPos, int rowUnderMouse)

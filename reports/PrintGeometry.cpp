@@ -72,6 +72,25 @@ int ScrolledSheetTop(int sheetHeight, int panelHeight, int position)
     return TRect::Clamp(5 - product / 100);
 }
 
+int ScrollPositionShowing(int sheetHeight, int panelHeight, int position, int top, int bottom)
+{
+    const auto start = [&](int p) { return -ScrolledSheetTop(sheetHeight, panelHeight, p); };
+    const auto shows = [&](int p) { return start(p) <= top && bottom <= start(p) + panelHeight; };
+    if (shows(position))
+        return position;
+    int nearest = -1;
+    for (int p = 0; p <= 100; ++p)
+        if (shows(p) && (nearest < 0 || std::abs(p - position) < std::abs(nearest - position)))
+            nearest = p;
+    if (nearest >= 0)
+        return nearest;
+    int topShown = 0;
+    for (int p = 0; p <= 100; ++p)
+        if (start(p) <= top)
+            topShown = p;
+    return topShown;
+}
+
 SheetPlace PlaceSheet(int format, int panelWidth, int panelHeight, const SheetSize& sheet, int scrollPosition)
 {
     SheetPlace place;

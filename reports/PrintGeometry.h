@@ -45,6 +45,10 @@ struct SheetPlace {
 };
 // The sheet's top for a scroll position of 0 to 100.
 int ScrolledSheetTop(int sheetHeight, int panelHeight, int position);
+// The scroll position, of 0 to 100, nearest to position at which the sheet's
+// rows top to bottom lie in the panel; for rows higher than the panel the
+// one that shows their top.
+int ScrollPositionShowing(int sheetHeight, int panelHeight, int position, int top, int bottom);
 // Where the sheet goes in the panel; the scroll bar is used in the
 // "max. page width" format only, and only while the sheet is higher than the
 // panel.

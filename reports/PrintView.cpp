@@ -274,6 +274,18 @@ bool CPrintView::ScrollByWheel(int angleDelta)
     return true;
 }
 
+void CPrintView::ShowChosenElement()
+{
+    QScrollBar* bar = PrintPageViewPanelScrollBar;
+    const CPage* page = CurrentPage();
+    const CReportElement* chosen = page ? page->SelectedElement : nullptr;
+    if (!chosen || bar->isHidden() || !bar->isEnabled() || sheet_.isNull())
+        return;
+    const TRect r = ViewScale::Of(sheet_.width(), page->Width).ToView(chosen->Rect);
+    bar->setValue(
+        ScrollPositionShowing(PrintPageImage->height(), PrintPageViewPanel->height(), bar->value(), r.Top, r.Bottom));
+}
+
 bool CPrintView::SheetFromPrinter(int format, int panelWidth, int panelHeight, SheetSize& sheet,
                                   double& digitHeight, bool& hasPrinter)
 {

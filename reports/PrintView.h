@@ -110,6 +110,9 @@ public:
     // The wheel over the page: scrolls the sheet in "max. page width"; false
     // when there is nothing to scroll.
     bool ScrollByWheel(int angleDelta);
+    // Scrolls the sheet in "max. page width" so that the chosen element lies
+    // in the panel (its top when it is higher than the panel).
+    void ShowChosenElement();
 
     // The sheet's picture and font (what the elements are drawn with).
     const QImage& SheetImage() const { return sheet_; }

@@ -5,7 +5,8 @@
 // default action as a double click does, Escape lets go of the element, and
 // the menu key or Shift+F10 opens the print elements menu as the right
 // button does on the element (or, with none chosen, in the middle of the
-// sheet's visible part).
+// sheet's visible part). A sheet that scrolls shows the element the keys
+// chose or moved.
 #include "reports/PrintView.h"
 
 #include "reports/PrintGeometry.h"
@@ -48,6 +49,7 @@ bool CPrintView::PrintPageImageKey(int key, Qt::KeyboardModifiers modifiers)
         page->SelectElement(page->Elements[static_cast<std::size_t>(next)].get());
         host_.ShowElementRow(next + 1);
         RenderPrintPage(false);
+        ShowChosenElement();
         return true;
     }
     case Qt::Key_Escape:
@@ -83,6 +85,7 @@ bool CPrintView::PrintPageImageKey(int key, Qt::KeyboardModifiers modifiers)
         }
         report->Modified = true;
         RenderPrintPage(false);
+        ShowChosenElement();
         return true;
     }
     default:

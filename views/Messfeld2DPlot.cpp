@@ -17,7 +17,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCursor>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -241,7 +240,7 @@ CMessfeld2DPlot::CMessfeld2DPlot(QWidget* owner, QWidget* sheet, QLabel* image, 
     if (Image && reportSlot && reportMenu)
         Image->setContextMenuPolicy(Qt::CustomContextMenu),
             QObject::connect(Image, &QWidget::customContextMenuRequested, Image,
-                             [this](const QPoint&) { ShowMenu(Image, Qt::RightButton); });
+                             [this](const QPoint& at) { ShowMenu(Image, Qt::RightButton, Image->mapToGlobal(at)); });
     if (field && (field->Type == MF_TYPE_2D || field->Type == MF_TYPE_3D_POINTS || field->Type == MF_TYPE_2D_LAYERS))
         CreateEdits();
 }
@@ -291,7 +290,7 @@ void CMessfeld2DPlot::HideControls()
     }
 }
 
-void CMessfeld2DPlot::ShowMenu(QObject* sender, int button)
+void CMessfeld2DPlot::ShowMenu(QObject* sender, int button, QPoint at)
 {
     if (button != Qt::RightButton || !ReportMenu)
         return;
@@ -300,7 +299,7 @@ void CMessfeld2DPlot::ShowMenu(QObject* sender, int button)
     if (auto* pressed = qobject_cast<QAbstractButton*>(sender))
         ReportMenu->popup(pressed->mapToGlobal(QPoint(0, pressed->height())));
     else
-        ReportMenu->popup(QCursor::pos());
+        ReportMenu->popup(at);
 }
 
 void CMessfeld2DPlot::Draw(int flags, PlotChangeCallback callback, CFarbProfil* profile, const QRect* target)

@@ -12,6 +12,7 @@
 #include "views/ViewObjects.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QRect>
 
 #include <string>
@@ -97,8 +98,8 @@ public:
     // The change handler of the four edits.
     void DimensionEditChange();
     // Right button: the plot becomes the report source and the report menu
-    // opens (under a button sender, else at the mouse cursor).
-    void ShowMenu(QObject* sender, int button);
+    // opens (under a button sender, else at the screen point at).
+    void ShowMenu(QObject* sender, int button, QPoint at = QPoint());
 
     int LayerIndex = -1;
     std::vector<int> ColumnPixels;

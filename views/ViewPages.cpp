@@ -21,7 +21,9 @@
 #include "platform/WidgetText.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -60,6 +62,41 @@ QPushButton* NewSheetButton(QWidget* parent, const char* name, int textId, int x
     return button;
 }
 
+// The map's box is where Tab stops on the 2D sheet: the menu key and
+// Shift+F10 there ask the map for its menu in the middle of its part in
+// sight, as the right button does on the map. The window system's own
+// menu-key event after the key asks nothing more.
+class MapMenuKeys : public QObject {
+public:
+    MapMenuKeys(QScrollArea* box, QWidget* map) : QObject(box), box_(box), map_(map) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != box_)
+            return false;
+        if (event->type() == QEvent::ContextMenu)
+            return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (!(key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+            && !(key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier))
+            return false;
+        if (map_->contextMenuPolicy() == Qt::CustomContextMenu) {
+            const QWidget* view = box_->viewport();
+            const QRect inSight = QRect(map_->mapFrom(view, QPoint(0, 0)), view->size()).intersected(map_->rect());
+            Q_EMIT map_->customContextMenuRequested(inSight.isEmpty() ? QPoint(0, 0) : inSight.center());
+        }
+        return true;
+    }
+
+private:
+    QScrollArea* box_;
+    QWidget* map_;
+};
+
 // Export and view buttons wait for a field.
 QPushButton* NewViewButton(QWidget* parent, const char* name, int textId, int x, int width = 100)
 {
@@ -97,6 +134,7 @@ CViewPages::CViewPages()
     SingleImage->setObjectName("SingleImage");
     SingleImage->resize(480, 380);
     BigImageScrollBox->setWidget(SingleImage);
+    new MapMenuKeys(BigImageScrollBox, SingleImage);
     ImageFileSize = new QLabel(Page2DPlot);
     ImageFileSize->setObjectName("ImageFileSize");
     ImageFileSize->setGeometry(0, 432, 480, 21);

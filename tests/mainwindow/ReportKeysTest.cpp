@@ -256,4 +256,48 @@ TEST_F(ReportKeys, ThePrintViewSheetIsUsedByKeys)
     EXPECT_FALSE(menu->isVisible());
 }
 
+// At "max. Seitenbreite" the sheet is higher than its panel: the element the
+// keys choose, in the element table or on the sheet, and the element the
+// arrows move come into sight.
+TEST_F(ReportKeys, ThePrintViewShowsTheElementTheKeysChoose)
+{
+    CReportPart& reports = Part();
+    ASSERT_NO_FATAL_FAILURE(OpenTexts({"eins", "zwei", "drei", "vier"}));
+    CPrintView& view = *reports.PrintView;
+    ASSERT_NO_FATAL_FAILURE(TabTo(view.CB_PrintPageFormat));
+    UserKey(view.CB_PrintPageFormat, Qt::Key_Down);
+    ASSERT_EQ(view.CB_PrintPageFormat->currentIndex(), ppfPageWidth);
+    QWidget* sheet = view.PrintPageImage;
+    const QWidget* panel = view.PrintPageViewPanel;
+    ASSERT_GT(sheet->height(), panel->height()) << "the sheet scrolls in its panel";
+    const auto inSight = [&](const CReportElement* element) {
+        const TRect r = ViewScale::Of(sheet->width(), Page().Width).ToView(element->Rect);
+        return sheet->y() + r.Top >= 0 && sheet->y() + r.Bottom <= panel->height();
+    };
+    CReportElement* eins = Page().Elements[0].get();
+    CReportElement* vier = Page().Elements[3].get();
+    ASSERT_FALSE(inSight(vier)) << "the last element lies below the panel at first";
+
+    QTableWidget* table = reports.Table_OnPageElements;
+    ASSERT_NO_FATAL_FAILURE(TabTo(table));
+    UserKey(table, Qt::Key_End);
+    ASSERT_EQ(Page().SelectedElement, vier);
+    EXPECT_TRUE(inSight(vier)) << "chosen in the element table";
+
+    ASSERT_NO_FATAL_FAILURE(TabTo(sheet));
+    UserKey(sheet, Qt::Key_Space);
+    ASSERT_EQ(Page().SelectedElement, eins);
+    EXPECT_TRUE(inSight(eins)) << "chosen on the sheet";
+    for (int i = 0; i < 50; ++i)
+        UserKey(sheet, Qt::Key_Down);
+    ASSERT_GE(eins->Rect.Top, 500) << "moved down by the arrows";
+    EXPECT_TRUE(inSight(eins)) << "moved by the arrows";
+    UserKey(sheet, Qt::Key_Space, Qt::ShiftModifier);
+    UserKey(sheet, Qt::Key_Space, Qt::ShiftModifier);
+    ASSERT_EQ(Page().SelectedElement, Page().Elements[2].get());
+    UserKey(sheet, Qt::Key_Space, Qt::ShiftModifier);
+    ASSERT_EQ(Page().SelectedElement, Page().Elements[1].get());
+    EXPECT_TRUE(inSight(Page().Elements[1].get())) << "chosen again above";
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // captions of the views' buttons in both languages.
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/UserInput.h"
+#include "tests/support/WaitUntil.h"
 
 #include "app/Optionen.h"
 #include "data/FarbProfil.h"
@@ -27,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -127,6 +129,36 @@ TEST_F(Sheet2D, TheExportButtonOpensTheReportMenuUnderIt)
     form->Button_2DPlot_ExportClick(button);
     EXPECT_FALSE(menu->isVisible());
     EXPECT_EQ(form->ReportSourceControl.Control(), nullptr);
+}
+
+// The map's box, where Tab stops on the 2D sheet, opens the report menu by
+// the menu key and by Shift+F10 over the map's part in sight, as the right
+// button does on the map.
+TEST_F(Sheet2D, TheMapOpensTheReportMenuByTheMenuKey)
+{
+    form->Workspace.SetCurrentMessfeld(&field);
+    form->Workspace.SetCurrentFieldNode(&node);
+    UserClick(form->ModeButton_Report);
+    ClickTabOf(form->Views->Page2DPlot);
+    ASSERT_TRUE(WaitUntil([&] { return !form->LateRefeshTimer->isActive(); }));
+    ASSERT_NE(form->Plot2D, nullptr);
+    QMenu* menu = form->Menu_AddReportElement;
+    QScrollArea* box = form->Views->BigImageScrollBox;
+    ASSERT_TRUE(box->isVisible());
+    UserClick(form->Views->Button_Close_2DPlot->parentWidget(), QPoint(1, 1));
+    for (int i = 0; i < 80 && QApplication::focusWidget() != box; ++i)
+        UserKey(form, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), box) << "Tab never reached the map";
+    const QRect shown(box->mapToGlobal(QPoint(0, 0)), box->size());
+    for (const auto modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+        form->ReportSourceControl.Clear();
+        UserKey(box, modifiers == Qt::NoModifier ? Qt::Key_Menu : Qt::Key_F10, modifiers);
+        ASSERT_TRUE(menu->isVisible()) << "modifiers " << modifiers;
+        EXPECT_TRUE(shown.contains(menu->pos())) << "opens over the map";
+        EXPECT_EQ(form->ReportSourceControl.Control(), form->Views->SingleImage);
+        UserKey(menu, Qt::Key_Escape);
+        EXPECT_FALSE(menu->isVisible());
+    }
 }
 
 TEST_F(Sheet2D, TheColourButtonTriesTheDrawingProfileOnTheOpenFieldAndAnimatesIt)

@@ -31,6 +31,20 @@ TEST(PrintGeometry, SheetSizeAndPlaceWithoutPrinter)
     EXPECT_EQ(ScrolledSheetTop(700, 500, 100), -200);
     EXPECT_EQ(ScrolledSheetTop(700, 500, 50), -97);
     EXPECT_EQ(PlaceSheet(ppfPageWidth, 716, 500, {700, 989}, 100).Top, -489);
+
+    // The position that brings rows of a 1000-pixel sheet into a 500-pixel
+    // panel moves no further than it must; rows higher than the panel show
+    // their top.
+    struct Showing {
+        int position, top, bottom, expected;
+    };
+    for (const Showing& c : {Showing{0, 100, 300, 0}, Showing{0, 800, 900, 81}, Showing{100, 100, 300, 20},
+                             Showing{0, 300, 900, 60}, Showing{100, 0, 1000, 1}}) {
+        const int shown = ScrollPositionShowing(1000, 500, c.position, c.top, c.bottom);
+        EXPECT_EQ(shown, c.expected) << c.position << " " << c.top << "-" << c.bottom;
+        const int start = -ScrolledSheetTop(1000, 500, shown);
+        EXPECT_LE(start, c.top);
+    }
 }
 
 TEST(PrintGeometry, SheetWithPrinterKeepsThePrintersProportions)
