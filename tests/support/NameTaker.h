@@ -13,6 +13,7 @@
 // in that moment.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -90,6 +91,9 @@ private:
     // each temporary file creates the name it stands for.
     static void Taken(int, siginfo_t*, void*)
     {
+        // The interrupted call's errno is the program's: the handler's own
+        // calls (the last read ends with EAGAIN) must not change it.
+        const int savedErrno = errno;
         State& s = state();
         alignas(inotify_event) char events[4096];
         for (ssize_t n; s.fd >= 0 && (n = ::read(s.fd, events, sizeof events)) > 0;) {
@@ -121,6 +125,7 @@ private:
                 s.taken = s.taken + 1;
             }
         }
+        errno = savedErrno;
     }
 
     struct sigaction former_ {};
