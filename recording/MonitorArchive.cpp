@@ -99,11 +99,23 @@ void CMonitorPart::MakePortUsers()
     tuningDevice_ = std::make_unique<CPortTuningDevice>(*MainPort);
     Tuning = std::make_unique<CTuningPage>(TuningControls {GroupBox_TuningSingleMC, StringGrid_TuningList,
                                                            TrackBar_TuningValue, Label_TuningValue, Label_TuningName},
-                                           *tuningDevice_);
+                                           *tuningDevice_, [this] { return CurrentTuningSettings(); });
     dataSets_.reset();
     dataSetDevice_ = std::make_unique<CPortDataSetDevice>(*MainPort);
     dataSets_ = std::make_unique<CDataSetAcquisition>(Recording, *dataSetDevice_, *this, DataSetSettings {},
                                                       AbcCoefficients {});
+}
+
+TuningSettings CMonitorPart::CurrentTuningSettings() const
+{
+    TuningSettings settings;
+    if (!Optionen)
+        return settings;
+    settings.SensorIdFirst = Optionen->SensorIdFirst;
+    settings.SensorIdLast = Optionen->SensorIdLast;
+    settings.MonitorTrigger = Optionen->MonitorTrigger;
+    settings.Geometry = RecordingGeometry::From(*Optionen);
+    return settings;
 }
 
 bool CMonitorPart::FillTuningList()
@@ -111,12 +123,7 @@ bool CMonitorPart::FillTuningList()
     MakePortUsers();
     if (!Tuning || !Optionen)
         return false;
-    TuningSettings settings;
-    settings.SensorIdFirst = Optionen->SensorIdFirst;
-    settings.SensorIdLast = Optionen->SensorIdLast;
-    settings.MonitorTrigger = Optionen->MonitorTrigger;
-    settings.Geometry = RecordingGeometry::From(*Optionen);
-    Tuning->FillTuningList(settings);
+    Tuning->FillTuningList(CurrentTuningSettings());
     return TuningShown();
 }
 

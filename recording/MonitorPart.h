@@ -41,6 +41,7 @@ class CDblVec;
 class CTrackBar;
 class CTuningDevice;
 class CTuningPage;
+struct TuningSettings;
 class CViewHost;
 class CViewPages;
 struct CDiagramChannelView;
@@ -266,6 +267,8 @@ public:
     bool FillTuningList();
     // Writes a period changed on the tuning sheet to the sensor.
     bool ReadTuningChanges();
+    // The monitor's settings the tuning sheet is filled for.
+    TuningSettings CurrentTuningSettings() const;
     // The sensor rows' coefficients and the range flag of the recording
     // settings dialog.
     static AbcCoefficients Coefficients();

@@ -34,7 +34,8 @@ bool CPortTuningDevice::WriteSetting(int& error, int index, int value)
     return port_.WriteSetting(error, index, value);
 }
 
-CTuningPage::CTuningPage(const TuningControls& controls, CTuningDevice& device) : controls_(controls), device_(device)
+CTuningPage::CTuningPage(const TuningControls& controls, CTuningDevice& device, std::function<TuningSettings()> current)
+    : controls_(controls), device_(device), current_(std::move(current))
 {
 }
 
@@ -143,6 +144,24 @@ bool CTuningPage::ReadTuningChanges()
 {
     if (controls_.Group->isHidden() || !SingleSensor2D() || controls_.List->isHidden() || filledPeriod_ < 0)
         return false;
+    // The list was read from one sensor, the port now addresses the one the
+    // monitor's settings name: after those changed (another sensor id, the
+    // stream trigger, another view) a period changed in the list was meant
+    // for another sensor. The list shows the sensor now configured instead.
+    if (current_) {
+        const TuningSettings now = current_();
+        if (now.SensorIdFirst != settings_.SensorIdFirst || now.SensorIdLast != settings_.SensorIdLast
+            || now.MonitorTrigger != settings_.MonitorTrigger
+            || now.Geometry.Visualisation != settings_.Geometry.Visualisation
+            || now.Geometry.RasterX != settings_.Geometry.RasterX) {
+            // Filled again as at a connect, but a group disabled while a
+            // recording starts stays disabled.
+            const bool enabled = controls_.Group->isEnabled();
+            FillTuningList(now);
+            controls_.Group->setEnabled(enabled && controls_.Group->isEnabled());
+            return false;
+        }
+    }
     const std::string cell = controls_.List->Cell(kTuningValueColumn, kTuningPeriodRow);
     if (cell == std::to_string(filledPeriod_))
         return false;

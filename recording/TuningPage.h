@@ -8,6 +8,7 @@
 #include "recording/RecordingGeometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QLabel;
@@ -56,7 +57,10 @@ struct TuningControls {
 
 class CTuningPage {
 public:
-    CTuningPage(const TuningControls& controls, CTuningDevice& device);
+    // current gives the monitor's settings as they are now; without it the
+    // settings of the last fill count as current.
+    CTuningPage(const TuningControls& controls, CTuningDevice& device,
+                std::function<TuningSettings()> current = nullptr);
 
     // Fills the page from the connected sensor; the page stays hidden when
     // tuning is not possible. Always false.
@@ -65,7 +69,9 @@ public:
     // written here.
     void TrackBarChanged();
     // Writes a period changed since filling to setting 6, keeping its low
-    // byte; true when the write succeeded.
+    // byte; true when the write succeeded. A list filled for other sensors or
+    // another trigger or view than the monitor's now is filled again from
+    // the sensor now configured, and nothing is written.
     bool ReadTuningChanges();
     // The captions of a filled list in the current language.
     void LanguageChanged();
@@ -81,6 +87,7 @@ private:
 
     TuningControls controls_;
     CTuningDevice& device_;
+    std::function<TuningSettings()> current_;
     TuningSettings settings_;
     int filledPeriod_ = -1;
 };

@@ -1275,6 +1275,51 @@ TEST_F(ArchiveRecording, ConnectFillsTheTuningSheetAndTheStartWritesTheChangedPe
     }
 }
 
+// The list is read from sensor 01 and its period changed; then the
+// monitor's settings name sensor 05 (the options changed while the port
+// stayed open). The start measures sensor 05 and writes neither sensor: the
+// period was meant for sensor 01, and the list now shows sensor 05's.
+TEST_F(ArchiveRecording, APeriodChangedForOneSensorIsNotWrittenIntoAnotherTheSettingsNameLater)
+{
+    COptionen& o = *Optionen;
+    o.MonitorTrigger = 1;
+    o.RasterX = 100;
+    o.ComMonitor = true;
+    o.SubSensorIdFirst = o.SubSensorIdLast = 0x10;
+    o.EnableArchiv = 1;
+    TunableSensor();
+    sim.Configure(0x05, [](devsim::SimDevice& device) {
+        device.MakeSensor();
+        device.sensor.settings[0] = 2;
+        device.sensor.settings[6] = 0x0537;
+    });
+    Connect();
+    ASSERT_FALSE(part->GroupBox_TuningSingleMC->isHidden());
+    ASSERT_EQ(part->StringGrid_TuningList->Cell(2, 2), "10");
+    part->TrackBar_TuningValue->SetPosition(256 - 20);
+    ASSERT_EQ(part->StringGrid_TuningList->Cell(2, 2), "20");
+
+    o.SensorIdFirst = o.SensorIdLast = 0x05;
+    sim.ClearRecord();
+    cycles = 0;
+    OnCycle = [this] {
+        if (cycles == 2)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    EXPECT_EQ(cycles, 2);
+    for (const devsim::Frame& frame : sim.Requests())
+        EXPECT_TRUE(frame.payload.empty() || frame.payload[0] != 'M') << "no setting written";
+    for (const uint8_t id : {uint8_t(0x01), uint8_t(0x05)}) {
+        uint16_t setting6 = 0;
+        sim.Configure(id, [&](devsim::SimDevice& device) { setting6 = device.sensor.settings[6]; });
+        EXPECT_EQ(setting6, id == 0x01 ? 0x0A37 : 0x0537) << int(id);
+    }
+    EXPECT_EQ(part->StringGrid_TuningList->Cell(2, 2), "5") << "the list shows the sensor measured now";
+    EXPECT_FALSE(part->GroupBox_TuningSingleMC->isHidden());
+    EXPECT_TRUE(part->GroupBox_TuningSingleMC->isEnabled()) << "sensor 5 can be tuned";
+}
+
 // Simulated data sets (the communication vuz on, a read without a method of
 // its own) at no period, archived with nothing shown: every cycle lets the
 // window's messages through, so a click on stop that waits in the queue
