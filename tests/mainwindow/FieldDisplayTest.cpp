@@ -334,12 +334,14 @@ TEST_F(FieldDisplay, WhereTheMemoryForTheMapIsNotToBeHadTheUserIsToldAndNothingI
     if (kUnderAllocatingSanitizer)
         GTEST_SKIP() << "the sanitizer's allocator ends the process itself when memory runs out";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    OpenLargeFieldOnThe2DSheet(form, project, projects_);
     // A machine with a few megabytes left: the picture of 64 MB cannot be
-    // made when the window's new size rebuilds the map.
+    // made when the sheet shows the field and the window's new size rebuilds
+    // the map. The memory runs short before the field is opened, so the map
+    // is never drawn before, however late the window's rebuilds come.
     auto rebuildWithLittleMemory = [&] {
         if (!LeaveOnlyMemory(24u << 20))
             std::_Exit(3);
+        OpenLargeFieldOnThe2DSheet(form, project, projects_);
         form->resize(1000, 800);
         WaitForRebuild();
         // Told once, with the system's reason in the interface's German; the
@@ -350,6 +352,8 @@ TEST_F(FieldDisplay, WhereTheMemoryForTheMapIsNotToBeHadTheUserIsToldAndNothingI
                 ++told;
         const bool blank = form->Views->SingleImage->pixmap().width() * form->Views->SingleImage->pixmap().height()
             < 4096 * 4096;
+        if (told != 1 || !blank)
+            std::fprintf(stderr, "told %d times, picture %s\n", told, blank ? "empty" : "drawn");
         std::_Exit(told == 1 && blank ? 0 : 1);
     };
     EXPECT_EXIT(rebuildWithLittleMemory(), ::testing::ExitedWithCode(0), "");
