@@ -27,7 +27,6 @@
 
 #include <QActionGroup>
 #include <QComboBox>
-#include <QCursor>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QGroupBox>
@@ -675,7 +674,10 @@ void CDeviceSetupPart::ChooseDeviceSetupDestination(QAction* item)
 
 void CDeviceSetupPart::Button_DeviceSetupDestClick()
 {
-    DeviceSetupDestinationsMenu->popup(QCursor::pos());
+    // Below the button, as a drop-down: pressed by the keyboard, the mouse
+    // pointer may rest anywhere on the screen.
+    QPushButton* button = Button_DeviceSetupClose;
+    DeviceSetupDestinationsMenu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 void CDeviceSetupPart::MainMenue_DeviceSetupClick()

@@ -57,6 +57,7 @@
 #include <QImage>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QCursor>
 #include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,6 +203,29 @@ TEST_F(DeviceSetupPageTest, DestinationsMenuOfAFreshInstallation)
     EXPECT_EQ(GetTag(part_->Label_lastDeviceSetupDestination), 5810);
     EXPECT_EQ(Optionen->LastConnectedDevice, "5810");
     EXPECT_NE(ReadIni().find("connecteddevicelist=5806#5810\r\n"), std::string::npos);
+}
+
+// The ">>" button pressed by the keyboard opens its menu at the button, not
+// wherever the mouse pointer happens to rest.
+TEST_F(DeviceSetupPageTest, DestinationsMenuOpensAtItsButtonByTheKeyboard)
+{
+    part_->ResetDeviceSetupPage();
+    QPushButton* button = part_->Button_DeviceSetupClose;
+    QWidget* window = button->window();
+    window->show();
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    QCursor::setPos(window->mapToGlobal(QPoint(window->width() - 2, 2)));
+    button->setFocus(Qt::TabFocusReason);
+    UserKey(button, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    QMenu* menu = part_->DeviceSetupDestinationsMenu;
+    ASSERT_TRUE(menu->isVisible());
+    const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+    const QRect shown = menu->geometry();
+    EXPECT_TRUE(shown.adjusted(-2, -2, 2, 2).intersects(at))
+        << "menu at " << shown.x() << "," << shown.y() << ", button at " << at.x() << "," << at.y();
+    menu->hide();
 }
 
 TEST_F(DeviceSetupPageTest, ConnectReadsTheSetAndEndsOnItsCurrentMeasurement)
