@@ -12,6 +12,7 @@
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -859,6 +860,10 @@ int TControlBox::WaitForResult()
     if (depth + 1 < boxes.size() && boxes[depth + 1])
         ControlBox = boxes[depth + 1];
 
+    // Where the keys went before the question: they go there again after it.
+    QPointer<QWidget> focusBefore = QApplication::focusWidget();
+    if (focusBefore && focusBefore->window() == this)
+        focusBefore = nullptr;
     show();
     raise();
     activateWindow();
@@ -880,6 +885,13 @@ int TControlBox::WaitForResult()
     }
     ControlBox = previous;
     hide();
+    // The window system need not give the focus back when the box goes: a
+    // user at the keyboard goes on where they were.
+    QWidget* focusNow = QApplication::focusWidget();
+    if (focusBefore && focusBefore->isVisible() && focusBefore->isEnabled() && (!focusNow || focusNow->window() == this)) {
+        focusBefore->window()->activateWindow();
+        focusBefore->setFocus(Qt::OtherFocusReason);
+    }
     return code;
 }
 

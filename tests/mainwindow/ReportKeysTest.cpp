@@ -301,3 +301,50 @@ TEST_F(ReportKeys, ThePrintViewShowsTheElementTheKeysChoose)
 }
 
 } // namespace
+
+// A question the sheet's keys opened (a new text block from its menu, the
+// block's text by Enter) gives the keys back to the sheet when it goes,
+// whatever the window system does with the activation: the next keys
+// choose, resize and move the block.
+TEST_F(ReportKeys, AfterABoxTheSheetsKeysOpenedTheKeysGoOnOnTheSheet)
+{
+    CReportPart& reports = Part();
+    ASSERT_NO_FATAL_FAILURE(OpenTexts({}));
+    CPrintView& view = *reports.PrintView;
+    QWidget* sheet = view.PrintPageImage;
+    ASSERT_NO_FATAL_FAILURE(TabTo(sheet));
+    const auto answer = [](const char* text) {
+        return [text](QWidget* window) {
+            auto* box = static_cast<TControlBox*>(window);
+            box->TextInput->setFocus();
+            UserKey(box->TextInput, Qt::Key_A, Qt::ControlModifier);
+            UserType(box->TextInput, text);
+            UserClick(box->Button_Left);
+        };
+    };
+    {
+        WhenShown type(ControlBox, answer("Hallo Wand"));
+        UserKey(sheet, Qt::Key_F10, Qt::ShiftModifier);
+        ASSERT_TRUE(view.Menu_PrintElements->isVisible());
+        ASSERT_NO_FATAL_FAILURE(Choose(view.Menu_PrintElements, view.Menu_PrintElements_NewTextBlock));
+    }
+    ASSERT_EQ(Page().Elements.size(), 1u);
+    CReportElement* block = Page().Elements[0].get();
+    EXPECT_EQ(QApplication::focusWidget(), sheet) << "after the new block's text";
+    UserKey(sheet, Qt::Key_Space);
+    ASSERT_EQ(Page().SelectedElement, block);
+    const TRect inserted = block->Rect;
+    UserKey(sheet, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(block->Rect.Bottom, inserted.Bottom - 10) << "resized by its bottom edge";
+    {
+        WhenShown type(ControlBox, answer("Wand"));
+        UserKey(sheet, Qt::Key_Return);
+    }
+    EXPECT_EQ(block->Lines()->Text(), "Wand\r\n");
+    EXPECT_EQ(QApplication::focusWidget(), sheet) << "after the block's text was changed";
+    // The default action lets go of the block, as a double click does.
+    UserKey(sheet, Qt::Key_Space);
+    ASSERT_EQ(Page().SelectedElement, block);
+    UserKey(sheet, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(block->Rect.Top, inserted.Top + 1) << "moved";
+}
