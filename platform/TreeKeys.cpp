@@ -1,5 +1,7 @@
 #include "platform/TreeKeys.h"
 
+#include "platform/MenuKey.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPersistentModelIndex>
@@ -26,8 +28,7 @@ protected:
             auto* key = static_cast<QKeyEvent*>(event);
             const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
             const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
-            const bool menu = (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
-                              || (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+            const bool menu = IsMenuKey(key->key(), modifiers);
             if (enter && handlers_.Enter) {
                 if (tree_->currentItem()) {
                     const QPersistentModelIndex node = tree_->currentIndex();

@@ -1,5 +1,7 @@
 #include "reports/ElementTableKeys.h"
 
+#include "platform/MenuKey.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QTableWidget>
@@ -29,8 +31,7 @@ protected:
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if ((key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
-            || (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        if (IsMenuKey(key->key(), modifiers)) {
             AskForMenu();
             return true;
         }

@@ -9,6 +9,8 @@
 // chose or moved.
 #include "reports/PrintView.h"
 
+#include "platform/MenuKey.h"
+
 #include "reports/PrintGeometry.h"
 #include "reports/Report.h"
 
@@ -32,8 +34,7 @@ bool CPrintView::PrintPageImageKey(int key, Qt::KeyboardModifiers modifiers)
     modifiers &= ~Qt::KeypadModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool control = modifiers & Qt::ControlModifier;
-    if ((key == Qt::Key_Menu && modifiers == Qt::NoModifier)
-        || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+    if (IsMenuKey(key, modifiers)) {
         const QPoint at = KeyMenuPoint();
         PrintPageImageMouseDown(Qt::RightButton, at.x(), at.y());
         return true;

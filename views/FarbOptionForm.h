@@ -82,10 +82,8 @@ public:
     // right, labels, colours, arrows), Home and End to the top and bottom
     // entry; Space or Enter act there as a click. False for other keys.
     bool ColorBarKey(int key, Qt::KeyboardModifiers modifiers);
-    // The bar's cursor: its entry (-1 before the first key, the top one
-    // then) and column.
+    // The bar's cursor entry (-1 before the first key, the top one then).
     int BarCursorEntry() const;
-    BarColumn BarCursorColumn() const { return barColumn_; }
     void ButtonNeuerWertClick();
     void ButtonWertLoeschenClick();
     void ZwischenwerteClick();

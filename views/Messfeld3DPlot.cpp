@@ -7,6 +7,7 @@
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
 #include "workspace/Workspace.h"
+#include "platform/MenuKey.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/StringGrid.h"
@@ -470,7 +471,7 @@ bool CMessfeld3DPlot::PanelKeyDown(QObject* sender, int key, Qt::KeyboardModifie
     if (!Panel)
         return false;
     shift &= ~Qt::KeypadModifier;
-    if ((key == Qt::Key_Menu && shift == Qt::NoModifier) || (key == Qt::Key_F10 && shift == Qt::ShiftModifier)) {
+    if (IsMenuKey(key, shift)) {
         ShowViewMenu(Panel->mapToGlobal(Panel->rect().center()));
         return true;
     }

@@ -7,6 +7,7 @@
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
 #include "modules/ErrorTexts.h"
+#include "platform/MenuKey.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Locale.h"
@@ -171,7 +172,7 @@ bool CMessfeldTable::GridCommandKey(int key, Qt::KeyboardModifiers modifiers)
         return false;
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool control = modifiers & Qt::ControlModifier;
-    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && shift)) {
+    if (IsMenuKey(key, modifiers)) {
         // The popup at the current cell, as the right button shows it there.
         if (UpdatePopupMenu() && (EditValues || AllowExport)) {
             const QRect cell = sel.Empty() ? QRect() : Grid->CellRect(sel.Left, sel.Top);

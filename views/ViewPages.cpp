@@ -18,6 +18,7 @@
 #include "platform/ResizeFollower.h"
 #include "platform/StringGrid.h"
 #include "platform/Tags.h"
+#include "platform/MenuKey.h"
 #include "platform/WidgetText.h"
 
 #include <QCheckBox>
@@ -80,9 +81,7 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (!(key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
-            && !(key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier))
+        if (!IsMenuKey(key->key(), key->modifiers()))
             return false;
         if (map_->contextMenuPolicy() == Qt::CustomContextMenu) {
             const QWidget* view = box_->viewport();

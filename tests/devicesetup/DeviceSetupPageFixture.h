@@ -191,11 +191,6 @@ protected:
         sim_.Configure(id, [&](devsim::SimDevice& d) { value = d.sensor.Word(static_cast<size_t>(address)); });
         return value;
     }
-    // The parameter of the set's branch at address.
-    CPara* ParaAt(int address, QTreeWidgetItem* below = nullptr)
-    {
-        return part_->CurrentParaSet->FindParaByAddress(address, below);
-    }
     // Selects a node as a click would and shows its branch.
     void Click(QTreeWidgetItem* node)
     {
