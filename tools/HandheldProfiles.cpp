@@ -379,6 +379,11 @@ void FramedHandheld::SetDataSets(const std::vector<HandheldDataSet>& sets)
     state_->sets = sets;
 }
 
+bool FramedHandheld::IsDataSetCommand(uint8_t command)
+{
+    return command == 0x90 || command == 0x91 || command == 0x92 || command == 0xA2;
+}
+
 void FramedHandheld::AnswerOnly(int requests)
 {
     std::lock_guard<std::mutex> l(state_->m);

@@ -131,6 +131,9 @@ public:
     void SetDataSets(const std::vector<HandheldDataSet>& sets);
     // The sensing head behind tunnel channel 1 (id 16).
     void SetSensingHead(const SensingHead& head);
+    // The commands that read a data set (its flags, texts, values and
+    // records): the ones AnswerOnly and DataSetRequests count.
+    static bool IsDataSetCommand(uint8_t command);
     // The device answers this many more data-set commands, then none.
     void AnswerOnly(int requests);
     // The record chunks of every grid answer no words at all.

@@ -9,10 +9,12 @@
 #include "platform/Clock.h"
 #include "tests/app/SettingsTestSupport.h"
 #include "tools/DeviceSimulator.h"
+#include "tools/HandheldProfiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,6 +67,22 @@ protected:
 private:
     std::unique_ptr<COptionen> settings_;
 };
+
+// Picks, for PortTestClock::TimeOutUnanswered, the data-set commands to the
+// framed handheld at id that come after its first `answered` ones: those a
+// handheld told to AnswerOnly(answered) leaves unanswered. The commands are
+// counted from the frames, in order, and never from the handheld's own
+// count: that moves only once the simulator serves a frame, which it has
+// recorded before, so a look in between would take the first command left
+// unanswered for an answered one and the clock would never move.
+inline std::function<bool(size_t, const devsim::Frame&)> DataSetCommandsAfter(int answered, uint8_t id = 1)
+{
+    return [answered, id, seen = 0](size_t, const devsim::Frame& frame) mutable {
+        if (frame.dest != id || frame.payload.empty() || !devsim::FramedHandheld::IsDataSetCommand(frame.payload[0]))
+            return false;
+        return ++seen > answered;
+    };
+}
 
 // A simulated device on COM7 and the main port.
 class ImportDeviceTest : public ImportSettingsTest {

@@ -119,7 +119,11 @@ public:
     // step a millisecond: a request the device leaves unanswered times out
     // at once, and an answer is never overtaken by the clock, since only the
     // requests picked move it. A picker may keep state: it sees every
-    // request once, in order.
+    // request once, in order. Should neither the line nor the clock move for
+    // StallBoundMs of the machine's time (a request left unanswered that the
+    // picker did not pick), the test fails saying so, the clock moves by
+    // totalMs to end the wait, and from then on every request times out, so
+    // the failed test ends soon.
     void TimeOutUnanswered(const devsim::DeviceSimulator& sim,
                            std::function<bool(size_t index, const devsim::Frame& request)> unanswered,
                            uint64_t totalMs, uint64_t stepMs = 0)
@@ -130,21 +134,30 @@ public:
         struct Watch {
             size_t seen;
             uint64_t pendingSteps = 0;
+            bool gaveUp = false;
         };
         auto watch = std::make_shared<Watch>(Watch {sim.RequestCount()});
+        auto stall = std::make_shared<Stall<std::pair<uint64_t, uint64_t>>>();
         When(
-            [this, &sim, watch, unanswered = std::move(unanswered), steps, stepMs] {
+            [this, &sim, watch, stall, unanswered = std::move(unanswered), steps, stepMs, totalMs] {
                 // Only the requests that came since the last look: a long
                 // download's list is not copied every millisecond.
                 const size_t first = watch->seen;
                 const std::vector<devsim::Frame> requests = sim.RequestsFrom(first);
                 for (; watch->seen < first + requests.size(); ++watch->seen) {
-                    if (unanswered(watch->seen, requests[watch->seen - first]))
+                    if (unanswered(watch->seen, requests[watch->seen - first]) || watch->gaveUp)
                         watch->pendingSteps += steps;
                 }
                 if (watch->pendingSteps > 0) {
                     --watch->pendingSteps;
                     Advance(stepMs);
+                } else if (&CurrentClock() == this
+                           && stall->Over({CComPort::BytesWrittenToLine() + CComPort::BytesTakenFromLine(),
+                                           ManualClock::TickMs()})) {
+                    ADD_FAILURE() << "Nothing moved on the line or on the clock for " << StallBoundMs / 1000
+                                  << " s of the machine's time: a request left unanswered was not picked to time out";
+                    watch->gaveUp = true;
+                    Advance(totalMs);
                 }
                 return false;
             },

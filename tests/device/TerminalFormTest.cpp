@@ -1381,7 +1381,7 @@ TEST_F(DialogDeviceTest, AFailedSecondHandheldDownloadSaysSoBeforeItOffersWhatWa
         const int start = handheld.DataSetRequests();
         auto silent = [&] { return handheld.DataSetRequests() - start > oneSet; };
         PortTestClock clock;
-        clock.TimeOutUnanswered(sim, [&](size_t, const devsim::Frame&) { return silent(); }, 60000);
+        clock.TimeOutUnanswered(sim, DataSetCommandsAfter(oneSet), 60000);
         if (c.cancel)
             clock.When(silent, [&] { UserKey(form.get(), Qt::Key_Escape); });
         dialogs.AnswerButton(c.answer);
@@ -1420,8 +1420,7 @@ TEST_F(DialogDeviceTest, AHandheldWhoseLineGoesAtTheLastAnswerFailsTheDownload)
     handheld.AnswerOnly(all - 1);
     start = handheld.DataSetRequests();
     PortTestClock clock;
-    clock.TimeOutUnanswered(sim, [&](size_t, const devsim::Frame&) { return handheld.DataSetRequests() - start >= all; },
-                            60000);
+    clock.TimeOutUnanswered(sim, DataSetCommandsAfter(all - 1), 60000);
     UserClick(form->Button_load);
     clock.EndWatches();
     EXPECT_GE(handheld.DataSetRequests() - start, all + 5) << "the memo asked again, and the device asked whether it is there";

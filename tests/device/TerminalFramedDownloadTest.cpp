@@ -165,8 +165,7 @@ TEST_F(FramedDownloadTest, DeviceDyingMidwayKeepsTheDataSetsReadWhole)
     // The device's count of data-set commands it still answers.
     int answersLeft = -1;
     clock.TimeOutUnanswered(sim, [&answersLeft](size_t, const devsim::Frame& request) {
-        const uint8_t command = request.payload.empty() ? 0 : request.payload[0];
-        if (command != 0x90 && command != 0x91 && command != 0x92 && command != 0xA2)
+        if (request.payload.empty() || !devsim::FramedHandheld::IsDataSetCommand(request.payload[0]))
             return false;
         if (answersLeft == 0)
             return true;
