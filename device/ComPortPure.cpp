@@ -514,20 +514,22 @@ void CComPort::DropLateAnswer()
     // debt standing for an answer already gone. What lands after the
     // reading is taken by the receipt. A read may end early on a stale
     // wake-up of the reader; whatever still waits then is flushed.
+    // Bytes that land while they are read away count as well.
     const CComPortRead* reader = SharedReadState().reader.get();
-    if (line.InputWaiting() > 0)
+    int readAway = 0;
+    const bool allRead = (!reader || reader->Suspended()) && ReadAwayWaiting(line, error, readAway);
+    if (readAway > 0 || line.InputWaiting() > 0)
         g_owedRequest.clear();
-    if ((!reader || reader->Suspended()) && ReadAwayWaiting(line, error))
+    if (allRead)
         return;
-    if (line.InputWaiting() > 0)
-        g_owedRequest.clear();
     if (!line.PurgeInput(error))
         Vuz(" RX-Purge Error :" + SerialErrorText(error));
 }
 
-bool CComPort::ReadAwayWaiting(SerialTransport& line, int& error)
+bool CComPort::ReadAwayWaiting(SerialTransport& line, int& error, int& readAway)
 {
     error = 0;
+    readAway = 0;
     if (line.InputWaiting() < 0)
         return false;
     uint8_t away[ReadState::StagingSize];
@@ -535,10 +537,12 @@ bool CComPort::ReadAwayWaiting(SerialTransport& line, int& error)
     for (int waiting = line.InputWaiting(); waiting > 0 && emptyReads < 2 && error == 0;
          waiting = line.InputWaiting()) {
         const int read = line.Read(away, std::min<int>(waiting, sizeof away), error);
-        if (read <= 0)
+        if (read <= 0) {
             ++emptyReads;
-        else
+        } else {
             NoteBytesTaken(read);
+            readAway += read;
+        }
     }
     return error == 0 && line.InputWaiting() == 0;
 }

@@ -190,9 +190,9 @@ private:
     // Drops what the physical port's input holds (the transport is open).
     void PurgeLineInput();
     // Reads away what waits on the line (no reader thread may read it),
-    // counting it as taken; false where the line cannot tell what waits or
-    // a read fails (the caller flushes).
-    static bool ReadAwayWaiting(SerialTransport& line, int& error);
+    // counting it as taken, readAway bytes; false where the line cannot tell
+    // what waits or a read fails (the caller flushes).
+    static bool ReadAwayWaiting(SerialTransport& line, int& error, int& readAway);
     // The same before a request goes out, logged in the vuz only when it
     // fails.
     void DropLateAnswer();
