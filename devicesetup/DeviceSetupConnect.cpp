@@ -431,10 +431,12 @@ void CDeviceSetupPart::OpenParameterFile()
     QTreeWidgetItem* computer = ComputerNode();
     if (!computer)
         return;
-    // One file is one set: a file that a set of the tree already reads or
-    // saved into (a device's set too) selects that set.
+    // One file is one set: a file that a file's set of the tree already
+    // reads or saved into selects that set. A device's set saved into the
+    // file is the device's, not the file's: the file gets a set of its own.
     bool known = false;
-    for (QTreeWidgetItem* owner : SetOwnerNodes()) {
+    for (int k = 0; k < computer->childCount(); ++k) {
+        QTreeWidgetItem* owner = computer->child(k);
         CParaSet* set = NodeParaSet(owner);
         if (set && CParaSet::SameFile(set->FilePath, destination)) {
             DeviceSetup_TreeView->show();

@@ -872,6 +872,116 @@ TEST_F(DeviceSetupUserDrag, ACurveDraggedOntoAnotherSetsCalibrationIsCopiedThere
     EXPECT_EQ(source.CalibrationSet->Curves.Count(), 1);
 }
 
+// An HQT720's curve: a point raised by the curve page's menu and its up
+// button, "Übernehmen", "ins Gerät schreiben", then "Rückgängig": the table
+// shows the point as it was, and since the device holds the raised one,
+// "ins Gerät schreiben" is lit; a click on it puts the curve the page shows
+// into the device.
+TEST_F(DeviceSetupWriteTest, AnUndoAfterAWriteIsMarkedAsNotYetInTheDevice)
+{
+    CParaSet& set = Connect("hqt720");
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    const std::unique_ptr<QWidget> window = SheetsInOneWindow();
+    UserClicksNode(set.CalibrationNode->child(set.SetParaNodeCount + 1));
+    CCurvePage& page = *part_->CurvePage;
+    QTabWidget* pages = part_->DeviceSetupViewPages;
+    const int curveTab = pages->indexOf(part_->DeviceSetupCurveViewPage);
+    ASSERT_GE(curveTab, 0);
+    UserClick(pages->tabBar(), pages->tabBar()->tabRect(curveTab).center());
+    ASSERT_TRUE(page.isVisible());
+    CCalibrationCurve& curve = *set.CalibrationSet->Curve(0);
+    ASSERT_GE(curve.PointCount, 3);
+    const std::vector<int> shown = curve.PrimaryValues;
+
+    // The second row chosen, the menu's "move up" and two presses of up.
+    TStringGrid* table = page.Table_Curve_Values;
+    UserClick(table->viewport(), table->CellRect(1, 2).center());
+    const std::string rowShown = table->Cell(1, 2);
+    UserKey(table, Qt::Key_Menu);
+    QMenu* menu = page.DeviceSetupCalibCurveChange_PopupMenu;
+    ASSERT_TRUE(menu->isVisible());
+    UserClick(menu, menu->actionGeometry(page.CurveChange_move_y).center());
+    ASSERT_TRUE(page.Button_DeviceSetupUp->isEnabled());
+    UserClick(page.Button_DeviceSetupUp);
+    UserClick(page.Button_DeviceSetupUp);
+    UserClick(page.Button_DeviceSetupOK);
+    ASSERT_NE(curve.PrimaryValues, shown);
+    const std::vector<int> raised = curve.PrimaryValues;
+    ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isVisible());
+    ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+    UserClick(part_->DEviceSetupButton_Write2Device);
+    ASSERT_FALSE(set.Modified) << Memo();
+    auto deviceCurve = [this] {
+        CCalibrationCurve read(1);
+        int error = 0;
+        EXPECT_TRUE(port_.ReadCalibrationCurve(read, error)) << error;
+        return read.PrimaryValues;
+    };
+    ASSERT_EQ(deviceCurve(), raised);
+
+    ASSERT_TRUE(page.Button_DeviceSetupRollBack->isEnabled());
+    UserClick(page.Button_DeviceSetupRollBack);
+    EXPECT_EQ(curve.PrimaryValues, shown);
+    EXPECT_EQ(table->Cell(1, 2), rowShown);
+    EXPECT_TRUE(set.Modified);
+    EXPECT_EQ(set.CalibrationSet->State, 2);
+    ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled()) << "the page shows what the device does not hold";
+    UserClick(part_->DEviceSetupButton_Write2Device);
+    EXPECT_FALSE(set.Modified) << Memo();
+    EXPECT_EQ(deviceCurve(), shown);
+}
+
+// A curve dragged by the user while its own set's branch is shown, onto
+// another set's calibrations: the target unfolds with the copy selected and
+// shown (its parameters on the page, its curve in the curve view), the
+// memo says where it went under which name, and the dragged curve is no
+// longer the one selected.
+TEST_F(DeviceSetupUserDrag, ADroppedCurveIsShownInItsNewSetWithAMemoLine)
+{
+    if (!UserDragRuns())
+        GTEST_SKIP() << "a drag of Qt runs only under a display";
+    CParaSet& target = OpenFile("target", {"Beton", "Beton2"}, 0);
+    CParaSet& source = OpenFile("source", {"Beton"}, 0);
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    // The tree tall enough for both branches, the page beside it.
+    tree->window()->setGeometry(20, 20, 400, 960);
+    tree->resize(380, 940);
+    tree->window()->show();
+    QWidget* page = part_->DeviceSetupParaViewPage->window();
+    if (page != tree->window()) {
+        page->setGeometry(440, 20, 600, 700);
+        page->show();
+    }
+    QCoreApplication::processEvents();
+    QTreeWidgetItem* dragged = source.CalibrationNode->child(source.SetParaNodeCount + 1);
+    target.CalibrationNode->setExpanded(false);
+    UserClicksNode(dragged);
+    ASSERT_EQ(part_->CurrentParaSet, &source);
+    tree->scrollToItem(dragged);
+    QCoreApplication::processEvents();
+    const QRect to = tree->visualItemRect(target.CalibrationNode);
+    ASSERT_TRUE(tree->viewport()->rect().contains(to)) << "both nodes in view";
+    UserDrag(tree->viewport(), tree->visualItemRect(dragged).center(), tree->viewport(), to.center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(target.CalibrationSet->Curves.Count(), 3);
+    EXPECT_EQ(target.CalibrationSet->Curves[2], "Beton3");
+    QTreeWidgetItem* copied = target.CalibrationNode->child(target.SetParaNodeCount + 3);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(target.CalibrationNode->isExpanded());
+    EXPECT_EQ(tree->currentItem(), copied);
+    EXPECT_EQ(part_->CurrentParaSet, &target);
+    EXPECT_EQ(part_->ShownDeviceSetupNode, copied);
+    EXPECT_EQ(target.CurveInFocus, 3);
+    int editors = 0;
+    for (QComboBox* box : part_->DeviceSetupParaViewPage->findChildren<QComboBox*>())
+        editors += box->isVisible() ? 1 : 0;
+    EXPECT_GT(editors, 0) << "the page shows the copy's parameters";
+    const std::string memo = Memo();
+    EXPECT_NE(memo.find("Beton3 " + Optionen->GetText(5881)), std::string::npos) << memo;
+    EXPECT_NE(memo.find(GetNodeText(target.RootNode)), std::string::npos) << memo;
+}
+
 // A line cut before the write: the memo names the line's failure, not a
 // refusal by the device, which never heard the request.
 TEST_F(DeviceSetupWriteTest, AWriteOverACutLineSaysTheLineFailed)
@@ -2950,14 +3060,14 @@ TEST_F(DeviceSetupWriteTest, OneClickOnAWriteButtonWritesTheValueTypedIntoAParam
     }
 }
 
-// A device's set saved into its files and the same file opened again from
-// the ">>" menu: one file is one set, so the device's set is selected, and
-// its saves, three in a row with a change between, ask nothing and each
-// reaches the file. Reopened once the device's set is gone, the file's set
+// A device's set saved into its files, another value typed into it, and the
+// same file opened from the ">>" menu: the file's own set comes with the
+// file's value, the device's set keeps its entry. The device's saves, three
+// in a row with a change between, ask nothing and each reaches the file. Reopened once the device's set is gone, the file's set
 // saves without a question too; and where two sets came to read one file
 // (a device's set saved over the file of a set already open), a save of
 // one is no other program's change for the other.
-TEST_F(DeviceSetupWriteTest, AFileIsOneSetWhicheverNodeOpenedItAndItsOwnSavesAskNothing)
+TEST_F(DeviceSetupWriteTest, AFileOpenedShowsTheFileNotADevicesSetSavedIntoItAndOwnSavesAskNothing)
 {
     Optionen->ProgPath = Tmp / "prog/";
     ForceDirectories(Optionen->ProgPath);
@@ -2981,13 +3091,35 @@ TEST_F(DeviceSetupWriteTest, AFileIsOneSetWhicheverNodeOpenedItAndItsOwnSavesAsk
     saveWith(set, "110");
     ASSERT_EQ(set.FilePath, mkp);
 
+    // Another value typed into the device's set and not saved; the file
+    // opened by ">>" shows the file: a node of its own under the computer,
+    // its values, and no write into a device.
     QTreeWidgetItem* computer = part_->DeviceSetup_TreeView->topLevelItem(0);
     const int files = computer->childCount();
+    CPara* deviceKr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(deviceKr, nullptr);
+    Click(set.ConditionsNode);
+    UserEnters(*deviceKr, "77");
+    ASSERT_EQ(set.GetParaValue(12, deviceKr), "77");
     dialogs_.AnswerFile(mkp);
     ChooseFileDestination();
-    EXPECT_EQ(computer->childCount(), files) << "no second set for the file";
-    EXPECT_EQ(part_->CurrentParaSet, &set);
-    EXPECT_EQ(part_->DeviceSetup_TreeView->currentItem(), set.CurrentCurveNode);
+    ASSERT_EQ(computer->childCount(), files + 1) << "the file's own set";
+    CParaSet* opened = part_->CurrentParaSet;
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NE(opened, &set);
+    EXPECT_TRUE(opened->FromFile);
+    EXPECT_EQ(NodeParaSet(computer->child(files)), opened);
+    EXPECT_EQ(GetNodeText(computer->child(files)), "PQT720_74565.mkp");
+    EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), mkp);
+    EXPECT_EQ(opened->GetParaValue(12, opened->FindParaByAddress(12, opened->ConditionsNode)), "110");
+    QTreeWidgetItem* shown = part_->DeviceSetup_TreeView->currentItem();
+    while (shown && shown->parent() != computer)
+        shown = shown->parent();
+    EXPECT_EQ(shown, opened->RootNode);
+    EXPECT_FALSE(part_->DEviceSetupButton_Write2Device->isVisible() && part_->DEviceSetupButton_Write2Device->isEnabled());
+    EXPECT_EQ(set.GetParaValue(12, deviceKr), "77") << "the device's set keeps its entry";
+    part_->DeviceSetupButton_DeleteClick(nullptr);
+    ASSERT_EQ(computer->childCount(), files);
     for (const char* value : {"120", "130", "140"})
         saveWith(set, value);
     EXPECT_TRUE(asked_.empty()) << asked_.front();
