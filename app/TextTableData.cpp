@@ -231,7 +231,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {6258, ", am Port antwortet jetzt: ", ", the port now reaches: "}, // 222
     {1256, "Der derzeitigeWurzelverzeichnis  (in Allgemeine Einstellungen) ist nicht g\xFCltig!", "The root directory (in general options) is not valid!"}, // 223
     {6259, "kein Ger\xE4t", "no device"}, // 224
-    {6260, "Die Parameterdatei (.mkp) enth\xE4lt Werte, die keine g\xFCltigen Zahlen sind; statt ihrer gilt der Vorgabewert (Zeile: Schl\xFCssel=Wert):", "The parameter file (.mkp) holds values that are no valid numbers; the defaults apply instead (line: key=value):"}, // 225
+    {6260, "Die Parameterdatei (.mkp) enth\xE4lt Werte, die f\xFCr ihren Parameter nicht g\xFCltig sind; statt ihrer gilt der Vorgabewert (Zeile: Schl\xFCssel=Wert):", "The parameter file (.mkp) holds values that are not valid for their parameters; the defaults apply instead (line: key=value):"}, // 225
     {1276, "KelmoTools l\xE4uft bereits, antwortet aber nicht. Bitte beenden Sie das laufende Programm oder warten Sie, bis es wieder reagiert, und starten Sie dann erneut.", "KelmoTools is already running but does not answer. Please end the running program or wait until it responds again, then start once more."}, // 226
     {1260, "Die Korrektur wird ohne weitere Nachfrage in jede Messung des gew\xE4hlten Bereichs (ohne Bereich: des ganzen Archivs) geschrieben und dort gespeichert.", "The correction is written without further question into every measurement of the chosen range (without a range: of the whole archive) and saved there."}, // 227
     {1261, "Der Archivverweis konnte nicht angelegt werden!", "The link to the archive could not be created!"}, // 228

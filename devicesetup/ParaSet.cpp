@@ -190,12 +190,22 @@ void CParaSet::ConstructFromFile()
         throw Exception(GetText(ParaFileEmptyTextId) + FilePath);
     Identification = ParaLines[0];
 
+    // The calibration set's name is a plain file name beside the file; any
+    // other text is named like every value that is no value of its kind,
+    // and the set takes the default name.
+    std::string nameText;
+    int nameLine = 0;
+    const bool nameUnreadable = FileValue("Para_CAL_SET_NAME", nameText, &nameLine) && !IsPlainSetName(nameText);
+    if (nameUnreadable)
+        NoteUnreadableLine(nameLine);
     const long long serial = KeyNumber(ParaLines, "Para_SNR", 0);
     SerialNumber = serial >= INT32_MIN && serial <= UINT32_MAX ? static_cast<uint32_t>(serial) : 0;
     Words.assign(static_cast<size_t>(2 * ParaLines.Count()), PARA_WORD_UNREAD);
 
     CalSetRevision = static_cast<uint16_t>(KeyNumber(ParaLines, "Para_CAL_SET_REVNR", 1));
     CalibrationSetName = GetKeyValue("Para_CAL_SET_NAME", ParaLines);
+    if (nameUnreadable)
+        CalibrationSetName.clear();
     CalSetCount = static_cast<uint16_t>(KeyNumber(ParaLines, "Para_CAL_SET_COUNT", 0));
     FiMValueLow = static_cast<uint32_t>(KeyNumber(ParaLines, "Para_FI_MVALUE_LOW", 0)) & 0xFFFF;
     FiMValueHigh = static_cast<uint32_t>(KeyNumber(ParaLines, "Para_FI_MVALUE_HIGH", 4095)) & 0xFFFF;
@@ -218,6 +228,9 @@ void CParaSet::ConstructFromFile()
             }
         }
     }
+    // The file saved again holds the name the set shows.
+    if (nameUnreadable)
+        SetFileValue("Para_CAL_SET_NAME", CalibrationSetName);
 
     // A parameter file may hold the measuring conditions of any device; the
     // group builder drops the group when its row yields nothing.

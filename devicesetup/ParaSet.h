@@ -155,9 +155,11 @@ public:
     // false when the key is missing. lineNumber: that line's number (1 the
     // identification).
     bool FileValue(const std::string& key, std::string& value, int* lineNumber = nullptr) const;
-    // The lines of the parameter file whose value is no number of their
-    // parameter ("n: key=value", n the line's number, each once): the set
-    // takes them as missing keys, with the parameter's default.
+    // The lines of the parameter file whose value is no value of their
+    // parameter's kind (no number, no string of '0' and '1' for bits, no
+    // plain file name for the calibration set's name) as "n: key=value", n
+    // the line's number, each once: the set takes them as missing keys,
+    // with the parameter's default.
     std::vector<std::string> UnreadableFileValues;
     // Replaces the key's line, keeping its spelling, or appends one.
     void SetFileValue(const std::string& key, const std::string& value);
@@ -328,6 +330,8 @@ private:
     // reads as a value of p; a line whose value does not is listed in
     // UnreadableFileValues and taken as missing (false).
     bool ReadableFileValue(const CPara& p, std::string& value);
+    // Lists the parameter-file line (numbered from 1) in UnreadableFileValues.
+    void NoteUnreadableLine(int lineNumber);
     // Reads one word, or two for a 32-bit parameter; false when a read
     // failed, with the port's error code in error.
     bool ReadDeviceValue(int address, bool wide, bool lowFirst, uint32_t& value, int& error);

@@ -118,11 +118,19 @@ std::optional<uint32_t> FileCell(const CPara& p, const std::string& source)
     }
 }
 
+bool IsBitType(ParaValueType type)
+{
+    return type == ParaTypeBit || type == ParaTypeIndexBit;
+}
+
 // Whether a parameter-file text reads as a value of p: a number where the
 // line holds one (in the form of the parameter that writes the line), a
-// hexadecimal number where p shows one.
+// hexadecimal number where p shows one, a string of '0' and '1' where the
+// line holds bits.
 bool FileTextReads(const CPara& p, const std::string& text)
 {
+    if (IsBitType(LineOwner(p).ValueType) || IsBitType(p.ValueType))
+        return text == "?" || (!text.empty() && text.find_first_not_of("01") == std::string::npos);
     try {
         FileCell(p, text);
         const bool hex = p.ValueType == ParaTypeHex || p.ValueType == ParaTypeIndexHex;
@@ -249,13 +257,20 @@ bool CParaSet::ReadableFileValue(const CPara& p, std::string& value)
     if (!FileValue(p.Name, text, &line))
         return false;
     if (!FileTextReads(p, text)) {
-        const std::string fault = IntToStr(line) + ": " + ParaLines[line - 1];
-        if (std::find(UnreadableFileValues.begin(), UnreadableFileValues.end(), fault) == UnreadableFileValues.end())
-            UnreadableFileValues.push_back(fault);
+        NoteUnreadableLine(line);
         return false;
     }
     value = text;
     return true;
+}
+
+void CParaSet::NoteUnreadableLine(int lineNumber)
+{
+    if (lineNumber < 1 || lineNumber > ParaLines.Count())
+        return;
+    const std::string fault = IntToStr(lineNumber) + ": " + ParaLines[lineNumber - 1];
+    if (std::find(UnreadableFileValues.begin(), UnreadableFileValues.end(), fault) == UnreadableFileValues.end())
+        UnreadableFileValues.push_back(fault);
 }
 
 void CParaSet::SetFileValue(const std::string& key, const std::string& value)
@@ -578,12 +593,12 @@ void CParaSet::StoreParaValue(int address, CPara* p, const std::string& given, b
             SetFileValue(p->Name, value);
         return;
     }
-    const bool bitText = p->ValueType == ParaTypeBit || p->ValueType == ParaTypeIndexBit;
+    const bool bitText = IsBitType(p->ValueType);
     const CPara& lineOwner = LineOwner(*p);
-    const bool ownerBits = lineOwner.ValueType == ParaTypeBit || lineOwner.ValueType == ParaTypeIndexBit;
-    const CPara& owner = bitText || ownerBits ? *p : lineOwner;
-    // A line whose value is no number gives way to the value stored.
-    const bool present = FileValue(p->Name, line) && line != "?" && (bitText || ownerBits || FileTextReads(*p, line));
+    const CPara& owner = bitText || IsBitType(lineOwner.ValueType) ? *p : lineOwner;
+    // A line whose value is no value of its parameter gives way to the
+    // value stored.
+    const bool present = FileValue(p->Name, line) && line != "?" && FileTextReads(*p, line);
     if (!present) {
         line = bitText ? std::string(static_cast<size_t>(std::max(p->BitCount, 1)), '0') : "0";
         SetFileValue(p->Name, line);

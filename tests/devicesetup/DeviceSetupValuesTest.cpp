@@ -78,6 +78,59 @@ TEST_F(DeviceSetupFileValuesTest, AValueThatIsNoNumberIsNamedAndTakesItsDefault)
     EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6252) + garbled + "\r\nKLab 1.4.1 x.1 1.4.1U");
 }
 
+// Values of a parameter file that are no values of their parameter's kind,
+// opened with ">> -> Parameterdatei (.mkp)": bits that are no string of '0'
+// and '1' and a calibration set's name that is no plain file name are named
+// with their lines, as numbers are, and take their defaults; "in Datei
+// schreiben" then stores the default, not what was read out of the text.
+TEST_F(DeviceSetupFileValuesTest, AValueNotOfItsParametersKindIsNamedAndTakesItsDefault)
+{
+    const struct {
+        const char* line;
+        const char* key;
+        const char* saved; // the key's line after the save; null: the set's default name
+    } cases[] = {
+        {"Para_NUM_INPUT=1e10", "Para_NUM_INPUT", "0000000000000000"},
+        {"Para_NUM_INPUT=2", "Para_NUM_INPUT", "0000000000000000"},
+        {"Para_NUM_INPUT=?1", "Para_NUM_INPUT", "0000000000000000"},
+        {"Para_CAL_SET_NAME=../elsewhere", "Para_CAL_SET_NAME", nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string file = Tmp / ("pqt_" + std::to_string(++n) + ".mkp");
+        WriteTestFile(file, "PQT720 1.2.4 2.1 1.2.4\r\n" + std::string(c.line) + "\r\nPara_TEMP_KR=100\r\n");
+        dialogs_.Clear();
+        dialogs_.AnswerFile(file);
+        ChooseFileDestination();
+        CParaSet* set = part_->CurrentParaSet;
+        ASSERT_NE(set, nullptr);
+        ASSERT_EQ(set->FilePath, file);
+        ASSERT_FALSE(dialogs_.Asked().empty());
+        EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6260) + "\r\n" + file + "\r\n2: " + c.line);
+        const std::unique_ptr<QWidget> window = SheetsInOneWindow();
+        UserClicksNode(set->RootNode);
+        ASSERT_TRUE(part_->DeviceSetupButton_Write2File->isEnabled());
+        UserClick(part_->DeviceSetupButton_Write2File);
+        TStringList saved;
+        ASSERT_TRUE(saved.LoadFromFile(file));
+        if (!c.saved)
+            EXPECT_EQ(set->CalibrationSetName, "???_0");
+        EXPECT_EQ(GetKeyValue(c.key, saved), c.saved ? std::string(c.saved) : set->CalibrationSetName);
+        EXPECT_EQ(GetKeyValue("Para_TEMP_KR", saved), "100");
+    }
+    // A string of '0' and '1' is taken as it stands.
+    const std::string file = Tmp / "pqt_bits.mkp";
+    WriteTestFile(file, "PQT720 1.2.4 2.1 1.2.4\r\nPara_NUM_INPUT=0000000000000101\r\n");
+    dialogs_.Clear();
+    dialogs_.AnswerFile(file);
+    ChooseFileDestination();
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    for (const DialogRecord& asked : dialogs_.Asked())
+        EXPECT_NE(asked.Kind, DialogKind::Message) << asked.Text;
+    EXPECT_EQ(GetKeyValue("Para_NUM_INPUT", part_->CurrentParaSet->ParaLines), "0000000000000101");
+}
+
 // Probes at moisture 5, 10 and 20 with divisor 10 build a curve whose
 // reference values are not whole; "Kalibrierkurve übernehmen" and "ins
 // Gerät schreiben" put each reference rounded to a whole number and then
