@@ -267,7 +267,12 @@ void CCurveEditModel::Undo()
     Original.clear();
     Points.clear();
     CCalibrationCurve* curve = ShownCurve();
+    // What the set held before: a change already taken into it (and maybe
+    // written into the device since) is undone in the set too.
+    std::vector<int> heldPrimary, heldSecondary;
     if (curve) {
+        heldPrimary = curve->PrimaryValues;
+        heldSecondary = curve->SecondaryValues;
         curve->PrimaryValues.clear();
         curve->SecondaryValues.clear();
     }
@@ -283,6 +288,8 @@ void CCurveEditModel::Undo()
     // The secondary quantity goes back too: the points as shown are values
     // of the quantity as shown; the curve's node then shows it again.
     const bool quantityBack = curve && curve->LanguageWord != originalLanguageWord_;
+    bool setChanged = quantityBack
+                      || (curve && (curve->PrimaryValues != heldPrimary || curve->SecondaryValues != heldSecondary));
     if (curve) {
         curve->PointCount = static_cast<int>(m);
         curve->LanguageWord = originalLanguageWord_;
@@ -293,9 +300,15 @@ void CCurveEditModel::Undo()
     if (curveInFocus_ == 0 && paraSet_ && Rows.size() == 2) {
         const auto low = static_cast<uint32_t>(Rows[0].Secondary);
         const auto high = static_cast<uint32_t>(Rows[1].Secondary);
-        if (paraSet_->FiMValueLow != low || paraSet_->FiMValueHigh != high)
+        if (paraSet_->FiMValueLow != low || paraSet_->FiMValueHigh != high) {
             StoreMeasuringRange(*paraSet_, low, high);
+            setChanged = true;
+        }
     }
+    // The set now differs from what was written or saved: it is marked so,
+    // and the write buttons offer to carry it.
+    if (setChanged)
+        MarkSetChanged();
     ClearHelp();
     Selected.clear();
     UndoEnabled = false;
@@ -852,16 +865,23 @@ bool CCurveEditModel::Commit()
             }
             curve->PointCount = n;
         }
-        set_->State = 2;
-        set_->UpdateOffsets();
-        if (paraSet_)
-            paraSet_->Modified = true;
     } else if (paraSet_ && Rows.size() >= 2) {
         StoreMeasuringRange(*paraSet_, static_cast<uint32_t>(Rows[0].Secondary),
                             static_cast<uint32_t>(Rows[1].Secondary));
     }
-    host_->EnableWriteButtons(!paraSet_ || !paraSet_->FromFile);
+    MarkSetChanged();
     return true;
+}
+
+void CCurveEditModel::MarkSetChanged()
+{
+    if (curveInFocus_ >= 1 && set_) {
+        set_->State = 2;
+        set_->UpdateOffsets();
+        if (paraSet_)
+            paraSet_->Modified = true;
+    }
+    host_->EnableWriteButtons(!paraSet_ || !paraSet_->FromFile);
 }
 
 // ---------------------------------------------------------------- the operations that act at once

@@ -194,6 +194,9 @@ private:
     void SetUpTurn(int item);
     void Step(CurveSender sender);
     bool Commit();
+    // The set holds a change not yet written or saved: its calibration set
+    // is marked changed (a curve shown) and the write buttons light.
+    void MarkSetChanged();
     void ExportToClipboard();
     void ImportFromClipboard();
     bool ConvertDryWet();
