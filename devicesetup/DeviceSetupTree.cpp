@@ -56,6 +56,7 @@ constexpr int TreeEditorWidth = 200;
 constexpr int TreeValueNotValidTextId = 5887;
 constexpr int TreeForbiddenCharactersTextId = 5886;
 constexpr int TreeTextTooLongTextId = 6248;
+constexpr int TreeDoneTextId = 5881;
 
 bool TreeIsParaPicture(int picture)
 {
@@ -404,18 +405,33 @@ void CDeviceSetupPart::DeviceSetup_TreeViewDragDrop(QObject* sender, QTreeWidget
     for (int n = 2; to->CalibrationSet->Curves.IndexOf(name) >= 0; ++n)
         name = copy->Name.substr(0, CurveTextMaxLength - IntToStr(n).size()) + IntToStr(n);
     copy->Name = name;
-    // The branches below are rebuilt: their editors go first.
+    // The branches below are rebuilt: the editors shown go first, and the
+    // page then shows the copy.
     RemoveParaEditorControls(DeviceSetupParaViewPage);
     FreeParaEditors(ShownDeviceSetupNode);
-    if (ShownDeviceSetupNode && (ShownDeviceSetupNode == to->CalibrationNode
-                                 || ShownDeviceSetupNode->parent() == to->CalibrationNode))
-        ShownDeviceSetupNode = nullptr;
-    AddCurveToCalibrationSet(*to, std::move(copy));
+    ShownDeviceSetupNode = nullptr;
+    if (!AddCurveToCalibrationSet(*to, std::move(copy)))
+        return;
     if (to->StoffPara) {
         int value = -1;
         to->StoffPara->Update(value);
     }
     to->RebuildCalibrationNode();
+    // The copy is selected in its set's branch, unfolded, and shown as a
+    // click on it shows it; the memo says where it went under which name.
+    QTreeWidgetItem* copied = to->CalibrationNode
+                                  ? to->CalibrationNode->child(to->SetParaNodeCount + to->CalibrationSet->Curves.Count())
+                                  : nullptr;
+    if (!copied)
+        return;
+    for (QTreeWidgetItem* above = copied->parent(); above; above = above->parent())
+        above->setExpanded(true);
+    DeviceSetup_TreeView->setCurrentItem(copied);
+    DeviceSetup_TreeView->scrollToItem(copied);
+    DeviceSetup_TreeViewMouseDown(nullptr, Qt::LeftButton, 0, 0);
+    // "Kalibrierkurven (<set>): <name> -> fertig!"
+    Info(GetNodeText(to->CalibrationNode) + " (" + (to->RootNode ? GetNodeText(to->RootNode) : std::string())
+         + "): " + name + " " + Optionen->GetText(TreeDoneTextId));
 }
 
 QTreeWidgetItem* CDeviceSetupPart::SelectDeviceSetupNode(QTreeWidgetItem* node)
