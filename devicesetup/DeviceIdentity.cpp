@@ -114,7 +114,7 @@ std::string LineFailureText(const std::string& lead, int code)
     return text + GetText(IdentityCancelledTextId) + IntToStr(code);
 }
 
-bool SetDeviceOnLine(CParaSet& set, std::string& refusal)
+bool SetDeviceOnLine(CParaSet& set, std::string& refusal, std::initializer_list<QWidget*> open)
 {
     refusal.clear();
     CComPortQEL2* port = set.Port;
@@ -122,7 +122,7 @@ bool SetDeviceOnLine(CParaSet& set, std::string& refusal)
         return true;
     // The questions let pending messages through; the user's clicks and
     // keys wait meanwhile, so that nothing frees the set under them.
-    const UserInputHold hold;
+    const UserInputHold hold(open);
     const uint8_t before = port->Codec->PeerId();
     if (set.BusId >= 0)
         port->Codec->SetPeerId(static_cast<uint8_t>(set.BusId));

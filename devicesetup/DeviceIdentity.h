@@ -4,10 +4,12 @@
 // type its description names, and the check that the line still reaches
 // the device a set was read from before anything of the set goes to it.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 class CComPortQEL2;
 class CParaSet;
+class QWidget;
 
 struct DeviceIdentity {
     // In: the type word of the description the device is asked by; out:
@@ -44,5 +46,6 @@ std::string LineFailureText(const std::string& lead, int code);
 // addressed then) and for a closed port, which reaches no device at all
 // (what the caller does then is its own). False when another device or
 // none answers: the line is left addressed as it was, and refusal tells the
-// user what the port reaches instead.
-bool SetDeviceOnLine(CParaSet& set, std::string& refusal);
+// user what the port reaches instead. The user's input waits meanwhile,
+// except in the windows named open.
+bool SetDeviceOnLine(CParaSet& set, std::string& refusal, std::initializer_list<QWidget*> open = {});

@@ -39,6 +39,7 @@ namespace {
 
 constexpr int SimuRangeTextId = 5899;
 constexpr int SimuProtocolTextId = 5994;
+constexpr int SimulationErrorTextId = 5890;
 // The half-widths the range list offers.
 constexpr int SimuHalfWidths[] = {0, 100, 500, 1000};
 
@@ -275,7 +276,12 @@ void CSweepSimulation::Stop()
 void CSweepSimulation::FinishStop()
 {
     CParaSet* set = host_.ParaSet ? host_.ParaSet() : nullptr;
-    if (set && set->Port) {
+    std::string refusal;
+    if (set && set->Port && !SetDeviceOnLine(*set, refusal)) {
+        // Another device (or none) answers on the line now: it keeps its
+        // settings, and the user is told why the sweeps ended.
+        ShowMessage(GetText(SimulationErrorTextId) + " " + refusal);
+    } else if (set && set->Port) {
         // The device measures again with the curve its parameters select.
         CComPortQEL2& port = *set->Port;
         int error = 0;
@@ -329,7 +335,7 @@ bool CSweepSimulation::RunTick()
             return false;
     } catch (const std::exception& e) {
         // A tick that failed leaves the timer off; the next click stops.
-        AddLine(memo_, GetText(5890) + e.what());
+        AddLine(memo_, GetText(SimulationErrorTextId) + e.what());
         return false;
     }
     ProcessPendingMessages();
@@ -350,7 +356,7 @@ bool CSweepSimulation::SweepInto(const SweepBand& band, int fullScale, bool clea
     std::vector<int> f, first, second;
     if (!set->Port->Sweep(error, band.start, band.stop, band.step, points, f, first, second)) {
         memo_->clear();
-        AddLine(memo_, GetText(5890) + GetErrorText("", error));
+        AddLine(memo_, GetText(SimulationErrorTextId) + GetErrorText("", error));
         return false;
     }
     memo_->clear();
@@ -370,6 +376,14 @@ bool CSweepSimulation::Tick()
     CParaSet* set = host_.ParaSet ? host_.ParaSet() : nullptr;
     if (!set || !set->Port)
         return false;
+    // The sweeps go to the device they started on only: once another one
+    // (or none) answers on the line, they stop, and the stop says why. The
+    // stop button stays open meanwhile, as it does during the sweeps.
+    std::string refusal;
+    if (!SetDeviceOnLine(*set, refusal, {DeviceSetup_SimulationButton})) {
+        Stop();
+        return false;
+    }
     const Parameters p = Read(*set);
     CChart* chart = page_->CalibChart;
     CChartSeries* wobbel = page_->CalibCurveWobbel;

@@ -236,6 +236,57 @@ TEST_F(SweepSimulationTest, HidingTheBoxStopsTheSweeps)
     EXPECT_TRUE(Sweeps().empty());
 }
 
+// Another sensor answers behind the port while the sweeps run (one of
+// another serial number, or of another type): the next tick, or the user's
+// stop between two ticks, sends it neither a sweep nor the restoring
+// setting; the sweeps stop, the page is unlocked, and a message says that
+// the port now reaches another device.
+TEST_F(SweepSimulationTest, SweepsStopAndSayWhyWhenAnotherDeviceAnswers)
+{
+    const struct {
+        bool byTick;
+        const char* type;
+        uint32_t serial;
+    } cases[] = {{true, "KLab", 11111}, {false, "KLab", 11111}, {true, "PQT720", ProbeSensorSerial}};
+    sheet_.show();
+    QPushButton* button = simulation_->DeviceSetup_SimulationButton;
+    button->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.byTick ? " tick" : " stop"));
+        sim_.Configure(16, [](devsim::SimDevice& d) {
+            d.identification = "KLab";
+            d.serialNumber = ProbeSensorSerial;
+        });
+        SetProbe(10);
+        locks_.clear();
+        UserClick(button);
+        ASSERT_TRUE(simulation_->Running());
+        Tick();
+        ASSERT_FALSE(Sweeps().empty());
+        sim_.Configure(16, [&c](devsim::SimDevice& d) {
+            d.identification = c.type;
+            d.serialNumber = c.serial;
+        });
+        sim_.ClearRecord();
+        dialogs_.Clear();
+        if (c.byTick)
+            Tick();
+        else
+            UserClick(button);
+        EXPECT_TRUE(Sweeps().empty());
+        EXPECT_TRUE(Settings().empty());
+        EXPECT_FALSE(simulation_->Running());
+        EXPECT_FALSE(simulation_->TimerDeviceSetupSimulation->isActive());
+        EXPECT_EQ(Text(button), GetText(5888));
+        EXPECT_EQ(locks_, (std::vector<bool> {true, false}));
+        ASSERT_EQ(dialogs_.Asked().size(), 1u);
+        const std::string said = dialogs_.Asked()[0].Text;
+        EXPECT_EQ(said.rfind(GetText(5890), 0), 0u) << said;
+        EXPECT_NE(said.find(GetText(6258)), std::string::npos) << said;
+        EXPECT_NE(said.find(c.type), std::string::npos) << said;
+    }
+}
+
 TEST_F(SweepSimulationTest, SingleFrequencyBandsAndTheAnalogOutput)
 {
     SetProbe(10);
