@@ -190,12 +190,13 @@ void CParaSet::ConstructFromFile()
         throw Exception(GetText(ParaFileEmptyTextId) + FilePath);
     Identification = ParaLines[0];
 
-    // The calibration set's name is a plain file name beside the file; any
-    // other text is named like every value that is no value of its kind,
-    // and the set takes the default name.
+    // The calibration set's name is a plain file name beside the file ("?"
+    // marks it missing); any other text is named like every value that is
+    // no value of its kind, and the set takes the default name.
     std::string nameText;
     int nameLine = 0;
-    const bool nameUnreadable = FileValue("Para_CAL_SET_NAME", nameText, &nameLine) && !IsPlainSetName(nameText);
+    const bool nameUnreadable =
+        FileValue("Para_CAL_SET_NAME", nameText, &nameLine) && nameText != "?" && !IsPlainSetName(nameText);
     if (nameUnreadable)
         NoteUnreadableLine(nameLine);
     const long long serial = KeyNumber(ParaLines, "Para_SNR", 0);

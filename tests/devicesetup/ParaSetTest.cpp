@@ -158,10 +158,12 @@ TEST_F(ParaFileTest, IdentificationAndCalibrationSetBesideIt)
          "sensor.hex", 2},
         {"a count of 0", "Para_CAL_SET_NAME=sensor\r\nPara_CAL_SET_COUNT=0\r\n", 6, 0, "sensor", "", -1},
         {"a damaged set", "Para_CAL_SET_NAME=damaged\r\nPara_CAL_SET_COUNT=2\r\n", 6, 0, "damaged", "", -1},
-        {"a name into a sub-folder", "Para_CAL_SET_NAME=sub/inner\r\nPara_CAL_SET_COUNT=1\r\n", 6, 0, "sub/inner",
+        // A name that is no plain file name beside the file is no name of
+        // the set: the set takes the default name.
+        {"a name into a sub-folder", "Para_CAL_SET_NAME=sub/inner\r\nPara_CAL_SET_COUNT=1\r\n", 6, 0, "???_0",
          "", -1},
         {"a name out of the folder", "Para_CAL_SET_NAME=../sensor\r\nPara_CAL_SET_COUNT=2\r\n", 6, 0,
-         "../sensor", "", -1},
+         "???_0", "", -1},
     };
     for (const Case& c : cases) {
         QTreeWidgetItem root;
