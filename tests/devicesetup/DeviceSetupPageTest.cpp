@@ -842,7 +842,19 @@ TEST_F(DeviceSetupEditTest, FilesWrittenTogetherNameTheSameCurveCount)
 
 // The same drop with the user's mouse: Qt's own drag, which begins over the
 // pressed curve and ends over the other set's calibration node.
-class DeviceSetupUserDrag : public DeviceSetupEditTest {};
+class DeviceSetupUserDrag : public DeviceSetupEditTest {
+protected:
+    // The tree tall enough for both branches, as in a window enlarged by
+    // the user.
+    QTreeWidget* ShowTallTree()
+    {
+        QTreeWidget* tree = part_->DeviceSetup_TreeView;
+        tree->window()->setGeometry(20, 20, 400, 960);
+        tree->resize(380, 940);
+        tree->window()->show();
+        return tree;
+    }
+};
 
 TEST_F(DeviceSetupUserDrag, ACurveDraggedOntoAnotherSetsCalibrationIsCopiedThere)
 {
@@ -850,11 +862,7 @@ TEST_F(DeviceSetupUserDrag, ACurveDraggedOntoAnotherSetsCalibrationIsCopiedThere
         GTEST_SKIP() << "a drag of Qt runs only under a display";
     CParaSet& target = OpenFile("target", {"Beton", "Beton2"}, 0);
     CParaSet& source = OpenFile("source", {"Kalk"}, 0);
-    QTreeWidget* tree = part_->DeviceSetup_TreeView;
-    // Tall enough for both branches, as in a window enlarged by the user.
-    tree->window()->setGeometry(20, 20, 400, 960);
-    tree->resize(380, 940);
-    tree->window()->show();
+    QTreeWidget* tree = ShowTallTree();
     QTreeWidgetItem* dragged = source.CalibrationNode->child(source.SetParaNodeCount + 1);
     for (QTreeWidgetItem* node : {dragged, target.CalibrationNode})
         for (QTreeWidgetItem* above = node->parent(); above; above = above->parent())
@@ -943,11 +951,8 @@ TEST_F(DeviceSetupUserDrag, ADroppedCurveIsShownInItsNewSetWithAMemoLine)
         GTEST_SKIP() << "a drag of Qt runs only under a display";
     CParaSet& target = OpenFile("target", {"Beton", "Beton2"}, 0);
     CParaSet& source = OpenFile("source", {"Beton"}, 0);
-    QTreeWidget* tree = part_->DeviceSetup_TreeView;
-    // The tree tall enough for both branches, the page beside it.
-    tree->window()->setGeometry(20, 20, 400, 960);
-    tree->resize(380, 940);
-    tree->window()->show();
+    QTreeWidget* tree = ShowTallTree();
+    // The page beside it.
     QWidget* page = part_->DeviceSetupParaViewPage->window();
     if (page != tree->window()) {
         page->setGeometry(440, 20, 600, 700);

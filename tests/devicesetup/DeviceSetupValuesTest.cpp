@@ -15,7 +15,29 @@
 
 namespace {
 
-using DeviceSetupFileValuesTest = DeviceSetupWriteTest;
+// Parameter files opened and saved as the user does.
+class DeviceSetupFileValuesTest : public DeviceSetupWriteTest {
+protected:
+    // ">> -> Parameterdatei (.mkp)" and the file chosen: the set shown.
+    CParaSet* OpenByMenu(const std::string& file)
+    {
+        dialogs_.Clear();
+        dialogs_.AnswerFile(file);
+        ChooseFileDestination();
+        return part_->CurrentParaSet;
+    }
+    // "in Datei schreiben" clicked beside the set's node: the file saved.
+    TStringList SaveByClick(CParaSet& set)
+    {
+        TStringList saved;
+        const std::unique_ptr<QWidget> window = SheetsInOneWindow();
+        UserClicksNode(set.RootNode);
+        EXPECT_TRUE(part_->DeviceSetupButton_Write2File->isEnabled());
+        UserClick(part_->DeviceSetupButton_Write2File);
+        EXPECT_TRUE(saved.LoadFromFile(set.FilePath));
+        return saved;
+    }
+};
 using DeviceSetupCurveValuesTest = DeviceSetupWriteTest;
 
 // A KLab's parameter file whose serial-number line holds no 32-bit number,
@@ -29,10 +51,7 @@ TEST_F(DeviceSetupFileValuesTest, AValueThatIsNoNumberIsNamedAndTakesItsDefault)
         SCOPED_TRACE(serial);
         const std::string file = Tmp / (std::string("klab_") + std::to_string(std::strlen(serial)) + ".mkp");
         WriteTestFile(file, "KLab 1.4.1 2.1 1.4.1U\r\nPara_SNR=" + std::string(serial) + "\r\nPara_TEMP_KR=100\r\n");
-        dialogs_.Clear();
-        dialogs_.AnswerFile(file);
-        ChooseFileDestination();
-        CParaSet* set = part_->CurrentParaSet;
+        CParaSet* set = OpenByMenu(file);
         ASSERT_NE(set, nullptr) << (dialogs_.Asked().empty() ? std::string() : dialogs_.Last().Text);
         ASSERT_EQ(set->FilePath, file);
         EXPECT_EQ(set->SerialNumber, 0u);
@@ -43,12 +62,7 @@ TEST_F(DeviceSetupFileValuesTest, AValueThatIsNoNumberIsNamedAndTakesItsDefault)
         EXPECT_EQ(dialogs_.Last().Text,
                   Optionen->GetText(6260) + "\r\n" + file + "\r\n2: Para_SNR=" + std::string(serial));
         // Saved, the file holds what the set shows.
-        const std::unique_ptr<QWidget> window = SheetsInOneWindow();
-        UserClicksNode(set->RootNode);
-        ASSERT_TRUE(part_->DeviceSetupButton_Write2File->isEnabled());
-        UserClick(part_->DeviceSetupButton_Write2File);
-        TStringList saved;
-        ASSERT_TRUE(saved.LoadFromFile(file));
+        const TStringList saved = SaveByClick(*set);
         EXPECT_EQ(GetKeyValue("Para_SNR", saved), "0");
         EXPECT_EQ(GetKeyValue("Para_TEMP_KR", saved), "100");
     }
@@ -57,10 +71,7 @@ TEST_F(DeviceSetupFileValuesTest, AValueThatIsNoNumberIsNamedAndTakesItsDefault)
     for (const auto& [text, number] : {std::pair {"991299999", 991299999u}, std::pair {"-1", 4294967295u}}) {
         const std::string file = Tmp / (std::string("number") + std::to_string(std::strlen(text)) + ".mkp");
         WriteTestFile(file, "KLab 1.4.1 2.1 1.4.1U\r\nPara_SNR=" + std::string(text) + "\r\n");
-        dialogs_.Clear();
-        dialogs_.AnswerFile(file);
-        ChooseFileDestination();
-        ASSERT_NE(part_->CurrentParaSet, nullptr);
+        ASSERT_NE(OpenByMenu(file), nullptr);
         EXPECT_EQ(part_->CurrentParaSet->SerialNumber, number);
         for (const DialogRecord& asked : dialogs_.Asked())
             EXPECT_NE(asked.Kind, DialogKind::Message) << asked.Text;
@@ -100,20 +111,12 @@ TEST_F(DeviceSetupFileValuesTest, AValueNotOfItsParametersKindIsNamedAndTakesIts
         SCOPED_TRACE(c.line);
         const std::string file = Tmp / ("pqt_" + std::to_string(++n) + ".mkp");
         WriteTestFile(file, "PQT720 1.2.4 2.1 1.2.4\r\n" + std::string(c.line) + "\r\nPara_TEMP_KR=100\r\n");
-        dialogs_.Clear();
-        dialogs_.AnswerFile(file);
-        ChooseFileDestination();
-        CParaSet* set = part_->CurrentParaSet;
+        CParaSet* set = OpenByMenu(file);
         ASSERT_NE(set, nullptr);
         ASSERT_EQ(set->FilePath, file);
         ASSERT_FALSE(dialogs_.Asked().empty());
         EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6260) + "\r\n" + file + "\r\n2: " + c.line);
-        const std::unique_ptr<QWidget> window = SheetsInOneWindow();
-        UserClicksNode(set->RootNode);
-        ASSERT_TRUE(part_->DeviceSetupButton_Write2File->isEnabled());
-        UserClick(part_->DeviceSetupButton_Write2File);
-        TStringList saved;
-        ASSERT_TRUE(saved.LoadFromFile(file));
+        const TStringList saved = SaveByClick(*set);
         if (!c.saved)
             EXPECT_EQ(set->CalibrationSetName, "???_0");
         EXPECT_EQ(GetKeyValue(c.key, saved), c.saved ? std::string(c.saved) : set->CalibrationSetName);
@@ -122,10 +125,7 @@ TEST_F(DeviceSetupFileValuesTest, AValueNotOfItsParametersKindIsNamedAndTakesIts
     // A string of '0' and '1' is taken as it stands.
     const std::string file = Tmp / "pqt_bits.mkp";
     WriteTestFile(file, "PQT720 1.2.4 2.1 1.2.4\r\nPara_NUM_INPUT=0000000000000101\r\n");
-    dialogs_.Clear();
-    dialogs_.AnswerFile(file);
-    ChooseFileDestination();
-    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    ASSERT_NE(OpenByMenu(file), nullptr);
     for (const DialogRecord& asked : dialogs_.Asked())
         EXPECT_NE(asked.Kind, DialogKind::Message) << asked.Text;
     EXPECT_EQ(GetKeyValue("Para_NUM_INPUT", part_->CurrentParaSet->ParaLines), "0000000000000101");
