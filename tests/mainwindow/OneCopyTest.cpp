@@ -16,7 +16,6 @@
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
 #include "device/TerminalForm.h"
-#include "modules/CControlBoxForm.h"
 #include "mainwindow/TreeNodes.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
