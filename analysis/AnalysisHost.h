@@ -70,9 +70,9 @@ public:
     // of the analysed field); false, with the message told, when it was not
     // written.
     virtual bool SaveProjectFile(CQelDatei& file) { return file.Save(""); }
-    // A layer saved into the analysed field gets a child below the field's
-    // tree node (when it has one).
-    virtual void AddLayerNode(const std::string& name) {}
+    // A layer was saved into the analysed field: the field's tree node (when
+    // it has one) shows the layers the field holds now.
+    virtual void LayerSaved(CMessfeld& field) {}
     // While a run goes (true) the rest of the window takes no input that
     // could load, unload or switch the data under it: menus, mode buttons,
     // the file trees and the sheet tabs.

@@ -89,7 +89,6 @@ bool COfflineAnalysePart::SaveResultLayer(std::unique_ptr<CLayer> layer)
     // Two layers of one name could not be told apart in the tree, the
     // layer choice or a report.
     layer->QuantityName = FreeLayerName(*field, layer->QuantityName);
-    const std::string name = layer->QuantityName;
     // A layer filled by a run has not been through the field's working
     // matrix, which keeps the mark of a layer without values: the tree and
     // the file take it from here.
@@ -105,7 +104,7 @@ bool COfflineAnalysePart::SaveResultLayer(std::unique_ptr<CLayer> layer)
             field->Layers.erase(at);
         return false;
     }
-    host_.AddLayerNode(name);
+    host_.LayerSaved(*field);
     return true;
 }
 

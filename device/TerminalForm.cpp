@@ -156,13 +156,20 @@ void TTerminalForm::SetPorts(CComPortQEL2* mainPort, CComPortQEL2* secondPort)
 
 // ---- the terminal buffer file
 
+void TTerminalForm::ReplaceDeviceFile(std::unique_ptr<CQelDatei> file)
+{
+    if (DeviceFile && DeviceFileGoing)
+        DeviceFileGoing(DeviceFile.get());
+    DeviceFile = std::move(file);
+}
+
 void TTerminalForm::OpenDeviceFile()
 {
-    DeviceFile.reset();
+    ReplaceDeviceFile(nullptr);
     if (!Optionen)
         return;
     int error = 0;
-    DeviceFile = CQelDatei::Open(Optionen->TerminalBuffer, error);
+    ReplaceDeviceFile(CQelDatei::Open(Optionen->TerminalBuffer, error));
     if (!DeviceFile)
         RelocateBufferFile();
 }
@@ -202,7 +209,7 @@ void TTerminalForm::RelocateBufferFile()
     int error = 0;
     std::string reason;
     if (empty.SaveToFile(path, &reason))
-        DeviceFile = CQelDatei::Open(path, error, &reason);
+        ReplaceDeviceFile(CQelDatei::Open(path, error, &reason));
     if (!DeviceFile)
         ShowMessage(terminal::Text(2058) + "\n\n" + path + (reason.empty() ? "" : "\n\n" + reason));
 }
@@ -241,7 +248,7 @@ bool TTerminalForm::StoreResults()
         Converter->StoreAndReadBack(path, written, error, nullptr, CQelDatei::UnreadReport::Show);
     if (!file)
         return false;
-    DeviceFile = std::move(file);
+    ReplaceDeviceFile(std::move(file));
     ++imports_;
     resultsStored_ = true;
     BufferStoredInProject = false;

@@ -105,7 +105,15 @@ public:
     bool LoadOnShow = false;
     std::string DeviceText;
     std::unique_ptr<CTerminalConverter> Converter;
+    // Read here; replaced only through ReplaceDeviceFile.
     std::unique_ptr<CQelDatei> DeviceFile;
+    // Told before the device file goes (an import, a file opened in its
+    // place), while it is still whole: whatever shows or holds one of its
+    // fields lets go of it then.
+    std::function<void(CQelDatei* going)> DeviceFileGoing;
+    // The one way the device file is replaced (null: none): the holders of
+    // the old one are told first.
+    void ReplaceDeviceFile(std::unique_ptr<CQelDatei> file);
     // The main window sets this when it has stored the terminal buffer
     // file's fields in a project; a new import then replaces them without a
     // question. Every import that stores new fields clears it.

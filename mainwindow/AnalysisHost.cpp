@@ -242,10 +242,13 @@ bool TMainForm::SaveProjectFile(CQelDatei& file)
     return ProjectTree ? ProjectTree->SaveProject(&file) : file.Save("");
 }
 
-void TMainForm::AddLayerNode(const std::string& name)
+void TMainForm::LayerSaved(CMessfeld& field)
 {
-    if (QTreeWidgetItem* node = CurrentFieldNode())
-        AddTreeNode(node->treeWidget(), node, name, TreeNodeKind::Layer);
+    // The save took in what another program wrote meanwhile, and the nodes
+    // followed the file then: the field's node shows what the field holds,
+    // never a layer twice.
+    if (CurrentMessfeld() == &field)
+        ProjectTree->FollowLayers(CurrentFieldNode(), &field);
 }
 
 void TMainForm::AnalysisRunEnded()

@@ -11,6 +11,7 @@
 #include "analysis/OfflineAnalysePart.h"
 #include "recording/MonitorPart.h"
 #include "reports/ReportPart.h"
+#include "views/FormatMessfeldForm.h"
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
 #include "workspace/FeaturePart.h"
@@ -123,6 +124,31 @@ void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
             part->FieldClosed();
 }
 
+void TMainForm::LetGoOfFields(const CQelDatei* project, const CMessfeld* field)
+{
+    auto holds = [project, field](const CMessfeld* held) {
+        return held
+               && (held == field
+                   || (project
+                       && (std::ranges::find(project->Fields, held) != project->Fields.end()
+                           || std::ranges::find(project->Retired, held) != project->Retired.end())));
+    };
+    if (TableView && holds(TableView->Field))
+        TableView->ReleaseField();
+    if (Plot2D && holds(Plot2D->Field))
+        Delete2DPlot();
+    if (Plot3D && holds(Plot3D->Field))
+        Delete3DPlot();
+    if (FormatMessfeldForm && holds(FormatMessfeldForm->Messfeld)) {
+        // A dialog on screen closes from within its own run; one left over
+        // from an earlier command goes at once.
+        if (FormatMessfeldForm->isVisible())
+            FormatMessfeldForm->LetGoOfField();
+        else
+            CloseFormatMessfeldForm();
+    }
+}
+
 CQelDatei* TMainForm::DeviceFile() const
 {
     // The import dialog owns the device file once it exists.
@@ -131,12 +157,14 @@ CQelDatei* TMainForm::DeviceFile() const
 
 void TMainForm::SetDeviceFile(std::unique_ptr<CQelDatei> file)
 {
+    if (TerminalForm) {
+        // The dialog tells the holders of its file first (DeviceFileGoing).
+        TerminalForm->ReplaceDeviceFile(std::move(file));
+        return;
+    }
     // No view may outlive the file that holds its field.
-    Workspace.ReleaseProjectFile(DeviceFile());
-    if (TerminalForm)
-        TerminalForm->DeviceFile = std::move(file);
-    else
-        deviceFile_ = std::move(file);
+    Workspace.ReleaseProjectFile(deviceFile_.get());
+    deviceFile_ = std::move(file);
 }
 
 bool TMainForm::MayReplaceDeviceFile() const

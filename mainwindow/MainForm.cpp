@@ -145,6 +145,10 @@ TMainForm::TMainForm(QWidget* parent)
     // A field that goes away while it is open is closed first, so that no
     // view outlives it.
     Workspace.Subscribe([this](const CWorkspace::Event& event) {
+        if (event.What == CWorkspace::Change::FieldsGoing) {
+            LetGoOfFields(event.Project, event.Field);
+            return;
+        }
         if (event.What != CWorkspace::Change::FieldClosing)
             return;
         // The table lets go of a field that goes, in every mode: whether
@@ -348,6 +352,8 @@ TMainForm::~TMainForm()
         MonitorOptionForm->Part = nullptr;
         MonitorOptionForm->Recording = nullptr;
     }
+    if (TerminalForm)
+        TerminalForm->DeviceFileGoing = nullptr;
     MainPort = nullptr;
     SecondPort = nullptr;
     mainPort_.reset();
@@ -418,8 +424,12 @@ void TMainForm::InitialiseOnFirstPaint()
 
     MainPort->VuzOn = Optionen->ComMonitor;
     SecondPort->VuzOn = Optionen->ComMonitor;
-    if (TerminalForm)
+    if (TerminalForm) {
         TerminalForm->SetPorts(MainPort, SecondPort);
+        // Whatever shows or holds a field of the device file lets go of it
+        // before the dialog replaces the file.
+        TerminalForm->DeviceFileGoing = [this](CQelDatei* going) { Workspace.ReleaseProjectFile(going); };
+    }
 
     FillDeviceDataTree();
 
@@ -470,6 +480,24 @@ void TMainForm::OpenHandedCommandLine(const std::string& workingFolder, const st
         return;
     }
     OpenFromCommandLine(path);
+}
+
+bool TMainForm::TakesCommandLineNow()
+{
+    const bool running = Analyse && Analyse->Running;
+    if (running != handOverWaitShown_ && Label_Step) {
+        handOverWaitShown_ = running;
+        if (running) {
+            const bool german = Optionen && Optionen->Language == CTexts::German;
+            Label_Step->setText(AnsiToQString(
+                german ? "Die \xFC" "bergebene Datei wird ge\xF6" "ffnet, sobald die laufende Analyse beendet ist."
+                       : "The file handed over is opened once the running analysis has ended."));
+            BringToFront();
+        } else {
+            Label_Step->clear();
+        }
+    }
+    return !running;
 }
 
 void TMainForm::BringToFront()

@@ -181,6 +181,10 @@ public:
     // window comes to the front. Before the deferred start-up has run the
     // path waits for it.
     void OpenHandedCommandLine(const std::string& workingFolder, const std::vector<std::string>& arguments) override;
+    // False while an analysis run walks a field: opening what a later start
+    // hands over may release the file that holds it, so it waits for the
+    // run's end, and the status line says so meanwhile.
+    bool TakesCommandLineNow() override;
     // Imports the text of a table into the terminal buffer file and reads
     // that file back: the file as read, or null with why in message (a
     // table refused, the user keeping the data loaded so far, a buffer file
@@ -594,6 +598,10 @@ private:
     void Delete2DPlot();
     void Delete3DPlot();
     void DeleteTableView();
+    // field, or the fields of project (read or retired), go: the views and
+    // the format dialog that hold one of them, open or not, let go of it
+    // while it is whole.
+    void LetGoOfFields(const CQelDatei* project, const CMessfeld* field);
     void ClearDiagram();
     // The report-element menu pops up at a global screen position.
     void PopupReportMenuAt(QPoint at);
@@ -669,7 +677,7 @@ private:
     bool HasFieldNode() const override;
     void SetResultField(CMessfeld* field) override;
     bool SaveProjectFile(CQelDatei& file) override;
-    void AddLayerNode(const std::string& name) override;
+    void LayerSaved(CMessfeld& field) override;
     void LockWindow(bool locked) override;
     void AnalysisRunEnded() override;
     // The controls a run locked, with whether each was enabled before. A
@@ -707,6 +715,8 @@ private:
     bool initialised_ = false;
     // Paths handed on by later starts before the deferred start-up ran.
     std::vector<std::string> handedPaths_;
+    // The status line tells that a handed command line waits for a run.
+    bool handOverWaitShown_ = false;
     // Opens a path named on a command line; a failure is told with the path.
     void OpenFromCommandLine(const std::string& path);
     void BringToFront();

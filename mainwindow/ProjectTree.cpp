@@ -101,6 +101,31 @@ std::vector<std::string> IndexNames(const std::string& indexLine)
     return names;
 }
 
+// For each field read from project, the name the file's index gives it (what
+// a listing of the file not loaded shows), by its place in the file: fields
+// that could not be read keep theirs. Empty when the file changed since it
+// was read or its index does not list the fields read.
+std::vector<std::string> IndexNamesOfFieldsRead(const CQelDatei& project, const std::string& path, bool inFolder)
+{
+    std::vector<std::string> index;
+    if (project.ChangedOnDisk() || !CProjectTreePart::PeekFieldNames(path, inFolder, index))
+        return {};
+    auto unread = [&project](long long place) {
+        return std::any_of(project.UnreadFields.begin(), project.UnreadFields.end(),
+                           [place](const auto& range) { return range.first <= place && place <= range.second; });
+    };
+    std::vector<std::string> names;
+    long long place = 1; // counted from 1, as the unread fields are
+    for (std::size_t f = 0; f < project.Fields.size(); ++f, ++place) {
+        while (unread(place))
+            ++place;
+        if (place > static_cast<long long>(index.size()))
+            return {};
+        names.push_back(index[static_cast<std::size_t>(place - 1)]);
+    }
+    return names;
+}
+
 // Whether the entry name of folder is a file of the folder: a link counts
 // only where it leads to a file inside the folder. A folder handed over by
 // someone else may hold links to files elsewhere (the user's own, private
@@ -593,15 +618,30 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
     }
     // The field the user chose, by the name its node showed.
     std::string chosenField;
+    QTreeWidgetItem* chosenFieldNode = nullptr;
     for (QTreeWidgetItem* n = chosen; n && n != node; n = n->parent())
-        if (n->parent() == node)
+        if (n->parent() == node) {
             chosenField = GetNodeText(n);
+            chosenFieldNode = n;
+        }
     auto chosenGone = [&](const std::string& file) {
         SelectNode(tree, nullptr);
         ws_.SelectNode(nullptr, {});
         ws_.SelectField(nullptr);
         TellFieldGone(chosenField, file);
         return false;
+    };
+    // Taking in what another program wrote may delete the chosen node: a
+    // layer node that went leaves its field's node chosen; a field node that
+    // went means the field left the file.
+    const WatchedNode watched(*this, chosen);
+    const WatchedNode watchedField(*this, chosenFieldNode);
+    auto chosenKept = [&] {
+        if (!watched.Node() && watchedField.Node()) {
+            chosen = watchedField.Node();
+            SelectNode(tree, chosen);
+        }
+        return watched.Node() || watchedField.Node();
     };
     CQelDatei* loaded = nullptr;
     std::optional<StepProgress> step;
@@ -618,6 +658,7 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
             return false;
         }
         UnloadOtherNodesOf(*filePath, node);
+        const std::string path = *filePath;
         int errorCode = 0;
         std::string reason;
         std::unique_ptr<CQelDatei> opened;
@@ -654,19 +695,23 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         own->Project = loaded;
         SetNodeState(node, TreeNodeState::Loaded);
         // The nodes listed the fields as the file held them when the tree
-        // was filled; they follow the fields that could be read by name, so
-        // that the node the user chose stands for the same field still.
-        bool chosenKept;
+        // was filled, by the names of its index; they follow the fields that
+        // could be read by those names or their own, so that the node the
+        // user chose stands for the same field still, and then show the
+        // fields' own names.
         {
             const ProgressSpan nodes(85, 90);
-            chosenKept = SyncFieldNodes(node, loaded, chosen);
+            const std::vector<std::string> listedAs = IndexNamesOfFieldsRead(*loaded, path, node->parent() != Root());
+            SyncFieldNodes(node, loaded, &listedAs);
         }
-        if (!chosenKept) {
+        if (!chosenKept()) {
             step.reset();
             return chosenGone(loaded->FileName);
         }
-    } else if (!TakeInFileChanges(NodeProject(node), chosen)) {
-        return chosenGone(NodeProject(node)->FileName);
+    } else {
+        TakeInFileChanges(NodeProject(node));
+        if (!chosenKept())
+            return chosenGone(NodeProject(node)->FileName);
     }
     std::vector<int> path;
     // A node that is no field node keeps the field node selected before.
@@ -736,6 +781,9 @@ void CProjectTreePart::BeforeRelease(QTreeWidgetItem* node)
         ws_.SelectFieldNode(nullptr);
     if (hoverNode_ && IsInSubtree(node, hoverNode_))
         hoverNode_ = nullptr;
+    for (WatchedNode* watch : watches_)
+        if (watch->node_ && IsInSubtree(node, watch->node_))
+            watch->node_ = nullptr;
 }
 
 void CProjectTreePart::DeleteNode(QTreeWidgetItem* node)

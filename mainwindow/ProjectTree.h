@@ -40,6 +40,24 @@ class TStringList;
 
 class CProjectTreePart : public QObject {
 public:
+    // A node a command holds across a step that may delete nodes (taking in
+    // what another program wrote, a save, a refill): the part lets go of it
+    // before the node is freed, so that it then reads as null.
+    class WatchedNode {
+    public:
+        WatchedNode(CProjectTreePart& part, QTreeWidgetItem* node);
+        ~WatchedNode();
+        WatchedNode(const WatchedNode&) = delete;
+        WatchedNode& operator=(const WatchedNode&) = delete;
+        QTreeWidgetItem* Node() const { return node_; }
+        void Watch(QTreeWidgetItem* node) { node_ = node; }
+
+    private:
+        friend class CProjectTreePart;
+        CProjectTreePart& part_;
+        QTreeWidgetItem* node_;
+    };
+
     // The control sheet of the main window that is active; opening a field
     // acts by it.
     using ControlSheet = CTreeHost::ControlSheet;
@@ -53,6 +71,10 @@ public:
 
     // The device-data tree: a source of drags, renamed in place like this one.
     void AttachDeviceDataTree(QTreeWidget* deviceTree);
+
+    // The layer nodes below fieldNode follow field's layers: the nodes of
+    // layers it still holds in their order stay, the rest are made anew.
+    void FollowLayers(QTreeWidgetItem* fieldNode, CMessfeld* field);
 
     // --- filling and selection (ProjectTree.cpp)
     // Full rebuild for a null node, or when the selected node is neither a
@@ -204,7 +226,8 @@ private:
     QTreeWidgetItem* AddFieldNode(QTreeWidgetItem* projectNode, CMessfeld* field);
     // Before nodes are deleted: lets the workspace release the project files
     // the subtree holds (which closes the open field when it lies in one) and
-    // forgets references into the subtree.
+    // forgets references into the subtree, the watched nodes' among them.
+    // Every node of the trees is freed after it, by DeleteNode.
     void BeforeRelease(QTreeWidgetItem* node);
     void DeleteNode(QTreeWidgetItem* node);
     // Turns a loaded project-file node back into an unloaded one: its
@@ -228,23 +251,27 @@ private:
     void ReloadFromFile(CQelDatei* project);
     // --- files another program changes (ProjectTreeSync.cpp)
     // A loaded project whose file changed takes in what the file holds now
-    // (FollowFileChanges then). False when watch (a node the user chose)
-    // stood for a field that is no longer there: its node is gone.
-    bool TakeInFileChanges(CQelDatei* project, const QTreeWidgetItem* watch = nullptr);
+    // (FollowFileChanges then). A node the caller holds meanwhile is held
+    // as a WatchedNode: it reads as null when its field left.
+    void TakeInFileChanges(CQelDatei* project);
     // After project took in what its file holds (by a save or
     // TakeInFileChanges): an open field that left it is closed with a word,
     // a selected one is let go, and the field nodes of both trees that show
-    // the project follow its fields. False as TakeInFileChanges. told: the
-    // user was told already that the project shows what its file holds, so
-    // the open field closes and changes give way without a further word.
-    bool FollowFileChanges(CQelDatei* project, const QTreeWidgetItem* watch = nullptr, bool told = false);
+    // the project follow its fields. told: the user was told already that
+    // the project shows what its file holds, so the open field closes and
+    // changes give way without a further word.
+    void FollowFileChanges(CQelDatei* project, bool told = false);
     // The fields whose unsaved changes gave way to the file's, but for
     // except, as a word for the user; empty when there are none.
     static std::string DiscardedChangesText(const CQelDatei& project, const std::string& except);
     // The field nodes below projectNode follow project's fields by name: a
     // node keeps standing for the field whose name it shows, nodes of fields
-    // that left go, new fields get nodes. False when watch went.
-    bool SyncFieldNodes(QTreeWidgetItem* projectNode, CQelDatei* project, const QTreeWidgetItem* watch);
+    // that left go, new fields get nodes. listedAs, when given, holds for
+    // each field the name an unloaded listing showed it by (the file's
+    // index): a node showing that name stands for the field as well, and
+    // takes the field's own name.
+    void SyncFieldNodes(QTreeWidgetItem* projectNode, CQelDatei* project,
+                        const std::vector<std::string>* listedAs = nullptr);
     // Nodes of this tree that list the file at path without holding it
     // loaded list its fields again, after this program wrote it.
     void RelistUnloadedNodesOf(const std::string& path);
@@ -295,4 +322,6 @@ private:
     // Drag hover: the folder last hovered with a dragged field and its time.
     QTreeWidgetItem* hoverNode_ = nullptr;
     double hoverStamp_ = 0;
+    // The nodes commands hold meanwhile (WatchedNode).
+    std::vector<WatchedNode*> watches_;
 };

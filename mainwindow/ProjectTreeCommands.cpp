@@ -304,9 +304,12 @@ void CProjectTreePart::MMFD_FormatierenClick(QObject*)
             : FormatMessfeldForm->PropertyPage);
     if (RunFormatDialog)
         RunFormatDialog(*FormatMessfeldForm);
-    // The field left its project while the dialog showed it.
-    if (!FormatMessfeldForm || FormatMessfeldForm->FieldLeft)
+    // The field left its project while the dialog showed it: the dialog
+    // goes with it.
+    if (!FormatMessfeldForm || FormatMessfeldForm->FieldLeft) {
+        CloseFormatMessfeldForm();
         return;
+    }
     QTreeWidgetItem* node = ws_.SelectedFieldNode();
     if (field->Consistent && ws_.CurrentFieldNode()) {
         if (node)
@@ -361,6 +364,8 @@ void CProjectTreePart::MMFD_EigenschaftenClick()
     FormatMessfeldForm->ShowPage(FormatMessfeldForm->PropertyPage);
     if (RunFormatDialog)
         RunFormatDialog(*FormatMessfeldForm);
+    if (FormatMessfeldForm && FormatMessfeldForm->FieldLeft)
+        CloseFormatMessfeldForm();
 }
 
 bool CProjectTreePart::OnMessfeldFormatSaved(int flags)
@@ -912,7 +917,7 @@ bool CProjectTreePart::TellDiskRefusal(CQelDatei& project, const std::string& le
     MessageBox((lead.empty() ? "" : lead + "\r\n\r\n") + text + (others.empty() ? "" : "\r\n\r\n" + others),
                GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
     if (follow)
-        FollowFileChanges(&project, nullptr, true);
+        FollowFileChanges(&project, true);
     return true;
 }
 
@@ -1108,7 +1113,7 @@ void CProjectTreePart::PRJ_emptyMFClick(QTreeWidget* tree)
     QTreeWidgetItem* projectNode = ProjectNodeOf(SelectedNode(tree_));
     if (!projectNode)
         return;
-    SyncFieldNodes(projectNode, project, nullptr);
+    SyncFieldNodes(projectNode, project);
     SetNodeText(projectNode, ExtractFileName(project->FileName));
 }
 
@@ -1126,10 +1131,10 @@ void CProjectTreePart::PRJ_JoinMFClick()
     // The join wrote the project (taking in what another program wrote
     // into its file meanwhile), or told that a field it joined changed
     // there and took in the file: the nodes follow its fields.
-    FollowFileChanges(project, nullptr, project->LastRefusal == CQelDatei::Refusal::ChangedTooOnDisk);
+    FollowFileChanges(project, project->LastRefusal == CQelDatei::Refusal::ChangedTooOnDisk);
     QTreeWidgetItem* projectNode = ProjectNodeOf(SelectedNode(tree_));
     if (!projectNode)
         return;
-    SyncFieldNodes(projectNode, project, nullptr);
+    SyncFieldNodes(projectNode, project);
     SetNodeText(projectNode, ExtractFileName(project->FileName));
 }

@@ -288,6 +288,8 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
     if (fieldIndex < 0 || fieldIndex >= static_cast<int>(sourceProject->Fields.size()))
         return;
     CMessfeld* sourceField = sourceProject->Fields[static_cast<std::size_t>(fieldIndex)];
+    // Loading the target and the question may let nodes go.
+    const WatchedNode dragged(*this, s);
     // Another node of the source's own file: the field goes into the project
     // already loaded, whose node would otherwise go (with the dragged node)
     // when the target's copy of the file were loaded.
@@ -338,7 +340,7 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
     if (!copy)
         return;
     // The nodes follow the fields the file holds now, the copy among them.
-    SyncFieldNodes(t, targetProject, nullptr);
+    SyncFieldNodes(t, targetProject);
     SetNodeText(t, ExtractFileName(targetProject->FileName));
 
     if (move) {
@@ -361,8 +363,8 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
             // node goes.
             if (sourceProject->TookFromFile)
                 FollowFileChanges(sourceProject);
-            else
-                DeleteNode(s);
+            else if (dragged.Node())
+                DeleteNode(dragged.Node());
         } else {
             // The copy is in place; the source keeps its field, and says why.
             ShowDeleteRefused(*sourceProject);

@@ -38,35 +38,6 @@ bool Holds(const OwningVector<CMessfeld>& fields, const CMessfeld* field)
     return field && std::find(fields.begin(), fields.end(), field) != fields.end();
 }
 
-// Layer nodes below fieldNode as field has them (fields of version 320 on).
-void BuildLayerNodes(QTreeWidgetItem* fieldNode, CMessfeld* field)
-{
-    while (fieldNode->childCount() > 0) {
-        const std::unique_ptr<QTreeWidgetItem> gone(fieldNode->takeChild(fieldNode->childCount() - 1));
-    }
-    if (field->Version < 320)
-        return;
-    for (CLayer* layer : field->Layers) {
-        CTreeNode* layerNode = AddTreeNode(fieldNode->treeWidget(), fieldNode, layer->QuantityName, TreeNodeKind::Layer,
-                                           layer->NoValue ? TreeNodeState::Empty : TreeNodeState::Plain);
-        if (layer->NoValue)
-            layerNode->EmptySize = std::make_unique<EmptyLayerSize>(EmptyLayerSize{
-                static_cast<int>(layer->Values.size()),
-                layer->Values.empty() ? 0 : static_cast<int>(layer->Values[0].size())});
-    }
-}
-
-bool LayersShown(const QTreeWidgetItem* fieldNode, const CMessfeld* field)
-{
-    const int expected = field->Version < 320 ? 0 : static_cast<int>(field->Layers.size());
-    if (fieldNode->childCount() != expected)
-        return false;
-    for (int i = 0; i < expected; ++i)
-        if (GetNodeText(fieldNode->child(i)) != field->Layers[static_cast<std::size_t>(i)]->QuantityName)
-            return false;
-    return true;
-}
-
 // The nodes of tree (at its top levels and in its linked folders) that hold
 // project.
 std::vector<QTreeWidgetItem*> NodesHolding(QTreeWidget* tree, const CQelDatei* project)
@@ -108,41 +79,83 @@ void CProjectTreePart::TellFieldGone(const std::string& name, const std::string&
                GetText(kChangedFileCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
 }
 
-bool CProjectTreePart::SyncFieldNodes(QTreeWidgetItem* projectNode, CQelDatei* project, const QTreeWidgetItem* watch)
+CProjectTreePart::WatchedNode::WatchedNode(CProjectTreePart& part, QTreeWidgetItem* node)
+    : part_(part), node_(node)
+{
+    part_.watches_.push_back(this);
+}
+
+CProjectTreePart::WatchedNode::~WatchedNode()
+{
+    std::erase(part_.watches_, this);
+}
+
+void CProjectTreePart::FollowLayers(QTreeWidgetItem* fieldNode, CMessfeld* field)
+{
+    if (!fieldNode || !field)
+        return;
+    const std::size_t expected = field->Version < 320 ? 0 : field->Layers.size();
+    // The nodes that show the field's first layers in their order stay (with
+    // what they show of the open layer); the others go, through the part,
+    // so that nothing keeps a node that went.
+    std::size_t kept = 0;
+    while (kept < expected && static_cast<int>(kept) < fieldNode->childCount()
+           && GetNodeText(fieldNode->child(static_cast<int>(kept))) == field->Layers[kept]->QuantityName)
+        ++kept;
+    while (fieldNode->childCount() > static_cast<int>(kept))
+        DeleteNode(fieldNode->child(fieldNode->childCount() - 1));
+    for (std::size_t i = kept; i < expected; ++i) {
+        const CLayer* layer = field->Layers[i];
+        CTreeNode* layerNode = AddTreeNode(fieldNode->treeWidget(), fieldNode, layer->QuantityName, TreeNodeKind::Layer,
+                                           layer->NoValue ? TreeNodeState::Empty : TreeNodeState::Plain);
+        if (layer->NoValue)
+            layerNode->EmptySize = std::make_unique<EmptyLayerSize>(EmptyLayerSize{
+                static_cast<int>(layer->Values.size()),
+                layer->Values.empty() ? 0 : static_cast<int>(layer->Values[0].size())});
+    }
+}
+
+void CProjectTreePart::SyncFieldNodes(QTreeWidgetItem* projectNode, CQelDatei* project,
+                                      const std::vector<std::string>* listedAs)
 {
     QTreeWidget* tree = projectNode->treeWidget();
-    QTreeWidgetItem* selected = tree ? SelectedNode(tree) : nullptr;
+    // The selected node reads as null once it went with its field.
+    WatchedNode selected(*this, tree ? SelectedNode(tree) : nullptr);
     // The tree measures its rows once for all the nodes changed here.
     const TreeChangeBatch batch(tree);
-    // Each field takes the first node not yet taken that shows its name:
-    // the nodes of each caption in their order, looked up by the caption.
+    // Each field takes the first node not yet taken that shows its name (or
+    // the name the listing gave it): the nodes of each caption in their
+    // order, looked up by the caption.
     const std::size_t count = project->Fields.size();
     std::unordered_map<std::string, std::deque<int>> byCaption;
     for (int c = 0; c < projectNode->childCount(); ++c)
         byCaption[GetNodeText(projectNode->child(c))].push_back(c);
     std::vector<QTreeWidgetItem*> nodes(count, nullptr);
     std::vector<bool> taken(static_cast<std::size_t>(projectNode->childCount()), false);
-    for (std::size_t f = 0; f < count; ++f) {
-        const auto named = byCaption.find(project->Fields[f]->Name);
-        if (named == byCaption.end() || named->second.empty())
-            continue;
+    auto take = [&](std::size_t f, const std::string& caption) {
+        const auto named = byCaption.find(caption);
+        if (nodes[f] || named == byCaption.end())
+            return;
+        while (!named->second.empty() && taken[static_cast<std::size_t>(named->second.front())])
+            named->second.pop_front();
+        if (named->second.empty())
+            return;
         const int c = named->second.front();
         named->second.pop_front();
         taken[static_cast<std::size_t>(c)] = true;
         nodes[f] = projectNode->child(c);
-    }
-    bool watchKept = true;
+    };
+    for (std::size_t f = 0; f < count; ++f)
+        take(f, project->Fields[f]->Name);
+    if (listedAs)
+        for (std::size_t f = 0; f < count && f < listedAs->size(); ++f)
+            take(f, (*listedAs)[f]);
     std::vector<QTreeWidgetItem*> gone;
     for (int c = 0; c < projectNode->childCount(); ++c)
         if (!taken[static_cast<std::size_t>(c)])
             gone.push_back(projectNode->child(c));
-    for (QTreeWidgetItem* node : gone) {
-        if (watch && IsInSubtree(node, watch))
-            watchKept = false;
-        if (selected && IsInSubtree(node, selected))
-            selected = nullptr;
+    for (QTreeWidgetItem* node : gone)
         DeleteNode(node);
-    }
     for (std::size_t f = 0; f < count; ++f) {
         PulseProgress(f, count); // many fields take a while: the window answers meanwhile
         CMessfeld* field = project->Fields[f];
@@ -153,12 +166,14 @@ bool CProjectTreePart::SyncFieldNodes(QTreeWidgetItem* projectNode, CQelDatei* p
             // same node, in the same place, where the fields kept their order.
             node = AddTreeNode(tree, projectNode, field->Name, TreeNodeKind::Field, FieldState(field->Consistent),
                                std::min(static_cast<int>(f), projectNode->childCount()));
-            BuildLayerNodes(node, field);
-        } else if (!LayersShown(node, field)) {
-            if (selected && selected != node && IsInSubtree(node, selected))
-                selected = node;
-            BuildLayerNodes(node, field);
+        } else if (GetNodeText(node) != field->Name) {
+            SetNodeText(node, field->Name);
         }
+        // A selected layer node that goes leaves its field node selected.
+        const bool selectedBelow = selected.Node() && selected.Node() != node && IsInSubtree(node, selected.Node());
+        FollowLayers(node, field);
+        if (selectedBelow && !selected.Node())
+            selected.Watch(node);
         if (NodeState(node) != TreeNodeState::Open)
             SetNodeState(node, FieldState(field->Consistent));
     }
@@ -176,9 +191,8 @@ bool CProjectTreePart::SyncFieldNodes(QTreeWidgetItem* projectNode, CQelDatei* p
         for (std::size_t f = 0; f < count; ++f)
             nodes[f]->setExpanded(expanded[f]);
     }
-    if (tree && selected && SelectedNode(tree) != selected)
-        SelectNode(tree, selected);
-    return watchKept;
+    if (tree && selected.Node() && SelectedNode(tree) != selected.Node())
+        SelectNode(tree, selected.Node());
 }
 
 std::string CProjectTreePart::DiscardedChangesText(const CQelDatei& project, const std::string& except)
@@ -196,10 +210,10 @@ std::string CProjectTreePart::DiscardedChangesText(const CQelDatei& project, con
            + "\r\n" + project.FileName + names;
 }
 
-bool CProjectTreePart::FollowFileChanges(CQelDatei* project, const QTreeWidgetItem* watch, bool told)
+void CProjectTreePart::FollowFileChanges(CQelDatei* project, bool told)
 {
     if (!project->TookFromFile)
-        return true;
+        return;
     project->TookFromFile = false;
     // The open field left the project (another program changed it or took
     // it out): it is closed, and the user is told why.
@@ -221,17 +235,15 @@ bool CProjectTreePart::FollowFileChanges(CQelDatei* project, const QTreeWidgetIt
     if (const std::string text = told ? std::string() : DiscardedChangesText(*project, {}); !text.empty())
         MessageBox(text, GetText(kChangedFileCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
     project->DiscardedChanges.clear();
-    bool watchKept = true;
     for (QTreeWidget* tree : {tree_, deviceTree_})
         for (QTreeWidgetItem* node : NodesHolding(tree, project))
-            watchKept = SyncFieldNodes(node, project, watch) && watchKept;
-    return watchKept;
+            SyncFieldNodes(node, project);
 }
 
-bool CProjectTreePart::TakeInFileChanges(CQelDatei* project, const QTreeWidgetItem* watch)
+void CProjectTreePart::TakeInFileChanges(CQelDatei* project)
 {
     if (!project || !project->ChangedOnDisk())
-        return true;
+        return;
     bool refreshed;
     {
         // The file is read whole again: the status line shows how far.
@@ -241,9 +253,9 @@ bool CProjectTreePart::TakeInFileChanges(CQelDatei* project, const QTreeWidgetIt
     if (!refreshed) {
         // Gone or no longer readable: the project stays as it was read, and
         // a save of it says why it writes nothing.
-        return true;
+        return;
     }
-    return FollowFileChanges(project, watch);
+    FollowFileChanges(project);
 }
 
 bool CProjectTreePart::RecheckChoice(QTreeWidget* tree)

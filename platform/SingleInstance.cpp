@@ -731,7 +731,7 @@ void SingleInstance::Deliver()
 {
     if (pending_.empty() || !receiver_)
         return;
-    if (WindowThreadBusy()) {
+    if (WindowThreadBusy() || !receiver_->TakesCommandLineNow()) {
         if (!retry_)
             retry_ = CurrentClock().NewTimer([this] { Deliver(); });
         if (!retry_->Active())
@@ -740,7 +740,7 @@ void SingleInstance::Deliver()
     }
     // Each one is taken off the list before it is opened: opening may show
     // a message, during which the next may arrive.
-    while (!pending_.empty() && receiver_ && !WindowThreadBusy()) {
+    while (!pending_.empty() && receiver_ && !WindowThreadBusy() && receiver_->TakesCommandLineNow()) {
         Handed handed = std::move(pending_.front());
         pending_.erase(pending_.begin());
         receiver_->OpenHandedCommandLine(handed.WorkingFolder, handed.Arguments);

@@ -29,6 +29,9 @@ class HandedCommandLineReceiver {
 public:
     virtual ~HandedCommandLineReceiver() = default;
     virtual void OpenHandedCommandLine(const std::string& workingFolder, const std::vector<std::string>& arguments) = 0;
+    // False while work runs on what opening might release (the receiver
+    // tells the user why): the handed command lines wait until it ends.
+    virtual bool TakesCommandLineNow() { return true; }
 };
 
 // What could not be made where no lock can be held: the folder or file and

@@ -365,6 +365,17 @@ void TFormatMessfeldForm::Button_CancelClick()
     done(QDialog::Accepted);
 }
 
+void TFormatMessfeldForm::LetGoOfField()
+{
+    FieldLeft = true;
+    TablePreview.reset();
+    PlotPreview.reset();
+    if (isVisible()) {
+        hide();
+        done(QDialog::Rejected);
+    }
+}
+
 void TFormatMessfeldForm::reject()
 {
     // Not while a save runs (it disables Cancel) or the question waits.

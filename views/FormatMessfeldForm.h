@@ -125,6 +125,10 @@ public:
     // program changed it in the file, and the user was told): the dialog
     // then closes, as nothing of it can be saved any more.
     bool FieldLeft = false;
+    // The field goes (its project file is released or replaced) while the
+    // dialog shows it: the previews let go of it and the dialog closes as
+    // with FieldLeft; the command that showed it then frees the dialog.
+    void LetGoOfField();
     int ErrorCount = 0;
     int MaterialIndex = -1;
     // Edge page: per display column 1 when it holds only MF_NO_VALUE in

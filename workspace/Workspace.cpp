@@ -141,8 +141,16 @@ bool CWorkspace::ShowsFieldOf(const CQelDatei* project, const CMessfeld* field) 
 
 bool CWorkspace::CloseFieldOf(const CQelDatei* project, const CMessfeld* field)
 {
-    if (!ShowsFieldOf(project, field))
-        return false;
+    const bool open = ShowsFieldOf(project, field);
+    if (open)
+        CloseOpenField(project, field);
+    if (project || field)
+        Announce(Change::FieldsGoing, project, field);
+    return open;
+}
+
+void CWorkspace::CloseOpenField(const CQelDatei* project, const CMessfeld* field)
+{
     // The listeners close what shows the field while it is still whole.
     Announce(Change::FieldClosing, project, field);
     Event closed{Change::CurrentField};
@@ -152,7 +160,6 @@ bool CWorkspace::CloseFieldOf(const CQelDatei* project, const CMessfeld* field)
     currentNode_ = nullptr;
     currentProject_ = nullptr;
     Announce(closed);
-    return true;
 }
 
 void CWorkspace::OpenArchive(CQelArchiv* archive)

@@ -16,7 +16,9 @@
 // their pictures back. Before a field or a project file goes away,
 // FieldClosing is announced while the open field still points at it, so
 // that whatever shows the field can close first; afterwards the workspace
-// holds no reference into it.
+// holds no reference into it. Then FieldsGoing is announced for every
+// field that goes, open or not, so that whatever else holds one (a view, a
+// dialog) lets go of it while it is whole.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -36,6 +38,9 @@ public:
         FieldClosing,   // the open field is about to go (Project, Field: what goes)
         ProjectFiles,   // a project file was loaded or unloaded (Project: which; once
                         // unloaded, only an address to compare with)
+        FieldsGoing,    // fields are about to go, still whole (Project: all of its
+                        // fields, read or retired; Field: that one): whatever holds
+                        // one of them lets go of it now
     };
     struct Event {
         Change What;
@@ -62,8 +67,9 @@ public:
     // released; returns it for viewing.
     CQelDatei* AdoptProjectFile(std::unique_ptr<CQelDatei> project);
     // Lets a loaded project file go: closes the open field when it lies in
-    // it, forgets the selection into it, then frees it. Files the workspace
-    // does not own (the import's device file) are only forgotten.
+    // it (CloseFieldOf), forgets the selection into it, then frees it.
+    // Files the workspace does not own (the import's device file) are only
+    // forgotten: their owner frees them after this call.
     void ReleaseProjectFile(CQelDatei* project);
     bool OwnsProjectFile(const CQelDatei* project) const;
     std::size_t LoadedProjectFileCount() const { return loaded_.size(); }
@@ -91,9 +97,11 @@ public:
     void SetCurrentProjectFile(CQelDatei* project);
     // Whether the open field is field or lies in project (either may be null).
     bool ShowsFieldOf(const CQelDatei* project, const CMessfeld* field) const;
-    // Before field or the fields of project go: when the open field is one
-    // of them, FieldClosing is announced and the open field, its node and
-    // its project file are forgotten. True when it was open.
+    // Before field or the fields of project go (deleted, replaced by what
+    // the file holds, released): when the open field is one of them,
+    // FieldClosing is announced and the open field, its node and its
+    // project file are forgotten; then FieldsGoing is announced. True when
+    // the open field was one of them.
     bool CloseFieldOf(const CQelDatei* project, const CMessfeld* field);
 
     // --- the archive under analysis
@@ -138,6 +146,8 @@ private:
     // The open field's three parts at once, announced once; a close names
     // what was open.
     void SetOpenField(CQelDatei* project, CMessfeld* field, QTreeWidgetItem* node, bool closing);
+    // FieldClosing, then the open field, its node and project forgotten.
+    void CloseOpenField(const CQelDatei* project, const CMessfeld* field);
 
     std::vector<std::unique_ptr<CQelDatei>> loaded_;
     CMessfeld* currentField_ = nullptr;

@@ -179,7 +179,7 @@ protected:
             ++t.FileSaves;
             return !t.FailSaves && file.Save("");
         }
-        void AddLayerNode(const std::string& name) override { t.LayerNodes.push_back(name); }
+        void LayerSaved(CMessfeld& field) override { t.LayerNodes.push_back(field.Layers.back()->QuantityName); }
         bool ReadDiagramChannel(int channel, CDiagramChannelView& view) override
         {
             if (channel < 0 || channel >= 8)

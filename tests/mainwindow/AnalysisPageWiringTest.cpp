@@ -736,4 +736,81 @@ TEST_F(AnalysisWiring, AverageVarianceOverAnArchivePaintsTheChartAtAPace)
     MainForm->Workspace.SetOfflineArchive(nullptr);
 }
 
+// A spatial filter saved as a layer of a linked project's field, another
+// program renames the project's other field, and the filter is applied and
+// saved again: the field's node lists each layer the file holds once, in
+// the file's order.
+TEST_F(AnalysisWiring, AResultSavedAfterAnotherProgramRenamedAFieldIsListedOnce)
+{
+    const std::string path = projects_ + "/messung.qel";
+    {
+        CQelDatei file("");
+        for (const char* name : {"Messung 1", "Messung 2"}) {
+            auto* field = new CMessfeld();
+            MakeAnalysisField(*field, 4, 3, 2, [](int c, int r) { return c * 10.0 + r; });
+            field->Name = name;
+            field->SetDimensions(300, 100, 0, 0);
+            unsigned code = 0;
+            ASSERT_TRUE(field->CheckConsistency(code)) << code;
+            file.Fields.push_back(std::unique_ptr<CMessfeld>(field));
+        }
+        ASSERT_TRUE(file.Save(path));
+    }
+    WriteSettings("\r\n[filelocations]\r\nfile0=" + path + "\r\n");
+    CreateAndShow();
+    Optionen->SpatialFilters.Clear();
+    Optionen->SpatialFilters.Add("Mittel 3 3 0 0 0 1 1 1 1 1 1 1 1 1");
+    Optionen->FixedFilterCount = 1;
+    // Analysing, then a double click on the field's first layer.
+    MainForm->ModeButton_Analyse->click();
+    ASSERT_EQ(MainForm->Mode, 2);
+    MainForm->QELFiles_TreeView->expandAll();
+    Application->ProcessMessages();
+    QTreeWidgetItem* field = NodeNamed(MainForm->QELFiles_TreeView, "Messung 1");
+    ASSERT_NE(field, nullptr);
+    // The first double click reads the project; its layers are listed then.
+    DoubleClickNode(MainForm->QELFiles_TreeView, field);
+    Application->ProcessMessages();
+    field->setExpanded(true);
+    ASSERT_GT(field->childCount(), 0) << "the tree lists the field's layers";
+    DoubleClickNode(MainForm->QELFiles_TreeView, field->child(0));
+    Application->ProcessMessages();
+    ASSERT_NE(MainForm->CurrentMessfeld(), nullptr);
+    QTabWidget* views = MainForm->Pages_Visualisation;
+    views->tabBar()->setCurrentIndex(views->indexOf(MainForm->Views->Page2DPlot));
+    Application->ProcessMessages();
+    const auto applySaved = [this] {
+        UserStepComboTo(Page().OfflineAnalyse_ComboboxMethodes, 4);
+        UserStepComboTo(Page().ParamEditors.at(0)->Combo, 0);
+        ASSERT_TRUE(Page().RowShown(1));
+        UserStepComboTo(Page().ParamEditors[1]->Combo, 1);
+        UserClick(Page().Button_StartOfflineAnalyse);
+        Application->ProcessMessages();
+    };
+    ASSERT_NO_FATAL_FAILURE(applySaved());
+    {
+        CQelDatei other(path);
+        ASSERT_EQ(other.Fields.size(), 2u);
+        other.Fields[1]->Name = "Messung 3";
+        ASSERT_TRUE(other.Save());
+    }
+    ASSERT_NO_FATAL_FAILURE(applySaved());
+
+    CQelDatei reread(path);
+    ASSERT_EQ(reread.Fields.size(), 2u);
+    EXPECT_EQ(reread.Fields[1]->Name, "Messung 3");
+    std::vector<std::string> inFile;
+    for (const CLayer* layer : reread.Fields[0]->Layers)
+        inFile.push_back(layer->QuantityName);
+    EXPECT_EQ(inFile.size(), 4u);
+    QTreeWidgetItem* node = MainForm->CurrentFieldNode();
+    ASSERT_NE(node, nullptr);
+    std::vector<std::string> inTree;
+    for (int i = 0; i < node->childCount(); ++i)
+        inTree.push_back(GetNodeText(node->child(i)));
+    EXPECT_EQ(inTree, inFile);
+    EXPECT_NE(NodeNamed(MainForm->QELFiles_TreeView, "Messung 3"), nullptr);
+    Page().Unload();
+}
+
 } // namespace

@@ -19,6 +19,8 @@
 #include "tests/support/UserInput.h"
 #include "tests/support/WaitUntil.h"
 #include "tools/HandheldProfiles.h"
+#include "views/MessfeldTable.h"
+#include "views/ViewPages.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -513,6 +515,42 @@ TEST_F(DeviceDataWiringTest, TheRootNamesTheProjectOpenedFromTheCommandLineAfter
         EXPECT_EQ(GetNodeText(device->topLevelItem(0)), "named.qel") << language;
     }
     (void)path;
+}
+
+// A project opened in the device-data view, one of its fields analysed and
+// shown as a table; an import from the clipboard then replaces the file,
+// and the language is switched both ways: the table and the analysis let go
+// of the field that went with the file.
+TEST_F(DeviceDataWiringTest, ATableOfAnAnalysedFieldLetsItGoWhenAnImportReplacesItsFile)
+{
+    TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
+    OpenFromTheCommandLine(*this, projects_ + "/shown.qel", "", [this] { return Create(); }, [this] { Show(); });
+    dialogs_.Clear();
+    UserClick(MainForm->ModeButton_Analyse);
+    ASSERT_EQ(MainForm->Mode, 2);
+    SetActiveSheet(MainForm->Views->PageTable);
+    QTreeWidget* tree = MainForm->Terminal_TreeView;
+    const QRect caption = tree->visualItemRect(tree->topLevelItem(0)->child(0));
+    UserDoubleClick(tree->viewport(), QPoint(caption.left() + 8, caption.center().y()));
+    QApplication::processEvents();
+    if (MainForm->LateRefeshTimer->isActive()) {
+        MainForm->LateRefeshTimer->stop();
+        MainForm->LateRefeshTimerTimer();
+    }
+    ASSERT_NE(MainForm->CurrentMessfeld(), nullptr);
+    ASSERT_NE(MainForm->TableView, nullptr);
+    ASSERT_NE(MainForm->TableView->Field, nullptr);
+
+    ImportFromClipboard("1;2\n3;4");
+    MainForm->FillDeviceDataTree();
+    ASSERT_EQ(TerminalForm->DeviceFile->FileName, Optionen->TerminalBuffer) << "the import replaced the file";
+    EXPECT_TRUE(MainForm->TableView == nullptr || MainForm->TableView->Field == nullptr)
+        << "the table let go of the field that went";
+    EXPECT_EQ(MainForm->CurrentMessfeld(), nullptr);
+    for (int language : {1, 2}) {
+        MainForm->SpracheSubMenue_x[language]->trigger();
+        QApplication::processEvents();
+    }
 }
 
 // A project open in both trees: its file is renamed in the project tree, and

@@ -3,11 +3,14 @@
 // command line would and comes to the front, and the second start ends; a
 // copy that was killed leaves its lock behind without blocking the next
 // start.
+#include "tests/analysis/AnalysisFields.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/platform/ServicesTestSupport.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/RunningProgram.h"
 
+#include "analysis/OfflineAnalysePart.h"
+#include "analysis/SequenceStep.h"
 #include "app/OneCopyStart.h"
 #include "app/Texts.h"
 #include "data/Messfeld.h"
@@ -17,12 +20,22 @@
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/SingleInstance.h"
+#include "platform/WidgetText.h"
+#include "tests/support/UserInput.h"
+#include "views/InputValue.h"
+#include "views/ViewPages.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <array>
@@ -217,6 +230,100 @@ TEST_F(OneCopyWindow, AFieldOfAHandedProjectClosesWhenTheNextStartHandsAnotherOn
     EXPECT_EQ(form->CurrentFieldNode(), nullptr);
     EXPECT_EQ(form->Plot2D, nullptr) << "no map of the field that went";
     EXPECT_EQ(form->TableView, nullptr);
+}
+
+// A sequence run on a field of a linked project shows its first step for a
+// second, and a second start hands that project over meanwhile: the copy
+// opens it once the run has ended, so the run saves its result layer into
+// the file, and no one is told that another program changed it.
+TEST_F(OneCopyWindow, AProjectHandedOverWhileARunWalksOneOfItsFieldsOpensWhenTheRunHasEnded)
+{
+    const std::string path = projects_ + "/proj.qel";
+    {
+        CQelDatei file("");
+        auto* field = new CMessfeld();
+        MakeAnalysisField(*field, 3, 2, 2, [](int c, int r) { return c * 10.0 + r; });
+        field->Name = "Wand";
+        field->SetDimensions(200, 50, 0, 0);
+        unsigned code = 0;
+        field->Consistent = field->CheckConsistency(code);
+        file.Fields.push_back(std::unique_ptr<CMessfeld>(field));
+        ASSERT_TRUE(file.Save(path));
+    }
+    WriteSettings("\r\n[filelocations]\r\nfile0=" + path + "\r\n");
+    TMainForm* form = StartRunningCopy();
+    // Two steps: the layer shown for a second, then X + 0.
+    {
+        CSequenceStepVector steps;
+        CSequenceStep& shown = *steps.push_back(std::make_unique<CSequenceStep>(0, ViewOf(steps), CSequenceStep::Offline, 0));
+        shown.SetOperation(CSequenceStep::CodeShowValue);
+        shown.Params[0] = 1;
+        shown.Params[1] = 0;
+        CSequenceStep& last = *steps.push_back(std::make_unique<CSequenceStep>(1, ViewOf(steps), CSequenceStep::Offline, 0));
+        last.SetOperation(0);
+        std::string zero = "0";
+        last.SetOperandY(-1, zero);
+        Optionen->OfflineAnalysisSteps.Clear();
+        Optionen->OfflineAnalysisSteps.Add(shown.ToText());
+        Optionen->OfflineAnalysisSteps.Add(last.ToText());
+    }
+    UserClick(form->ModeButton_Analyse);
+    ASSERT_EQ(form->Mode, 2);
+    QTreeWidget* tree = form->QELFiles_TreeView;
+    tree->expandAll();
+    Application->ProcessMessages();
+    const auto doubleClick = [tree](QTreeWidgetItem* node) {
+        tree->scrollToItem(node);
+        const QRect caption = tree->visualItemRect(node);
+        UserDoubleClick(tree->viewport(), QPoint(caption.left() + 8, caption.center().y()));
+        Application->ProcessMessages();
+    };
+    QTreeWidgetItem* field = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (GetNodeText(*it) == "Wand")
+            field = *it;
+    ASSERT_NE(field, nullptr);
+    // The first double click reads the project; then its first layer.
+    doubleClick(field);
+    field->setExpanded(true);
+    ASSERT_GT(field->childCount(), 0);
+    doubleClick(field->child(0));
+    ASSERT_NE(form->CurrentMessfeld(), nullptr);
+    QTabWidget* views = form->Pages_Visualisation;
+    views->tabBar()->setCurrentIndex(views->indexOf(form->Views->Page2DPlot));
+    Application->ProcessMessages();
+    UserStepComboTo(form->Analyse->OfflineAnalyse_ComboboxMethodes, 6);
+    ASSERT_FALSE(form->Analyse->ParamEditors.empty());
+    UserStepComboTo(form->Analyse->ParamEditors[0]->Combo, 1); // saved as a layer
+
+    // While the first step shows, the project is handed over.
+    int handedOver = -1;
+    bool handed = false;
+    QTimer during;
+    during.setInterval(1);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (handed || !form->Analyse->Running)
+            return;
+        handed = true;
+        ProgramRun later(LaterStart(), KELMO_PROGRAM, {QString::fromStdString(path)});
+        handedOver = later.WaitForExit();
+        for (int i = 0; i < 5; ++i)
+            Application->ProcessMessages();
+    });
+    during.start();
+    dialogs_.Clear();
+    UserClick(form->Analyse->Button_StartOfflineAnalyse);
+    during.stop();
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handedOver, 0) << "the later start handed over and ended";
+
+    EXPECT_TRUE(WaitUntil([&] { return form->DeviceFile() && form->DeviceFile()->FileName == path; }))
+        << "the copy opens the project once the run has ended";
+    for (const DialogRecord& record : dialogs_.Asked())
+        EXPECT_EQ(record.Text.find(Optionen->GetText(1262)), std::string::npos) << record.Text;
+    CQelDatei reread(path);
+    ASSERT_EQ(reread.Fields.size(), 1u);
+    EXPECT_EQ(reread.Fields[0]->Layers.size(), 3u) << "the run saved its result layer";
 }
 
 // The running copy stalls (its window thread handles nothing) while a second

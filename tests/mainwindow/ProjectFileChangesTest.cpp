@@ -12,6 +12,7 @@
 
 #include "platform/Clock.h"
 #include "platform/StepProgress.h"
+#include "platform/FileIO.h"
 #include "platform/StringGrid.h"
 
 #include <QCoreApplication>
@@ -526,6 +527,93 @@ TEST_F(ProjectFileChanges, ReadingAProjectFromTheTreeShowsHowFarItIs)
     ASSERT_TRUE(Part->MessfeldMenue->isVisible());
     expectProgressShown();
     EXPECT_EQ(NodeProject(project)->Fields[0]->Location, "Keller");
+}
+
+// Another program renames what the tree lists (both fields, or the layer of
+// the first field), and the user right-clicks the first field's node or its
+// layer's, the project read before or only listed: a field that went is
+// named as gone and the tree shows the file's fields; a layer that went
+// leaves its field chosen, with its menu.
+TEST_F(ProjectFileChanges, ARightClickOnANodeAnotherProgramRenamedAwayNamesWhatWentOrKeepsItsField)
+{
+    struct Case {
+        const char* name;
+        bool readBefore;
+        bool onLayer;
+    };
+    for (const Case c : {Case{"listed only", false, false}, Case{"read before", true, false},
+                         Case{"a layer of a read field", true, true}}) {
+        SCOPED_TRACE(c.name);
+        QTreeWidgetItem* project = LinkedProject({"Wall", "P"});
+        if (c.readBefore) {
+            ASSERT_TRUE(Prepare(project->child(0)));
+            project->child(0)->setExpanded(true);
+        }
+        EditFromOutside([&c](CQelDatei& file) {
+            if (c.onLayer) {
+                file.Fields[0]->Layers[0]->QuantityName = "Neu";
+            } else {
+                file.Fields[0]->Name = "Wand";
+                file.Fields[1]->Name = "Boden";
+            }
+        });
+        Dialogs.Clear();
+        RightClick(c.onLayer ? project->child(0)->child(0) : project->child(0));
+        if (c.onLayer) {
+            EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+            EXPECT_TRUE(Part->MessfeldMenue->isVisible());
+            EXPECT_EQ(SelectedNode(Tree.get()), project->child(0));
+            ASSERT_EQ(project->child(0)->childCount(), 1);
+            EXPECT_EQ(Caption(project->child(0)->child(0)), "Neu");
+            UserKey(Part->MessfeldMenue, Qt::Key_Escape);
+        } else {
+            ASSERT_EQ(Dialogs.Asked().size(), 1u);
+            EXPECT_NE(Dialogs.Last().Text.find("\"Wall\" is no longer in the project file"), std::string::npos)
+                << Dialogs.Last().Text;
+            EXPECT_FALSE(Part->MessfeldMenue->isVisible());
+            ASSERT_EQ(project->childCount(), 2);
+            EXPECT_EQ(Caption(project->child(0)), "Wand");
+            EXPECT_EQ(Caption(project->child(1)), "Boden");
+        }
+        QCoreApplication::processEvents();
+        Optionen->ProjectFileList.Clear();
+        Part->FillProjectTree(nullptr);
+        std::filesystem::remove(path_);
+    }
+}
+
+// A file whose index names its fields otherwise than their blocks do (as
+// another program may write it): listed by the index, the fields keep their
+// nodes when the file is read by a right click, which opens the menu of the
+// field clicked; the nodes then show the fields' own names.
+TEST_F(ProjectFileChanges, AFileWhoseIndexNamesDifferFromItsBlocksIsReadWithoutAWordOfAnotherProgram)
+{
+    path_ = MakeProject(ProjectDir + "/two.qel", {"Wall", "P"}, 1);
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(path_, text));
+    const std::size_t index = text.find("\r\n") + 2;
+    ASSERT_EQ(text.compare(index, 5, "Wall|"), 0);
+    text.replace(index, 4, "A");
+    const std::size_t second = text.find("|P|", index);
+    ASSERT_NE(second, std::string::npos);
+    text.replace(second + 1, 1, "B");
+    WriteTestFile(path_, text);
+    QTreeWidgetItem* project = ShownProject();
+    ASSERT_EQ(project->childCount(), 2);
+    ASSERT_EQ(Caption(project->child(0)), "A");
+    QTreeWidgetItem* first = project->child(0);
+
+    Dialogs.Clear();
+    RightClick(first);
+    EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+    ASSERT_TRUE(Part->MessfeldMenue->isVisible());
+    EXPECT_EQ(SelectedNode(Tree.get()), first);
+    ASSERT_NE(Workspace.SelectedMessfeld(), nullptr);
+    EXPECT_EQ(Workspace.SelectedMessfeld()->Name, "Wall");
+    ASSERT_EQ(project->childCount(), 2);
+    EXPECT_EQ(Caption(project->child(0)), "Wall");
+    EXPECT_EQ(Caption(project->child(1)), "P");
+    UserKey(Part->MessfeldMenue, Qt::Key_Escape);
 }
 
 // A field removed by another program after the menu came up: the command

@@ -232,5 +232,6 @@ TEST(Workspace, ASelectedNodeIsAnnouncedOnceAndLoadingAndUnloadingAreAnnounced)
     EXPECT_EQ(workspace.SelectedMessfeld(), project->Fields[1]);
     workspace.ReleaseProjectFile(project);
     EXPECT_EQ(recorder.Events,
-              (std::vector<Change>{Change::ProjectFiles, Change::Selection, Change::Selection, Change::ProjectFiles}));
+              (std::vector<Change>{Change::ProjectFiles, Change::Selection, Change::Selection, Change::FieldsGoing,
+                                   Change::ProjectFiles}));
 }
