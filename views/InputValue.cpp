@@ -86,8 +86,7 @@ CInputValue* CInputValue::Create(QWidget* parent, int left, int top, int width)
     editor->Label->setGeometry(left, top, width, lineHeight);
     SetAutoSize(editor->Label);
     editor->Combo = NewControl<QComboBox>(parent, "InputValueCombo");
-    editor->Combo->setEditable(true);
-    editor->Combo->setInsertPolicy(QComboBox::NoInsert);
+    MakeTypedEntry(editor->Combo);
     editor->Combo->setGeometry(left, top + lineHeight - 3, width, editor->Combo->sizeHint().height());
     editor->Combo->view()->window()->installEventFilter(new WideList(editor->Combo));
     editor->Bottom = editor->Combo->y() + editor->Combo->height();
