@@ -8,8 +8,7 @@
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
-#include "platform/Application.h"
-#include "platform/Errors.h"
+#include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
@@ -58,19 +57,16 @@ void FollowTypedText(QComboBox* combo)
         edit->setCursorPosition(cursor);
 }
 
-// A parameter or weight as a real number. A text that is none is refused
-// with the conversion error, as the program shows errors.
+constexpr int kNoValidValueTextId = 970;
+
+// A parameter or weight as a real number. A text that is none (also one on
+// its way to a number, "-" of "-2", "1e" of "1e-307") leaves the value as it
+// was: the row shows red and keeps the run back, and the user types on.
 bool ReadTypedReal(const CInputValue& editor, double& value)
 {
     std::string text;
     editor.GetString(text);
-    try {
-        value = StrToFloat(text);
-        return true;
-    } catch (const EConvertError& error) {
-        ShowError(error);
-        return false;
-    }
+    return TryStrToFloat(text, value);
 }
 
 } // namespace
@@ -84,6 +80,7 @@ void COfflineAnalysePart::OfflineParamEditChange(QObject* sender)
     if (changed == ParamEditors.size())
         return;
     CInputValue& editor = *ParamEditors[changed];
+    refusedEntry_ = {};
     if (editor.Combo->isEditable())
         FollowTypedText(editor.Combo);
     editor.CheckValue();
@@ -118,6 +115,30 @@ void COfflineAnalysePart::OfflineParamEditChange(QObject* sender)
     if (!valid)
         Button_SaveNewAlgo->setEnabled(false);
     Button_StartOfflineAnalyse->setEnabled(valid);
+}
+
+void COfflineAnalysePart::OfflineParamEditLeft(QObject* sender)
+{
+    const CInputValue* editor = nullptr;
+    for (const auto& each : ParamEditors)
+        if (each->Combo == sender)
+            editor = each.get();
+    // Only rows that take a number; a chosen item stands for itself.
+    if (!editor || editor->Max == editor->Min)
+        return;
+    double value = 0;
+    std::string text;
+    editor->GetString(text);
+    if (editor->GetFloat(value)) {
+        refusedEntry_ = {};
+        return;
+    }
+    // Said once for a text: leaving the box again (the message itself takes
+    // the focus) repeats nothing the user already read.
+    if (refusedEntry_.first == sender && refusedEntry_.second == text)
+        return;
+    refusedEntry_ = {sender, text};
+    MessageBox("'" + text + "': " + Optionen->GetText(kNoValidValueTextId), "", MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void COfflineAnalysePart::ShowFilterButton(int textId, bool enabled)

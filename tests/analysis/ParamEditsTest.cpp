@@ -3,10 +3,13 @@
 // ranges, and a sequence step edited through its table cell.
 #include "tests/analysis/AnalysisPageFixture.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/FocusKeys.h"
+#include "tests/support/UserInput.h"
 
 #include "analysis/Filter.h"
 #include "platform/Tags.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -78,33 +81,59 @@ TEST_F(ParamEdits, AChosenFilterGetsItsFormulaParameterAndWeightRows)
     EXPECT_EQ(Caption(FilterButton()), T(1874));
 }
 
-TEST_F(ParamEdits, AParameterOrWeightThatIsNoNumberIsRefusedAloud)
+// Row 6 is parameter A (1), row 10 the weight of mask cell (2, 0) (1). A
+// number goes in key by key, also through texts on the way to it ("-",
+// "1e"); a text that is no number is named when the box is left or the
+// entry confirmed, in the program's language, and changes no value.
+TEST_F(ParamEdits, ANumberIsTypedKeyByKeyAndATextThatIsNoneIsNamedOnLeaving)
 {
-    ChooseMethod(4);
-    Choose(0, 1);
-    ASSERT_NE(Page->CurrentFilter, nullptr);
-    // Row 6 is parameter A (1), row 10 the weight of mask cell (2, 0) (1).
-    const struct {
-        size_t row;
-        const char* text;
-    } cases[] = {{10, "x"}, {10, "1,5,"}, {6, "A"}, {6, ""}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.row) + " " + c.text);
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        Optionen->SetLanguage(language);
+        ChooseMethod(4);
+        Choose(0, 1);
+        ASSERT_NE(Page->CurrentFilter, nullptr);
+        const auto typeInto = [&](size_t row, const std::string& text, Qt::Key end) {
+            QComboBox* combo = Page->ParamEditors.at(row)->Combo;
+            FocusOn(combo);
+            UserKey(combo, Qt::Key_A, Qt::ControlModifier);
+            if (text.empty())
+                UserKey(combo, Qt::Key_Delete);
+            else
+                UserType(combo, text);
+            UserKey(combo, end);
+        };
         const size_t asked = Dialogs.Asked().size();
-        Type(c.row, c.text);
-        ASSERT_EQ(Dialogs.Asked().size(), asked + 1) << "the conversion error is shown";
-        EXPECT_EQ(Dialogs.Asked().back().Text, std::string("'") + c.text + "' is not a valid floating point value");
-        EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 1);
-        EXPECT_DOUBLE_EQ(Page->CurrentFilter->Params[0], 1);
-        EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
+        typeInto(6, "-2", Qt::Key_Tab);
+        typeInto(10, "1e-307", Qt::Key_Return);
+        EXPECT_EQ(Dialogs.Asked().size(), asked) << "nothing in the way of the keys";
+        EXPECT_DOUBLE_EQ(Page->CurrentFilter->Params[0], -2);
+        EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 1e-307);
+        EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+
+        const struct {
+            size_t row;
+            const char* text;
+            Qt::Key end;
+        } cases[] = {{10, "x", Qt::Key_Tab}, {10, "-", Qt::Key_Return}, {6, "A", Qt::Key_Tab}, {6, "", Qt::Key_Tab}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.row) + " " + c.text);
+            const size_t before = Dialogs.Asked().size();
+            typeInto(c.row, c.text, c.end);
+            ASSERT_EQ(Dialogs.Asked().size(), before + 1) << "named once";
+            EXPECT_EQ(Dialogs.Asked().back().Text, std::string("'") + c.text + "': " + T(970));
+            EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 1e-307);
+            EXPECT_DOUBLE_EQ(Page->CurrentFilter->Params[0], -2);
+            EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
+        }
+        // A number again goes in; the run may start once no row holds text.
+        typeInto(10, "3", Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 3);
+        EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled()) << "row 6 still holds no number";
+        typeInto(6, "2", Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(Page->CurrentFilter->Params[0], 2);
+        EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
     }
-    // A number again goes in; the run may start once no row holds text.
-    Type(10, "3");
-    EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 3);
-    EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled()) << "row 6 still holds no number";
-    Type(6, "2");
-    EXPECT_DOUBLE_EQ(Page->CurrentFilter->Params[0], 2);
-    EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
 }
 
 TEST_F(ParamEdits, TextTypedIntoTheFilterChoiceChoosesTheFilterItNamesOrNone)
@@ -228,8 +257,8 @@ TEST_F(ParamEdits, AStepCellEditGoesIntoTheStepAndTheSettings)
     EXPECT_EQ(GetCell(Page->OfflineAnalyseMethode_Table, 2, 2), "1");
     EXPECT_EQ(Optionen->OfflineAnalysisSteps[1], Page->OfflineSteps[1]->ToText());
 
-    // Parameter A of the step: a number goes in, a text that is none is
-    // refused with the conversion error and changes nothing.
+    // Parameter A of the step: a number goes in, a text that is none
+    // changes nothing (and is named when the box is left).
     Page->OfflineSteps[1]->SetOperation(4);
     Page->StepEditColumn = 4;
     cell.SetRange(-10000, 10000);
@@ -239,8 +268,7 @@ TEST_F(ParamEdits, AStepCellEditGoesIntoTheStepAndTheSettings)
     const std::string stored = Optionen->OfflineAnalysisSteps[1];
     const size_t asked = Dialogs.Asked().size();
     Type(4, "0,5x");
-    ASSERT_EQ(Dialogs.Asked().size(), asked + 1);
-    EXPECT_EQ(Dialogs.Asked().back().Text, "'0,5x' is not a valid floating point value");
+    EXPECT_EQ(Dialogs.Asked().size(), asked) << "no box in the way of the keys";
     EXPECT_DOUBLE_EQ(Page->OfflineSteps[1]->Params[0], 0.5);
     EXPECT_EQ(Optionen->OfflineAnalysisSteps[1], stored);
 
