@@ -189,6 +189,8 @@ public:
     // A row's entry confirmed by Enter or left: a number row whose text is
     // no number says so, in the program's language.
     void OfflineParamEditLeft(QObject* sender);
+    // Marks the "bis" row of a fixed colour range that ends below its "von".
+    void CheckFixedColourRange(int method);
 
     // The control sheet.
     void PlaceSheets(CSheetHost& host) override;

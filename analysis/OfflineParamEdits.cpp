@@ -24,6 +24,11 @@ constexpr int kFilterMethod = 4;
 constexpr int kPatchSkipMethod = 5;
 constexpr int kSequenceMethod = 6;
 constexpr int kFirstFilterRow = 5;
+// The colour profile's rows: its choice ("in Grenzen" first), then "von"
+// and "bis".
+constexpr size_t kFilterProfileChoiceRow = 2;
+constexpr size_t kSequenceProfileChoiceRow = 1;
+constexpr int kFixedRangeItem = 0;
 constexpr int kStepCellRow = 4;
 constexpr int kDeleteFilterTextId = 1873;
 constexpr int kSaveFilterTextId = 1874;
@@ -106,6 +111,7 @@ void COfflineAnalysePart::OfflineParamEditChange(QObject* sender)
             ApplyStepCell(editor);
         }
     }
+    CheckFixedColourRange(method);
     // Every row counts, also those after the changed one: a red weight
     // further down keeps the run from starting. The rows are those left
     // after the change (another filter brings rows of its own).
@@ -139,6 +145,26 @@ void COfflineAnalysePart::OfflineParamEditLeft(QObject* sender)
         return;
     refusedEntry_ = {sender, text};
     MessageBox("'" + text + "': " + Optionen->GetText(kNoValidValueTextId), "", MsgButtons::Ok, MsgIcon::Warning);
+}
+
+void COfflineAnalysePart::CheckFixedColourRange(int method)
+{
+    if (OfflineDataKind != MF_TYPE_2D && OfflineDataKind != MF_TYPE_2D_LAYERS)
+        return;
+    const size_t profileRow = method == kFilterMethod ? kFilterProfileChoiceRow
+                              : method == kSequenceMethod ? kSequenceProfileChoiceRow
+                                                          : ParamEditors.size();
+    if (profileRow + 2 >= ParamEditors.size())
+        return;
+    // A fixed range ends ("bis") not below where it starts ("von"): the
+    // run would spread the profile's bands over nothing.
+    CInputValue& to = *ParamEditors[profileRow + 2];
+    double from = 0;
+    if (ParamEditors[profileRow]->Combo->currentIndex() == kFixedRangeItem
+        && ParamEditors[profileRow + 1]->GetFloat(from))
+        to.CheckNotBelow(from);
+    else
+        to.CheckValue();
 }
 
 void COfflineAnalysePart::ShowFilterButton(int textId, bool enabled)

@@ -308,6 +308,17 @@ void CInputValue::Mark(bool red, const std::string& message)
     Paint(Combo, QPalette::Base, red ? Qt::red : Qt::white);
 }
 
+bool CInputValue::CheckNotBelow(double lowest)
+{
+    double value = 0;
+    if (!CheckValue() || !GetFloat(value))
+        return false;
+    if (value >= lowest)
+        return true;
+    Mark(true, GetText(TooSmallTextId) + " " + FloatToStr(lowest));
+    return false;
+}
+
 bool CInputValue::CheckValue()
 {
     Mark(false, "");

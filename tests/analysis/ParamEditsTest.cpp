@@ -35,6 +35,19 @@ protected:
         ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
     }
     QPushButton* FilterButton() const { return Page->Button_SaveNewAlgo; }
+    // The user clicks into row, chooses all, types text (or deletes when
+    // empty) and ends with end.
+    void TypeKeys(size_t row, const std::string& text, Qt::Key end)
+    {
+        QComboBox* combo = Page->ParamEditors.at(row)->Combo;
+        FocusOn(combo);
+        UserKey(combo, Qt::Key_A, Qt::ControlModifier);
+        if (text.empty())
+            UserKey(combo, Qt::Key_Delete);
+        else
+            UserType(combo, text);
+        UserKey(combo, end);
+    }
 };
 
 TEST_F(ParamEdits, AChosenFilterGetsItsFormulaParameterAndWeightRows)
@@ -93,19 +106,9 @@ TEST_F(ParamEdits, ANumberIsTypedKeyByKeyAndATextThatIsNoneIsNamedOnLeaving)
         ChooseMethod(4);
         Choose(0, 1);
         ASSERT_NE(Page->CurrentFilter, nullptr);
-        const auto typeInto = [&](size_t row, const std::string& text, Qt::Key end) {
-            QComboBox* combo = Page->ParamEditors.at(row)->Combo;
-            FocusOn(combo);
-            UserKey(combo, Qt::Key_A, Qt::ControlModifier);
-            if (text.empty())
-                UserKey(combo, Qt::Key_Delete);
-            else
-                UserType(combo, text);
-            UserKey(combo, end);
-        };
         const size_t asked = Dialogs.Asked().size();
-        typeInto(6, "-2", Qt::Key_Tab);
-        typeInto(10, "1e-307", Qt::Key_Return);
+        TypeKeys(6, "-2", Qt::Key_Tab);
+        TypeKeys(10, "1e-307", Qt::Key_Return);
         EXPECT_EQ(Dialogs.Asked().size(), asked) << "nothing in the way of the keys";
         EXPECT_DOUBLE_EQ(Page->CurrentFilter->Params[0], -2);
         EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 1e-307);
@@ -119,7 +122,7 @@ TEST_F(ParamEdits, ANumberIsTypedKeyByKeyAndATextThatIsNoneIsNamedOnLeaving)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(c.row) + " " + c.text);
             const size_t before = Dialogs.Asked().size();
-            typeInto(c.row, c.text, c.end);
+            TypeKeys(c.row, c.text, c.end);
             ASSERT_EQ(Dialogs.Asked().size(), before + 1) << "named once";
             EXPECT_EQ(Dialogs.Asked().back().Text, std::string("'") + c.text + "': " + T(970));
             EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 1e-307);
@@ -127,11 +130,48 @@ TEST_F(ParamEdits, ANumberIsTypedKeyByKeyAndATextThatIsNoneIsNamedOnLeaving)
             EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
         }
         // A number again goes in; the run may start once no row holds text.
-        typeInto(10, "3", Qt::Key_Tab);
+        TypeKeys(10, "3", Qt::Key_Tab);
         EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 3);
         EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled()) << "row 6 still holds no number";
-        typeInto(6, "2", Qt::Key_Tab);
+        TypeKeys(6, "2", Qt::Key_Tab);
         EXPECT_DOUBLE_EQ(Page->CurrentFilter->Params[0], 2);
+        EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+    }
+}
+
+// A fixed colour range whose "bis" lies below its "von" is marked as the
+// other inputs are, before the run: the row red with the minimum, in the
+// program's language, and the run kept back until the range is mended.
+TEST_F(ParamEdits, AFixedColourRangeEndingBelowItsStartKeepsTheRunBack)
+{
+    Optionen->SetLanguage(1);
+    for (int method : {4, 6}) {
+        SCOPED_TRACE(method);
+        ChooseMethod(method);
+        if (method == 4)
+            Choose(0, 0);
+        const size_t profile = method == 4 ? 2 : 1;
+        Choose(profile, 0); // "in Grenzen"
+        ASSERT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+        TypeKeys(profile + 1, "60", Qt::Key_Tab);
+        EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+        TypeKeys(profile + 2, "50", Qt::Key_Tab);
+        EXPECT_TRUE(Page->ParamEditors[profile + 2]->IsRed());
+        EXPECT_EQ(Caption(Page->ParamEditors[profile + 2]->Label), T(1863) + " " + T(972) + " 60");
+        EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
+        // "von" lowered below it mends the range, raised again breaks it.
+        TypeKeys(profile + 1, "40", Qt::Key_Tab);
+        EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+        TypeKeys(profile + 1, "60", Qt::Key_Tab);
+        EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
+        // Autoscaled, the range does not count.
+        Choose(profile, 1);
+        EXPECT_FALSE(Page->ParamEditors[profile + 2]->IsRed());
+        EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+        Choose(profile, 0);
+        EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
+        TypeKeys(profile + 2, "70", Qt::Key_Return);
+        EXPECT_FALSE(Page->ParamEditors[profile + 2]->IsRed());
         EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
     }
 }
