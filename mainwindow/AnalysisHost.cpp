@@ -31,10 +31,12 @@
 #include <QToolButton>
 #include <QTabBar>
 #include <QMenuBar>
+#include <QMetaObject>
 #include <QPointer>
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <utility>
 #include <vector>
 
@@ -250,6 +252,10 @@ void TMainForm::AddLayerNode(const std::string& name)
 
 void TMainForm::AnalysisRunEnded()
 {
+    // A close asked for during the run comes now, once the run's handler
+    // has returned.
+    if (std::exchange(closeWindowAfterAnalysisRun_, false))
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     if (!closeAfterAnalysisRun_)
         return;
     // The field was to be closed while the run walked it: the file it lies
