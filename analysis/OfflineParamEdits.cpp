@@ -35,6 +35,7 @@ constexpr int kSaveFilterTextId = 1874;
 constexpr int kFormulaListTextId = 2300;
 constexpr int kRingOptionListTextId = 2301;
 constexpr int kToTextId = 1854;
+constexpr int kNoValidValueTextId = 970;
 
 // A text typed into a row chooses the item it names, or none. (The combo
 // box itself keeps its item while the text is edited.)
@@ -61,8 +62,6 @@ void FollowTypedText(QComboBox* combo)
     else if (edit)
         edit->setCursorPosition(cursor);
 }
-
-constexpr int kNoValidValueTextId = 970;
 
 // A parameter or weight as a real number. A text that is none (also one on
 // its way to a number, "-" of "-2", "1e" of "1e-307") leaves the value as it

@@ -37,7 +37,6 @@
 #include <memory>
 #include <optional>
 #include <utility>
-#include <utility>
 #include <vector>
 
 namespace {
