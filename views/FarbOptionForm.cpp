@@ -264,7 +264,7 @@ void TFarbOptionForm::BuildControls()
         {Button_tempAnwenden, &TFarbOptionForm::Button_tempAnwendenClick}};
     for (const auto& [button, command] : commands)
         connect(button, &QPushButton::clicked, this, [this, button, command] {
-            const bool focused = button->hasFocus();
+            const bool focused = focusWidget() == button;
             (this->*command)();
             // A button its command greyed out has passed the focus on to the
             // next one, where a second Space would run that one's command
