@@ -134,6 +134,8 @@ private:
     std::vector<int> scaledRecords_;
     int stoppedAt_ = -1;
     std::string stoppedFile_;
+    // The record VisitField went to last (-1: none yet).
+    int visitedRecord_ = -1;
 
     COfflineAnalysePart& page_;
 };

@@ -228,6 +228,8 @@ void COfflineAnalysePart::CreateRows(const std::vector<MethodRow>& rows)
         QObject::connect(combo, &QComboBox::textActivated, combo, [this, combo] { OfflineParamEditChange(combo); });
         if (QLineEdit* edit = combo->lineEdit()) {
             QObject::connect(edit, &QLineEdit::textEdited, combo, [this, combo] { OfflineParamEditChange(combo); });
+            // Before the change an exit makes, which may replace the rows.
+            QObject::connect(edit, &QLineEdit::editingFinished, combo, [this, combo] { OfflineParamEditLeft(combo); });
             if (row.OnExit)
                 QObject::connect(edit, &QLineEdit::editingFinished, combo,
                                  [this, combo] { OfflineParamEditChange(combo); });

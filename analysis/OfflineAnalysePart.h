@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CChart;
@@ -185,6 +186,11 @@ public:
     // the rows, follows with the start button and carries the value into
     // the chosen filter or the selected sequence step.
     void OfflineParamEditChange(QObject* sender);
+    // A row's entry confirmed by Enter or left: a number row whose text is
+    // no number says so, in the program's language.
+    void OfflineParamEditLeft(QObject* sender);
+    // Marks the "bis" row of a fixed colour range that ends below its "von".
+    void CheckFixedColourRange(int method);
 
     // The control sheet.
     void PlaceSheets(CSheetHost& host) override;
@@ -253,6 +259,8 @@ public:
     QLabel* Label_showindexend;
 
 private:
+    // The row and text last refused on leaving a number row.
+    std::pair<QObject*, std::string> refusedEntry_;
     // Label_ArchivAttributes: the source's four texts and the text id of
     // its data kind (0: none), and the caption they gave, which a language
     // switch composes anew while the label still shows it.

@@ -117,6 +117,7 @@ void CAnalysisRun::AfterRecord()
 
 CMessfeld* CAnalysisRun::VisitField(int record)
 {
+    visitedRecord_ = record;
     if (!page_.VisitRecord(record))
         return nullptr;
     CMessfeld* field = page_.CurrentField();
@@ -200,6 +201,9 @@ void CAnalysisRun::ScaleAllRecords(const ResultRows& rows, const CResultRange& r
     // Only the records that got the layer: the last layer of any other is
     // one of its own.
     const std::vector<int> saved = savedRecords_;
+    // The result on view is that of the record the run computed last (one
+    // whose save was refused, too).
+    const int resultRecord = visitedRecord_;
     bool visited = false;
     for (int r : saved) {
         CMessfeld* field = VisitField(r);
@@ -214,9 +218,13 @@ void CAnalysisRun::ScaleAllRecords(const ResultRows& rows, const CResultRange& r
         scaledRecords_.push_back(r);
         AfterRecord();
     }
-    // The visits drew the measured records: the result goes back on view.
-    if (visited)
+    // The visits drew the measured records: the result goes back on view,
+    // with the record it belongs to named on the page.
+    if (visited) {
+        if (visitedRecord_ != resultRecord && resultRecord >= 0)
+            VisitField(resultRecord);
         page_.ShowResultField();
+    }
 }
 
 void CAnalysisRun::SaveRecordResult(int record, std::unique_ptr<CLayer> layer)

@@ -8,8 +8,7 @@
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
-#include "platform/Application.h"
-#include "platform/Errors.h"
+#include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
@@ -25,12 +24,18 @@ constexpr int kFilterMethod = 4;
 constexpr int kPatchSkipMethod = 5;
 constexpr int kSequenceMethod = 6;
 constexpr int kFirstFilterRow = 5;
+// The colour profile's rows: its choice ("in Grenzen" first), then "von"
+// and "bis".
+constexpr size_t kFilterProfileChoiceRow = 2;
+constexpr size_t kSequenceProfileChoiceRow = 1;
+constexpr int kFixedRangeItem = 0;
 constexpr int kStepCellRow = 4;
 constexpr int kDeleteFilterTextId = 1873;
 constexpr int kSaveFilterTextId = 1874;
 constexpr int kFormulaListTextId = 2300;
 constexpr int kRingOptionListTextId = 2301;
 constexpr int kToTextId = 1854;
+constexpr int kNoValidValueTextId = 970;
 
 // A text typed into a row chooses the item it names, or none. (The combo
 // box itself keeps its item while the text is edited.)
@@ -58,19 +63,14 @@ void FollowTypedText(QComboBox* combo)
         edit->setCursorPosition(cursor);
 }
 
-// A parameter or weight as a real number. A text that is none is refused
-// with the conversion error, as the program shows errors.
+// A parameter or weight as a real number. A text that is none (also one on
+// its way to a number, "-" of "-2", "1e" of "1e-307") leaves the value as it
+// was: the row shows red and keeps the run back, and the user types on.
 bool ReadTypedReal(const CInputValue& editor, double& value)
 {
     std::string text;
     editor.GetString(text);
-    try {
-        value = StrToFloat(text);
-        return true;
-    } catch (const EConvertError& error) {
-        ShowError(error);
-        return false;
-    }
+    return TryStrToFloat(text, value);
 }
 
 } // namespace
@@ -84,6 +84,7 @@ void COfflineAnalysePart::OfflineParamEditChange(QObject* sender)
     if (changed == ParamEditors.size())
         return;
     CInputValue& editor = *ParamEditors[changed];
+    refusedEntry_ = {};
     if (editor.Combo->isEditable())
         FollowTypedText(editor.Combo);
     editor.CheckValue();
@@ -109,6 +110,7 @@ void COfflineAnalysePart::OfflineParamEditChange(QObject* sender)
             ApplyStepCell(editor);
         }
     }
+    CheckFixedColourRange(method);
     // Every row counts, also those after the changed one: a red weight
     // further down keeps the run from starting. The rows are those left
     // after the change (another filter brings rows of its own).
@@ -118,6 +120,50 @@ void COfflineAnalysePart::OfflineParamEditChange(QObject* sender)
     if (!valid)
         Button_SaveNewAlgo->setEnabled(false);
     Button_StartOfflineAnalyse->setEnabled(valid);
+}
+
+void COfflineAnalysePart::OfflineParamEditLeft(QObject* sender)
+{
+    const CInputValue* editor = nullptr;
+    for (const auto& each : ParamEditors)
+        if (each->Combo == sender)
+            editor = each.get();
+    // Only rows that take a number; a chosen item stands for itself.
+    if (!editor || editor->Max == editor->Min)
+        return;
+    double value = 0;
+    std::string text;
+    editor->GetString(text);
+    if (editor->GetFloat(value)) {
+        refusedEntry_ = {};
+        return;
+    }
+    // Said once for a text: leaving the box again (the message itself takes
+    // the focus) repeats nothing the user already read.
+    if (refusedEntry_.first == sender && refusedEntry_.second == text)
+        return;
+    refusedEntry_ = {sender, text};
+    MessageBox("'" + text + "': " + Optionen->GetText(kNoValidValueTextId), "", MsgButtons::Ok, MsgIcon::Warning);
+}
+
+void COfflineAnalysePart::CheckFixedColourRange(int method)
+{
+    if (OfflineDataKind != MF_TYPE_2D && OfflineDataKind != MF_TYPE_2D_LAYERS)
+        return;
+    const size_t profileRow = method == kFilterMethod ? kFilterProfileChoiceRow
+                              : method == kSequenceMethod ? kSequenceProfileChoiceRow
+                                                          : ParamEditors.size();
+    if (profileRow + 2 >= ParamEditors.size())
+        return;
+    // A fixed range ends ("bis") not below where it starts ("von"): the
+    // run would spread the profile's bands over nothing.
+    CInputValue& to = *ParamEditors[profileRow + 2];
+    double from = 0;
+    if (ParamEditors[profileRow]->Combo->currentIndex() == kFixedRangeItem
+        && ParamEditors[profileRow + 1]->GetFloat(from))
+        to.CheckNotBelow(from);
+    else
+        to.CheckValue();
 }
 
 void COfflineAnalysePart::ShowFilterButton(int textId, bool enabled)

@@ -38,7 +38,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -223,13 +222,9 @@ void CCurveGeneratorPage::BuildControls()
     NewCurve_AutomaticFreq = NewControl<QCheckBox>(this, "NewCurve_AutomaticFreq", GeneratorAutomaticText);
     NewCurve_AutomaticFreq->setChecked(true);
     NewCurve_Name = NewControl<QComboBox>(this, "NewCurve_Name");
-    NewCurve_Name->setEditable(true);
-    NewCurve_Name->setInsertPolicy(QComboBox::NoInsert);
-    // The name is taken as typed: the completion offers only list names
-    // that begin with the letters in their case, and never changes a
-    // letter typed ("A01" stays "A01" beside the list's "anhy. floor").
-    if (QCompleter* completer = NewCurve_Name->completer())
-        completer->setCaseSensitivity(Qt::CaseSensitive);
+    // The name is taken as typed ("A01" stays "A01" beside the list's
+    // "anhy. floor").
+    MakeTypedEntry(NewCurve_Name);
     NewCurve_AddToCalibSet = NewGeneratorButton(this, "NewCurve_AddToCalibSet", 5940);
     NewCurve_Quality = NewControl<QLabel>(this, "NewCurve_Quality", 5941);
     NewCurve_RiseOverall = NewControl<QLabel>(this, "NewCurve_RiseOverall", 5942);
@@ -240,8 +235,7 @@ void CCurveGeneratorPage::BuildControls()
     QWidget* panel = DeviceSetup_ProbeButtonsPanel ? DeviceSetup_ProbeButtonsPanel : this;
     Button_ProbeFile = NewGeneratorButton(panel, "Button_ProbeFile", 5971);
     ComboBox_ProbeMaterial = NewControl<QComboBox>(panel, "ComboBox_ProbeMaterial", 0);
-    ComboBox_ProbeMaterial->setEditable(true);
-    ComboBox_ProbeMaterial->setInsertPolicy(QComboBox::NoInsert);
+    MakeTypedEntry(ComboBox_ProbeMaterial);
     ProbeSet_CreateProbe = NewGeneratorButton(panel, "ProbeSet_CreateProbe", 5904);
     ProbeSet_ClearProbe = NewGeneratorButton(panel, "ProbeSet_ClearProbe", 5907);
     ProbeSet_ProbeMeasurement = NewGeneratorButton(panel, "ProbeSet_ProbeMeasurement", 5906);

@@ -562,11 +562,6 @@ void CDeviceSetupPart::BuildParaEditorColumn(QWidget* box, QTreeWidgetItem* node
         // way to it ("1" of "1000", "-" of "-5") are no values of their own.
         QObject::connect(combo, &QComboBox::activated, combo, [this, combo] { ParameterChange(combo); });
         if (QLineEdit* line = combo->lineEdit()) {
-            // A typed number is what is taken, never an item it happens to
-            // begin ("6" is not completed to the range's "65535").
-            if (para->ValueType == ParaTypeDez || para->ValueType == ParaTypeSignedDez
-                || para->ValueType == ParaTypeHex)
-                combo->setCompleter(nullptr);
             // While an entry is typed the write buttons are offered: a click
             // on one ends the entry, which is taken before the write.
             QObject::connect(line, &QLineEdit::textEdited, combo, [this, owner = para->Owner] {

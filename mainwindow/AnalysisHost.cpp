@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QTabBar>
 #include <QMenuBar>
+#include <QMetaObject>
 #include <QPointer>
 
 #include <memory>
@@ -253,6 +254,10 @@ void TMainForm::LayerSaved(CMessfeld& field)
 
 void TMainForm::AnalysisRunEnded()
 {
+    // A close asked for during the run comes now, once the run's handler
+    // has returned.
+    if (std::exchange(closeWindowAfterAnalysisRun_, false))
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     if (!closeAfterAnalysisRun_)
         return;
     // The field was to be closed while the run walked it: the file it lies

@@ -521,6 +521,13 @@ bool TMainForm::FormCloseQuery()
     // brought to the front.
     if (!TControlBox::CloseRequest())
         return false;
+    // An analysis run walks its record file and field, which the closing
+    // would unload under it: the window closes once the run has ended (its
+    // stop ends it sooner).
+    if (Analyse->Running) {
+        closeWindowAfterAnalysisRun_ = true;
+        return false;
+    }
     // A recording still running is asked to end first, whatever the mode:
     // a report opened from the report tree meanwhile has left the recording
     // mode, and a window closed under the loop would leave its archive

@@ -709,6 +709,9 @@ private:
     // A close of the analysed field that came while a run walked it: done
     // when the run has ended. Holds the name of the field's file.
     std::optional<std::string> closeAfterAnalysisRun_;
+    // The window was asked to close while an analysis run walked its
+    // records: it closes once the run has ended.
+    bool closeWindowAfterAnalysisRun_ = false;
     // Gives the control panel height (within the right side's height).
     void ResizeControlPanel(int height);
     bool firstPaintSeen_ = false;

@@ -138,9 +138,8 @@ TControlBox::TControlBox(QWidget* parent)
     TextInput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AuswahlInput = new QComboBox(Panel_middle);
     AuswahlInput->setObjectName(QStringLiteral("AuswahlInput"));
-    AuswahlInput->setEditable(true);
     // A typed text is an answer of its own, not a new item of the list.
-    AuswahlInput->setInsertPolicy(QComboBox::NoInsert);
+    MakeTypedEntry(AuswahlInput);
     AuswahlInput->setGeometry(16, 12, 393, 21);
     TableInput = new QTableWidget(1, 1, Panel_middle);
     TableInput->setObjectName(QStringLiteral("TableInput"));

@@ -4,6 +4,7 @@
 // (platform/Tags.h; 0 for none), and is placed where its form wants it.
 #include "platform/Tags.h"
 
+class QComboBox;
 class QPlainTextEdit;
 
 // A control of class Control (a widget class constructed from its parent),
@@ -31,3 +32,10 @@ Control* NewControl(QWidget* parent, const char* name, int textId, int left, int
 // the next or previous control as from every other input: a key pressed to
 // move on never lands in the text, nor in the file it is saved to.
 QPlainTextEdit* NewMemo(QWidget* parent, const char* name, int textId = 0);
+
+// Makes combo an editable box whose entry is what the user types: its
+// dropped-down list offers, but only an item chosen from it replaces the
+// text; a text typed and confirmed or left is never completed to an item
+// ("1" stays "1" beside the items "10" and "100", "beton" beside "Beton"),
+// nor added to the list.
+void MakeTypedEntry(QComboBox* combo);

@@ -487,11 +487,13 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    const bool moves = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down
+        || key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
     if (selection_.Empty()) {
-        // Without a chosen cell an arrow chooses the first one that scrolls:
-        // the keys have a cell to start from.
-        if (arrow && cols_ > fixedCols_ && rows_ > fixedRows_) {
+        // Without a chosen cell a moving key chooses the first one that
+        // scrolls: the keys have a cell to start from.
+        if (moves && cols_ > fixedCols_ && rows_ > fixedRows_) {
             anchorCol_ = fixedCols_;
             anchorRow_ = fixedRows_;
             SetSelection({fixedCols_, fixedRows_, fixedCols_, fixedRows_});
@@ -499,13 +501,13 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     // Ctrl+A chooses every cell that scrolls, as a range of the mouse does.
-    if (key == Qt::Key_A && (event->modifiers() & Qt::ControlModifier) && RangeSelect) {
+    if (key == Qt::Key_A && control && RangeSelect) {
         anchorCol_ = fixedCols_;
         anchorRow_ = fixedRows_;
         SetSelection({fixedCols_, fixedRows_, cols_ - 1, rows_ - 1});
         return;
     }
-    // With Shift the arrows move the far corner of the range from the cell
+    // With Shift the keys move the far corner of the range from the cell
     // it started at (as a drag with the mouse does); else the cell alone.
     const bool extend = RangeSelect && (event->modifiers() & Qt::ShiftModifier);
     if (extend && !(selection_.Contains(anchorCol_, anchorRow_)
@@ -516,15 +518,33 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
     }
     int col = extend ? (anchorCol_ == selection_.Left ? selection_.Right : selection_.Left) : selection_.Left;
     int row = extend ? (anchorRow_ == selection_.Top ? selection_.Bottom : selection_.Top) : selection_.Top;
+    // A page is the rows in view; Home and End go to the row's first and
+    // last cell, with Ctrl to the first and last cell of the grid.
+    const int page = VisibleRowCount();
     switch (key) {
     case Qt::Key_Left: --col; break;
     case Qt::Key_Right: ++col; break;
     case Qt::Key_Up: --row; break;
     case Qt::Key_Down: ++row; break;
+    case Qt::Key_PageUp: row -= page; break;
+    case Qt::Key_PageDown: row += page; break;
+    case Qt::Key_Home:
+        col = fixedCols_;
+        if (control)
+            row = fixedRows_;
+        break;
+    case Qt::Key_End:
+        col = cols_ - 1;
+        if (control)
+            row = rows_ - 1;
+        break;
     default: return;
     }
     col = std::clamp(col, fixedCols_, cols_ - 1);
     row = std::clamp(row, fixedRows_, rows_ - 1);
+    // The cell reached comes into view before the selection tells of it,
+    // so that what follows the selection (an editor) finds it shown.
+    ScrollIntoView(col, row);
     if (extend) {
         SetSelection({anchorCol_, anchorRow_, col, row});
     } else {
@@ -532,10 +552,23 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
         anchorRow_ = row;
         SetSelection({col, row, col, row});
     }
-    if (CellRect(col, row).isEmpty()) {
-        if (col < leftCol_ || ColX(col) < 0)
-            SetLeftCol(col < leftCol_ ? col : leftCol_ + 1);
-        if (row < topRow_ || RowY(row) < 0)
-            SetTopRow(row < topRow_ ? row : topRow_ + 1);
+}
+
+void TStringGrid::ScrollIntoView(int col, int row)
+{
+    if (col >= fixedCols_ && col < leftCol_) {
+        SetLeftCol(col);
+    } else if (col >= fixedCols_ && ColX(col) < 0) {
+        // Columns differ in width: step on until the column shows.
+        int left = leftCol_;
+        while (left < std::min(col, MaxLeftCol()) && ColX(col) < 0)
+            leftCol_ = ++left;
+        SetLeftCol(left);
     }
+    if (row >= fixedRows_ && row < topRow_)
+        SetTopRow(row);
+    else if (row >= fixedRows_ && RowY(row) < 0)
+        // The least scroll that brings the row's top into view, as a step
+        // of the arrow keys past the last row shown does.
+        SetTopRow(fixedRows_ + row - ClientHeight() / std::max(RowHeight() + kLine, 1));
 }

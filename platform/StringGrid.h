@@ -139,6 +139,8 @@ private:
     void UpdateScrollBars();
     int MaxLeftCol() const;
     int MaxTopRow() const;
+    // Scrolls as little as brings the cell into view.
+    void ScrollIntoView(int col, int row);
     int ColX(int col) const; // left edge of a visible column, or -1
     int RowY(int row) const;
     int RowHeight() const { return defaultRowHeight_; }

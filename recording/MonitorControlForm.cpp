@@ -175,10 +175,9 @@ TMonitorControlForm::TMonitorControlForm(QWidget* owner) : TFormDialog(owner)
     GB_Prj_Choose->setFont(bold);
     ControlLabel(GB_Prj_Choose, "Label5", 5306, 8, 23);
     CB_Project = NewControl<QComboBox>(GB_Prj_Choose, "CB_Project", 0, 140, 20, 250, 21);
-    CB_Project->setEditable(true);
     // A name typed and confirmed with Enter stays a typed name (a new
     // project), never an entry of the list of linked ones.
-    CB_Project->setInsertPolicy(QComboBox::NoInsert);
+    MakeTypedEntry(CB_Project);
     ControlLabel(GB_Prj_Choose, "Ablageort", 5307, 8, 53);
     Edit_Ablageort = NewControl<QLineEdit>(GB_Prj_Choose, "Edit_Ablageort", 0, 140, 50, 220, 21);
     Button_choose_Folder = NewControl<QPushButton>(GB_Prj_Choose, "Button_choose_Folder", 0, 364, 50, 26, 21);
@@ -542,7 +541,7 @@ void TMonitorControlForm::ShowLineInputs(CMessfeld*, CTablePatcher* layout)
             input = edit;
         } else if (!rule.Choices.empty()) {
             auto* box = NewControl<QComboBox>(GB_MF_Line_Inputs, "LineInputChoice", 0);
-            box->setEditable(true);
+            MakeTypedEntry(box);
             for (const std::string& choice : rule.Choices)
                 AddItem(box, choice);
             box->setCurrentIndex(-1);

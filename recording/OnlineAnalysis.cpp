@@ -68,13 +68,13 @@ COnlineAnalysis::COnlineAnalysis(QWidget* box, COnlineAnalysisHost& host) : box_
         if (button == Qt::LeftButton)
             OnlineAnalyseMethode_TableClick();
     };
-    // A cell reached with the arrow keys starts editing as a click does;
-    // the table starts on its first step's operation, so that the keys
-    // have a cell to move from.
-    OnlineAnalyseMethode_Table->OnKeyDown = [this](int&, Qt::KeyboardModifiers) { keyMove_ = true; };
-    OnlineAnalyseMethode_Table->OnSelectionChanged = [this] {
-        if (keyMove_) {
-            keyMove_ = false;
+    // The arrow keys move between the cells; Enter, Space or F2 starts
+    // editing the cell reached, as a click does. The table starts on its
+    // first step's operation, so that the keys have a cell to move from.
+    OnlineAnalyseMethode_Table->OnKeyDown = [this](int& key, Qt::KeyboardModifiers modifiers) {
+        const bool starts = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_F2;
+        if (starts && !(modifiers & ~Qt::KeypadModifier)) {
+            key = 0;
             OnlineAnalyseMethode_TableClick();
         }
     };
@@ -88,12 +88,14 @@ COnlineAnalysis::COnlineAnalysis(QWidget* box, COnlineAnalysisHost& host) : box_
                      [this] { Button_RemoveOnlineAnalyseMethodeClick(); });
 
     ComboBox_OnlineAnalyseParameter = NewControl<QComboBox>(box, "ComboBox_OnlineAnalyseParameter");
-    ComboBox_OnlineAnalyseParameter->setEditable(true);
-    ComboBox_OnlineAnalyseParameter->setInsertPolicy(QComboBox::NoInsert);
+    MakeTypedEntry(ComboBox_OnlineAnalyseParameter);
     ComboBox_OnlineAnalyseParameter->hide();
     ComboBox_OnlineAnalyseParameter->installEventFilter(this);
     ComboBox_OnlineAnalyseParameter->lineEdit()->installEventFilter(this);
-    QObject::connect(ComboBox_OnlineAnalyseParameter, &QComboBox::currentIndexChanged, this,
+    // An item is chosen from the dropped list (a click, or Enter there);
+    // the arrow keys on the closed box only show another item, which Enter
+    // takes (OnlineAnalyseParameterKeyDown).
+    QObject::connect(ComboBox_OnlineAnalyseParameter, &QComboBox::activated, this,
                      [this](int) { ComboBox_OnlineAnalyseParameterChange(); });
     Edit_OnlineAnalyseParameter = NewControl<QLineEdit>(box, "Edit_OnlineAnalyseParameter");
     Edit_OnlineAnalyseParameter->hide();
@@ -167,7 +169,6 @@ void COnlineAnalysis::RefreshOnlineAnalyse(bool onlyCurrentRow)
     ClearSteps();
     const int lines = StepCount();
     OnlineAnalyseMethode_Table->SetRowCount(std::max(TableRows, lines + 1));
-    keyMove_ = false;
     OnlineAnalyseMethode_Table->SetSelection({1, 1, 1, 1});
     for (int row = 1; row < OnlineAnalyseMethode_Table->RowCount(); ++row)
         ClearRow(row);
@@ -391,6 +392,11 @@ bool COnlineAnalysis::OnlineAnalyseParameterKeyDown(QObject* sender, int key)
     }
     QComboBox* combo = ComboBox_OnlineAnalyseParameter;
     if (StepEditColumn == 1) {
+        // The operation shown is the one chosen.
+        int code = 0;
+        if (combo->currentIndex() >= 0 && ItemValue(combo, combo->currentIndex(), code)
+            && code != SelectedStep->GetOperationCode())
+            ComboBox_OnlineAnalyseParameterChange();
         SetOnlineStepEditing(false);
         return true;
     }
@@ -415,7 +421,20 @@ bool COnlineAnalysis::eventFilter(QObject* watched, QEvent* event)
                           : watched;
     if (sender != ComboBox_OnlineAnalyseParameter && sender != Edit_OnlineAnalyseParameter)
         return false;
-    return OnlineAnalyseParameterKeyDown(sender, static_cast<QKeyEvent*>(event)->key());
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (sender == ComboBox_OnlineAnalyseParameter && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
+        && !(key->modifiers() & Qt::AltModifier) && ComboBox_OnlineAnalyseParameter->count() > 0) {
+        // The closed box shows the next item up or down; the box itself
+        // would take it as a choice and store it.
+        QComboBox* combo = ComboBox_OnlineAnalyseParameter;
+        const int next = std::clamp(combo->currentIndex() + (key->key() == Qt::Key_Down ? 1 : -1), 0,
+                                    combo->count() - 1);
+        filling_ = true;
+        combo->setCurrentIndex(next);
+        filling_ = false;
+        return true;
+    }
+    return OnlineAnalyseParameterKeyDown(sender, key->key());
 }
 
 void COnlineAnalysis::RunOnlineAnalyse(int mode)

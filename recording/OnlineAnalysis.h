@@ -122,8 +122,6 @@ private:
     COnlineAnalysisHost& host_;
     // Set while code fills the combo box, so that its change is no choice.
     bool filling_ = false;
-    // Set while a key moves the table's current cell.
-    bool keyMove_ = false;
     // The one-column grids of the evaluation, kept from the first one on.
     C2DArray inputGrid_;
     C2DArray secondGrid_;

@@ -254,13 +254,26 @@ void TFarbOptionForm::BuildControls()
     });
 
     connect(FarbProfilListBox, &QListWidget::itemClicked, this, [this] { FarbProfilListBoxClick(FarbProfilListBox); });
-    connect(ButtonNeuerWert, &QPushButton::clicked, this, [this] { ButtonNeuerWertClick(); });
-    connect(ButtonWertLoeschen, &QPushButton::clicked, this, [this] { ButtonWertLoeschenClick(); });
-    connect(Zwischenwerte, &QPushButton::clicked, this, [this] { ZwischenwerteClick(); });
-    connect(Farbverlauf, &QPushButton::clicked, this, [this] { FarbverlaufClick(); });
-    connect(ProfilSpeichern, &QPushButton::clicked, this, [this] { ProfilSpeichernClick(); });
-    connect(ProfilLoeschen, &QPushButton::clicked, this, [this] { ProfilLoeschenClick(); });
-    connect(Button_tempAnwenden, &QPushButton::clicked, this, [this] { Button_tempAnwendenClick(); });
+    const std::pair<QPushButton*, void (TFarbOptionForm::*)()> commands[] = {
+        {ButtonNeuerWert, &TFarbOptionForm::ButtonNeuerWertClick},
+        {ButtonWertLoeschen, &TFarbOptionForm::ButtonWertLoeschenClick},
+        {Zwischenwerte, &TFarbOptionForm::ZwischenwerteClick},
+        {Farbverlauf, &TFarbOptionForm::FarbverlaufClick},
+        {ProfilSpeichern, &TFarbOptionForm::ProfilSpeichernClick},
+        {ProfilLoeschen, &TFarbOptionForm::ProfilLoeschenClick},
+        {Button_tempAnwenden, &TFarbOptionForm::Button_tempAnwendenClick}};
+    for (const auto& [button, command] : commands)
+        connect(button, &QPushButton::clicked, this, [this, button, command] {
+            const bool focused = focusWidget() == button;
+            (this->*command)();
+            // A button its command greyed out has passed the focus on to the
+            // next one, where a second Space would run that one's command
+            // ("Zwischenwerte" after "löschen", "Abbrechen" after
+            // "Probieren"); the colour bar takes it instead, where the user
+            // goes on choosing.
+            if (focused && !button->isEnabled() && isVisible() && ImageFarben->isVisible())
+                ImageFarben->setFocus(Qt::OtherFocusReason);
+        });
     connect(Abbrechen, &QPushButton::clicked, this, [this] { AbbrechenClick(); });
     connect(fromToButton, &QToolButton::clicked, this, [this] { fromToValuesChanged(fromToButton); });
     // Leaving a field the user changed takes its value; passing through one

@@ -195,8 +195,7 @@ void TFormatMessfeldForm::BuildPropertyPage()
     numberRow(cond, 2, "Edit_luftfeuchte", "CheckBox_luftfeuchte_nicht_gemessen", 5008, "%", 5019, Pairs[2]);
     NewControl<QLabel>(mat, "Label_material_caption", 5013, 8, 12, 160, 16);
     Label_material = NewControl<QComboBox>(mat, "Label_material", 0, 170, 10, 250, 21);
-    Label_material->setEditable(true);
-    Label_material->setInsertPolicy(QComboBox::NoInsert);
+    MakeTypedEntry(Label_material);
     Button_ManageStoffdata = NewControl<QPushButton>(mat, "Button_ManageStoffdata", 0, 430, 9, 200, 23);
     Button_ManageStoffdata->setEnabled(false);
     numberRow(mat, 1, "Edit_trockendichte", "undefined_trockenrohdichte", 5023, "kg/dm\xb3", 5031, Pairs[3]);

@@ -86,8 +86,7 @@ CInputValue* CInputValue::Create(QWidget* parent, int left, int top, int width)
     editor->Label->setGeometry(left, top, width, lineHeight);
     SetAutoSize(editor->Label);
     editor->Combo = NewControl<QComboBox>(parent, "InputValueCombo");
-    editor->Combo->setEditable(true);
-    editor->Combo->setInsertPolicy(QComboBox::NoInsert);
+    MakeTypedEntry(editor->Combo);
     editor->Combo->setGeometry(left, top + lineHeight - 3, width, editor->Combo->sizeHint().height());
     editor->Combo->view()->window()->installEventFilter(new WideList(editor->Combo));
     editor->Bottom = editor->Combo->y() + editor->Combo->height();
@@ -307,6 +306,17 @@ void CInputValue::Mark(bool red, const std::string& message)
     SetCaption(Label, message.empty() ? caption : caption + " " + message);
     Paint(Label, QPalette::WindowText, red ? Qt::red : Qt::black);
     Paint(Combo, QPalette::Base, red ? Qt::red : Qt::white);
+}
+
+bool CInputValue::CheckNotBelow(double lowest)
+{
+    double value = 0;
+    if (!CheckValue() || !GetFloat(value))
+        return false;
+    if (value >= lowest)
+        return true;
+    Mark(true, GetText(TooSmallTextId) + " " + FloatToStr(lowest));
+    return false;
 }
 
 bool CInputValue::CheckValue()

@@ -63,6 +63,9 @@ public:
     // Validates the entry; an error turns label and combo box red with its
     // message in the label. True when the entry is valid.
     bool CheckValue();
+    // CheckValue, and a number not below lowest (the value of another
+    // entry this one must not fall under).
+    bool CheckNotBelow(double lowest);
     // Whether the combo box is marked red.
     bool IsRed() const;
 

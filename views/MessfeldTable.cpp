@@ -8,6 +8,7 @@
 #include "modules/ErrorTexts.h"
 #include "modules/QuantityCatalogue.h"
 #include "modules/RawValueConverter.h"
+#include "platform/Controls.h"
 #include "platform/DateTime.h"
 #include "platform/Locale.h"
 #include "platform/Numbers.h"
@@ -135,7 +136,7 @@ CMessfeldTable::CMessfeldTable(QWidget* /*owner*/, QWidget* parent, TStringGrid*
     ValueEdit = new QLineEdit(parent);
     SecondEdit = new QLineEdit(parent);
     ChoiceBox = new QComboBox(parent);
-    ChoiceBox->setEditable(true);
+    MakeTypedEntry(ChoiceBox);
     for (QWidget* edit : {static_cast<QWidget*>(ValueEdit), static_cast<QWidget*>(SecondEdit)}) {
         static_cast<QLineEdit*>(edit)->setFrame(false);
         edit->hide();

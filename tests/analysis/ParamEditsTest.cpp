@@ -3,10 +3,13 @@
 // ranges, and a sequence step edited through its table cell.
 #include "tests/analysis/AnalysisPageFixture.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/FocusKeys.h"
+#include "tests/support/UserInput.h"
 
 #include "analysis/Filter.h"
 #include "platform/Tags.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -32,6 +35,19 @@ protected:
         ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
     }
     QPushButton* FilterButton() const { return Page->Button_SaveNewAlgo; }
+    // The user clicks into row, chooses all, types text (or deletes when
+    // empty) and ends with end.
+    void TypeKeys(size_t row, const std::string& text, Qt::Key end)
+    {
+        QComboBox* combo = Page->ParamEditors.at(row)->Combo;
+        FocusOn(combo);
+        UserKey(combo, Qt::Key_A, Qt::ControlModifier);
+        if (text.empty())
+            UserKey(combo, Qt::Key_Delete);
+        else
+            UserType(combo, text);
+        UserKey(combo, end);
+    }
 };
 
 TEST_F(ParamEdits, AChosenFilterGetsItsFormulaParameterAndWeightRows)
@@ -78,33 +94,86 @@ TEST_F(ParamEdits, AChosenFilterGetsItsFormulaParameterAndWeightRows)
     EXPECT_EQ(Caption(FilterButton()), T(1874));
 }
 
-TEST_F(ParamEdits, AParameterOrWeightThatIsNoNumberIsRefusedAloud)
+// Row 6 is parameter A (1), row 10 the weight of mask cell (2, 0) (1). A
+// number goes in key by key, also through texts on the way to it ("-",
+// "1e"); a text that is no number is named when the box is left or the
+// entry confirmed, in the program's language, and changes no value.
+TEST_F(ParamEdits, ANumberIsTypedKeyByKeyAndATextThatIsNoneIsNamedOnLeaving)
 {
-    ChooseMethod(4);
-    Choose(0, 1);
-    ASSERT_NE(Page->CurrentFilter, nullptr);
-    // Row 6 is parameter A (1), row 10 the weight of mask cell (2, 0) (1).
-    const struct {
-        size_t row;
-        const char* text;
-    } cases[] = {{10, "x"}, {10, "1,5,"}, {6, "A"}, {6, ""}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.row) + " " + c.text);
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        Optionen->SetLanguage(language);
+        ChooseMethod(4);
+        Choose(0, 1);
+        ASSERT_NE(Page->CurrentFilter, nullptr);
         const size_t asked = Dialogs.Asked().size();
-        Type(c.row, c.text);
-        ASSERT_EQ(Dialogs.Asked().size(), asked + 1) << "the conversion error is shown";
-        EXPECT_EQ(Dialogs.Asked().back().Text, std::string("'") + c.text + "' is not a valid floating point value");
-        EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 1);
-        EXPECT_DOUBLE_EQ(Page->CurrentFilter->Params[0], 1);
-        EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
+        TypeKeys(6, "-2", Qt::Key_Tab);
+        TypeKeys(10, "1e-307", Qt::Key_Return);
+        EXPECT_EQ(Dialogs.Asked().size(), asked) << "nothing in the way of the keys";
+        EXPECT_DOUBLE_EQ(Page->CurrentFilter->Params[0], -2);
+        EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 1e-307);
+        EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+
+        const struct {
+            size_t row;
+            const char* text;
+            Qt::Key end;
+        } cases[] = {{10, "x", Qt::Key_Tab}, {10, "-", Qt::Key_Return}, {6, "A", Qt::Key_Tab}, {6, "", Qt::Key_Tab}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.row) + " " + c.text);
+            const size_t before = Dialogs.Asked().size();
+            TypeKeys(c.row, c.text, c.end);
+            ASSERT_EQ(Dialogs.Asked().size(), before + 1) << "named once";
+            EXPECT_EQ(Dialogs.Asked().back().Text, std::string("'") + c.text + "': " + T(970));
+            EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 1e-307);
+            EXPECT_DOUBLE_EQ(Page->CurrentFilter->Params[0], -2);
+            EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
+        }
+        // A number again goes in; the run may start once no row holds text.
+        TypeKeys(10, "3", Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 3);
+        EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled()) << "row 6 still holds no number";
+        TypeKeys(6, "2", Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(Page->CurrentFilter->Params[0], 2);
+        EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
     }
-    // A number again goes in; the run may start once no row holds text.
-    Type(10, "3");
-    EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 3);
-    EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled()) << "row 6 still holds no number";
-    Type(6, "2");
-    EXPECT_DOUBLE_EQ(Page->CurrentFilter->Params[0], 2);
-    EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+}
+
+// A fixed colour range whose "bis" lies below its "von" is marked as the
+// other inputs are, before the run: the row red with the minimum, in the
+// program's language, and the run kept back until the range is mended.
+TEST_F(ParamEdits, AFixedColourRangeEndingBelowItsStartKeepsTheRunBack)
+{
+    Optionen->SetLanguage(1);
+    for (int method : {4, 6}) {
+        SCOPED_TRACE(method);
+        ChooseMethod(method);
+        if (method == 4)
+            Choose(0, 0);
+        const size_t profile = method == 4 ? 2 : 1;
+        Choose(profile, 0); // "in Grenzen"
+        ASSERT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+        TypeKeys(profile + 1, "60", Qt::Key_Tab);
+        EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+        TypeKeys(profile + 2, "50", Qt::Key_Tab);
+        EXPECT_TRUE(Page->ParamEditors[profile + 2]->IsRed());
+        EXPECT_EQ(Caption(Page->ParamEditors[profile + 2]->Label), T(1863) + " " + T(972) + " 60");
+        EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
+        // "von" lowered below it mends the range, raised again breaks it.
+        TypeKeys(profile + 1, "40", Qt::Key_Tab);
+        EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+        TypeKeys(profile + 1, "60", Qt::Key_Tab);
+        EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
+        // Autoscaled, the range does not count.
+        Choose(profile, 1);
+        EXPECT_FALSE(Page->ParamEditors[profile + 2]->IsRed());
+        EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+        Choose(profile, 0);
+        EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
+        TypeKeys(profile + 2, "70", Qt::Key_Return);
+        EXPECT_FALSE(Page->ParamEditors[profile + 2]->IsRed());
+        EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+    }
 }
 
 TEST_F(ParamEdits, TextTypedIntoTheFilterChoiceChoosesTheFilterItNamesOrNone)
@@ -228,8 +297,8 @@ TEST_F(ParamEdits, AStepCellEditGoesIntoTheStepAndTheSettings)
     EXPECT_EQ(GetCell(Page->OfflineAnalyseMethode_Table, 2, 2), "1");
     EXPECT_EQ(Optionen->OfflineAnalysisSteps[1], Page->OfflineSteps[1]->ToText());
 
-    // Parameter A of the step: a number goes in, a text that is none is
-    // refused with the conversion error and changes nothing.
+    // Parameter A of the step: a number goes in, a text that is none
+    // changes nothing (and is named when the box is left).
     Page->OfflineSteps[1]->SetOperation(4);
     Page->StepEditColumn = 4;
     cell.SetRange(-10000, 10000);
@@ -239,8 +308,7 @@ TEST_F(ParamEdits, AStepCellEditGoesIntoTheStepAndTheSettings)
     const std::string stored = Optionen->OfflineAnalysisSteps[1];
     const size_t asked = Dialogs.Asked().size();
     Type(4, "0,5x");
-    ASSERT_EQ(Dialogs.Asked().size(), asked + 1);
-    EXPECT_EQ(Dialogs.Asked().back().Text, "'0,5x' is not a valid floating point value");
+    EXPECT_EQ(Dialogs.Asked().size(), asked) << "no box in the way of the keys";
     EXPECT_DOUBLE_EQ(Page->OfflineSteps[1]->Params[0], 0.5);
     EXPECT_EQ(Optionen->OfflineAnalysisSteps[1], stored);
 

@@ -133,6 +133,20 @@ TEST_F(SavingStopRuns, ARunStoppedByARefusedSaveSaysWhereAndTheRecordsSavedShare
         EXPECT_NE(told.find(T(1206) + " 3 - 5"), std::string::npos) << told;
         EXPECT_EQ(told.find(T(1207) + " 0 - 2") != std::string::npos, !patch) << told;
 
+        // The map shows the result of the record the page names.
+        if (!patch) {
+            ASSERT_NE(Page->ResultField(), nullptr);
+            ASSERT_FALSE(Page->ResultField()->Values.empty());
+            const double value = Page->ResultField()->Values[1][1];
+            // Cell (1, 1) of record i's result is about its skip (mean
+            // filter: a ninth of it) and far from any other record's.
+            const double skip = c.method == 4 ? value * 9 : value;
+            const int shown = static_cast<int>(skip / 70000.0) - 1;
+            char name[16];
+            std::snprintf(name, sizeof name, "%06d", shown);
+            EXPECT_EQ(Caption(Page->Label_Einzeldateiauswahl), "(" + T(1823) + name + ")");
+        }
+
         std::string commonScale;
         for (int i = 0; i < kStopRecords; ++i) {
             SCOPED_TRACE(i);

@@ -157,6 +157,26 @@ protected:
     std::unique_ptr<CQelArchiv> archive_;
 };
 
+// The window closed while a run walks the record: the run goes on to its
+// end, and then the window closes.
+TEST_F(AnalysisWiring, AWindowClosedDuringARunClosesOnceTheRunHasEnded)
+{
+    ASSERT_NO_FATAL_FAILURE(ChooseMeanFilterOn2DMap());
+    ASSERT_TRUE(Page().Button_StartOfflineAnalyse->isEnabled());
+    bool closedDuringTheRun = false;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] {
+        closedDuringTheRun = Page().Running;
+        UserCloseWindow(MainForm);
+    });
+    UserClick(Page().Button_StartOfflineAnalyse);
+    ASSERT_TRUE(closedDuringTheRun);
+    EXPECT_FALSE(Page().Running);
+    QApplication::processEvents();
+    EXPECT_FALSE(MainForm->isVisible());
+    EXPECT_TRUE(Application->Terminated());
+}
+
 TEST_F(AnalysisWiring, AnArchiveOf2DFieldsIsDrawnRecordByRecord)
 {
     CreateAndShow();

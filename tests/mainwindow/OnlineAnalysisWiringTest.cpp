@@ -27,7 +27,9 @@ TEST_F(MainWindowTest, OnlineAnalysisComesFromTheSettingsAndSavesInThem)
     EXPECT_EQ(online.OnlineAnalyseMethode_Table->Cell(1, 1), "R0=X>0?->optical alarm");
 
     online.Button_AddOnlineAnalyseMethode->click();
+    // The first operation chosen from the list.
     online.ComboBox_OnlineAnalyseParameter->setCurrentIndex(0);
+    Q_EMIT online.ComboBox_OnlineAnalyseParameter->activated(0);
     EXPECT_NE(ReadSettings().find("step1=|0|1|0|1|0|0"), std::string::npos) << ReadSettings();
     online.Button_RemoveOnlineAnalyseMethode->click();
     EXPECT_EQ(ReadSettings().find("step1="), std::string::npos) << ReadSettings();

@@ -8,6 +8,8 @@
 #include "modules/TextLookup.h"
 #include "platform/WidgetText.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/FocusKeys.h"
+#include "tests/support/UserInput.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -155,7 +157,13 @@ TEST_F(OnlineAnalysisTest, AddedStepTakesItsOperationFromTheList)
     EXPECT_FALSE(online_->Button_AddOnlineAnalyseMethode->isEnabled());
     EXPECT_FALSE(online_->Button_RemoveOnlineAnalyseMethode->isEnabled());
 
-    Combo()->setCurrentIndex(4); // R1=X(t-A)
+    // Shown with the arrows, chosen with Enter: R1=X(t-A).
+    sheet_.show();
+    FocusOn(Combo());
+    for (int i = Combo()->currentIndex(); i < 4; ++i)
+        UserKey(Combo(), Qt::Key_Down);
+    EXPECT_EQ(saves_, 0) << "an item shown is no choice";
+    UserKey(Combo(), Qt::Key_Return);
     EXPECT_EQ(online_->OnlineSteps[1]->GetOperationCode(), 12);
     EXPECT_EQ(Cell(1, 2), "R1=X(t-A)");
     EXPECT_EQ(Cell(4, 2), "1");
@@ -246,27 +254,51 @@ TEST_F(OnlineAnalysisTest, AClickOnACellStartsEditing)
     EXPECT_EQ(online_->SelectedStepIndex, 0);
 }
 
-TEST_F(OnlineAnalysisTest, ArrowKeysReachACellAndStartEditingAsAClickDoes)
+// The arrow keys move between the cells and change no step; Enter, Space,
+// F2 or a click starts editing the cell, where the arrows show another item
+// and only Enter (or a click in the list) chooses it.
+TEST_F(OnlineAnalysisTest, ArrowsMoveBetweenCellsAndEnterSpaceF2OrAClickStartEditing)
 {
-    Rebuild({"a|0|1|0|1|10|1|2,0E+0000"});
-    sheet_.show();
-    sheet_.activateWindow();
-    QApplication::processEvents();
+    Rebuild({"a|0|1|0|1|0|0"});
+    const std::string stored = steps_[0];
     TStringGrid* table = online_->OnlineAnalyseMethode_Table;
-    table->setFocus(Qt::TabFocusReason);
-    // The table starts on the first step's operation: down to the empty
-    // row below it (no step to edit) and up again.
-    Key(table, Qt::Key_Down);
+    FocusOn(table);
+    // The table starts on the first step's operation.
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left}) {
+        UserKey(table, key);
+        EXPECT_FALSE(Editing()) << key;
+    }
+    EXPECT_EQ(table->Selection(), (TGridRect {1, 1, 1, 1}));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_F2}) {
+        SCOPED_TRACE(key);
+        UserKey(table, key);
+        ASSERT_TRUE(Shown(Combo()));
+        EXPECT_EQ(online_->StepEditColumn, 1);
+        EXPECT_EQ(online_->SelectedStepIndex, 0);
+        UserKey(Combo(), Qt::Key_Down);
+        EXPECT_EQ(GetText(Combo()), ItemText(Combo(), 1)) << "the next operation shown";
+        EXPECT_EQ(steps_[0], stored) << "and not chosen";
+        // Escape gives the keys back to the table, which goes on from there.
+        UserKey(Combo(), Qt::Key_Escape);
+        EXPECT_FALSE(Editing());
+        EXPECT_EQ(QApplication::focusWidget(), table);
+        EXPECT_EQ(Cell(1, 1), "R0=X+Y");
+    }
+    EXPECT_EQ(saves_, 0);
+    EXPECT_EQ(steps_[0], stored);
+
+    // Enter takes the operation shown.
+    UserKey(table, Qt::Key_Return);
+    UserKey(Combo(), Qt::Key_Down);
+    const std::string chosen = GetText(Combo());
+    UserKey(Combo(), Qt::Key_Return);
     EXPECT_FALSE(Editing());
-    Key(table, Qt::Key_Up);
-    EXPECT_TRUE(Shown(Combo()));
-    EXPECT_EQ(online_->StepEditColumn, 1);
-    EXPECT_EQ(online_->SelectedStepIndex, 0);
-    // Escape gives the keys back to the table, which goes on from there.
-    Key(Combo()->lineEdit(), Qt::Key_Escape);
-    EXPECT_FALSE(Editing());
-    ASSERT_EQ(QApplication::focusWidget(), table);
-    Key(table, Qt::Key_Right);
+    EXPECT_EQ(Cell(1, 1), chosen);
+    EXPECT_EQ(saves_, 1);
+    EXPECT_NE(steps_[0], stored);
+
+    // A click on a cell starts editing it.
+    UserClick(table->viewport(), table->CellRect(2, 1).center());
     EXPECT_TRUE(Shown(Combo()));
     EXPECT_EQ(online_->StepEditColumn, 2);
 }

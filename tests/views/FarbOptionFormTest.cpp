@@ -780,6 +780,35 @@ bool TabTo(QWidget* dialog, QWidget* control, Qt::KeyboardModifiers modifiers = 
 
 } // namespace
 
+// A command that greys out its own button leaves the focus where a second
+// press does nothing unasked: no intermediate values after "l\xF6schen", no
+// cancel after a trial.
+TEST_F(FarbOptionFormTest, ASecondSpaceAfterACommandDoesNothingUnasked)
+{
+    profile = ProfileOf({0, 10, 20, 30});
+    SetupTemporary(0, 0);
+    form.show();
+    ASSERT_TRUE(TabTo(&form, form.ImageFarben));
+    Keys(&form, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Space});
+    ASSERT_TRUE(TabTo(&form, form.ButtonWertLoeschen));
+    UserKey(&form, Qt::Key_Space);
+    ASSERT_EQ(Thresholds(), (std::vector<double>{0, 20, 30}));
+    UserKey(&form, Qt::Key_Space);
+    EXPECT_EQ(Thresholds(), (std::vector<double>{0, 20, 30}));
+    EXPECT_EQ(profile.Entries.size(), 4u);
+
+    ASSERT_TRUE(form.Button_tempAnwenden->isEnabled());
+    ASSERT_TRUE(TabTo(&form, form.Button_tempAnwenden));
+    calls.clear();
+    UserKey(&form, Qt::Key_Space);
+    ASSERT_FALSE(calls.empty()) << "the trial ran";
+    const std::vector<int> tried = calls;
+    UserKey(&form, Qt::Key_Space);
+    EXPECT_TRUE(form.isVisible()) << "not cancelled";
+    EXPECT_EQ(calls, tried);
+    EXPECT_EQ(Thresholds(), (std::vector<double>{0, 20, 30}));
+}
+
 // The colour bar by keys: Tab reaches it, the arrows move its cursor over
 // the entries and columns, Space acts as a click there.
 TEST_F(FarbOptionFormTest, TheColourBarWorksByKeys)

@@ -6,6 +6,8 @@
 #include "platform/LabelAutoSize.h"
 #include "platform/WidgetText.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/FocusKeys.h"
+#include "tests/support/UserInput.h"
 #include "views/InputValue.h"
 
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -164,6 +167,40 @@ TEST(InputValueCaptions, ShowWholeAfterEveryChange)
     ASSERT_TRUE(LocaliseChildren(&box, texts));
     EXPECT_EQ(GetCaption(editor->Label), texts.GetText(1848));
     EXPECT_TRUE(CaptionShowsWhole(editor->Label));
+}
+
+// What the user types stays as typed, whether the box is left by Tab or the
+// entry confirmed by Enter: the list's items that begin with it ("1" of
+// "10", "100", "100000") are offered, never put in its place.
+TEST_P(InputValueTest, ATypedNumberStaysAsTypedBesideItemsItBegins)
+{
+    parent_.resize(300, 120);
+    auto* next = new QLineEdit(&parent_);
+    next->setGeometry(4, 80, 100, 21);
+    const struct {
+        const char* list;
+        const char* typed;
+        Qt::Key end;
+    } cases[] = {{"-100#bis#100", "1", Qt::Key_Tab},
+                 {"-10#bis#10", "1", Qt::Key_Return},
+                 {"10#100#100000", "10", Qt::Key_Tab},
+                 {"Median_3x3#Mittelwert_3x3", "M", Qt::Key_Tab},
+                 {"Beton#beton2", "b", Qt::Key_Return},
+                 {"Beton#Kies", "beton", Qt::Key_Tab},
+                 {"Beton#Kies", "kies", Qt::Key_Return}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + c.typed);
+        std::unique_ptr<CInputValue> editor = List(c.list, "5");
+        editor->Combo->show();
+        FocusOn(editor->Combo);
+        UserKey(editor->Combo, Qt::Key_A, Qt::ControlModifier);
+        UserType(editor->Combo, c.typed);
+        UserKey(editor->Combo, c.end);
+        EXPECT_EQ(GetText(editor->Combo), c.typed);
+        std::string read;
+        editor->GetString(read);
+        EXPECT_EQ(read, c.typed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, InputValueTest,

@@ -359,6 +359,52 @@ TEST_F(TableMouse, TheKeysShowTheMenusAndDropAMovedBlock)
 
 // ---- report menu ------------------------------------------------------------
 
+// The keys a grid takes: a page up and down, the first and last cell of the
+// row, with Ctrl of the whole field, and with Shift each stretches the
+// range from the cell it started at. The cell reached is in view.
+TEST_F(TableMouse, PagesHomeAndEndMoveAndStretchTheCellAsInEveryGrid)
+{
+    CMessfeld f;
+    Planar(f, 1000, 1000, 12);
+    FocusOn(grid);
+    grid->SetSelection({});
+    UserKey(grid, Qt::Key_Down); // the first data cell
+    const TGridRect first = grid->Selection();
+    ASSERT_FALSE(first.Empty());
+    const int left = first.Left, top = first.Top;
+    const int right = grid->ColCount() - 1, bottom = grid->RowCount() - 1;
+    const int page = grid->VisibleRowCount();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        TGridRect expected;
+    } steps[] = {
+        {Qt::Key_PageDown, Qt::NoModifier, {left, top + page, left, top + page}},
+        {Qt::Key_PageDown, Qt::NoModifier, {left, top + 2 * page, left, top + 2 * page}},
+        {Qt::Key_PageUp, Qt::NoModifier, {left, top + page, left, top + page}},
+        {Qt::Key_End, Qt::NoModifier, {right, top + page, right, top + page}},
+        {Qt::Key_Home, Qt::NoModifier, {left, top + page, left, top + page}},
+        {Qt::Key_End, Qt::ControlModifier, {right, bottom, right, bottom}},
+        {Qt::Key_Home, Qt::ControlModifier, {left, top, left, top}},
+        {Qt::Key_PageDown, Qt::ShiftModifier, {left, top, left, top + page}},
+        {Qt::Key_End, Qt::ShiftModifier, {left, top, right, top + page}},
+        {Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier, {left, top, right, bottom}},
+        {Qt::Key_PageUp, Qt::ShiftModifier, {left, top, right, bottom - page}},
+        {Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier, {left, top, left, top}},
+        {Qt::Key_PageUp, Qt::NoModifier, {left, top, left, top}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::to_string(step.key) + " " + std::to_string(step.modifiers.toInt()));
+        UserKey(grid, step.key, step.modifiers);
+        ASSERT_EQ(grid->Selection(), step.expected);
+    }
+    UserKey(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_FALSE(grid->CellRect(right, bottom).isEmpty()) << "the last cell in view";
+    UserKey(grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_FALSE(grid->CellRect(left, top).isEmpty()) << "the first cell in view";
+    EXPECT_EQ(grid->TopRow(), top);
+}
+
 TEST_F(TableMouse, ExportHandsTheGridToTheReportMenuBelowTheButtonOrAtTheMouse)
 {
     CMessfeld f;
