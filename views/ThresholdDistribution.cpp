@@ -111,6 +111,14 @@ void ClampRangeEnds(double& low, double& high)
 std::vector<double> DistributeThresholdValues(int last, double low, double high, double detailLow,
                                               double detailHigh, int mode)
 {
+    if (!std::isfinite(high - low) || !std::isfinite(detailHigh - detailLow) || !std::isfinite(detailLow + detailHigh)) {
+        // Ends near the largest real: their sums and differences would run
+        // beyond it. The halves' positions, doubled, lie between the ends.
+        std::vector<double> t = DistributeThresholdValues(last, low / 2, high / 2, detailLow / 2, detailHigh / 2, mode);
+        for (size_t i = 1; i < t.size(); ++i)
+            t[i] *= 2;
+        return t;
+    }
     std::vector<double> t(static_cast<size_t>(last < 0 ? 0 : last) + 1, 0.0);
     t[0] = -DBL_MAX;
     const int n = last;
