@@ -1,37 +1,47 @@
 #pragma once
 // Mean and standard deviation of finite readings that stay finite wherever
-// the answer is: the plain sums first, in the readings' order, and only where
-// a sum runs beyond the largest real (readings near it) the same figures from
-// readings scaled down by a power of two, which is exact.
+// the answer is: the plain sums, in the readings' order, wherever they stay
+// in the range, else the same figures from readings scaled by a power of two.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+
+// A running sum of finite readings whose mean stays finite: the plain sum,
+// and beside it the readings scaled by 2^-64 (exact, apart from readings
+// below 2^-958, which matter only where the plain sum is finite), whose sum
+// cannot leave the range for fewer than 2^64 readings.
+class FiniteSum {
+public:
+    void Add(double v)
+    {
+        plain_ += v;
+        scaled_ += v * 0x1p-64;
+        ++count_;
+    }
+    std::size_t Count() const { return count_; }
+    // The mean of the readings added; 0 without any.
+    double Mean() const
+    {
+        if (count_ == 0)
+            return 0.0;
+        const double n = static_cast<double>(count_);
+        return std::isfinite(plain_) ? plain_ / n : scaled_ / n * 0x1p64;
+    }
+
+private:
+    double plain_ = 0, scaled_ = 0;
+    std::size_t count_ = 0;
+};
 
 // The mean of the readings that are not NaN; 0 without any.
 template <class Range>
 double FiniteMean(const Range& values)
 {
-    double sum = 0;
-    std::size_t count = 0;
-    for (const double v : values) {
-        if (std::isnan(v))
-            continue;
-        sum += v;
-        ++count;
-    }
-    if (count == 0)
-        return 0.0;
-    if (std::isfinite(sum))
-        return sum / static_cast<double>(count);
-    // Each reading scaled by 2^-e with 2^e >= count: the scaled sum stays
-    // within the largest real, its mean (as large as the largest reading at
-    // most) scaled back does too.
-    const int e = static_cast<int>(std::ceil(std::log2(static_cast<double>(count)))) + 1;
-    double scaled = 0;
+    FiniteSum sum;
     for (const double v : values)
         if (!std::isnan(v))
-            scaled += std::ldexp(v, -e);
-    return std::ldexp(scaled / static_cast<double>(count), e);
+            sum.Add(v);
+    return sum.Mean();
 }
 
 // The standard deviation around mean of the readings that are not NaN (the
