@@ -212,8 +212,16 @@ KELMO_MEDIAN_LANES(PlainLanes3x3, , __m128d, 2, _mm_min_pd, _mm_max_pd, 3, 3)
 KELMO_MEDIAN_LANES(PlainLanes5x5, , __m128d, 2, _mm_min_pd, _mm_max_pd, 5, 5)
 KELMO_MEDIAN_LANES(Avx2Lanes3x3, [[gnu::target("avx2")]], __m256d, 4, _mm256_min_pd, _mm256_max_pd, 3, 3)
 KELMO_MEDIAN_LANES(Avx2Lanes5x5, [[gnu::target("avx2")]], __m256d, 4, _mm256_min_pd, _mm256_max_pd, 5, 5)
-KELMO_MEDIAN_LANES(Avx512Lanes3x3, [[gnu::target("avx512f")]], __m512d, 8, _mm512_min_pd, _mm512_max_pd, 3, 3)
-KELMO_MEDIAN_LANES(Avx512Lanes5x5, [[gnu::target("avx512f")]], __m512d, 8, _mm512_min_pd, _mm512_max_pd, 5, 5)
+// AVX-512 through the compiler's own vectors (its intrinsics' header warns
+// of undefined registers in GCC 12); inside the function they are one
+// instruction each as well.
+using Lanes8 = double __attribute__((vector_size(8 * sizeof(double))));
+#define KELMO_LANES_MIN(b, a) ((b) < (a) ? (b) : (a))
+#define KELMO_LANES_MAX(b, a) ((b) > (a) ? (b) : (a))
+KELMO_MEDIAN_LANES(Avx512Lanes3x3, [[gnu::target("avx512f")]], Lanes8, 8, KELMO_LANES_MIN, KELMO_LANES_MAX, 3, 3)
+KELMO_MEDIAN_LANES(Avx512Lanes5x5, [[gnu::target("avx512f")]], Lanes8, 8, KELMO_LANES_MIN, KELMO_LANES_MAX, 5, 5)
+#undef KELMO_LANES_MIN
+#undef KELMO_LANES_MAX
 #else
 inline double PlainMin(double b, double a) { return b < a ? b : a; }
 inline double PlainMax(double b, double a) { return b > a ? b : a; }
@@ -629,33 +637,36 @@ void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
     // the top of the first window) with a marker in any of them. A window
     // with a marker, its own cell included, goes through ApplyAt.
     const int rows = count + height - 1;
-    markedRows_.assign(static_cast<size_t>(rows) + 1, 0);
-    int* marks = markedRows_.data() + 1;
-    // Two rows at a time (a vector any x86-64 holds) over the mask's columns,
-    // each row's mark written once: or-ing into the marks cell by cell
-    // waited on memory.
-    using Rows = double __attribute__((vector_size(2 * sizeof(double))));
-    using RowMarks = long long __attribute__((vector_size(2 * sizeof(long long))));
+    // First whether any cell holds a marker at all (most fields have none),
+    // two rows at a time where any x86-64 can; only then the marks row by row.
+    bool anyMarked = false;
     int r = 0;
-    for (; r + 2 <= rows; r += 2) {
-        RowMarks marked{};
-        for (int i = 0; i < width; ++i) {
-            Rows v;
-            std::memcpy(&v, columns[i] + r, sizeof v);
-            marked |= (v == MF_NO_VALUE) | (v == MF_MARKED_NO_VALUE);
+    for (int i = 0; i < width; ++i) {
+        const double* column = columns[i];
+        r = 0;
+#if defined(__x86_64__)
+        const __m128d none = _mm_set1_pd(MF_NO_VALUE), marked = _mm_set1_pd(MF_MARKED_NO_VALUE);
+        __m128d found = _mm_setzero_pd();
+        for (; r + 2 <= rows; r += 2) {
+            const __m128d v = _mm_loadu_pd(column + r);
+            found = _mm_or_pd(found, _mm_or_pd(_mm_cmpeq_pd(v, none), _mm_cmpeq_pd(v, marked)));
         }
-        marks[r] = marked[0] != 0;
-        marks[r + 1] = marked[1] != 0;
+        anyMarked = anyMarked || _mm_movemask_pd(found) != 0;
+#endif
+        for (; r < rows; ++r)
+            anyMarked = anyMarked || column[r] == MF_NO_VALUE || column[r] == MF_MARKED_NO_VALUE;
     }
-    for (; r < rows; ++r) {
-        int marked = 0;
-        for (int i = 0; i < width; ++i)
-            marked |= static_cast<int>(columns[i][r] == MF_NO_VALUE) | static_cast<int>(columns[i][r] == MF_MARKED_NO_VALUE);
-        marks[r] = marked;
+    if (anyMarked) {
+        markedRows_.assign(static_cast<size_t>(rows) + 1, 0);
+        int* marks = markedRows_.data() + 1;
+        for (r = 0; r < rows; ++r) {
+            int marked = 0;
+            for (int i = 0; i < width; ++i)
+                marked |= static_cast<int>(columns[i][r] == MF_NO_VALUE)
+                          | static_cast<int>(columns[i][r] == MF_MARKED_NO_VALUE);
+            marks[r] = marked + marks[r - 1];
+        }
     }
-    for (r = 0; r < rows; ++r)
-        marks[r] += marks[r - 1];
-    const bool anyMarked = markedRows_[static_cast<size_t>(rows)] != 0;
 
     // The windows of 3 x 3 and 5 x 5 masks eight at a time in registers.
     const MedianCopy& copy = CurrentMedianCopy();
