@@ -156,8 +156,9 @@ TEST(FarbProfil, AutoScaleEndsWithFiniteThresholdsOverTheWholeRange)
                     p.AutoScale(r.Low, r.High, spread ? 7 : 0x00FFFF, spread ? 7 : 0xFF0000);
                 }
                 ASSERT_EQ(p.Thresholds.size(), p.Count + 1);
-                if (r.Low < r.High)
+                if (r.Low < r.High) {
                     ASSERT_GE(p.Count, spread ? 5u : 2u);
+                }
                 for (size_t k = 1; k < p.Count; ++k) {
                     ASSERT_TRUE(std::isfinite(p.Entries[k].Threshold)) << k;
                     ASSERT_LE(p.Entries[k - 1].Threshold, p.Entries[k].Threshold) << k;
@@ -177,8 +178,9 @@ TEST(FarbProfil, AutoScaleEndsWithFiniteThresholdsOverTheWholeRange)
                     ASSERT_TRUE(std::isfinite(copy.Entries[k].Threshold)) << k;
                     ASSERT_LE(copy.Entries[k - 1].Threshold, copy.Entries[k].Threshold) << k;
                 }
-                if (spread && r.Low == -kLargest && r.Low < r.High)
+                if (spread && r.Low == -kLargest && r.Low < r.High) {
                     EXPECT_EQ(copy.Entries[1].Threshold, -kLargest);
+                }
             }
         }
     }

@@ -583,8 +583,9 @@ TEST(FieldBlock, EveryFiniteRealReadsBack)
             ASSERT_NO_THROW(RoundTrip(f, back, 322));
             for (double got : {std::copysign(back.RoomTemperature, v), back.Values[0][0], -back.Values[1][0]}) {
                 EXPECT_NEAR(got, v, std::fabs(v) * 1e-14);
-                if (std::fabs(v) > 1.797693134862315e308)
+                if (std::fabs(v) > 1.797693134862315e308) {
                     EXPECT_EQ(got, v);
+                }
             }
         }
     }

@@ -202,8 +202,9 @@ TEST_P(NumbersUnderLocale, EveryFiniteRealsTextReadsBack)
             double back = 0;
             ASSERT_TRUE(TryStrToFloat(FloatToStr(v), back)) << FloatToStr(v);
             EXPECT_NEAR(back, v, std::fabs(v) * 1e-14);
-            if (std::fabs(v) > 1.797693134862315e308)
+            if (std::fabs(v) > 1.797693134862315e308) {
                 EXPECT_EQ(back, v);
+            }
             for (const char* pattern : {"0.##", "0", "0000.0", "0.0E+0000", "0.00E-0", "0E+0"}) {
                 const std::string text = FormatFloat(pattern, v);
                 EXPECT_TRUE(TryStrToFloat(NormalizeDecimal(text), back) && std::isfinite(back))

@@ -782,7 +782,7 @@ TEST_F(FarbOptionFormTest, AutoscaleAndTryOfAFieldAtTheEndsOfTheRange)
             SetupTemporary(r.Low, r.High);
             form.show();
             {
-                HangGuard hang("Autoskalieren and temp. \xDCbernehmen");
+                HangGuard hang("Autoskalieren and temp. \xDC" "bernehmen");
                 UserClick(form.MesswertButton);
                 ASSERT_TRUE(form.Button_tempAnwenden->isEnabled());
                 UserClick(form.Button_tempAnwenden);
@@ -791,8 +791,9 @@ TEST_F(FarbOptionFormTest, AutoscaleAndTryOfAFieldAtTheEndsOfTheRange)
             ASSERT_EQ(t.size(), 8u);
             for (size_t k = 0; k < t.size(); ++k) {
                 ASSERT_TRUE(std::isfinite(t[k])) << k;
-                if (k > 0)
+                if (k > 0) {
                     EXPECT_LE(t[k - 1], t[k]) << k;
+                }
             }
             form.hide();
         }
