@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
 #include "platform/StringGrid.h"
 #include "platform/TrackBar.h"
@@ -364,7 +365,8 @@ void CAnalysisRun::Histogram(int first, int last, int method)
         chart.AddSeries(series);
 
     std::vector<double> sums;
-    double minimum = 0, meanSum = 0, maximum = 0, cells = 0;
+    double minimum = 0, maximum = 0, cells = 0;
+    FiniteSum means;
     // Minimum, mean and maximum come from the records that hold values.
     int withValues = 0;
     for (int r = first; r <= last; ++r) {
@@ -374,7 +376,7 @@ void CAnalysisRun::Histogram(int first, int last, int method)
         if (s.Count > 0) {
             minimum = withValues == 0 ? s.Minimum : std::min(minimum, s.Minimum);
             maximum = withValues == 0 ? s.Maximum : std::max(maximum, s.Maximum);
-            meanSum += s.Mean;
+            means.Add(s.Mean);
             ++withValues;
         }
         AddClassCounts(sums, s.ClassCounts);
@@ -382,7 +384,7 @@ void CAnalysisRun::Histogram(int first, int last, int method)
             cells += static_cast<double>(field->Columns) * field->Rows;
         ProcessPendingMessages();
     }
-    const double mean = withValues > 0 ? meanSum / withValues : 0;
+    const double mean = means.Mean();
     double total = 0, largest = 0;
     for (double count : sums) {
         total += count;

@@ -6,8 +6,12 @@
 #include "platform/Numbers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <utility>
 #include <array>
 #include <vector>
@@ -157,66 +161,127 @@ struct MedianNetwork {
 template <int Count>
 inline constexpr MedianNetwork<Count> kMedianNetwork{};
 
-// Eight cells side by side, one per lane.
-using Lanes = double __attribute__((vector_size(8 * sizeof(double))));
+// The medians of the windows of kLaneCount cells one below the other:
+// columns[i] points at the top of the first window in its mask column. The
+// cells go side by side, one per lane, as many as a vector register of the
+// processor holds (VEC of LANES doubles), so that a window of them stays in
+// registers as far as they reach; every pair of the network is one vector
+// minimum and maximum. MIN(b, a) and MAX(b, a) are the processor's own
+// (b < a ? b : a and b > a ? b : a), which are std::min(a, b) and
+// std::max(a, b) with their operand order, NaNs and signed zeros included.
+// Written out per copy: code of a vector width must be compiled inside the
+// function that has that width, or the compiler splits it beforehand.
 constexpr int kLaneCount = 8;
+#define KELMO_MEDIAN_LANES(NAME, TARGET, VEC, LANES, MIN, MAX, WIDTH, HEIGHT)                                        \
+    TARGET void NAME(const double* const* columns, double* medians)                                                 \
+    {                                                                                                               \
+        constexpr int count = (WIDTH) * (HEIGHT);                                                                   \
+        static_assert(count % 2 == 1, "the middle of an odd count is one place");                                 \
+        constexpr const MedianNetwork<count>& network = kMedianNetwork<count>;                                      \
+        for (int step = 0; step < kLaneCount; step += (LANES)) {                                                    \
+            VEC places[count];                                                                                      \
+            for (int j = 0; j < (HEIGHT); ++j)                                                                      \
+                for (int i = 0; i < (WIDTH); ++i)                                                                   \
+                    std::memcpy(&places[j * (WIDTH) + i], columns[i] + step + j, sizeof(VEC));                      \
+            _Pragma("GCC unroll 1024") for (int q = 0; q < network.size; ++q)                                     \
+            {                                                                                                       \
+                const VEC a = places[network.pairs[static_cast<size_t>(q)].first];                                  \
+                const VEC b = places[network.pairs[static_cast<size_t>(q)].second];                                 \
+                places[network.pairs[static_cast<size_t>(q)].first] = MIN(b, a);                                    \
+                places[network.pairs[static_cast<size_t>(q)].second] = MAX(b, a);                                   \
+            }                                                                                                       \
+            std::memcpy(medians + step, &places[count / 2], sizeof(VEC));                                           \
+        }                                                                                                           \
+    }
 
-// std::min and std::max lane by lane, with their operand order.
-[[gnu::always_inline]] inline void CompareSwap(Lanes& a, Lanes& b)
-{
-    const Lanes lower = b < a ? b : a;
-    const Lanes upper = a < b ? b : a;
-    a = lower;
-    b = upper;
-}
-
-template <int Count, size_t... Pair>
-[[gnu::always_inline]] inline void RunMedianNetwork(Lanes* places, std::index_sequence<Pair...>)
-{
-    (CompareSwap(places[kMedianNetwork<Count>.pairs[Pair].first], places[kMedianNetwork<Count>.pairs[Pair].second]),
-     ...);
-}
-
-// The medians of the windows of eight cells one below the other: columns[i]
-// points at the top of the first window in its mask column.
-template <int Width, int Height>
-[[gnu::always_inline]] inline void MedianLanes(const double* const* columns, double* medians)
-{
-    constexpr int count = Width * Height;
-    Lanes places[count];
-    for (int j = 0; j < Height; ++j)
-        for (int i = 0; i < Width; ++i)
-            std::memcpy(&places[j * Width + i], columns[i] + j, sizeof(Lanes));
-    RunMedianNetwork<count>(places, std::make_index_sequence<static_cast<size_t>(kMedianNetwork<count>.size)>());
-    static_assert(count % 2 == 1, "the middle of an odd count is one place");
-    std::memcpy(medians, &places[count / 2], sizeof(Lanes));
-}
-
-// Each vector width gets its own copy, chosen when the program loads. The
-// loader runs that choice before ThreadSanitizer's runtime is up, and the
-// sanitizer instruments it; its build takes the plain copy.
-#if defined(__SANITIZE_THREAD__)
-#define KELMO_MEDIAN_CLONES
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define KELMO_MEDIAN_CLONES
-#endif
-#endif
-#ifndef KELMO_MEDIAN_CLONES
-#define KELMO_MEDIAN_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
+// Each vector width gets its own copy, chosen once by what the processor
+// offers: AVX-512 (8 lanes, 32 registers), AVX2 (4 lanes, 16 registers) and
+// any x86-64 (SSE2, 2 lanes). Elsewhere one plain copy of single cells.
+#if defined(__x86_64__)
+#define KELMO_MEDIAN_COPIES 1
 #endif
 
-KELMO_MEDIAN_CLONES void MedianLanes3x3(const double* const* columns, double* medians)
+using MedianLanesCall = void (*)(const double* const*, double*);
+struct MedianCopy {
+    const char* name;
+    MedianLanesCall lanes3x3, lanes5x5;
+};
+
+#ifdef KELMO_MEDIAN_COPIES
+KELMO_MEDIAN_LANES(PlainLanes3x3, , __m128d, 2, _mm_min_pd, _mm_max_pd, 3, 3)
+KELMO_MEDIAN_LANES(PlainLanes5x5, , __m128d, 2, _mm_min_pd, _mm_max_pd, 5, 5)
+KELMO_MEDIAN_LANES(Avx2Lanes3x3, [[gnu::target("avx2")]], __m256d, 4, _mm256_min_pd, _mm256_max_pd, 3, 3)
+KELMO_MEDIAN_LANES(Avx2Lanes5x5, [[gnu::target("avx2")]], __m256d, 4, _mm256_min_pd, _mm256_max_pd, 5, 5)
+// AVX-512 through the compiler's own vectors (its intrinsics' header warns
+// of undefined registers in GCC 12); inside the function they are one
+// instruction each as well.
+using Lanes8 = double __attribute__((vector_size(8 * sizeof(double))));
+#define KELMO_LANES_MIN(b, a) ((b) < (a) ? (b) : (a))
+#define KELMO_LANES_MAX(b, a) ((b) > (a) ? (b) : (a))
+KELMO_MEDIAN_LANES(Avx512Lanes3x3, [[gnu::target("avx512f")]], Lanes8, 8, KELMO_LANES_MIN, KELMO_LANES_MAX, 3, 3)
+KELMO_MEDIAN_LANES(Avx512Lanes5x5, [[gnu::target("avx512f")]], Lanes8, 8, KELMO_LANES_MIN, KELMO_LANES_MAX, 5, 5)
+#undef KELMO_LANES_MIN
+#undef KELMO_LANES_MAX
+#else
+inline double PlainMin(double b, double a) { return b < a ? b : a; }
+inline double PlainMax(double b, double a) { return b > a ? b : a; }
+KELMO_MEDIAN_LANES(PlainLanes3x3, , double, 1, PlainMin, PlainMax, 3, 3)
+KELMO_MEDIAN_LANES(PlainLanes5x5, , double, 1, PlainMin, PlainMax, 5, 5)
+#endif
+#undef KELMO_MEDIAN_LANES
+
+// The copies, widest first; the last runs on any processor.
+const std::vector<MedianCopy>& AllMedianCopies()
 {
-    MedianLanes<3, 3>(columns, medians);
+    static const std::vector<MedianCopy> copies = [] {
+        std::vector<MedianCopy> all;
+#ifdef KELMO_MEDIAN_COPIES
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512f"))
+            all.push_back({"avx512f", Avx512Lanes3x3, Avx512Lanes5x5});
+        if (__builtin_cpu_supports("avx2"))
+            all.push_back({"avx2", Avx2Lanes3x3, Avx2Lanes5x5});
+        all.push_back({"x86-64", PlainLanes3x3, PlainLanes5x5});
+#else
+        all.push_back({"plain", PlainLanes3x3, PlainLanes5x5});
+#endif
+        return all;
+    }();
+    return copies;
 }
 
-KELMO_MEDIAN_CLONES void MedianLanes5x5(const double* const* columns, double* medians)
+std::atomic<const MedianCopy*> gMedianCopy{nullptr};
+
+const MedianCopy& CurrentMedianCopy()
 {
-    MedianLanes<5, 5>(columns, medians);
+    const MedianCopy* copy = gMedianCopy.load(std::memory_order_relaxed);
+    return copy ? *copy : AllMedianCopies().front();
 }
 
 } // namespace
+
+std::vector<std::string> MedianCopies()
+{
+    std::vector<std::string> names;
+    for (const MedianCopy& copy : AllMedianCopies())
+        names.emplace_back(copy.name);
+    return names;
+}
+
+std::string MedianCopyName()
+{
+    return CurrentMedianCopy().name;
+}
+
+bool ChooseMedianCopy(const std::string& name)
+{
+    for (const MedianCopy& copy : AllMedianCopies())
+        if (name == copy.name) {
+            gMedianCopy.store(&copy, std::memory_order_relaxed);
+            return true;
+        }
+    return false;
+}
 
 std::string FilterRealText(double value)
 {
@@ -572,22 +637,42 @@ void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
     // the top of the first window) with a marker in any of them. A window
     // with a marker, its own cell included, goes through ApplyAt.
     const int rows = count + height - 1;
-    markedRows_.assign(static_cast<size_t>(rows) + 1, 0);
-    int* marks = markedRows_.data() + 1;
+    // First whether any cell holds a marker at all (most fields have none),
+    // two rows at a time where any x86-64 can; only then the marks row by row.
+    bool anyMarked = false;
+    int r = 0;
     for (int i = 0; i < width; ++i) {
         const double* column = columns[i];
-        for (int r = 0; r < rows; ++r)
-            marks[r] |= static_cast<int>(column[r] == MF_NO_VALUE)
-                        | static_cast<int>(column[r] == MF_MARKED_NO_VALUE);
+        r = 0;
+#if defined(__x86_64__)
+        const __m128d none = _mm_set1_pd(MF_NO_VALUE), marked = _mm_set1_pd(MF_MARKED_NO_VALUE);
+        __m128d found = _mm_setzero_pd();
+        for (; r + 2 <= rows; r += 2) {
+            const __m128d v = _mm_loadu_pd(column + r);
+            found = _mm_or_pd(found, _mm_or_pd(_mm_cmpeq_pd(v, none), _mm_cmpeq_pd(v, marked)));
+        }
+        anyMarked = anyMarked || _mm_movemask_pd(found) != 0;
+#endif
+        for (; r < rows; ++r)
+            anyMarked = anyMarked || column[r] == MF_NO_VALUE || column[r] == MF_MARKED_NO_VALUE;
     }
-    for (int r = 0; r < rows; ++r)
-        marks[r] += marks[r - 1];
-    const bool anyMarked = markedRows_[static_cast<size_t>(rows)] != 0;
+    if (anyMarked) {
+        markedRows_.assign(static_cast<size_t>(rows) + 1, 0);
+        int* marks = markedRows_.data() + 1;
+        for (r = 0; r < rows; ++r) {
+            int marked = 0;
+            for (int i = 0; i < width; ++i)
+                marked |= static_cast<int>(columns[i][r] == MF_NO_VALUE)
+                          | static_cast<int>(columns[i][r] == MF_MARKED_NO_VALUE);
+            marks[r] = marked + marks[r - 1];
+        }
+    }
 
     // The windows of 3 x 3 and 5 x 5 masks eight at a time in registers.
-    void (*lanes)(const double* const*, double*) = width == 5 && height == 5   ? MedianLanes5x5
-                                                   : width == 3 && height == 3 ? MedianLanes3x3
-                                                                               : nullptr;
+    const MedianCopy& copy = CurrentMedianCopy();
+    const MedianLanesCall lanes = width == 5 && height == 5   ? copy.lanes5x5
+                                  : width == 3 && height == 3 ? copy.lanes3x3
+                                                              : nullptr;
     const auto& pairs = MedianSelectionPairs(cells);
     block_.resize(static_cast<size_t>(cells + 1) * kMedianBlock);
     double* places = block_.data();

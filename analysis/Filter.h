@@ -114,6 +114,13 @@ private:
 
 // A real in the form of filter and step texts: two significant digits and
 // a four-digit exponent with the user's separator (1.2E+0002).
+// The copies of the median's vector code this processor can run, widest
+// first ("avx512f", "avx2", "x86-64"; "plain" off x86-64), the one that runs,
+// and the choice of another for comparing them (false: no such copy here).
+std::vector<std::string> MedianCopies();
+std::string MedianCopyName();
+bool ChooseMedianCopy(const std::string& name);
+
 std::string FilterRealText(double value);
 // Reads a real of a filter or step text, written under either separator.
 bool ReadFilterReal(const std::string& text, double& value);

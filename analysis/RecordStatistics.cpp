@@ -19,7 +19,7 @@ void RecordSeriesSummary::Add(double minimum, double mean, double maximum)
             f.Smallest = std::min(f.Smallest, values[i]);
             f.Largest = std::max(f.Largest, values[i]);
         }
-        f.Sum += values[i];
+        f.Sum.Add(values[i]);
     }
     ++Records;
 }
@@ -27,7 +27,7 @@ void RecordSeriesSummary::Add(double minimum, double mean, double maximum)
 void RecordSeriesSummary::Finish()
 {
     for (Figure* f : {&Minimum, &Mean, &Maximum})
-        f->Average = Records > 0 ? f->Sum / Records : 0;
+        f->Average = f->Sum.Mean();
 }
 
 std::string SummaryRange(const RecordSeriesSummary::Figure& figure)

@@ -3,6 +3,8 @@
 // minimum, mean and maximum over a range of records, the labels of the
 // histogram's bars, where a marker stands on the class axis, and the bar
 // label of the layer comparison. Numbers use the user's decimal separator.
+#include "platform/FiniteStatistics.h"
+
 #include <string>
 #include <vector>
 
@@ -13,7 +15,7 @@ struct RecordSeriesSummary {
     struct Figure {
         double Smallest = 0;
         double Largest = 0;
-        double Sum = 0;
+        FiniteSum Sum;
         double Average = 0;
     };
     Figure Minimum, Mean, Maximum;

@@ -58,8 +58,24 @@ void MedianField(benchmark::State& state)
     }
     state.counters["allocations_per_run"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
+    state.SetLabel("copy " + MedianCopyName());
 }
 BENCHMARK(MedianField)->Unit(benchmark::kMillisecond);
+
+// The same with each copy of the median's vector code that this processor
+// can run (AVX-512, AVX2, plain x86-64), so that one machine shows them all.
+const bool kMedianCopiesRegistered = [] {
+    for (const std::string& copy : MedianCopies())
+        benchmark::RegisterBenchmark(("MedianField/" + copy).c_str(),
+                                     [copy](benchmark::State& state) {
+                                         const std::string before = MedianCopyName();
+                                         ChooseMedianCopy(copy);
+                                         MedianField(state);
+                                         ChooseMedianCopy(before);
+                                     })
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 // Labels a side x side square whose cells of a hash value below limit are
 // marked, once per iteration.

@@ -59,7 +59,9 @@ std::string ThresholdText(const std::vector<CFarbProfilEintrag>& entries, size_t
         if (std::fabs(StrToFloatAnySep(finer) - t) <= gap / 100)
             return finer;
     }
-    return FormatFloat(pattern, t);
+    // Thresholds too small for 17 decimals: the general form keeps their
+    // digits (and every finite value's text reads back).
+    return FloatToStr(t);
 }
 
 } // namespace
@@ -129,15 +131,16 @@ void CFarbProfil::InterpolateColors(int a, int b)
 {
     if (Count < 3 || a < 0 || static_cast<unsigned>(b) >= Count || b <= a)
         return;
-    double s = Entries[static_cast<size_t>(a)].Threshold;
-    if (a == 0)
-        s = Entries[1].Threshold - (Entries[2].Threshold - Entries[1].Threshold);
+    // Positions halved: the distances between thresholds near the largest
+    // real, and the start extrapolated below entry 1, stay finite.
+    auto half = [this](int k) { return Entries[static_cast<size_t>(k)].Threshold / 2; };
+    const double s = a == 0 ? half(1) - (half(2) - half(1)) : half(a);
     const auto colourA = static_cast<ColorValue>(Entries[static_cast<size_t>(a)].Colour);
     const auto colourB = static_cast<ColorValue>(Entries[static_cast<size_t>(b)].Colour);
-    const double e = Entries[static_cast<size_t>(b)].Threshold;
+    const double e = half(b);
     for (int k = a + 1; k <= b; ++k) {
         // Equal end thresholds leave no distance to step over: take B.
-        double factor = e != s ? (Entries[static_cast<size_t>(k)].Threshold - s) / (e - s) : 1.0;
+        double factor = e != s ? (half(k) - s) / (e - s) : 1.0;
         if (!std::isfinite(factor))
             factor = 1.0;
         Entries[static_cast<size_t>(k)].Colour = static_cast<int>(MixColors(colourA, colourB, factor));
@@ -148,30 +151,47 @@ void CFarbProfil::InterpolateColors(int a, int b)
 
 void CFarbProfil::AutoScale(double minimum, double maximum, int lowColour, int highColour)
 {
-    if (!(maximum > minimum))
+    if (!(maximum > minimum) || !std::isfinite(minimum) || !std::isfinite(maximum))
         return;
+    // Between values near the largest real the difference runs beyond it;
+    // the halves' difference does not.
     const double span = maximum - minimum;
+    const bool wide = !std::isfinite(span);
     if (lowColour == highColour && Count > 2) {
         // Keep the colours, spread the thresholds of entries 1 .. last.
+        const double gap = wide ? maximum / (Count - 2) - minimum / (Count - 2) : span / (Count - 2);
         Entries[1].Threshold = minimum;
-        for (size_t k = 2; k < Entries.size(); ++k)
-            Entries[k].Threshold = Entries[k - 1].Threshold + span / (Count - 2);
-    } else if (std::isfinite(span)) {
+        for (size_t k = 2; k + 1 < Entries.size(); ++k)
+            Entries[k].Threshold = std::min(Entries[k - 1].Threshold + gap, maximum);
+        Entries.back().Threshold = maximum;
+    } else {
         Entries.assign(1, CFarbProfilEintrag{Lowest, lowColour});
         Count = 1;
         double step = 0.1;
-        while (span / step >= 1)
-            step *= 10;
-        step *= 0.1;
-        while (span / step < 4)
-            step /= 2;
+        if (wide) {
+            // span / 10^308 lies in [1, 4): a quarter or a half of 10^308.
+            step = maximum / 2 - minimum / 2 >= 1e308 ? 5e307 : 2.5e307;
+        } else {
+            // The tenfold step stops short of the largest real; the step it
+            // would have reached is then the tenth of the one beyond.
+            while (span / step >= 1 && step <= Highest / 10)
+                step *= 10;
+            if (!(span / step >= 1))
+                step *= 0.1;
+            // Halving ends where four steps fill the span, or before a step
+            // of the smallest spans would vanish.
+            while (span / step < 4 && step / 2 > 0)
+                step /= 2;
+        }
         const double first = step * std::trunc(minimum / step);
-        const double bound = step * std::trunc(maximum / step) + step;
+        const double top = step * std::trunc(maximum / step);
+        // One step above the maximum, unless that is beyond the largest real.
+        const double bound = top <= Highest - step ? top + step : top;
         // Stepping by repeated addition; a step lost in the magnitude of the
         // values would never reach the bound.
         for (double r = first; r <= bound; r += step) {
             InsertThreshold(r, 0);
-            if (r + step == r || Entries.size() > 10000)
+            if (r + step == r || !std::isfinite(r + step) || Entries.size() > 10000)
                 break;
         }
         Entries.front().Colour = lowColour;

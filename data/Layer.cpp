@@ -2,6 +2,7 @@
 #include "data/Messfeld.h"
 
 #include "modules/QuantityCatalogue.h"
+#include "platform/FiniteStatistics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +68,6 @@ int CLayer::ComputeStatistics(double* mean, double* median, std::vector<double>*
     const size_t classes = ColorProfile.Count;
     SortedValues.clear();
     int count = 0;
-    double sum = 0;
     double lo = MF_NO_VALUE, hi = MF_NO_VALUE;
     classCounts->assign(classes, 0.0);
     for (const CDoubleVector& column : Values) {
@@ -75,7 +75,6 @@ int CLayer::ComputeStatistics(double* mean, double* median, std::vector<double>*
             if (!IsDefinedValue(cell))
                 continue;
             SortedValues.push_back(cell);
-            sum += cell;
             if (hi == MF_NO_VALUE) {
                 lo = hi = cell;
             } else if (cell > hi) {
@@ -90,17 +89,13 @@ int CLayer::ComputeStatistics(double* mean, double* median, std::vector<double>*
     *minimum = lo;
     *maximum = hi;
     NoValue = lo == MF_NO_VALUE && hi == MF_NO_VALUE;
-    const double average = count > 0 ? sum / count : 0.0;
+    const double average = FiniteMean(SortedValues);
     std::sort(SortedValues.begin(), SortedValues.end());
     if (mean)
         *mean = average;
 
-    if (stdDev) {
-        double s = 0;
-        for (double v : SortedValues)
-            s += (average - v) * (average - v);
-        *stdDev = count < 2 ? -1.0 : std::sqrt(s / count);
-    }
+    if (stdDev)
+        *stdDev = count < 2 ? -1.0 : FiniteStdDev(SortedValues, average);
 
     // Group histogram over every 2x2 group of neighbouring cells whose four
     // corners hold values: each diagonal adds half a group.
@@ -136,7 +131,9 @@ int CLayer::ComputeStatistics(double* mean, double* median, std::vector<double>*
             SortedValues.erase(SortedValues.begin(), SortedValues.begin() + static_cast<std::ptrdiff_t>(h - 1));
             const double x = SortedValues.front();
             SortedValues.erase(SortedValues.begin());
-            *median = (x + SortedValues.front()) * 0.5;
+            const double y = SortedValues.front();
+            // Two values near the largest real: their halves' sum.
+            *median = std::isfinite(x + y) ? (x + y) * 0.5 : x * 0.5 + y * 0.5;
         }
     }
     return count;

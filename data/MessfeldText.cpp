@@ -84,18 +84,12 @@ void AppendReal(std::string& out, double v)
     out += FloatToStr(v);
 }
 
-// Whether the text the writer puts for v reads back as a number: not for NaN
-// and the infinities, nor for the few values next to the largest real whose
-// 15-digit form rounds beyond it ("1.79769313486232E308"). A piece that does
-// not read costs a header its whole field, so such values are never written.
+// Whether the text the writer puts for v reads back as a number: every
+// finite value's does, not NaN's nor the infinities'. A piece that does not
+// read costs a header its whole field, so such values are never written.
 bool ReadsBack(double v)
 {
-    if (!std::isfinite(v))
-        return false;
-    if (std::fabs(v) < 1.7976931348623e308)
-        return true;
-    double back;
-    return TryStrToFloat(FloatToStr(v, '.'), back, '.');
+    return std::isfinite(v);
 }
 
 // Dates of the years 1 to 9999 are written as date and time; any other value

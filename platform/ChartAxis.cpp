@@ -21,6 +21,10 @@ constexpr double kLastDate = 2958466.0;
 double NiceStep(double raw)
 {
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    // Below the smallest normal real a power of ten may not exist: the step
+    // as it is.
+    if (!std::isnormal(magnitude))
+        return raw;
     const double norm = raw / magnitude;
     const double nice = norm <= 1 ? 1 : norm <= 2 ? 2 : norm <= 5 ? 5 : 10;
     return nice * magnitude;
@@ -56,9 +60,10 @@ void SensibleRange(double& minimum, double& maximum)
         std::swap(minimum, maximum);
     minimum = std::clamp(minimum, -kLimit, kLimit);
     maximum = std::clamp(maximum, -kLimit, kLimit);
-    if (maximum - minimum <= std::fabs(maximum) * 1e-12) {
-        // Equal bounds (or equal to the last digits): one unit to each side,
-        // or a small share of a large value.
+    if (maximum - minimum <= std::fabs(maximum) * 1e-12 || maximum - minimum < 1e-290) {
+        // Equal bounds (or equal to the last digits, or so close that the
+        // steps between labels would vanish below the smallest real): one
+        // unit to each side, or a small share of a large value.
         const double half = std::max(1.0, std::fabs(maximum) * 1e-6);
         minimum -= half;
         maximum += half;
@@ -110,6 +115,10 @@ std::vector<AxisTick> AxisTicks(double minimum, double maximum, double step, boo
                 text = FormatDateTime(locale.LongTimeFormat, rounded);
             else
                 text = FormatDateTime(locale.LongTimeFormat + ".zzz", rounded);
+        } else if (std::fabs(value) >= 1e15) {
+            // A pattern would write sixteen integer digits and more (hundreds
+            // near the largest real), wider than the plot: the general form.
+            text = FloatToStr(value);
         } else {
             text = FormatFloat(format, value);
         }

@@ -105,6 +105,17 @@ int CompareExact(double x, unsigned long long n, int k)
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
+// Whether the decimal d1.d2d3... * 10^exponent lies beyond the largest
+// finite real, 1.7976931348623157E308: a text of it reads as no number.
+bool BeyondLargest(const char* digits, int count, int exponent)
+{
+    constexpr std::string_view largest = "17976931348623157";
+    if (exponent != 308)
+        return exponent > 308;
+    const std::string_view own(digits, static_cast<size_t>(std::min<int>(count, static_cast<int>(largest.size()))));
+    return own > largest.substr(0, own.size());
+}
+
 // Decimal digits of |value| rounded to `precision` significant digits:
 // digits without trailing zeros, and the exponent of the first digit.
 //
@@ -168,6 +179,10 @@ Decimal ToDecimal(double value, int precision)
             }
         }
     }
+    // Rounded up past the largest real, the digits would read back as no
+    // number at all: the 17 digits that read back as the value instead.
+    if (BeyondLargest(d.digits, d.count, d.exponent))
+        d = PrintfDigits(value, 17);
     d.negative = std::signbit(value);
     int n = d.count;
     while (n > 1 && d.digits[n - 1] == '0')
@@ -370,6 +385,13 @@ std::string FormatScientific(std::string_view mantissa, char exponentSign, int e
                 digits.insert(digits.begin(), '1');
                 digits.pop_back();
                 ++exponent;
+            }
+            // Next to the largest real, rounding up would write a number
+            // beyond it: the digits are cut instead, so the text reads back.
+            if (BeyondLargest(digits.data(), significant, exponent)) {
+                exponent = d.exponent;
+                for (int i = 0; i < significant; ++i)
+                    digits[static_cast<size_t>(i)] = i < d.count ? d.digits[i] : '0';
             }
         }
         exponent -= intPlaces - 1;

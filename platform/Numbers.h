@@ -8,10 +8,12 @@
 // General form of a real: at most 15 significant digits, no trailing zeros,
 // the user's decimal separator; exponent form ("1,5E-6", "1E20") when more
 // than 15 digits stand before the separator or the magnitude is below 0.00001.
+// Next to the largest real, where 15 digits would round beyond it, 17 digits,
+// so that every finite value's text reads back as a number.
 std::string FloatToStr(double value);
 std::string FloatToStr(double value, char decimalSeparator);
 // The same text written at out, which has room for FloatCharsMax characters:
-// at most a sign, 15 digits, 5 leading zeros, the separator and an exponent
+// at most a sign, 17 digits, 5 leading zeros, the separator and an exponent
 // of four characters. Returns the end of the text. For writers of many
 // numbers that collect them in a buffer of their own.
 constexpr int FloatCharsMax = 48;
@@ -27,7 +29,8 @@ char* FloatToChars(char* out, double value, char decimalSeparator);
 // '0's giving the least number of exponent digits ("0.0E+0000": 1.2E+0002,
 // 2.5E-0001). The digits before the point stand for the integer digits of
 // the mantissa, so "0.0E+0000" keeps two significant digits. "E+" writes
-// the exponent's sign always, "E-" only when it is negative.
+// the exponent's sign always, "E-" only when it is negative. Next to the
+// largest real, digits that would round beyond it are cut instead.
 std::string FormatFloat(std::string_view pattern, double value);
 
 // Strict reading: optional blanks around, an optional sign, digits with at

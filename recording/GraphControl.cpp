@@ -6,6 +6,7 @@
 #include "platform/ChartSeries.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
 #include "platform/StorableText.h"
 #include "platform/StringGrid.h"
@@ -468,7 +469,7 @@ void CGraphControl::ShowValue(double v, double t, int k)
     const bool filling = static_cast<int>(recent_.size()) < period;
     if (MeanLabel->font().italic() != filling || MeanLabel->font().bold() != (MarkedValue == MarkedMean))
         GraphFontStyle(MeanLabel, MarkedValue == MarkedMean, filling);
-    const double mean = SumCount > 0 ? Sum / SumCount : kGap;
+    const double mean = SumCount > 0 ? FiniteMean(recent_) : kGap;
     const std::string meanText = SumCount > 0 ? FormatFloat("0000.0", mean) : "??";
     SetCaption(MeanLabel, meanText);
     if (MarkedValue == MarkedMean) {
@@ -491,7 +492,7 @@ void CGraphControl::ShowStoredValues(const std::vector<double>& values)
         Sum += value;
     SumCount = static_cast<int>(recent_.size());
     SetCaption(ValueLabel, recent_.empty() ? "??" : FormatFloat("0000.0", recent_.back()));
-    SetCaption(MeanLabel, SumCount > 0 ? FormatFloat("0000.0", Sum / SumCount) : "??");
+    SetCaption(MeanLabel, SumCount > 0 ? FormatFloat("0000.0", FiniteMean(recent_)) : "??");
     GraphFontStyle(MeanLabel, MarkedValue == MarkedMean, false);
 }
 

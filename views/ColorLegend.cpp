@@ -24,7 +24,14 @@ std::string LegendSampleText(const CFarbProfil& profile)
         before = std::max(before, CountIntegerDigits(profile.Entries[k].Threshold));
         behind = std::max(behind, CountDecimalDigits(profile.Entries[k].Threshold));
     }
-    return std::string(static_cast<size_t>(before + std::min(behind, 2)), '0') + ".";
+    std::string sample = std::string(static_cast<size_t>(before + std::min(behind, 2)), '0') + ".";
+    // Labels in the general form ("6,67E307") are as wide as their text.
+    for (size_t k = 1; k < profile.Entries.size(); ++k) {
+        std::string label = LegendLabel(profile.Entries[k].Threshold);
+        if (label.size() > sample.size())
+            sample = std::move(label);
+    }
+    return sample;
 }
 
 std::string ThresholdLabel(double threshold, const std::function<std::string(double)>& fixedForm)

@@ -9,6 +9,8 @@
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,8 +188,14 @@ void TFarbOptionForm::DistributeThresholds()
         }
         SetRange(low, high);
     }
-    const double detailLow = (Detail.CentrePosition - Detail.SizePosition * 0.5) / Scale;
-    const double detailHigh = (Detail.CentrePosition + Detail.SizePosition * 0.5) / Scale;
+    double detailLow = (Detail.CentrePosition - Detail.SizePosition * 0.5) / Scale;
+    double detailHigh = (Detail.CentrePosition + Detail.SizePosition * 0.5) / Scale;
+    // The detail's units stop at the largest real: a range whose ends go
+    // beyond it in units has the whole range as its detail.
+    if (!std::isfinite(low * Scale) || !std::isfinite(high * Scale)) {
+        detailLow = low;
+        detailHigh = high;
+    }
     const std::vector<double> t = DistributeThresholdValues(n, low, high, detailLow, detailHigh, DistributionMode);
     // Rounded as the last threshold is shown.
     const RangeScale shown = RangeScaleFor(n >= 1 ? t[static_cast<size_t>(n)] : 0.0);

@@ -230,9 +230,14 @@ int CurrentLevelColour(int index)
 
 int IsoEdgeOffset(double length, double level, double a, double b)
 {
-    double t = (level - std::min(a, b)) / std::fabs(b - a);
+    // Corners near the largest real: the distances of their halves.
+    double t = std::isfinite(b - a) ? (level - std::min(a, b)) / std::fabs(b - a)
+                                    : (level / 2 - std::min(a, b) / 2) / std::fabs(b / 2 - a / 2);
     if (a > b)
         t = 1 - t;
+    // The crossing lies on the edge; a share that compares with nothing
+    // (equal corners) sits at its start.
+    t = t >= 0 ? std::min(t, 1.0) : 0.0;
     return static_cast<int>(length * t + 0.5);
 }
 

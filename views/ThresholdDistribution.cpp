@@ -111,6 +111,21 @@ void ClampRangeEnds(double& low, double& high)
 std::vector<double> DistributeThresholdValues(int last, double low, double high, double detailLow,
                                               double detailHigh, int mode)
 {
+    // A detail end beyond the range of reals: the detail is the whole range.
+    if (!std::isfinite(detailLow) || !std::isfinite(detailHigh)) {
+        detailLow = low;
+        detailHigh = high;
+    }
+    const bool finite = std::isfinite(low) && std::isfinite(high) && std::isfinite(detailLow) && std::isfinite(detailHigh);
+    if (finite && (!std::isfinite(high - low) || !std::isfinite(detailHigh - detailLow)
+                   || !std::isfinite(detailLow + detailHigh))) {
+        // Ends near the largest real: their sums and differences would run
+        // beyond it. The halves' positions, doubled, lie between the ends.
+        std::vector<double> t = DistributeThresholdValues(last, low / 2, high / 2, detailLow / 2, detailHigh / 2, mode);
+        for (size_t i = 1; i < t.size(); ++i)
+            t[i] = std::clamp(t[i] * 2, -DBL_MAX, DBL_MAX);
+        return t;
+    }
     std::vector<double> t(static_cast<size_t>(last < 0 ? 0 : last) + 1, 0.0);
     t[0] = -DBL_MAX;
     const int n = last;

@@ -381,59 +381,68 @@ TEST(FilterApply, EveryKindMatchesTheDirectComputationOnRandomGrids)
 // A whole column at once gives ApplyAt's values bit for bit: the median
 // formulas with all weights 1 over windows of up to 64 cells (and one of
 // 81, which stays with ApplyAt), on grids with markers, edges, many ties,
-// 0 beside -0 and NaN now and then, over more rows than one block.
+// 0 beside -0 and NaN now and then, over more rows than one block; with
+// every copy of the vector code that this processor can run.
 TEST(FilterApply, ColumnsGiveTheCellByCellValuesBitForBit)
 {
-    std::mt19937 random(101);
-    const struct {
-        int w, h;
-    } masks[] = {{3, 1}, {2, 2}, {3, 3}, {5, 5}, {5, 3}, {1, 5}, {7, 7}, {9, 7}, {9, 9}};
-    const double specials[] = {0.0, -0.0, std::nan(""), MF_NO_VALUE, MF_MARKED_NO_VALUE};
-    for (const auto& mask : masks) {
-        for (int kind : {4, 5, 6}) {
-            for (int round = 0; round < 4; ++round) {
-                const int rings = std::max(mask.w, mask.h) / 2;
-                const int columns = 6, rows = 75;
-                // Rounds 0 and 1 few specials, 2 many, 3 none: whole blocks
-                // without a marker and blocks full of them.
-                const int specialShare = round == 2 ? 4 : round == 3 ? 0 : 40;
-                std::vector<std::vector<double>> data(columns, std::vector<double>(rows));
-                for (auto& column : data)
-                    for (double& v : column) {
-                        const int pick = static_cast<int>(random() % 200);
-                        const double tie = double(random() % 9) - 4 + (round == 1 ? 0.25 : 0);
-                        v = specialShare && pick % specialShare == 0 ? specials[random() % 5] : tie;
+    const std::vector<std::string> copies = MedianCopies();
+    ASSERT_FALSE(copies.empty());
+    for (const std::string& copy : copies) {
+        SCOPED_TRACE("copy " + copy);
+        ASSERT_TRUE(ChooseMedianCopy(copy));
+        ASSERT_EQ(MedianCopyName(), copy);
+        std::mt19937 random(101);
+        const struct {
+            int w, h;
+        } masks[] = {{3, 1}, {2, 2}, {3, 3}, {5, 5}, {5, 3}, {1, 5}, {7, 7}, {9, 7}, {9, 9}};
+        const double specials[] = {0.0, -0.0, std::nan(""), MF_NO_VALUE, MF_MARKED_NO_VALUE};
+        for (const auto& mask : masks) {
+            for (int kind : {4, 5, 6}) {
+                for (int round = 0; round < 4; ++round) {
+                    const int rings = std::max(mask.w, mask.h) / 2;
+                    const int columns = 6, rows = 75;
+                    // Rounds 0 and 1 few specials, 2 many, 3 none: whole blocks
+                    // without a marker and blocks full of them.
+                    const int specialShare = round == 2 ? 4 : round == 3 ? 0 : 40;
+                    std::vector<std::vector<double>> data(columns, std::vector<double>(rows));
+                    for (auto& column : data)
+                        for (double& v : column) {
+                            const int pick = static_cast<int>(random() % 200);
+                            const double tie = double(random() % 9) - 4 + (round == 1 ? 0.25 : 0);
+                            v = specialShare && pick % specialShare == 0 ? specials[random() % 5] : tie;
+                        }
+                    CFilter filter;
+                    std::string text = "m " + std::to_string(mask.w) + " " + std::to_string(mask.h) + " "
+                                       + std::to_string(kind) + " 0";
+                    for (int i = 0; i < rings; ++i)
+                        text += " 0";
+                    for (int i = 0; i < mask.w * mask.h; ++i)
+                        text += " 1";
+                    ASSERT_TRUE(filter.FromText(text)) << text;
+                    filter.Params = {round == 0 ? 0.0 : 0.5 + round, 1, 0};
+                    C2DArray grid = Padded(data, rings);
+                    filter.PadBorders(rings, rings, rings + columns - 1, rings + rows - 1, grid.Get());
+                    for (int x = rings; x < rings + columns; ++x) {
+                        std::vector<double> cellByCell(rows), column(rows);
+                        const double weightSumBefore = filter.WeightSum;
+                        for (int y = 0; y < rows; ++y)
+                            cellByCell[static_cast<size_t>(y)] = filter.ApplyAt(x, rings + y, grid.Get());
+                        const double weightSum = filter.WeightSum;
+                        filter.WeightSum = weightSumBefore;
+                        filter.ApplyColumn(x, rings, rows, grid.Get(), column.data());
+                        for (int y = 0; y < rows; ++y)
+                            ASSERT_EQ(std::memcmp(&cellByCell[static_cast<size_t>(y)], &column[static_cast<size_t>(y)],
+                                                  sizeof(double)),
+                                      0)
+                                << text << " at " << x << "," << y << ": " << cellByCell[static_cast<size_t>(y)]
+                                << " != " << column[static_cast<size_t>(y)];
+                        EXPECT_EQ(filter.WeightSum, weightSum) << text;
                     }
-                CFilter filter;
-                std::string text = "m " + std::to_string(mask.w) + " " + std::to_string(mask.h) + " "
-                                   + std::to_string(kind) + " 0";
-                for (int i = 0; i < rings; ++i)
-                    text += " 0";
-                for (int i = 0; i < mask.w * mask.h; ++i)
-                    text += " 1";
-                ASSERT_TRUE(filter.FromText(text)) << text;
-                filter.Params = {round == 0 ? 0.0 : 0.5 + round, 1, 0};
-                C2DArray grid = Padded(data, rings);
-                filter.PadBorders(rings, rings, rings + columns - 1, rings + rows - 1, grid.Get());
-                for (int x = rings; x < rings + columns; ++x) {
-                    std::vector<double> cellByCell(rows), column(rows);
-                    const double weightSumBefore = filter.WeightSum;
-                    for (int y = 0; y < rows; ++y)
-                        cellByCell[static_cast<size_t>(y)] = filter.ApplyAt(x, rings + y, grid.Get());
-                    const double weightSum = filter.WeightSum;
-                    filter.WeightSum = weightSumBefore;
-                    filter.ApplyColumn(x, rings, rows, grid.Get(), column.data());
-                    for (int y = 0; y < rows; ++y)
-                        ASSERT_EQ(std::memcmp(&cellByCell[static_cast<size_t>(y)], &column[static_cast<size_t>(y)],
-                                              sizeof(double)),
-                                  0)
-                            << text << " at " << x << "," << y << ": " << cellByCell[static_cast<size_t>(y)]
-                            << " != " << column[static_cast<size_t>(y)];
-                    EXPECT_EQ(filter.WeightSum, weightSum) << text;
                 }
             }
         }
     }
+    ChooseMedianCopy(copies.front());
 }
 
 // A 3 x 3 filter of the kind with all weights 1 over one window.

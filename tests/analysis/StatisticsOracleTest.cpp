@@ -1,7 +1,10 @@
 // The statistics the analysis shows per record (mean, population standard
 // deviation, minimum, maximum, counts per colour class) against numpy on
 // random fields holding both empty-cell markers. Skipped without numpy.
+#include "tests/support/FloatValues.h"
 #include "tests/support/TempDir.h"
+
+#include "analysis/RecordStatistics.h"
 
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
@@ -124,6 +127,22 @@ TEST(StatisticsOracle, RecordFiguresAgreeWithNumpy)
         }
     }
     ASSERT_TRUE(out) << "numpy's figures for every field";
+}
+
+// The summary over records whose figures reach the ends of the range: the
+// averages stay the finite means.
+TEST(StatisticsOracle, RecordSummaryOfFiguresNearTheLargestRealIsFinite)
+{
+    for (const double v : EndMagnitudes()) {
+        SCOPED_TRACE(v);
+        RecordSeriesSummary summary;
+        for (int r = 0; r < 4; ++r)
+            summary.Add(-v, v, v);
+        summary.Finish();
+        EXPECT_DOUBLE_EQ(summary.Minimum.Average, -v);
+        EXPECT_DOUBLE_EQ(summary.Mean.Average, v);
+        EXPECT_DOUBLE_EQ(summary.Maximum.Average, v);
+    }
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "data/FarbProfil.h"
 
 #include "platform/Errors.h"
+#include "tests/support/FloatValues.h"
 #include "tests/support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <random>
 
@@ -136,6 +138,54 @@ TEST(FarbProfil, AutoScaleSteps)
     huge.AutoScale(1e17, 1e17 + 64, 0, 0xFFFFFF);
     EXPECT_GE(huge.Count, 2u);
 }
+// Every finite range, zero-width ones included, from the smallest subnormal
+// to the largest real: the scaling ends, its thresholds are finite and in
+// order, the colours step from low to high, and the profile's text reads
+// back (the colour editor's "temp. Übernehmen" copies through it) with
+// thresholds that lie within the range's steps.
+TEST(FarbProfil, AutoScaleEndsWithFiniteThresholdsOverTheWholeRange)
+{
+    for (const char* locale : {"dot", "comma"}) {
+        LocaleGuard guard(locale[0] == 'd' ? FormatSettings::English() : FormatSettings::German());
+        for (const EndRange r : EndRanges()) {
+            SCOPED_TRACE(testing::Message() << std::hexfloat << r.Low << " .. " << r.High << " " << locale);
+            for (const bool spread : {false, true}) {
+                CFarbProfil p = spread ? Profile({1, 2, 3, 4}) : CFarbProfil();
+                {
+                    HangGuard hang("AutoScale");
+                    p.AutoScale(r.Low, r.High, spread ? 7 : 0x00FFFF, spread ? 7 : 0xFF0000);
+                }
+                ASSERT_EQ(p.Thresholds.size(), p.Count + 1);
+                if (r.Low < r.High) {
+                    ASSERT_GE(p.Count, spread ? 5u : 2u);
+                }
+                for (size_t k = 1; k < p.Count; ++k) {
+                    ASSERT_TRUE(std::isfinite(p.Entries[k].Threshold)) << k;
+                    ASSERT_LE(p.Entries[k - 1].Threshold, p.Entries[k].Threshold) << k;
+                }
+                if (!spread && r.Low < r.High) {
+                    EXPECT_EQ(p.Entries.front().Colour, 0x00FFFF);
+                    EXPECT_EQ(p.Entries.back().Colour, 0xFF0000);
+                }
+                if (spread && r.Low < r.High) {
+                    EXPECT_EQ(p.Entries[1].Threshold, r.Low);
+                    EXPECT_EQ(p.Entries[4].Threshold, r.High);
+                }
+                CFarbProfil copy;
+                ASSERT_NO_THROW(copy.Assign(p)) << p.ToText();
+                ASSERT_EQ(copy.Count, p.Count);
+                for (size_t k = 1; k < p.Count; ++k) {
+                    ASSERT_TRUE(std::isfinite(copy.Entries[k].Threshold)) << k;
+                    ASSERT_LE(copy.Entries[k - 1].Threshold, copy.Entries[k].Threshold) << k;
+                }
+                if (spread && r.Low == -kLargest && r.Low < r.High) {
+                    EXPECT_EQ(copy.Entries[1].Threshold, -kLargest);
+                }
+            }
+        }
+    }
+}
+
 TEST(FarbProfil, FindLevelEqualsAnUpperBoundSearch)
 {
     std::mt19937 rng(27);

@@ -1,7 +1,9 @@
 #include "data/Messfeld.h"
+#include "tests/support/FloatValues.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -35,6 +37,46 @@ TEST(LayerStatistics, OneToFour)
     EXPECT_FALSE(layer.NoValue);
     ASSERT_EQ(s.classes.size(), 1u);
     EXPECT_EQ(s.classes[0], 4);
+}
+
+// Mean, standard deviation and median are finite wherever the answer is: for
+// readings from the smallest subnormal to the largest real, against the same
+// figures in the wider long double.
+TEST(LayerStatistics, FiguresStayFiniteOverTheWholeRange)
+{
+    for (const double v : EndMagnitudes()) {
+        const std::vector<std::vector<double>> sets{{0, 1, v}, {v, v}, {-v, v}, {v, v, -v}, {-v, -v, 0, v}};
+        for (const std::vector<double>& values : sets) {
+            SCOPED_TRACE(testing::Message() << v << " in a set of " << values.size());
+            CLayer layer;
+            layer.Values = {values};
+            const Stats s = Compute(layer);
+            long double sum = 0;
+            for (const double x : values)
+                sum += x;
+            const long double mean = sum / values.size();
+            long double squares = 0;
+            for (const double x : values)
+                squares += (mean - x) * (mean - x);
+            std::vector<double> sorted = values;
+            std::sort(sorted.begin(), sorted.end());
+            const size_t h = sorted.size() / 2;
+            const long double median =
+                sorted.size() % 2 ? sorted[h] : (static_cast<long double>(sorted[h - 1]) + sorted[h]) / 2;
+            const struct {
+                const char* name;
+                double got;
+                long double want;
+            } figures[] = {{"mean", s.mean, mean},
+                           {"standard deviation", s.sd, std::sqrt(squares / values.size())},
+                           {"median", s.median, median}};
+            for (const auto& f : figures) {
+                ASSERT_TRUE(std::isfinite(f.got)) << f.name;
+                EXPECT_NEAR(f.got, static_cast<double>(f.want), std::fabs(static_cast<double>(f.want)) * 1e-14 + 1e-320)
+                    << f.name;
+            }
+        }
+    }
 }
 
 TEST(LayerStatistics, MedianOfThreeShortensTheSortedList)

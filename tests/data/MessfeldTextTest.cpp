@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "tests/data/DataTestSupport.h"
+#include "tests/support/FloatValues.h"
 #include "tests/support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -502,14 +503,13 @@ TEST(FieldBlock, TextItemsUpToTheLastEmptyOneReadBack)
     EXPECT_EQ(back.Layers[0]->PairKeys, (CAnsiStringVector{"k1", "k2"}));
 }
 
-// Reals whose text would not read back (NaN, the infinities, the largest
-// reals, whose 15 digits round beyond the range) are never written: a header
-// piece that does not read would cost the whole field. The header gets "not
-// measured" (the date the date of a new field), a cell the no-value mark.
+// Reals whose text would not read back (NaN, the infinities) are never
+// written: a header piece that does not read would cost the whole field. The
+// header gets "not measured" (the date the date of a new field), a cell the
+// no-value mark.
 TEST(FieldBlock, RealsThatWouldNotReadBackAreWrittenAsNone)
 {
-    constexpr double big = std::numeric_limits<double>::max();
-    const double unreadable[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, big, -big, std::nextafter(big, 0.0)};
+    const double unreadable[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
     for (const auto& settings : {FormatSettings::English(), FormatSettings::German()}) {
         LocaleGuard guard(settings);
         for (double v : unreadable) {
@@ -558,15 +558,37 @@ TEST(FieldBlock, RealsThatWouldNotReadBackAreWrittenAsNone)
             EXPECT_EQ(listBack.Values[1], list.Values[1]);
         }
     }
-    // The largest real that its 15 digits still hold is written as it is.
-    CMessfeld f;
-    MakeField(f);
-    f.RoomTemperature = 1.7976931348623e308;
-    f.Values[0][0] = -1.7976931348623e308;
-    CMessfeld back;
-    RoundTrip(f, back, 321);
-    EXPECT_EQ(back.RoomTemperature, 1.7976931348623e308);
-    EXPECT_EQ(back.Values[0][0], -1.7976931348623e308);
+}
+
+// Every finite real, from the smallest subnormal to the largest, in a cell and
+// a header piece reads back: within its 15 digits, and exactly at the end of
+// the range, where 15 digits would round beyond it.
+TEST(FieldBlock, EveryFiniteRealReadsBack)
+{
+    std::vector<double> values;
+    for (double v : EndMagnitudes())
+        values.insert(values.end(), {v, -v});
+    values.push_back(std::nextafter(kLargest, 0.0));
+    for (const auto& settings : {FormatSettings::English(), FormatSettings::German()}) {
+        LocaleGuard guard(settings);
+        for (double v : values) {
+            SCOPED_TRACE(testing::Message() << v);
+            CMessfeld f;
+            MakeField(f);
+            // (A header real of -2147483000 and less stands for "not measured".)
+            f.RoomTemperature = std::fabs(v);
+            f.Values[0][0] = v;
+            f.Values[1][0] = -v;
+            CMessfeld back;
+            ASSERT_NO_THROW(RoundTrip(f, back, 322));
+            for (double got : {std::copysign(back.RoomTemperature, v), back.Values[0][0], -back.Values[1][0]}) {
+                EXPECT_NEAR(got, v, std::fabs(v) * 1e-14);
+                if (std::fabs(v) > 1.797693134862315e308) {
+                    EXPECT_EQ(got, v);
+                }
+            }
+        }
+    }
 }
 
 // The values lines of a list are found by what they hold; a column whose date

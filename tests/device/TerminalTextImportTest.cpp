@@ -1,6 +1,7 @@
 // Text tables from a file or the clipboard become one field: separators,
 // decimal marks, the first-token test and short lines.
 #include "tests/device/ImportTestSupport.h"
+#include "tests/support/FloatValues.h"
 #include "tests/support/LocaleGuard.h"
 
 #include "platform/Clock.h"
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -164,6 +166,38 @@ TEST_F(ImportSettingsTest, BigTableShowsProgressAndCanBeCancelled)
     EXPECT_EQ(converter.Results.size(), 1u);
     EXPECT_TRUE(Dialogs.Asked().empty());
     SetClockSource(nullptr);
+}
+
+// Tables with values at the ends of the range of reals: the import ends, its
+// cells hold the values, and the colour profile scaled over them is finite
+// and in order.
+TEST_F(ImportSettingsTest, TablesAtTheEndsOfTheRangeAreImported)
+{
+    LocaleGuard locale(FormatSettings::English());
+    const std::pair<const char*, std::vector<std::vector<double>>> tables[] = {
+        {"1 2 3\n4 1e308 6\n7 8 9", {{1, 4, 7}, {2, 1e308, 8}, {3, 6, 9}}},
+        {"-1.7976931348623157e308;1.7976931348623157e308", {{-kLargest}, {kLargest}}},
+        {"1.7976931348623157e308;1.7976931348623157e308", {{kLargest}, {kLargest}}},
+        {"4.9406564584124654e-324;1e-323;0", {{kSmallest}, {1e-323}, {0}}},
+        {"-1e-300;1e300", {{-1e-300}, {1e300}}},
+    };
+    for (const auto& [text, columns] : tables) {
+        SCOPED_TRACE(text);
+        CTerminalConverter converter(nullptr, nullptr, ConverterTextTable, nullptr, 0x0000FF, 0xFF0000);
+        bool ok = false;
+        {
+            HangGuard hang(std::string("text import of ") + text);
+            ok = converter.ConvertText(text);
+        }
+        ASSERT_TRUE(ok) << converter.ProgressText;
+        const CLayer& layer = *converter.Results[0]->Layers[0];
+        EXPECT_EQ(layer.Values, columns);
+        const CFarbProfil& profile = layer.ColorProfile;
+        for (size_t k = 1; k < profile.Count; ++k) {
+            EXPECT_TRUE(std::isfinite(profile.Entries[k].Threshold)) << k;
+            EXPECT_LE(profile.Entries[k - 1].Threshold, profile.Entries[k].Threshold) << k;
+        }
+    }
 }
 
 TEST_F(ImportSettingsTest, TextTableFieldAndSummary)

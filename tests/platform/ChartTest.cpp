@@ -317,6 +317,27 @@ TEST(ChartAxis, LabelsUseTheLabelFormatAndTheUserDateAndTimeFormats)
     EXPECT_EQ(texts(AxisTicks(day, day + 1, 1, true, "0")), QStringList({"31.05.2013", "01.06.2013"}));
 }
 
+// A curve of values anywhere in the range of reals keeps the plot: its
+// labels stay short (the general form from 10^15 on), so the left axis does
+// not take the chart's width.
+TEST(ChartAxis, LabelsOfHugeValuesLeaveTheCurveItsRoom)
+{
+    for (const double v : EndMagnitudes()) {
+        SCOPED_TRACE(v);
+        CChart chart;
+        chart.resize(500, 300);
+        CChartSeries series(SeriesKind::Line);
+        for (int i = 0; i < 5; ++i)
+            series.AddXY(i, i % 2 ? v : -v / 2);
+        chart.AddSeries(&series);
+        EXPECT_GT(chart.ChartRect().width(), 300);
+        const CChart::Layout layout = chart.ComputeLayout(chart.rect(), chart.font());
+        EXPECT_FALSE(layout.Axes[1].Ticks.empty());
+        for (const AxisTick& tick : layout.Axes[1].Ticks)
+            EXPECT_LE(tick.Text.size(), 25) << tick.Text.toStdString();
+    }
+}
+
 TEST(Chart, AssignCopiesChartAndSeriesSettings)
 {
     CChart source, target;

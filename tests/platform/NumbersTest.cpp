@@ -1,5 +1,6 @@
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
+#include "tests/support/FloatValues.h"
 #include "tests/support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ TEST_P(NumbersUnderLocale, GeneralFormOfReals)
         {0.000012345, "0.000012345"},
         {0.000001, "1E-6"},
         {1.5e-6, "1.5E-6"},
-        {-1.7976931348623157e308, "-1.79769313486232E308"},
+        {-1.7976931348623157e308, "-1.7976931348623157E308"},
         {41425.587488425925, "41425.5874884259"},
     };
     for (const auto& c : cases)
@@ -189,6 +190,32 @@ TEST_P(NumbersUnderLocale, WrittenRealsReadBack)
     }
 }
 
+// Every finite real's text reads back as a number, in the general form and
+// in every pattern, up to the largest real: where rounding would carry the
+// digits beyond it, the general form writes 17 digits (which read back as
+// the value) and a pattern cuts its digits.
+TEST_P(NumbersUnderLocale, EveryFiniteRealsTextReadsBack)
+{
+    for (double m : EndMagnitudes()) {
+        for (double v : {m, -m, std::nextafter(m, 0.0), -std::nextafter(m, 0.0)}) {
+            SCOPED_TRACE(testing::Message() << v);
+            double back = 0;
+            ASSERT_TRUE(TryStrToFloat(FloatToStr(v), back)) << FloatToStr(v);
+            EXPECT_NEAR(back, v, std::fabs(v) * 1e-14);
+            if (std::fabs(v) > 1.797693134862315e308) {
+                EXPECT_EQ(back, v);
+            }
+            for (const char* pattern : {"0.##", "0", "0000.0", "0.0E+0000", "0.00E-0", "0E+0"}) {
+                const std::string text = FormatFloat(pattern, v);
+                EXPECT_TRUE(TryStrToFloat(NormalizeDecimal(text), back) && std::isfinite(back))
+                    << pattern << ": " << text.substr(0, 40);
+            }
+        }
+    }
+    EXPECT_EQ(FloatToStr(DBL_MAX), WithSeparator("1.7976931348623157E308", Sep()));
+    EXPECT_EQ(FormatFloat("0.0E+0000", -DBL_MAX), WithSeparator("-1.7E+0308", Sep()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, NumbersUnderLocale,
                          ::testing::Values(FormatSettings::English(), FormatSettings::German()),
                          [](const auto& info) { return info.param.DecimalSeparator == ',' ? "Comma" : "Point"; });
@@ -228,6 +255,10 @@ std::string PlainFloatToStr(double value, char sep)
         return "0";
     char buf[40];
     auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    // Fifteen digits that read as no number (beyond the largest real): 17.
+    double back = 0;
+    if (std::from_chars(buf, res.ptr, back).ec == std::errc::result_out_of_range)
+        res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 16);
     std::string digits;
     const char* p = buf;
     while (p < res.ptr && *p != 'e') {

@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <limits>
+
 namespace {
 
 class DiagramPage : public DesktopSettingsTest {
@@ -184,6 +186,21 @@ TEST_F(DiagramPage, MovingMeanOfThePeriodWhateverTheRingSlot)
     // The marked mean is what the curve gets.
     ASSERT_EQ(part->ChannelSeries(0)->Count(), 8);
     EXPECT_DOUBLE_EQ(part->ChannelSeries(0)->YValue(7), 24.4);
+}
+
+// Readings near the largest real: the moving mean stays the finite mean.
+TEST_F(DiagramPage, MovingMeanOfReadingsNearTheLargestRealIsFinite)
+{
+    Optionen->DimY = 1;
+    SetGraph(0, "T|%|5|1|-1|2");
+    part->LayoutDiagramPage();
+    CGraphControl& panel = Panel(0);
+    for (const double v : {1e308, std::numeric_limits<double>::max(), -1e308}) {
+        for (int i = 0; i < 6; ++i)
+            panel.ShowValue(v, 46000 + i, 0);
+        const CChartSeries* curve = part->ChannelSeries(0);
+        EXPECT_DOUBLE_EQ(curve->YValue(curve->Count() - 1), v);
+    }
 }
 
 TEST_F(DiagramPage, PeriodInputKeepsToNumbersWithinTwiceTheFieldLength)

@@ -69,6 +69,12 @@ TEST(ColorLegend, SampleAndLabelsFollowTheThresholds)
     for (const auto& [value, label] : large)
         EXPECT_EQ(LegendLabel(value), label) << value;
     EXPECT_EQ(LegendSampleText(Thresholds({-3.125})), "0000."); // "-3" and two of three decimals
+    // The font is fitted to the sample: a label in the general form is as
+    // wide as its own text, the whole of it shown.
+    for (double t : {6.666666666666667e307, -1.7976931348623157e308, 1e15, 1e-300}) {
+        const CFarbProfil wide = Thresholds({0, t});
+        EXPECT_GE(LegendSampleText(wide).size(), LegendLabel(t).size()) << t;
+    }
 }
 
 TEST(ColorLegend, WideRectangleIsNarrowedToThreeRows)

@@ -10,6 +10,7 @@
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "tests/app/SettingsTestSupport.h"
+#include "tests/support/FloatValues.h"
 #include "tests/support/LocaleGuard.h"
 #include "tests/support/UserInput.h"
 
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -764,6 +766,37 @@ TEST_F(FarbOptionFormTest, AutoscaleOfAWideRangeSpreadsTheThresholdsOverIt)
         EXPECT_EQ(profile.FindLevel(f.min + 1.5 * step), 2);
         EXPECT_EQ(profile.FindLevel(f.max - 0.5 * step), 16);
         form.hide();
+    }
+}
+
+// "Autoskalieren", then "temp. Übernehmen", on a field whose values reach
+// the ends of the range of reals: the thresholds stay finite and in order,
+// and the copy through the profile's text reads back.
+TEST_F(FarbOptionFormTest, AutoscaleAndTryOfAFieldAtTheEndsOfTheRange)
+{
+    for (const auto& settings : {FormatSettings::English(), FormatSettings::German()}) {
+        LocaleGuard guard(settings);
+        for (const EndRange r : EndRanges()) {
+            SCOPED_TRACE(testing::Message() << r.Low << " .. " << r.High);
+            profile = ProfileOf({0, 1, 2, 3, 4, 5, 6, 7});
+            SetupTemporary(r.Low, r.High);
+            form.show();
+            {
+                HangGuard hang("Autoskalieren and temp. \xDC" "bernehmen");
+                UserClick(form.MesswertButton);
+                ASSERT_TRUE(form.Button_tempAnwenden->isEnabled());
+                UserClick(form.Button_tempAnwenden);
+            }
+            const std::vector<double> t = Thresholds();
+            ASSERT_EQ(t.size(), 8u);
+            for (size_t k = 0; k < t.size(); ++k) {
+                ASSERT_TRUE(std::isfinite(t[k])) << k;
+                if (k > 0) {
+                    EXPECT_LE(t[k - 1], t[k]) << k;
+                }
+            }
+            form.hide();
+        }
     }
 }
 

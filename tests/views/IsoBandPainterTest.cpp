@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <QImage>
 #include <QPainter>
 
@@ -149,7 +151,11 @@ TEST(IsoBandPainter, IsoEdgeOffset)
     struct Case {
         double length, level, a, b;
         int offset;
-    } cases[] = {{10, 5, 0, 10, 5}, {10, 5, 10, 0, 5}, {10, 2.5, 10, 0, 8}, {10, 2.5, 0, 10, 3}, {7, 1, 0, 2, 4}};
+    } cases[] = {{10, 5, 0, 10, 5}, {10, 5, 10, 0, 5}, {10, 2.5, 10, 0, 8}, {10, 2.5, 0, 10, 3}, {7, 1, 0, 2, 4},
+                 // Corners near the largest real, and equal corners: on the edge.
+                 {10, 0, -DBL_MAX, DBL_MAX, 5}, {10, 0, DBL_MAX, -DBL_MAX, 5},
+                 {10, DBL_MAX / 2, -DBL_MAX, DBL_MAX, 8}, {10, -DBL_MAX, -DBL_MAX, DBL_MAX, 0},
+                 {10, 1e308, 1e308, 1e308, 0}, {10, 5e-324, 0, 1e-323, 5}};
     for (const Case& c : cases)
         EXPECT_EQ(IsoEdgeOffset(c.length, c.level, c.a, c.b), c.offset) << c.length << " " << c.level;
 }
