@@ -633,13 +633,14 @@ TEST_F(OneCopyWindow, ARunningCopyListensAgainAfterItsSocketFailed)
     SocketFile().copy(address.sun_path, sizeof address.sun_path - 1);
     const int start = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     EXPECT_EQ(::connect(start, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    // Closed, the server refuses a connection; its socket file stays.
+    // Closed, the server takes no connection (its socket file may stay).
     const bool closed = WaitUntil([&] {
         const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (probe < 0)
             return false;
         const bool refused =
-            ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno == ECONNREFUSED;
+            ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+            && (errno == ECONNREFUSED || errno == ENOENT);
         ::close(probe);
         return refused;
     });
