@@ -494,23 +494,31 @@ InstanceLock::~InstanceLock()
     Release();
 }
 
+int InstanceLock::OpenAndLock()
+{
+    const int fd = OpenLockFile(path_);
+    if (fd < 0) {
+        error_ = errno;
+        return -1;
+    }
+    if (!LockWithoutWaiting(fd)) {
+        error_ = errno;
+        heldByOther_ = error_ == EWOULDBLOCK;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool InstanceLock::TryTake(const std::string& programFolder)
 {
     heldByOther_ = false;
     error_ = 0;
     if (fd_ >= 0)
         return true;
-    const int fd = OpenLockFile(path_);
-    if (fd < 0) {
-        error_ = errno;
+    const int fd = OpenAndLock();
+    if (fd < 0)
         return false;
-    }
-    if (!LockWithoutWaiting(fd)) {
-        error_ = errno;
-        heldByOther_ = error_ == EWOULDBLOCK;
-        ::close(fd);
-        return false;
-    }
     // The lock is ours: the file now names this program's folder.
     holder_.ProgramFolder = programFolder;
     holder_.SettingsStore.clear();
@@ -537,17 +545,9 @@ bool InstanceLock::TakeAgain()
         error_ = errno;
         return false;
     }
-    const int fd = OpenLockFile(path_);
-    if (fd < 0) {
-        error_ = errno;
+    const int fd = OpenAndLock();
+    if (fd < 0)
         return false;
-    }
-    if (!LockWithoutWaiting(fd)) {
-        error_ = errno;
-        heldByOther_ = error_ == EWOULDBLOCK;
-        ::close(fd);
-        return false;
-    }
     // The file that went is let go of; the new one tells who holds it.
     Release();
     WriteHolderText(fd, holder_);

@@ -130,6 +130,10 @@ public:
     static bool HeldElsewhere(const std::string& folder, const std::string& name, Holder& holder);
 
 private:
+    // The lock file opened (made where missing) and locked without waiting;
+    // -1 with error_ and heldByOther_ telling why not.
+    int OpenAndLock();
+
     std::string folder_;
     std::string path_;
     Holder holder_;
