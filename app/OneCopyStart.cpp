@@ -1,5 +1,6 @@
 #include "app/OneCopyStart.h"
 
+#include "app/SplashScreen.h"
 #include "app/Texts.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -41,10 +42,34 @@ void TellNoLock(const LockFailure& failure)
                         {failure.Path + ": " + SystemReasonPhrase(failure.Error, false)});
 }
 
+// A running copy of another version that cannot read what this start
+// hands over: said as it is, with what the user can do, and what this
+// start was to open.
+void TellOtherVersion(const std::string& version, const std::vector<std::string>& arguments)
+{
+    const std::string german =
+        (version.empty() ? std::string("KelmoTools l\xE4uft bereits, in einer fr\xFChreren Version als dieser (")
+                         : "KelmoTools l\xE4uft bereits, in der Version " + version + " (diese: ")
+        + ProgramFullVersion
+        + "). Jene Version kann nicht \xFC" "bernehmen, was dieser Start \xF6" "ffnen sollte. \xD6" "ffnen Sie es dort "
+          "\xFC" "ber das Men\xFC, oder beenden Sie das laufende Programm und starten Sie dann erneut.";
+    const std::string english =
+        (version.empty() ? std::string("KelmoTools is already running, in a version earlier than this one (")
+                         : "KelmoTools is already running, in version " + version + " (this one: ")
+        + ProgramFullVersion
+        + "). That version cannot take over what this start was to open. Open it there through the menu, or end "
+          "the running program and then start again.";
+    std::string named;
+    for (const std::string& argument : arguments)
+        named += (named.empty() ? "" : " ") + argument;
+    ShowMessage(german + (named.empty() ? "" : "\r\n" + named) + "\r\n\r\n" + english
+                + (named.empty() ? "" : "\r\n" + named));
+}
+
 } // namespace
 
-std::optional<int> ClaimOneCopy(const QStringList& arguments, const QString& workingFolder, uint32_t waitMs,
-                                std::unique_ptr<SingleInstance>& instance)
+std::optional<int> ClaimOneCopy(const std::vector<std::string>& arguments, const std::string& workingFolder,
+                                uint32_t waitMs, std::unique_ptr<SingleInstance>& instance)
 {
     instance.reset();
     HoldProgramFile(ProgramFilePath());
@@ -54,7 +79,7 @@ std::optional<int> ClaimOneCopy(const QStringList& arguments, const QString& wor
         TellNoLock(failure);
         return std::nullopt;
     }
-    instance = std::make_unique<SingleInstance>(lockFolder, kProgramName);
+    instance = std::make_unique<SingleInstance>(lockFolder, kProgramName, ProgramFullVersion);
     instance->CarryStartSettings(kStartOnlySettings);
     switch (instance->Claim(arguments, workingFolder, ExtractFilePath(ProgramFilePath()), waitMs)) {
     case SingleInstance::Start::First:
@@ -71,6 +96,9 @@ std::optional<int> ClaimOneCopy(const QStringList& arguments, const QString& wor
         return 0;
     case SingleInstance::Start::NoAnswer:
         TellInBothLanguages(kRunningCopySilentTextId, {}, {});
+        return 1;
+    case SingleInstance::Start::OtherVersion:
+        TellOtherVersion(instance->RunningVersion(), arguments);
         return 1;
     }
     return std::nullopt;

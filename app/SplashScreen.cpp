@@ -30,7 +30,6 @@ TSplashScreen* SplashScreen = nullptr;
 namespace {
 
 constexpr const char* kShortVersion = "3.25";
-constexpr const char* kFullVersion = "3.25.2";
 constexpr int kCloseTextId = 1005;
 constexpr int kVersionLabelTextId = 1238;
 // The room the labels keep from the form's edges.
@@ -196,7 +195,7 @@ void TSplashScreen::PrepareInfoView()
         SetFontSize(font, 8);
         label->setFont(font);
     }
-    SetCaption(Label0, kFullVersion);
+    SetCaption(Label0, ProgramFullVersion);
     SetCaption(Label1, GetText(kVersionLabelTextId));
 }
 

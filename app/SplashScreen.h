@@ -13,6 +13,9 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
+// The program's full version, as the info view shows it.
+inline constexpr const char* ProgramFullVersion = "3.25.2";
+
 class TSplashScreen : public QDialog {
 public:
     static constexpr int ClientWidth = 344;

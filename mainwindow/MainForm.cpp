@@ -98,11 +98,7 @@ CPortChoice ChosenMainPort()
 
 std::vector<std::string> CommandLineArguments()
 {
-    std::vector<std::string> arguments;
-    const QStringList all = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < all.size(); ++i)
-        arguments.push_back(QStringToFileName(all[i]));
-    return arguments;
+    return Application ? Application->Arguments() : std::vector<std::string>();
 }
 
 void Show(QAction* entry, bool visible = true)

@@ -57,6 +57,9 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     Application = this;
+    // Qt took its own options out of argv by now.
+    for (int i = 1; i < argc; ++i)
+        arguments_.push_back(FileNameToAnsi(argv[i]));
     InstallFontFaces();
     // The forms were laid out in pixels for this face and size; controls
     // without a font of their own take it.

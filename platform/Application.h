@@ -40,6 +40,12 @@ public:
     }
     QWidget* MainForm() const { return mainForm_; }
 
+    // The command line's arguments after the program's name (those of Qt's
+    // own taken out), as the system gave them: in the file-name form of
+    // FileNameToAnsi, so that a path opens whatever its bytes, not as text
+    // decoded as UTF-8, which garbles a name in the system's own encoding.
+    const std::vector<std::string>& Arguments() const { return arguments_; }
+
     // Title of the program: the caption of plain messages and of the
     // exception display.
     std::string Title() const;
@@ -76,6 +82,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    std::vector<std::string> arguments_;
     void AddForm(QWidget* form);
     void DeleteForms();
     bool eventFilter(QObject* watched, QEvent* event) override;

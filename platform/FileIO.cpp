@@ -499,6 +499,31 @@ int PutInPlace(const Staged& staged, const std::string& data, bool replace = tru
     return err;
 }
 
+} // namespace
+
+int ReplaceKeepingAccess(const std::string& nativeFile, const std::string& nativeTarget)
+{
+    Staged staged {nativeTarget, nativeFile};
+    std::string data;
+    struct stat target {};
+    if (::stat(nativeTarget.c_str(), &target) == 0) {
+        const int fd = ::open(nativeFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        staged.inPlace = !TakeOverAccess(fd, &target, nativeTarget);
+        struct stat own {};
+        bool cut = false;
+        const bool read = !staged.inPlace || (::fstat(fd, &own) == 0 && ReadFrom(fd, own, data, SIZE_MAX, SIZE_MAX, cut));
+        const int error = errno;
+        ::close(fd);
+        if (!read)
+            return error;
+    }
+    return PutInPlace(staged, data);
+}
+
+namespace {
+
 bool Failed(int err, std::string* errorText)
 {
     SetLastOSError(err);

@@ -63,6 +63,16 @@ bool WriteFileAtomic(const std::string& path, const std::string& data,
 bool WriteNewFile(const std::function<std::string(int)>& name, const std::string& data, std::string& path,
                   std::string* errorText = nullptr);
 
+// Puts the complete file nativeFile in the place of nativeTarget (file-system
+// names on one file system) as WriteFileAtomic puts its temporary file: the
+// file it replaces keeps who may read and write it (TakeOverAccess), and
+// where nativeFile cannot take that over (the old file is another user's,
+// or in a group this user is no member of), its content is written into
+// the old file itself and nativeFile goes. Without a file at nativeTarget,
+// nativeFile is renamed there. 0, or the error number (nativeFile is then
+// removed).
+int ReplaceKeepingAccess(const std::string& nativeFile, const std::string& nativeTarget);
+
 // Renames nativeFrom (a file or a folder) to nativeTo (file-system names)
 // only where nothing holds nativeTo, not even an empty folder: 0, EEXIST
 // when something does, or the system's reason.

@@ -43,6 +43,10 @@ constexpr char kTakenOtherSettings = 'S';
 constexpr char kConfirmed = 'C';
 // The length a null byte array writes: no message.
 constexpr quint32 kNullLength = 0xFFFFFFFFu;
+// The entries of a handed message that say which version sent it: the
+// program's version and the number of the exchange it speaks.
+const QString kVersionEntry = QStringLiteral("version=");
+const QString kExchangeEntry = QStringLiteral("exchange=");
 
 // The lock of this process's running copy, which DescribeRunningCopy
 // rewrites.
@@ -99,14 +103,12 @@ bool FitsSocketAddress(const QString& path)
     return static_cast<std::size_t>(path.toLocal8Bit().size()) < sizeof(sockaddr_un::sun_path);
 }
 
-// A local socket bound (listen) or connected to the socket file name in
-// folder, however long the folder's path is: the address goes through this
-// process's descriptor of the folder ("/proc/self/fd/N/name"), which the
-// system follows to the folder itself. A home whose path is too long for
-// the address then still keeps its socket where every start looks for it.
-// -1 when it could not be done (connect: nobody listens, or the queue is
-// full; the caller tries again).
-int SocketThroughFolder(const std::string& folder, const std::string& name, bool listen)
+// A local socket connected to the socket file name in folder, however long
+// the folder's path is: the address goes through this process's descriptor
+// of the folder ("/proc/self/fd/N/name"), which the system follows to the
+// folder itself. -1 when it could not be done (nobody listens, or the queue
+// is full; the caller tries again).
+int ConnectThroughFolder(const std::string& folder, const std::string& name)
 {
     const int folderFd = ::open(AnsiToFileName(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
@@ -119,11 +121,43 @@ int SocketThroughFolder(const std::string& folder, const std::string& name, bool
         fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd >= 0) {
         path.copy(address.sun_path, path.size());
-        const auto* raw = reinterpret_cast<const sockaddr*>(&address);
-        const bool done = listen ? ::bind(fd, raw, sizeof address) == 0 && ::chmod(path.c_str(), 0600) == 0
-                                       && ::listen(fd, SOMAXCONN) == 0
-                                 : ::connect(fd, raw, sizeof address) == 0;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::close(folderFd);
+    return fd;
+}
+
+// A listening local socket put in place as the socket file name in folder,
+// which it replaces in one step: it is bound under a name of this process
+// beside it (through the folder's descriptor, as above, so that a home too
+// long for a socket's address still keeps it where every start looks for
+// it), open to the user alone, then renamed over the socket file name. The
+// name it was bound under is gone then, so closing it never removes the
+// socket file, which may belong to another copy by then. Only the copy that
+// holds the lock does this. -1 when it could not be done.
+int ListenThroughFolder(const std::string& folder, const std::string& name)
+{
+    const int folderFd = ::open(AnsiToFileName(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return -1;
+    const std::string own = SocketFileName(name) + "." + std::to_string(::getpid());
+    const std::string path = "/proc/self/fd/" + std::to_string(folderFd) + "/" + own;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    int fd = -1;
+    if (path.size() < sizeof address.sun_path)
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd >= 0) {
+        ::unlinkat(folderFd, own.c_str(), 0); // left by an earlier process of this number
+        path.copy(address.sun_path, path.size());
+        const bool done = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+                          && ::chmod(path.c_str(), 0600) == 0 && ::listen(fd, SOMAXCONN) == 0
+                          && ::renameat(folderFd, own.c_str(), folderFd, SocketFileName(name).c_str()) == 0;
         if (!done) {
+            ::unlinkat(folderFd, own.c_str(), 0);
             ::close(fd);
             fd = -1;
         }
@@ -195,11 +229,28 @@ bool PrivateFolder(const std::string& path, mode_t mode)
     return true;
 }
 
-bool WriteHolderText(int fd, const std::string& programFolder, const std::string& settingsStore)
+// The folders on the way to path that are missing are made for the user
+// alone, the last one as PrivateFolder makes it. False with errno telling
+// why, failed the folder that could not be made.
+bool MakeLockFolder(const std::string& path, std::string& failed)
+{
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        if (::mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) {
+            failed = path.substr(0, slash);
+            return false;
+        }
+    }
+    failed = path;
+    return PrivateFolder(path, 0700);
+}
+
+bool WriteHolderText(int fd, const InstanceLock::Holder& holder)
 {
     // The lines are written over the old ones and the rest cut off: a reader
-    // in between reads whole lines of the one or the other.
-    const std::string text = programFolder + "\n" + settingsStore + "\n";
+    // in between reads whole lines of the one or the other. Readers that
+    // know fewer lines read the ones they know.
+    const std::string text = holder.ProgramFolder + "\n" + holder.SettingsStore + "\n" + holder.Version + "\n"
+                             + std::to_string(holder.Exchange) + "\n";
     return ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size())
            && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
 }
@@ -289,10 +340,11 @@ private:
         QDataStream fields(message_);
         QString workingFolder;
         QStringList arguments;
+        // What a later version sends behind the three fields is passed by.
         fields >> workingFolder >> arguments >> settings_;
-        if (fields.status() != QDataStream::Ok || !fields.atEnd())
+        if (fields.status() != QDataStream::Ok)
             return false;
-        workingFolder_ = FileNameToAnsi(workingFolder.toStdString());
+        workingFolder_ = QStringToFileName(workingFolder);
         for (const QString& argument : arguments)
             arguments_.push_back(QStringToFileName(argument));
         QByteArray().swap(message_);
@@ -344,15 +396,10 @@ std::string UserLockFolder(LockFailure* failure)
         return fail("~", ENOENT);
     // The folders on the way are made as the user's own, the last one for
     // the user alone.
-    const std::string local = home + "/.local";
-    const std::string state = local + "/state";
-    const std::string folder = state + "/Quendra";
-    for (const std::string& step : {local, state}) {
-        if (::mkdir(step.c_str(), 0700) != 0 && errno != EEXIST)
-            return fail(step, errno);
-    }
-    if (!PrivateFolder(folder, 0700))
-        return fail(folder, errno);
+    const std::string folder = home + "/.local/state/Quendra";
+    std::string failed;
+    if (!MakeLockFolder(folder, failed))
+        return fail(failed, errno);
     return FileNameToAnsi(folder);
 }
 
@@ -432,13 +479,35 @@ bool ProgramFileInUse(const std::string& programFile)
 // ---- InstanceLock ------------------------------------------------------------
 
 InstanceLock::InstanceLock(const std::string& folder, const std::string& name)
-    : path_(LockFilePath(folder, name))
+    : folder_(folder), path_(LockFilePath(folder, name))
 {
+}
+
+void InstanceLock::SetVersion(const std::string& version, int exchange)
+{
+    holder_.Version = version;
+    holder_.Exchange = exchange;
 }
 
 InstanceLock::~InstanceLock()
 {
     Release();
+}
+
+int InstanceLock::OpenAndLock()
+{
+    const int fd = OpenLockFile(path_);
+    if (fd < 0) {
+        error_ = errno;
+        return -1;
+    }
+    if (!LockWithoutWaiting(fd)) {
+        error_ = errno;
+        heldByOther_ = error_ == EWOULDBLOCK;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool InstanceLock::TryTake(const std::string& programFolder)
@@ -447,27 +516,51 @@ bool InstanceLock::TryTake(const std::string& programFolder)
     error_ = 0;
     if (fd_ >= 0)
         return true;
-    const int fd = OpenLockFile(path_);
-    if (fd < 0) {
-        error_ = errno;
+    const int fd = OpenAndLock();
+    if (fd < 0)
         return false;
-    }
-    if (!LockWithoutWaiting(fd)) {
-        error_ = errno;
-        heldByOther_ = error_ == EWOULDBLOCK;
-        ::close(fd);
-        return false;
-    }
     // The lock is ours: the file now names this program's folder.
-    WriteHolderText(fd, programFolder, "");
+    holder_.ProgramFolder = programFolder;
+    holder_.SettingsStore.clear();
+    WriteHolderText(fd, holder_);
+    fd_ = fd;
+    return true;
+}
+
+bool InstanceLock::StillHeld() const
+{
+    struct stat held {};
+    struct stat atPath {};
+    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && held.st_nlink > 0
+           && ::lstat(AnsiToFileName(path_).c_str(), &atPath) == 0 && atPath.st_dev == held.st_dev
+           && atPath.st_ino == held.st_ino;
+}
+
+bool InstanceLock::TakeAgain()
+{
+    heldByOther_ = false;
+    error_ = 0;
+    std::string failed;
+    if (!MakeLockFolder(AnsiToFileName(folder_), failed)) {
+        error_ = errno;
+        return false;
+    }
+    const int fd = OpenAndLock();
+    if (fd < 0)
+        return false;
+    // The file that went is let go of; the new one tells who holds it.
+    Release();
+    WriteHolderText(fd, holder_);
     fd_ = fd;
     return true;
 }
 
 void InstanceLock::Describe(const std::string& programFolder, const std::string& settingsStore)
 {
+    holder_.ProgramFolder = programFolder;
+    holder_.SettingsStore = settingsStore;
     if (fd_ >= 0)
-        WriteHolderText(fd_, programFolder, settingsStore);
+        WriteHolderText(fd_, holder_);
 }
 
 void InstanceLock::Release()
@@ -484,10 +577,18 @@ void InstanceLock::Release()
 bool InstanceLock::HeldElsewhere(const std::string& folder, const std::string& name, std::string* holderFolder,
                                  std::string* holderStore)
 {
-    for (std::string* text : {holderFolder, holderStore}) {
-        if (text)
-            text->clear();
-    }
+    Holder holder;
+    const bool held = HeldElsewhere(folder, name, holder);
+    if (holderFolder)
+        *holderFolder = holder.ProgramFolder;
+    if (holderStore)
+        *holderStore = holder.SettingsStore;
+    return held;
+}
+
+bool InstanceLock::HeldElsewhere(const std::string& folder, const std::string& name, Holder& holder)
+{
+    holder = Holder {};
     const std::string path = LockFilePath(folder, name);
     // Opened the guarded way: a named pipe under the lock file's name would
     // hold the open for ever.
@@ -503,22 +604,22 @@ bool InstanceLock::HeldElsewhere(const std::string& folder, const std::string& n
         result = ::flock(fd, LOCK_SH | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     const bool held = result != 0 && errno == EWOULDBLOCK;
-    if (held && (holderFolder || holderStore)) {
+    if (held) {
         char buffer[8192];
         const ssize_t count = ::pread(fd, buffer, sizeof buffer, 0);
-        if (count > 0) {
-            // Only whole lines count: the first names the folder, the second
-            // the settings store.
-            const std::string text(buffer, static_cast<std::size_t>(count));
-            const std::size_t first = text.find('\n');
-            if (first != std::string::npos) {
-                if (holderFolder)
-                    *holderFolder = text.substr(0, first);
-                const std::size_t second = text.find('\n', first + 1);
-                if (holderStore && second != std::string::npos)
-                    *holderStore = text.substr(first + 1, second - first - 1);
-            }
+        // Only whole lines count: the program folder, the settings store,
+        // the version and the exchange; a copy that wrote fewer is earlier.
+        std::string text(buffer, static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+        std::vector<std::string> lines;
+        for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n')) {
+            lines.push_back(text.substr(0, end));
+            text.erase(0, end + 1);
         }
+        lines.resize(std::max<std::size_t>(lines.size(), 4));
+        holder.ProgramFolder = lines[0];
+        holder.SettingsStore = lines[1];
+        holder.Version = lines[2];
+        holder.Exchange = std::max(1, std::atoi(lines[3].c_str()));
     }
     ::close(fd); // also lets go of the shared lock taken just now
     return held;
@@ -526,9 +627,10 @@ bool InstanceLock::HeldElsewhere(const std::string& folder, const std::string& n
 
 // ---- SingleInstance ----------------------------------------------------------
 
-SingleInstance::SingleInstance(const std::string& folder, const std::string& name)
-    : folder_(folder), name_(name), lock_(folder, name)
+SingleInstance::SingleInstance(const std::string& folder, const std::string& name, const std::string& version)
+    : folder_(folder), name_(name), version_(version), lock_(folder, name)
 {
+    lock_.SetVersion(version, Exchange);
 }
 
 SingleInstance::~SingleInstance()
@@ -537,6 +639,9 @@ SingleInstance::~SingleInstance()
         runningCopyLock = nullptr;
     listenCheck_.reset();
     // The connections go with the server, while this object still counts them.
+    // Its socket file goes too, while the lock says it is this copy's.
+    if (server_ && lock_.StillHeld() && Listening())
+        ::unlink(AnsiToFileName(folder_ + "/" + name_ + ".socket").c_str());
     if (server_)
         server_->close();
     delete server_;
@@ -570,7 +675,7 @@ bool SingleInstance::DiffersFromOwnSettings(const QStringList& carried) const
     return false;
 }
 
-SingleInstance::Start SingleInstance::Claim(const QStringList& arguments, const QString& workingFolder,
+SingleInstance::Start SingleInstance::Claim(const std::vector<std::string>& arguments, const std::string& workingFolder,
                                             const std::string& programFolder, uint32_t waitMs)
 {
     const uint64_t end = TickMs() + waitMs;
@@ -590,8 +695,18 @@ SingleInstance::Start SingleInstance::Claim(const QStringList& arguments, const 
             failure_ = lock_.Failure();
             return Start::Unguarded;
         }
-        if (HandOver(arguments, workingFolder, end))
+        const Delivery handed = HandOver(arguments, workingFolder, end);
+        if (handed == Delivery::Taken)
             return Start::HandedOver;
+        // A copy that speaks another exchange and closed the connection
+        // without an answer cannot read this start's message: waiting on
+        // would not change that.
+        InstanceLock::Holder holder;
+        if (handed == Delivery::Dropped && InstanceLock::HeldElsewhere(folder_, name_, holder)
+            && holder.Exchange != Exchange) {
+            runningVersion_ = holder.Version;
+            return Start::OtherVersion;
+        }
         if (TickMs() >= end)
             return Start::NoAnswer;
         SleepMs(kRetryPauseMs);
@@ -606,20 +721,14 @@ bool SingleInstance::Listen()
         connect(server_, &QLocalServer::newConnection, this, [this] { TakeConnection(); });
     }
     // The same server listens again, so the connections it holds stay.
+    // Closing removes only the name it was bound under, which is gone.
     server_->close();
-    // Any socket file left here belongs to this copy or to one that has
-    // ended: the lock is ours.
-    const QString path = SocketPath(folder_, name_);
-    QLocalServer::removeServer(path);
-    bool listening = false;
-    if (FitsSocketAddress(path)) {
-        listening = server_->listen(path);
-    } else {
-        const int fd = SocketThroughFolder(folder_, name_, true);
-        listening = fd >= 0 && server_->listen(fd);
-        if (!listening && fd >= 0)
-            ::close(fd);
-    }
+    // The socket file is replaced in one step; any socket file there
+    // belongs to this copy or to one that has ended: the lock is ours.
+    const int fd = ListenThroughFolder(folder_, name_);
+    bool listening = fd >= 0 && server_->listen(fd);
+    if (!listening && fd >= 0)
+        ::close(fd);
     if (listening && !SocketFileIdentity(folder_, name_, socketDevice_, socketInode_)) {
         server_->close();
         listening = false;
@@ -637,32 +746,57 @@ bool SingleInstance::Listening() const
 
 void SingleInstance::CheckListening()
 {
-    if (!Listening())
+    // The lock folder cleaned away while this copy runs: the lock is made
+    // again, or, where a later start took it meanwhile, that start is the
+    // running copy now and this one steps back.
+    if (!lock_.StillHeld() && !lock_.TakeAgain()) {
+        if (lock_.HeldByOther())
+            return StepBack();
+    } else if (!Listening()) {
         Listen();
+    }
     listenCheck_->Start(ListenCheckMs);
 }
 
-bool SingleInstance::HandOver(const QStringList& arguments, const QString& workingFolder, uint64_t endMs)
+void SingleInstance::StepBack()
+{
+    if (runningCopyLock == &lock_)
+        runningCopyLock = nullptr;
+    // Its socket was bound under a name that is gone, so closing it leaves
+    // the other copy's socket file as it is.
+    if (server_)
+        server_->close();
+    lock_.Release();
+}
+
+SingleInstance::Delivery SingleInstance::HandOver(const std::vector<std::string>& arguments,
+                                                const std::string& workingFolder, uint64_t endMs)
 {
     QLocalSocket socket;
     const QString path = SocketPath(folder_, name_);
     if (FitsSocketAddress(path)) {
         socket.connectToServer(path);
         if (!socket.waitForConnected(kConnectMs))
-            return false;
+            return Delivery::NotTaken;
     } else {
-        const int fd = SocketThroughFolder(folder_, name_, false);
+        const int fd = ConnectThroughFolder(folder_, name_);
         if (fd < 0)
-            return false;
+            return Delivery::NotTaken;
         if (!socket.setSocketDescriptor(fd)) {
             ::close(fd);
-            return false;
+            return Delivery::NotTaken;
         }
     }
+    QStringList handedArguments;
+    for (const std::string& argument : arguments)
+        handedArguments.append(FileNameToQString(argument));
+    QStringList entries = startSettings_;
+    entries.append(kVersionEntry + QString::fromStdString(version_));
+    entries.append(kExchangeEntry + QString::number(Exchange));
     QByteArray message;
     {
         QDataStream out(&message, QIODevice::WriteOnly);
-        out << workingFolder << arguments << startSettings_;
+        out << FileNameToQString(workingFolder) << handedArguments << entries;
     }
     QByteArray framed;
     {
@@ -671,33 +805,36 @@ bool SingleInstance::HandOver(const QStringList& arguments, const QString& worki
     }
     socket.write(framed);
     if (!socket.waitForBytesWritten(kAnswerMs))
-        return false;
+        return Delivery::NotTaken;
     // One message per start: a running copy that is stalled reads it when it
     // runs again, so this connection is waited on to the end of the wait
     // rather than the message sent anew. A copy that ended meanwhile closes
-    // it, and the lock is free to take.
+    // it, and the lock is free to take; one that could not read it closes
+    // it too.
     while (socket.bytesAvailable() < 1) {
-        if (socket.state() != QLocalSocket::ConnectedState || TickMs() >= endMs)
-            return false;
+        if (socket.state() != QLocalSocket::ConnectedState)
+            return Delivery::Dropped;
+        if (TickMs() >= endMs)
+            return Delivery::NotTaken;
         socket.waitForReadyRead(kAnswerStepMs);
     }
     char answer = 0;
     if (!socket.getChar(&answer) || (answer != kTaken && answer != kTakenOtherSettings))
-        return false;
+        return Delivery::NotTaken;
     // Past the wait, this start has said (or is about to say) that it was
     // not taken: the running copy must not open it then.
     if (TickMs() > endMs)
-        return false;
+        return Delivery::NotTaken;
     // The confirmation decides: once it is on its way, the running copy
     // opens the command line and this start ends as handed over.
     if (!socket.putChar(kConfirmed) || !socket.waitForBytesWritten(kAnswerMs))
-        return false;
+        return Delivery::NotTaken;
     notApplied_.clear();
     if (answer == kTakenOtherSettings) {
         for (const QString& setting : startSettings_)
             notApplied_.push_back(FileNameToAnsi(setting.toLocal8Bit().toStdString()));
     }
-    return true;
+    return Delivery::Taken;
 }
 
 void SingleInstance::TakeConnection()

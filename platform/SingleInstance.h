@@ -9,7 +9,22 @@
 // The lock file names the program folder and the settings store of the copy
 // that holds it, so that another program (the uninstaller) can tell whether
 // a copy that writes a given installation's record runs, and can hold the
-// lock itself while it removes one.
+// lock itself while it removes one; then its version and the hand-over
+// exchange it speaks, so that a later start of another version can tell
+// the user what runs.
+//
+// The handed message: a QDataStream (Qt 6) framed by its length, of three
+// fields: the working folder, the arguments (both in the form
+// FileNameToQString gives a file name, which QStringToFileName reads back
+// to the very bytes the system gave) and a list of "NAME=value" entries:
+// the start settings it carries, "version=" the program's version and
+// "exchange=" the number of the exchange (SingleInstance::Exchange). A
+// reader takes the entries it knows, passes by the others and reads
+// nothing behind the three fields, so a later version adds what it needs
+// as entries (or behind the three fields, which every copy since exchange
+// 2 passes by) and is still understood. The copy before exchange 2 read
+// exactly these three fields and ignores entries it does not know, so it
+// takes this message too.
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -70,6 +85,14 @@ bool ProgramFileInUse(const std::string& programFile);
 // the process ends.
 class InstanceLock {
 public:
+    // What the lock file tells of the copy that holds it.
+    struct Holder {
+        std::string ProgramFolder;
+        std::string SettingsStore; // empty until it wrote one
+        std::string Version;       // empty: a copy earlier than exchange 2, which names none
+        int Exchange = 1;          // the hand-over exchange it speaks
+    };
+
     // The lock of program name in folder (full path of the lock file:
     // folder/name.lock).
     InstanceLock(const std::string& folder, const std::string& name);
@@ -78,8 +101,18 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     // Takes the lock when no other process holds it; programFolder is
-    // written into the lock file for those who ask who holds it.
+    // written into the lock file for those who ask who holds it, with the
+    // version given here (see Holder).
     bool TryTake(const std::string& programFolder);
+    void SetVersion(const std::string& version, int exchange);
+    // While held: whether the lock file at the lock's path is still the one
+    // this process holds (a clean-up may have removed the lock folder, or
+    // the file in it, while the copy runs).
+    bool StillHeld() const;
+    // Where it is not: makes the folder and the lock file again and takes
+    // the lock there, unless another process holds that lock by now, which
+    // HeldByOther then tells; nothing changes then.
+    bool TakeAgain();
     // While held: the lock file names programFolder and settingsStore now.
     void Describe(const std::string& programFolder, const std::string& settingsStore);
     // After a failed TryTake: whether another process holds the lock (false
@@ -96,9 +129,17 @@ public:
     // settings store it wrote (empty when it wrote none yet).
     static bool HeldElsewhere(const std::string& folder, const std::string& name, std::string* holderFolder = nullptr,
                               std::string* holderStore = nullptr);
+    // Whether another process holds the lock, with what it wrote in holder.
+    static bool HeldElsewhere(const std::string& folder, const std::string& name, Holder& holder);
 
 private:
+    // The lock file opened (made where missing) and locked without waiting;
+    // -1 with error_ and heldByOther_ telling why not.
+    int OpenAndLock();
+
+    std::string folder_;
     std::string path_;
+    Holder holder_;
     int fd_ = -1;
     bool heldByOther_ = false;
     int error_ = 0;
@@ -112,20 +153,31 @@ public:
                     // runs without one, as it would without the lock
         HandedOver, // a running copy took the command line; this start ends
         NoAnswer,   // a copy holds the lock but took nothing within the wait
+        OtherVersion, // a copy of another version holds the lock and closed
+                      // the connection without taking the command line
+                      // (RunningVersion tells which); this start ends
     };
+    // The hand-over exchange this program speaks (see the message above).
+    static constexpr int Exchange = 2;
 
-    SingleInstance(const std::string& folder, const std::string& name);
+    // version: the program's version, which the lock file and the handed
+    // message carry.
+    SingleInstance(const std::string& folder, const std::string& name, const std::string& version = {});
     ~SingleInstance() override;
 
-    // Takes the lock, or hands arguments and workingFolder to the copy that
+    // Takes the lock, or hands arguments and workingFolder (as the system
+    // gave them, in the file-name form of FileNameToAnsi) to the copy that
     // holds it. Tries again until waitMs of the clock have passed, since a
     // copy that has just taken the lock may not listen yet, and a copy that
     // ends meanwhile leaves the lock free. The running copy opens a command
     // line only once this start has confirmed that it counts as taken, so
     // a start that gives up (NoAnswer) has its command line opened never,
     // and one that handed over has it opened once.
-    Start Claim(const QStringList& arguments, const QString& workingFolder, const std::string& programFolder,
-                uint32_t waitMs);
+    Start Claim(const std::vector<std::string>& arguments, const std::string& workingFolder,
+                const std::string& programFolder, uint32_t waitMs);
+    // After OtherVersion: the version the running copy's lock names (empty
+    // when it names none: a version before exchange 2).
+    const std::string& RunningVersion() const { return runningVersion_; }
     // After Unguarded: the folder or file that could not be made, and why.
     const LockFailure& Failure() const { return failure_; }
 
@@ -155,9 +207,12 @@ public:
     // one more is closed as it comes, so that a process that opens
     // connections without end never takes all of the copy's files.
     static constexpr int MostConnections = 32;
-    // How often the running copy looks whether it still listens (its socket
-    // may have failed when it started, on a full disk, or closed when the
-    // process had no file left to accept with) and listens again.
+    // How often the running copy looks whether it still holds its lock and
+    // still listens (its socket may have failed when it started, on a full
+    // disk, or closed when the process had no file left to accept with; its
+    // lock folder may have been cleaned away) and makes them again, or,
+    // where another copy took the lock meanwhile, steps back: it no longer
+    // listens and leaves that copy's socket alone.
     static constexpr uint32_t ListenCheckMs = 1000;
 
 private:
@@ -169,7 +224,10 @@ private:
     // Whether the socket listens and its file is still the one it listens on.
     bool Listening() const;
     void CheckListening();
-    bool HandOver(const QStringList& arguments, const QString& workingFolder, uint64_t endMs);
+    enum class Delivery { Taken, NotTaken, Dropped };
+    Delivery HandOver(const std::vector<std::string>& arguments, const std::string& workingFolder, uint64_t endMs);
+    // Where the lock is not this copy's any more: stops listening.
+    void StepBack();
     void Take(std::string workingFolder, std::vector<std::string> arguments);
     void TakeConnection();
     void Deliver();
@@ -179,6 +237,8 @@ private:
 
     std::string folder_;
     std::string name_;
+    std::string version_;
+    std::string runningVersion_;
     InstanceLock lock_;
     LockFailure failure_;
     QLocalServer* server_ = nullptr;

@@ -69,6 +69,9 @@ public:
     int PageCount = 1;
     bool Modified = true;
     std::string Folder;
+    // After a failed Load: the system's reason (errno) why root.rpt could
+    // not be read; 0 when it is missing or not a report's.
+    int ReadError = 0;
     // After a save: the former folder, kept because it still holds files
     // that are not the report's own or files that could not be deleted
     // (empty when none was kept).
@@ -88,13 +91,26 @@ public:
     // FolderIsLink: the report folder is a symbolic link; a save would swap
     // the link for a folder and leave the folder it leads to behind, so
     // nothing is written. FolderGone: the folder this report read or wrote
-    // was renamed or removed since; nothing is written. FolderRenamedToName:
+    // was renamed or removed since and is not to be found (ProblemPath the
+    // folder that went); nothing is written. FolderRenamed: that folder was
+    // renamed since, and ProblemPath is where it lies now (the one folder
+    // beside it of the same report number); nothing is written.
+    // FolderRenamedToName:
     // that folder is gone and a report folder of the name this save wanted
     // stands in its place (another copy renamed the report to the same name);
     // ProblemPath is that folder, nothing is written. NotStored: the new
     // state could not be written completely (ProblemPath the folder it was
     // meant for); the report folder stays as it was.
-    enum class SaveProblem { None, NotWritten, ChangedOnDisk, FolderIsLink, FolderGone, FolderRenamedToName, NotStored };
+    enum class SaveProblem {
+        None,
+        NotWritten,
+        ChangedOnDisk,
+        FolderIsLink,
+        FolderGone,
+        FolderRenamed,
+        FolderRenamedToName,
+        NotStored
+    };
     SaveProblem Problem = SaveProblem::None;
     std::string ProblemPath;
 

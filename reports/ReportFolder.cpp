@@ -119,14 +119,15 @@ void RemoveOwnFiles(const std::string& folder, const std::set<std::string>& keep
             ::unlink((NativePath(folder) + "/" + entry.name).c_str());
 }
 
-// A rename of one of the report's files over its former file; a failure
-// leaves the system's reason for the message.
-bool Rename(const std::string& from, const std::string& to)
+// One of the report's files put over its former file, which keeps who may
+// read and write it; a failure leaves the system's reason for the message.
+bool Replace(const std::string& from, const std::string& to)
 {
-    if (::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0)
-        return true;
-    SetLastOSError(errno);
-    return false;
+    if (const int error = ReplaceKeepingAccess(NativePath(from), NativePath(to))) {
+        SetLastOSError(error);
+        return false;
+    }
+    return true;
 }
 
 // Gives the file or folder from the name to only where nothing holds it: a
@@ -143,24 +144,33 @@ bool TakeName(const std::string& from, const std::string& to)
 }
 
 // A file the save replaces or deletes whose owner took the write permission
-// away (empty when there is none).
-std::string ReadOnlyAmong(const std::string& folder, const std::set<std::string>& files)
+// away, or one of those it writes into (inPlace) that this user may not
+// write, as such a project file is not written over; the reason is left in
+// GetLastOSError. Empty when there is none.
+std::string NotReplaceableAmong(const std::string& folder, const std::set<std::string>& files,
+                                const std::set<std::string>& inPlace)
 {
     for (const std::string& name : files) {
         const std::string path = AddTrailingBackslash(folder) + name;
         struct stat st;
-        if (::lstat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+        if (::lstat(NativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const int refused = !(st.st_mode & S_IWUSR) ? EACCES : inPlace.count(name) ? MayReplace(NativePath(path), st) : 0;
+        if (refused) {
+            SetLastOSError(refused);
             return path;
+        }
     }
     return {};
 }
 
-// Gives the folder at path the owner (where this user may), group,
-// permissions, access list and default access list of the folder replaced
-// (replacedStatus its status); whether it has all of them now.
+// Gives the file or folder at path the owner (where this user may), group,
+// permissions, access list and (a folder) default access list of the one
+// replaced (replacedStatus its status); whether it has all of them now.
 bool KeepAccessOf(const std::string& replaced, const struct stat& replacedStatus, const std::string& path)
 {
-    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(NativePath(path).c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (S_ISDIR(replacedStatus.st_mode) ? O_DIRECTORY : 0));
     if (fd < 0)
         return false;
     const bool kept = TakeOverAccess(fd, &replacedStatus, NativePath(replaced));
@@ -219,6 +229,34 @@ bool ReadDate(const std::string& text, const FileStamp& rootStamp, TDateTime& va
     return TryStoredStrToDateTime(text, value) || TryStrToDateTime(text, value);
 }
 
+// The folder a report folder was renamed to by another user or program:
+// the one sibling that holds a report under the same number
+// ("Report0001_" and another name); empty when there is none, or more
+// than one.
+std::string RenamedReportFolder(const std::string& folder)
+{
+    const std::string component = ExtractFileName(folder);
+    const std::size_t bar = component.find('_');
+    const bool numbered = bar == 10 && component.rfind("Report", 0) == 0
+                          && std::all_of(component.begin() + 6, component.begin() + 10,
+                                         [](char c) { return c >= '0' && c <= '9'; });
+    if (!numbered)
+        return {};
+    const std::string prefix = component.substr(0, bar + 1);
+    std::string found;
+    for (const FolderEntry& entry : Entries(ExtractFilePath(folder))) {
+        const std::string name = FileNameToAnsi(entry.name);
+        const std::string path = ExtractFilePath(folder) + name;
+        if (name == component || name.rfind(prefix, 0) != 0 || !DirectoryExists(path)
+            || !FileExists(AddTrailingBackslash(path) + CReport::RootFileName))
+            continue;
+        if (!found.empty())
+            return {};
+        found = path;
+    }
+    return found;
+}
+
 std::string Joined(const std::vector<long long>& values)
 {
     std::string line;
@@ -236,17 +274,25 @@ bool CReport::Load(const std::string& folder, const ReportChangeCallback& change
         Folder.pop_back();
     const std::string base = AddTrailingBackslash(Folder);
     TStringList lines;
+    ReadError = 0;
     // An index far beyond what 9999 element lines take is no report's: it
-    // is refused as damaged rather than read into memory whole.
+    // is refused as damaged rather than read into memory whole. One that is
+    // there but cannot be read is not damaged: the system says why.
     struct stat rootStatus {};
-    if (!FileExists(base + RootFileName) || ::stat(NativePath(base + RootFileName).c_str(), &rootStatus) != 0
-        || rootStatus.st_size > MaxRootBytes)
+    if (::stat(NativePath(base + RootFileName).c_str(), &rootStatus) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            ReadError = errno;
+        return false;
+    }
+    if (!FileExists(base + RootFileName) || rootStatus.st_size > MaxRootBytes)
         return false;
     FileStamp rootStamp;
     try {
         std::string bytes;
-        if (!ReadWholeFile(base + RootFileName, bytes))
+        if (!ReadWholeFile(base + RootFileName, bytes)) {
+            ReadError = errno;
             return false;
+        }
         rootStamp = StampFile(base + RootFileName, bytes);
         lines.SetText(bytes);
         if (lines.Count() < 4)
@@ -370,8 +416,11 @@ bool CReport::Save()
     // renamed by the other one: the name belongs to it now.
     if (!folderExists && Known.folder == folder && !Known.files.empty()) {
         const bool renamedToName = newPathTaken && FileExists(AddTrailingBackslash(newPath) + RootFileName);
-        Problem = renamedToName ? SaveProblem::FolderRenamedToName : SaveProblem::FolderGone;
-        ProblemPath = renamedToName ? newPath : folder;
+        const std::string renamed = renamedToName ? newPath : RenamedReportFolder(folder);
+        Problem = renamedToName ? SaveProblem::FolderRenamedToName
+                  : renamed.empty() ? SaveProblem::FolderGone
+                                    : SaveProblem::FolderRenamed;
+        ProblemPath = renamed.empty() ? folder : renamed;
         return false;
     }
     if (newPathTaken) {
@@ -506,19 +555,45 @@ bool CReport::Save()
     if (!root.SaveToFile(AddTrailingBackslash(buffer) + RootFileName))
         return notStored();
 
+    // Each file keeps who may read and write the file of its name that it
+    // replaces, as a project file does; a file new to the report gets those
+    // of its root.rpt, so that all who share the report can read it. Where
+    // a replaced file is another user's, the new one cannot take it over:
+    // its content then goes into that file itself.
+    std::set<std::string> inPlace;
+    if (folderExists) {
+        const std::string index = AddTrailingBackslash(folder) + RootFileName;
+        struct stat indexStatus {};
+        const bool indexRead = ::lstat(NativePath(index).c_str(), &indexStatus) == 0 && S_ISREG(indexStatus.st_mode);
+        for (const std::string& name : written) {
+            const std::string old = AddTrailingBackslash(folder) + name;
+            struct stat oldStatus {};
+            const bool replaces = ::lstat(NativePath(old).c_str(), &oldStatus) == 0 && S_ISREG(oldStatus.st_mode);
+            if (replaces || indexRead) {
+                const bool kept = KeepAccessOf(replaces ? old : index, replaces ? oldStatus : indexStatus,
+                                               AddTrailingBackslash(buffer) + name);
+                if (replaces && !kept)
+                    inPlace.insert(name);
+            }
+        }
+    }
+
     // The report's files go into the report folder itself, one by one,
     // where it holds files of others, which stay where they are, or where
     // the buffer could not take who may read and write it; otherwise the
     // buffer takes its place.
-    const bool intoFolder = folderExists && (!accessKept || (newPath == folder && !HoldsOnly(folder, known)));
-    // A file its owner made read-only is neither replaced nor deleted, as a
-    // read-only project file is not written over.
+    const bool intoFolder =
+        folderExists && (!accessKept || !inPlace.empty() || (newPath == folder && !HoldsOnly(folder, known)));
+    // A file this user may not replace is neither replaced nor deleted, as
+    // such a project file is not written over.
     std::set<std::string> touched = known;
     if (newPath == folder || intoFolder)
         touched.insert(written.begin(), written.end());
-    if (const std::string locked = ReadOnlyAmong(folder, touched); folderExists && !locked.empty()) {
+    if (const std::string locked = folderExists ? NotReplaceableAmong(folder, touched, inPlace) : std::string();
+        !locked.empty()) {
+        const int reason = GetLastOSError();
         fail();
-        SetLastOSError(EACCES);
+        SetLastOSError(reason);
         ProblemPath = locked;
         return false;
     }
@@ -579,7 +654,7 @@ bool CReport::Save()
         // or wrote is another's: the save takes that name only where it is
         // free, and says so before anything changes where it is not.
         auto put = [&](const std::string& name) {
-            return known.count(name) ? Rename(source + name, target + name) : TakeName(source + name, target + name);
+            return known.count(name) ? Replace(source + name, target + name) : TakeName(source + name, target + name);
         };
         for (const std::string& name : written)
             if (!known.count(name) && PathTaken(target + name)) {

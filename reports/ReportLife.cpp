@@ -3,9 +3,11 @@
 // questions that closing asks.
 #include "reports/ReportPart.h"
 #include "reports/ReportTextIds.h"
+#include "reports/SystemReason.h"
 
 #include "app/Optionen.h"
 #include "modules/CControlBoxForm.h"
+#include "modules/FolderHelpers.h"
 #include "platform/BusyControl.h"
 #include "platform/Application.h"
 #include "platform/Cp1252.h"
@@ -39,6 +41,19 @@ bool CReportPart::ReportElementChanged()
     return true;
 }
 
+void CReportPart::TellReportNotOpened(const CReport& report) const
+{
+    if (!report.ReadError) {
+        MessageBox(Optionen->GetText(ReportTextId::ReportNotOpened), "");
+        return;
+    }
+    SetLastOSError(report.ReadError);
+    MessageBox(LanguageText("Der Report konnte nicht ge\xF6" "ffnet werden, denn seine Datei ist nicht lesbar:",
+                            "The report could not be opened, since its file cannot be read:")
+                   + "\r\n" + AddTrailingBackslash(report.Folder) + CReport::RootFileName + ReasonLine(),
+               "");
+}
+
 bool CReportPart::OpenReport(const std::string& folder)
 {
     if (CurrentReport) {
@@ -52,7 +67,7 @@ bool CReportPart::OpenReport(const std::string& folder)
     const ReportChangeCallback changed = [this](int) { return ReportElementChanged(); };
     CurrentReport = std::make_unique<CReport>(changed);
     if (!CurrentReport->Load(folder, changed)) {
-        MessageBox(Optionen->GetText(ReportTextId::ReportNotOpened), "");
+        TellReportNotOpened(*CurrentReport);
         // Nothing was read: there is nothing to import or save, and saving
         // would put an empty report over the damaged one.
         CurrentReport->Folder.clear();
@@ -236,7 +251,7 @@ bool CReportPart::ReloadReport()
     const ReportChangeCallback changed = [this](int) { return ReportElementChanged(); };
     auto fresh = std::make_unique<CReport>(changed);
     if (!fresh->Load(folder, changed)) {
-        MessageBox(Optionen->GetText(ReportTextId::ReportNotOpened), "");
+        TellReportNotOpened(*fresh);
         Button_CloseReportClick(nullptr);
         return false;
     }

@@ -132,6 +132,9 @@ public:
     // Says what of the open report's former state its save could not
     // remove, with the system's reason; nothing when all went.
     void TellFormerStateLeft() const;
+    // Why a report could not be opened: a root.rpt that cannot be read is
+    // named with the system's reason, any other one is said to be damaged.
+    void TellReportNotOpened(const CReport& report) const;
     // Says that a print did not reach the printer, with its reason (a queue
     // refusing it, a printer gone, a print server that does not answer), or
     // that the pages it sent wait in a stopped queue.

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -234,12 +235,19 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
                        "it without saving and open it again.")
                + "\r\n" + report.ProblemPath;
         break;
+    case CReport::SaveProblem::FolderRenamed:
+        text = LanguageText("Der Report wurde nicht gespeichert: ein anderer Benutzer oder ein anderes Programm hat sein "
+                            "Verzeichnis umbenannt, seit er ge\xF6" "ffnet oder gespeichert wurde. Schlie\xDF" "en Sie "
+                            "ihn ohne zu speichern und \xF6" "ffnen Sie ihn dort, wo er jetzt liegt:",
+                            "The report was not saved: another user or program renamed its folder since it was opened "
+                            "or saved. Close it without saving and open it where it lies now:")
+               + "\r\n" + report.ProblemPath;
+        break;
     case CReport::SaveProblem::FolderGone:
         text = LanguageText("Der Report wurde nicht gespeichert: sein Verzeichnis wurde umbenannt oder entfernt, seit er "
-                       "ge\xF6" "ffnet oder gespeichert wurde. Schlie\xDF" "en Sie ihn ohne zu speichern und "
-                       "\xF6" "ffnen Sie ihn dort, wo er jetzt liegt.",
-                       "The report was not saved: its folder was renamed or removed since it was opened or saved. "
-                       "Close it without saving and open it where it lies now.")
+                            "ge\xF6" "ffnet oder gespeichert wurde, und ist nicht mehr zu finden:",
+                            "The report was not saved: its folder was renamed or removed since it was opened or saved, "
+                            "and it cannot be found any more:")
                + "\r\n" + report.ProblemPath;
         break;
     case CReport::SaveProblem::FolderRenamedToName:
@@ -271,10 +279,20 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
 void CReportPart::TellFormerStateLeft() const
 {
     const CReport& report = *CurrentReport;
-    if (report.LeftBehind.empty())
+    // The former folder that stays for files that were not the report's
+    // (the user's own beside it) is named too, unless what is named of it
+    // already says where it is.
+    std::vector<std::string> left = report.LeftBehind;
+    const std::string inside = AddTrailingBackslash(report.KeptFolder);
+    if (!report.KeptFolder.empty()
+        && std::none_of(left.begin(), left.end(), [&](const std::string& path) {
+               return path == report.KeptFolder || path.rfind(inside, 0) == 0;
+           }))
+        left.push_back(report.KeptFolder);
+    if (left.empty())
         return;
     std::string text = Optionen->GetText(ReportTextId::FormerStateLeft);
-    for (const std::string& path : report.LeftBehind)
+    for (const std::string& path : left)
         text += "\r\n" + path;
     const std::string reason = SystemReasonText(report.LeftBehindReason, GermanInterface());
     MessageBox(reason.empty() ? text : text + "\r\n" + reason, "");

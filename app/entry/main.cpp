@@ -12,6 +12,7 @@
 #include "devicesetup/CalibrationSet.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
+#include "platform/Files.h"
 #include "platform/Locale.h"
 #include "platform/SingleInstance.h"
 #include "recording/MonitorControlForm.h"
@@ -20,7 +21,6 @@
 #include "views/FarbOptionForm.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 
 #include <memory>
@@ -32,11 +32,10 @@ int main(int argc, char** argv)
     // One running copy per user, whatever the login: a second start hands
     // its command line to the running copy, which opens it and comes to the
     // front, and ends before it reads or writes any setting.
-    QStringList arguments = QCoreApplication::arguments();
-    if (!arguments.isEmpty())
-        arguments.removeFirst();
+    // The arguments and the working folder go over as the system's bytes.
     std::unique_ptr<SingleInstance> instance;
-    if (const std::optional<int> exitCode = ClaimOneCopy(arguments, QDir::currentPath(), HandOverWaitMs, instance))
+    if (const std::optional<int> exitCode =
+            ClaimOneCopy(application.Arguments(), GetCurrentDir(), HandOverWaitMs, instance))
         return *exitCode;
 
     // Every window of the program, the splash screen and the dialogs too,

@@ -214,7 +214,7 @@ TEST_F(FirstRunTest, TheUninstallOfACopiedInstallationWaitsForTheProgramAndTakes
     // The running copy's lock, taken in the start folder as the program entry
     // takes it.
     std::optional<SingleInstance> running(std::in_place, UserLockFolder(), "KelmoTools");
-    ASSERT_EQ(running->Claim({}, QString::fromStdString(ProgDir), ProgDir, 0), SingleInstance::Start::First);
+    ASSERT_EQ(running->Claim({}, ProgDir, ProgDir, 0), SingleInstance::Start::First);
     WriteIni("[defaults]\r\nprojectpath=" + ProjectDir + "\r\n");
     ForceDirectories(Tmp / "target");
     Prompts.Press(1); // early offer: continue

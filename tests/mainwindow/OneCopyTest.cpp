@@ -19,6 +19,7 @@
 #include "mainwindow/TreeNodes.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
+#include "platform/Files.h"
 #include "platform/SingleInstance.h"
 #include "platform/WidgetText.h"
 #include "tests/support/UserInput.h"
@@ -99,7 +100,7 @@ protected:
         instance.emplace(UserLockFolder(), "KelmoTools");
         if (copy.clock)
             SetClockSource(copy.clock);
-        EXPECT_EQ(instance->Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
+        EXPECT_EQ(instance->Claim({}, GetCurrentDir(), prog_ + "/", 0), SingleInstance::Start::First);
         if (copy.clock)
             SetClockSource(nullptr);
         instance->SetReceiver(form);
@@ -146,6 +147,36 @@ void AddProject(const std::string& path)
 {
     CQelDatei file(path);
     ASSERT_TRUE(file.AddField());
+}
+
+// The command line of a start whose argument is a path as bytes, whatever
+// they are (a name in the system's own 8-bit encoding): the shell makes the
+// bytes from octal escapes and runs the program in its place.
+QStringList BytesCommandLine(const std::string& path)
+{
+    QString escaped;
+    for (const unsigned char byte : path) {
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\')
+            escaped += QChar(byte);
+        else
+            escaped += QString::asprintf("\\0%03o", byte);
+    }
+    return {"-c", "exec \"$0\" \"$(printf '%b' \"$1\")\"", KELMO_PROGRAM, escaped};
+}
+
+// A project under a folder and a name in ISO 8859-1 bytes ("Pr\xFC" "fung",
+// "Bad\xE4"), as a system set to de_DE.ISO-8859-1 names them.
+std::string AddLatin1Project(const std::string& projects)
+{
+    const std::string folder = projects + "/Pr\xFC" "fung";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/Bad\xE4.qel";
+    {
+        CQelDatei file(FileNameToAnsi(path));
+        EXPECT_TRUE(file.AddField());
+    }
+    EXPECT_TRUE(std::filesystem::exists(path));
+    return path;
 }
 
 // xdotool run to its end (no event of the test is handled meanwhile); its
@@ -709,7 +740,17 @@ TEST_F(OneCopyWindow, ARunningCopyListensAgainAfterItsSocketFailed)
     SocketFile().copy(address.sun_path, sizeof address.sun_path - 1);
     const int start = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     EXPECT_EQ(::connect(start, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    const bool closed = WaitUntil([&] { return !std::filesystem::exists(SocketFile()); });
+    // Closed, the server takes no connection (its socket file may stay).
+    const bool closed = WaitUntil([&] {
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (probe < 0)
+            return false;
+        const bool refused =
+            ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+            && (errno == ECONNREFUSED || errno == ENOENT);
+        ::close(probe);
+        return refused;
+    });
     ::close(start);
     for (int fd : taken)
         ::close(fd);
@@ -752,7 +793,7 @@ TEST(OneRunningCopy, ALaterStartWhosePortMapTheRunningCopyDoesNotUseSaysSo)
         EnvGuard map("KELMO_COM_MAP", c.later);
         ScopedDialogScript dialogs;
         std::unique_ptr<SingleInstance> instance;
-        EXPECT_EQ(ClaimOneCopy({QString::fromStdString(project)}, QString::fromStdString(environment.Projects()),
+        EXPECT_EQ(ClaimOneCopy({project}, environment.Projects(),
                                HandOverWaitMs, instance),
                   0);
         if (!c.told) {
@@ -764,6 +805,73 @@ TEST(OneRunningCopy, ALaterStartWhosePortMapTheRunningCopyDoesNotUseSaysSo)
         EXPECT_EQ(dialogs.Last().Text, texts.GetText(1278, CTexts::German) + "\r\n" + setting + "\r\n\r\n"
                                            + texts.GetText(1278, CTexts::English) + "\r\n" + setting);
     }
+}
+
+// A clean-up tool removes the lock folder while the copy runs. Within its
+// next look the copy makes its lock and socket again, and the next start
+// hands its file over to it instead of opening a second window.
+TEST_F(OneCopyWindow, ACopyWhoseLockFolderWasCleanedAwayMakesItAgainAndTakesTheNextStart)
+{
+    ManualClock clock;
+    TMainForm* form = StartRunningCopy({.clock = &clock});
+    const std::string project = environment->Projects() + "/wand.qel";
+    AddProject(project);
+    std::filesystem::remove_all(home + "/.local/state/Quendra");
+    SetClockSource(&clock);
+    clock.Advance(SingleInstance::ListenCheckMs);
+    SetClockSource(nullptr);
+    EXPECT_TRUE(std::filesystem::exists(SocketFile()));
+    ExpectHandedOver(form, project);
+}
+
+// The lock folder is removed, and a start comes before the copy looks
+// again: that start is the running copy now. The first copy steps back:
+// however often it looks, the socket stays the new copy's, and a start
+// after it is handed to the new copy, never to the first.
+TEST_F(OneCopyWindow, ACopyWhoseLockALaterStartTookStepsBackAndLeavesItsSocket)
+{
+    ManualClock clock;
+    TMainForm* form = StartRunningCopy({.clock = &clock});
+    std::filesystem::remove_all(home + "/.local/state/Quendra");
+    ProgramRun later(LaterStart(), KELMO_PROGRAM);
+    ASSERT_TRUE(WaitUntil([&] {
+        return InstanceLock::HeldElsewhere(home + "/.local/state/Quendra", "KelmoTools")
+               && std::filesystem::exists(SocketFile());
+    })) << "the later start runs as a copy of its own";
+    struct stat socket {};
+    ASSERT_EQ(::stat(SocketFile().c_str(), &socket), 0);
+    SetClockSource(&clock);
+    for (int look = 0; look < 3; ++look) {
+        clock.Advance(SingleInstance::ListenCheckMs);
+        Application->ProcessMessages();
+    }
+    SetClockSource(nullptr);
+    struct stat after {};
+    ASSERT_EQ(::stat(SocketFile().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, socket.st_ino) << "the socket is still the later copy's";
+
+    const std::string project = environment->Projects() + "/wand.qel";
+    AddProject(project);
+    ProgramRun next(LaterStart(), KELMO_PROGRAM, {QString::fromStdString(project)});
+    EXPECT_EQ(next.WaitForExit(), 0) << "handed over to the later copy";
+    EXPECT_TRUE(later.Running());
+    Application->ProcessMessages();
+    EXPECT_EQ(form->DeviceFile(), nullptr) << "the first copy took nothing";
+}
+
+// A start named a project by a path in ISO 8859-1 bytes: handed to the
+// running copy, which opens that very file.
+TEST_F(OneCopyWindow, APathInTheSystemsOwnEncodingIsHandedToTheRunningCopyAndOpened)
+{
+    TMainForm* form = StartRunningCopy();
+    const std::string path = AddLatin1Project(environment->Projects());
+    QProcessEnvironment latin1 = LaterStart();
+    latin1.insert("LC_ALL", "de_DE.ISO-8859-1");
+    ProgramRun later(latin1, "/bin/sh", BytesCommandLine(path));
+    EXPECT_EQ(later.WaitForExit(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return form->DeviceFile() && form->DeviceFile()->FileName == FileNameToAnsi(path); }))
+        << "the running copy opens the file the start named";
+    EXPECT_EQ(LoadedMessages(dialogs_), 1);
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include "platform/SingleInstance.h"
 #include "tests/platform/ServicesTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QDataStream>
+#include <QLocalSocket>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +72,52 @@ TEST(SingleInstance, AFolderWhereNoLockCanBeMadeKeepsNoStartFromRunning)
         return start.Claim({}, "/home", "/opt/prog/", 60000) == SingleInstance::Start::Unguarded
                && start.Failure().Path == folder + "/Prog.lock" && start.Failure().Error == EACCES;
     }));
+}
+
+// A running copy takes the command line a start of a later version hands
+// it, whose message carries entries and a field behind the three that this
+// copy does not know: it passes them by and opens the command line.
+TEST(SingleInstance, AMessageOfALaterVersionWithFieldsThisCopyDoesNotKnowIsTaken)
+{
+    TempDir dir;
+    SingleInstance running(dir.Path(), "Prog", "3.25.2");
+    ASSERT_EQ(running.Claim({}, "/home", "/opt/prog/", 0), SingleInstance::Start::First);
+    struct Receiver : HandedCommandLineReceiver {
+        std::vector<std::string> arguments;
+        std::string folder;
+        void OpenHandedCommandLine(const std::string& workingFolder, const std::vector<std::string>& handed) override
+        {
+            folder = workingFolder;
+            arguments = handed;
+        }
+    } receiver;
+    running.SetReceiver(&receiver);
+
+    QByteArray message;
+    {
+        QDataStream out(&message, QIODevice::WriteOnly);
+        out << QStringLiteral("/home/anna") << QStringList {QStringLiteral("Wand.qel")}
+            << QStringList {QStringLiteral("version=3.27.0"), QStringLiteral("exchange=3"), QStringLiteral("colour=blue")}
+            << QStringLiteral("a field of a later version");
+    }
+    QByteArray framed;
+    {
+        QDataStream out(&framed, QIODevice::WriteOnly);
+        out << message;
+    }
+    QLocalSocket later;
+    later.connectToServer(QString::fromStdString(dir.Path() + "/Prog.socket"));
+    ASSERT_TRUE(WaitUntil([&] { return later.state() == QLocalSocket::ConnectedState; }));
+    later.write(framed);
+    ASSERT_TRUE(WaitUntil([&] { return later.bytesAvailable() > 0 || later.state() != QLocalSocket::ConnectedState; }));
+    char answer = 0;
+    ASSERT_TRUE(later.getChar(&answer)) << "the copy answers instead of closing the connection";
+    EXPECT_EQ(answer, 'K');
+    later.putChar('C');
+    later.flush();
+    EXPECT_TRUE(WaitUntil([&] { return !receiver.arguments.empty(); }));
+    EXPECT_EQ(receiver.arguments, std::vector<std::string> {"Wand.qel"});
+    EXPECT_EQ(receiver.folder, "/home/anna");
 }
 
 } // namespace

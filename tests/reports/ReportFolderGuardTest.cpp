@@ -80,7 +80,10 @@ TEST_F(ReportFolderGuard, ASaveKeepsWhatOthersWroteIntoTheFolderAndSaysWhyItRefu
     // Another copy added an element's resource meanwhile.
     WriteTestFile(folder + "/resource0002.qel", "another copy's field");
     TypeIntoNameAndSave();
-    EXPECT_TRUE(Messages().empty()) << Messages().back();
+    // The former folder stays for that file, and the user is told where.
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().back(), Text(5597) + "\r\n" + folder);
+    Dialogs.Clear();
     const std::string saved = Reports + "/Report0001_namex";
     ASSERT_EQ(Part->CurrentReport->Folder, saved);
     EXPECT_EQ(ReadTestFile(saved + "/resource0001.txt"), "note line\r\n");
@@ -395,39 +398,57 @@ TEST_F(ReportFolderGuard, ARefusedSaveSaysWhyInTheInterfacesLanguage)
     ASSERT_FALSE(Part->CurrentReport);
 }
 
-// A report folder that another program or user renamed or removed while
-// the report was open is not written anew: the save says so and writes
-// nothing, and the renamed folder stays as it is.
+// A report folder that another user renamed (their copy saved the report
+// under the name "Gamma") or removed while the report was open is not
+// written anew: the save says so and writes nothing. Renamed, the message
+// names the folder where the report lies now; removed, it names the folder
+// that went and promises no other place.
 TEST_F(ReportFolderGuard, AReportWhoseFolderWentIsNotSavedAnew)
 {
     for (const bool renamed : {true, false}) {
         SCOPED_TRACE(renamed ? "renamed" : "removed");
         Dialogs.Clear();
-        const std::string folder = WriteReport("Report0001_name", {{"32|one|resource0001.txt|0|0|100|150|16777215|3"},
+        const std::string folder = WriteReport("Report0001_Beta", {{"32|one|resource0001.txt|0|0|100|150|16777215|3"},
                                                                    {"32|two|resource0002.txt|0|0|100|150|16777215|3"}});
         WriteTestFile(folder + "/resource0001.txt", "page one\r\n");
         WriteTestFile(folder + "/resource0002.txt", "page two\r\n");
-        const std::string root = ReadTestFile(folder + "/root.rpt");
+        // Another report beside it, of another number.
+        WriteTextReport("Report0002_Beta");
         ASSERT_TRUE(Part->OpenReport(folder));
         ShowPrintView();
-        const std::string moved = Reports + "/Report0001_renamed";
-        if (renamed)
-            fs::rename(folder, moved);
-        else
+        const std::string moved = Reports + "/Report0001_Gamma";
+        std::string root;
+        if (renamed) {
+            CReport theirs;
+            ASSERT_TRUE(theirs.Load(folder, {}));
+            theirs.Name = "Gamma";
+            ASSERT_TRUE(theirs.Save());
+            root = ReadTestFile(moved + "/root.rpt");
+        } else {
             fs::remove_all(folder);
+        }
 
         TypeIntoNameAndSave();
         ASSERT_EQ(Messages().size(), 1u);
-        EXPECT_TRUE(Has(Messages().back(), "renamed or removed")) << Messages().back();
-        EXPECT_TRUE(Has(Messages().back(), folder)) << Messages().back();
-        EXPECT_EQ(Names(Reports), renamed ? std::vector<std::string>{"Report0001_renamed"} : std::vector<std::string>{});
+        if (renamed) {
+            EXPECT_EQ(Messages().back(), "The report was not saved: another user or program renamed its folder since "
+                                         "it was opened or saved. Close it without saving and open it where it lies "
+                                         "now:\r\n" + moved);
+        } else {
+            EXPECT_EQ(Messages().back(), "The report was not saved: its folder was renamed or removed since it was "
+                                         "opened or saved, and it cannot be found any more:\r\n" + folder);
+        }
+        const std::vector<std::string> left = renamed ? std::vector<std::string>{"Report0001_Gamma", "Report0002_Beta"}
+                                                      : std::vector<std::string>{"Report0002_Beta"};
+        EXPECT_EQ(Names(Reports), left);
         if (renamed) {
             EXPECT_EQ(ReadTestFile(moved + "/root.rpt"), root);
             EXPECT_EQ(ReadTestFile(moved + "/resource0002.txt"), "page two\r\n");
         }
         EXPECT_TRUE(Part->CurrentReport->Modified);
         CloseWithoutSaving();
-        fs::remove_all(moved);
+        for (const auto& entry : fs::directory_iterator(Reports))
+            fs::remove_all(entry.path());
     }
 }
 
@@ -598,6 +619,36 @@ TEST_F(ReportFolderGuard, ANewReportIsNumberedFromTheDiskAtTheMomentItIsMade)
     EXPECT_EQ(Part->CurrentReport->Folder, Reports + "/Report0003_");
     EXPECT_TRUE(FileExists(Reports + "/Report0003_/root.rpt"));
     EXPECT_EQ(Names(Reports), (std::vector<std::string>{"Report0001_a", "Report0002_b", "Report0003_"}));
+    CloseWithoutSaving();
+}
+
+// A new report whose folder holds the user's own notes and a folder of
+// theirs: a name typed and saved, the report moves to the folder of its
+// name, the user's files stay where they were, and the message says where.
+TEST_F(ReportFolderGuard, ASaveThatRenamesTheReportSaysWhereTheUsersOwnFilesStay)
+{
+    Optionen->SetLanguage(CTexts::German);
+    Part->LanguageChanged();
+    Select("");
+    ShowSheet();
+    UserClick(Part->Button_NewDeleteReport);
+    ASSERT_TRUE(Part->CurrentReport);
+    const std::string made = Reports + "/Report0001_";
+    ASSERT_EQ(Part->CurrentReport->Folder, made);
+    WriteTestFile(made + "/notes.txt", "my notes\r\n");
+    ForceDirectories(made + "/Bilder");
+    Dialogs.Clear();
+
+    ShowSheet();
+    FocusOn(Part->Edit_ReportName);
+    TypeKeys("Halle");
+    UserClick(Part->Button_SaveReport);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().back(), Text(5597) + "\r\n" + made);
+    EXPECT_EQ(Part->CurrentReport->Folder, Reports + "/Report0001_Halle");
+    EXPECT_FALSE(Part->CurrentReport->Modified) << "saved";
+    EXPECT_EQ(Names(made), (std::vector<std::string>{"Bilder", "notes.txt"}));
+    EXPECT_EQ(ReadTestFile(made + "/notes.txt"), "my notes\r\n");
     CloseWithoutSaving();
 }
 

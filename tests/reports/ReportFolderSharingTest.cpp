@@ -91,8 +91,12 @@ TEST_F(ReportFolderGuard, ASaveByAUserTheAccessListsNameLeavesTheFolderItsOwners
     for (const std::string& path : {folder, folder + "/root.rpt", folder + "/resource0001.txt"})
         ASSERT_EQ(::chown(path.c_str(), a, a), 0) << path;
     ASSERT_EQ(::chmod(folder.c_str(), 0750), 0);
-    if (!AddToAccessList(Reports, "u:4001:rwx,u:4002:rwx") || !AddToAccessList(folder, "u:4002:rwx,d:u:4002:rwx"))
+    // The files carry what the folder's default list gives the files made
+    // in it.
+    if (!AddToAccessList(Reports, "u:4001:rwx,u:4002:rwx") || !AddToAccessList(folder, "u:4002:rwx,d:u:4002:rwx")
+        || !AddToAccessList(folder + "/root.rpt", "u:4002:rw") || !AddToAccessList(folder + "/resource0001.txt", "u:4002:rw"))
         GTEST_SKIP() << "no access lists on this file system";
+    const std::string fileList = AccessListOf(folder + "/root.rpt");
     struct stat shared {};
     ASSERT_EQ(::stat(folder.c_str(), &shared), 0);
     const std::string list = AccessListOf(folder), defaults = AccessListOf(folder, "system.posix_acl_default");
@@ -131,9 +135,106 @@ TEST_F(ReportFolderGuard, ASaveByAUserTheAccessListsNameLeavesTheFolderItsOwners
         EXPECT_EQ(AccessListOf(folder), list);
         EXPECT_EQ(AccessListOf(folder, "system.posix_acl_default"), defaults);
         EXPECT_EQ(ReadTestFile(folder + "/resource0001.txt"), "note line\r\n");
+        for (const char* name : {"/root.rpt", "/resource0001.txt"}) {
+            ASSERT_EQ(::stat((folder + name).c_str(), &now), 0);
+            EXPECT_EQ(now.st_uid, a) << name;
+            EXPECT_EQ(AccessListOf(folder + name), fileList) << name;
+        }
         CloseWithoutSaving();
     }
     EXPECT_EQ(Names(Reports), std::vector<std::string>{"Report0001_namex"}) << "nothing left beside the report";
+}
+
+// The user a test acts as for one step, with a umask of that user's.
+class ActingWithMask : public ActingAs {
+public:
+    ActingWithMask(uid_t uid, gid_t gid, mode_t mask) : ActingAs(uid, gid), mask_(::umask(mask)) {}
+    ~ActingWithMask() { ::umask(mask_); }
+
+private:
+    mode_t mask_;
+};
+
+// A report folder of user A that A shares with B through their group: the
+// folder 2770, its files 0660. B, whose umask keeps new files to B alone,
+// changes the margin and saves, then renames the report twice: after each
+// save every file of the report is still A's, in the group and 0660, and A
+// opens her report as before.
+TEST_F(ReportFolderGuard, ASaveByAnotherUserOfTheGroupLeavesTheReportsFilesTheirOwners)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other users need root";
+    constexpr uid_t a = 4001, b = 4002;
+    constexpr gid_t team = 4100;
+    ASSERT_EQ(::chmod(Tmp.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(Reports.c_str(), a, team), 0);
+    ASSERT_EQ(::chmod(Reports.c_str(), 02770), 0);
+    std::string folder = WriteTextReport("Report0001_name");
+    ASSERT_EQ(::chown(folder.c_str(), a, team), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 02770), 0);
+    for (const char* name : {"/root.rpt", "/resource0001.txt"}) {
+        ASSERT_EQ(::chown((folder + name).c_str(), a, team), 0);
+        ASSERT_EQ(::chmod((folder + name).c_str(), 0660), 0);
+    }
+
+    for (const char* step : {"margin", "name", "name again"}) {
+        SCOPED_TRACE(step);
+        Dialogs.Clear();
+        {
+            const ActingWithMask user(b, team, 077);
+            ASSERT_TRUE(Part->OpenReport(folder));
+            ShowPrintView();
+            if (std::string(step) == "margin") {
+                ShowSheet();
+                UserStepComboTo(Part->CB_ReportPageMargin, 2);
+                ClickSave();
+            } else {
+                TypeIntoNameAndSave();
+                folder += "x";
+            }
+            EXPECT_TRUE(Messages().empty()) << Messages().back();
+            EXPECT_EQ(Part->CurrentReport->Folder, folder);
+            CloseWithoutSaving();
+        }
+        for (const char* name : {"/root.rpt", "/resource0001.txt"}) {
+            struct stat now {};
+            ASSERT_EQ(::stat((folder + name).c_str(), &now), 0) << name;
+            EXPECT_EQ(now.st_uid, a) << name;
+            EXPECT_EQ(now.st_gid, team) << name;
+            EXPECT_EQ(now.st_mode & 07777, 0660u) << name;
+        }
+        {
+            const ActingWithMask user(a, team, 022);
+            EXPECT_TRUE(Part->OpenReport(folder));
+            EXPECT_TRUE(Messages().empty()) << Messages().back();
+            if (Part->CurrentReport)
+                CloseWithoutSaving();
+        }
+    }
+    EXPECT_EQ(Names(Reports), std::vector<std::string>{"Report0001_namexx"}) << "nothing left beside the report";
+}
+
+// A report whose root.rpt its owner keeps to herself: another user who
+// opens it is told that the file cannot be read, and why, not that it may
+// be damaged.
+TEST_F(ReportFolderGuard, AReportWhoseFileCannotBeReadIsNamedWithTheSystemsReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other users need root";
+    ASSERT_EQ(::chmod(Tmp.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(Reports.c_str(), 0755), 0);
+    const std::string folder = WriteTextReport("Report0001_name");
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chown((folder + "/root.rpt").c_str(), 4002, 4002), 0);
+    ASSERT_EQ(::chmod((folder + "/root.rpt").c_str(), 0600), 0);
+    {
+        const ActingAs user(4001, 4001);
+        EXPECT_FALSE(Part->OpenReport(folder));
+    }
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().back(), "The report could not be opened, since its file cannot be read:\r\n" + folder
+                                     + "/root.rpt\r\nPermission denied\r\n");
+    EXPECT_FALSE(Part->CurrentReport);
 }
 
 } // namespace
