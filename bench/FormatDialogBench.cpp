@@ -90,6 +90,14 @@ void Pinged(benchmark::State& state, Step step)
     state.counters["max_gap_ms"] = static_cast<double>(pings.MaxGap());
 }
 
+// "2D-Einzelschichtmessfeld" chosen in the open dialog's type box.
+void ChooseType2D()
+{
+    QComboBox* type = FormatMessfeldForm->ComboBox_Status0_choice;
+    type->setCurrentIndex(MF_TYPE_2D);
+    Q_EMIT type->activated(MF_TYPE_2D);
+}
+
 void BM_OpenOnTheImportedTable(benchmark::State& state)
 {
     WindowWithDialog window;
@@ -106,7 +114,10 @@ void BM_OpenOnTheImportedTable(benchmark::State& state)
 }
 BENCHMARK(BM_OpenOnTheImportedTable)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-void BM_ChooseTheTypeOfTheImportedTable(benchmark::State& state)
+// The dialog opened on a new imported table; its type, when chosen, is chosen
+// in the type box first. The step is then timed.
+template <class Step>
+void OnTheOpenedTable(benchmark::State& state, bool typeChosen, Step step)
 {
     WindowWithDialog window;
     for (auto _ : state) {
@@ -115,14 +126,19 @@ void BM_ChooseTheTypeOfTheImportedTable(benchmark::State& state)
         OpenFormatMessfeldForm(MainForm, field.get(), [](int) { return true; }, 1);
         FormatMessfeldForm->show();
         Application->ProcessMessages();
-        QComboBox* type = FormatMessfeldForm->ComboBox_Status0_choice;
-        Pinged(state, [&] {
-            type->setCurrentIndex(MF_TYPE_2D);
-            Q_EMIT type->activated(MF_TYPE_2D);
-        });
+        if (typeChosen) {
+            ChooseType2D();
+            Application->ProcessMessages();
+        }
+        Pinged(state, step);
         CloseFormatMessfeldForm();
         state.ResumeTiming();
     }
+}
+
+void BM_ChooseTheTypeOfTheImportedTable(benchmark::State& state)
+{
+    OnTheOpenedTable(state, false, ChooseType2D);
 }
 BENCHMARK(BM_ChooseTheTypeOfTheImportedTable)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
@@ -130,21 +146,8 @@ BENCHMARK(BM_ChooseTheTypeOfTheImportedTable)->Unit(benchmark::kMillisecond)->It
 // layer's values.
 void BM_ShowTheTransformationPage(benchmark::State& state)
 {
-    WindowWithDialog window;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto field = ImportedTable();
-        OpenFormatMessfeldForm(MainForm, field.get(), [](int) { return true; }, 1);
-        FormatMessfeldForm->show();
-        Application->ProcessMessages();
-        QComboBox* type = FormatMessfeldForm->ComboBox_Status0_choice;
-        type->setCurrentIndex(MF_TYPE_2D);
-        Q_EMIT type->activated(MF_TYPE_2D);
-        Application->ProcessMessages();
-        Pinged(state, [&] { FormatMessfeldForm->FormatPages->setCurrentWidget(FormatMessfeldForm->LayerTransformPage); });
-        CloseFormatMessfeldForm();
-        state.ResumeTiming();
-    }
+    OnTheOpenedTable(state, true,
+                     [] { FormatMessfeldForm->FormatPages->setCurrentWidget(FormatMessfeldForm->LayerTransformPage); });
 }
 BENCHMARK(BM_ShowTheTransformationPage)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
