@@ -37,6 +37,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -237,6 +240,54 @@ void BM_RenameInTree(benchmark::State& state)
 BENCHMARK(BM_RenameInTree)
     ->Apply(SizesAndShapes)
     ->Iterations(2)
+    ->UseRealTime();
+
+// In the analysis mode the user opens the project's first field (its first
+// layer) and then clicks the "2D - Plot" tab: the step lasts until the map
+// is drawn. The sheet shown before is the diagram, so that no other view of
+// the field is built meanwhile. The first showing of the map: once per
+// run.
+void BM_Show2DPlot(benchmark::State& state)
+{
+    StepsOnALoadedCopy(
+        state,
+        [](WindowWithProject& window, int) {
+            MainForm->ModeButton_Analyse->click();
+            // The user's double click on the field's first layer.
+            QTreeWidget* tree = window.Tree();
+            QTreeWidgetItem* field = window.Project()->child(0);
+            tree->expandItem(window.Project());
+            tree->expandItem(field);
+            Application->ProcessMessages();
+            QTreeWidgetItem* layer = field->childCount() > 0 ? field->child(0) : field;
+            tree->scrollToItem(layer);
+            Application->ProcessMessages();
+            const QPointF at = tree->visualItemRect(layer).center();
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                      QEvent::MouseButtonRelease}) {
+                QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(tree->viewport(), &event);
+            }
+            // Opening shows a view of the field: the diagram is chosen again.
+            for (int i = 0; i < 2; ++i) {
+                while (MainForm->LateRefeshTimer->isActive())
+                    Application->ProcessMessages();
+                MainForm->Pages_Visualisation->setCurrentWidget(MainForm->SheetOf(FeatureSheet::Diagram));
+            }
+        },
+        [](WindowWithProject&, int) {
+            const int before = MainForm->RebuildCount;
+            MainForm->Pages_Visualisation->setCurrentWidget(MainForm->SheetOf(FeatureSheet::Plot2D));
+            while (MainForm->LateRefeshTimer->isActive() || MainForm->RebuildCount == before)
+                Application->ProcessMessages();
+        });
+}
+BENCHMARK(BM_Show2DPlot)
+    ->ArgsProduct({{10, 50, 200}, {1}})
+    ->ArgNames({"MB", "shape"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->UseRealTime();
 
 // Another program changed a field of the loaded project: the next right

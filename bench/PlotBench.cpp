@@ -1,8 +1,9 @@
 // The 2D colour map's painting: a field with as many points as the image has
 // pixels, the plain fill of the same image for comparison, a field with more
 // points than pixels, a printer page at 600 dpi with large cells whose
-// band borders are quartered deeply, and a large field with its values
-// written at the points, of many different texts and of a hundred.
+// band borders are quartered deeply, a field of ten million readings on the
+// 2D page, and a large field with its values written at the points, of many
+// different texts and of a hundred.
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
 #include "views/FieldImageSizing.h"
@@ -102,6 +103,25 @@ void BM_Field1000OnThe2DPage(benchmark::State& state)
     state.counters["pixels"] = static_cast<double>(size.Width) * size.Height;
 }
 BENCHMARK(BM_Field1000OnThe2DPage)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A field of ten million readings (1000 x 9,523, a layer of a 200 MB
+// project) on the main window's 2D page: the picture the page makes for it,
+// drawn whole with the value texts as the page draws them by default.
+void BM_Field10MOnThe2DPage(benchmark::State& state)
+{
+    auto field = HillField(1000, 9523, 40);
+    const FieldImageSize size = FieldImageSizeFor(1000, 9523, 735, 450, false);
+    QImage image(size.Width, size.Height, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter canvas(&image);
+        canvas.setBrush(Qt::white);
+        CMessfeld2DPlot plot(nullptr, &canvas, field.get());
+        plot.Draw(kPlotKeepEdits | kPlotHideEdits | kPlotValues);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["pixels"] = static_cast<double>(size.Width) * size.Height;
+}
+BENCHMARK(BM_Field10MOnThe2DPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A field of 400 x 400 points with the values written at its points on a
 // picture of 4000 x 4000: most values are left out, where they would run

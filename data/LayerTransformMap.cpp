@@ -3,7 +3,10 @@
 #include "platform/Numbers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 bool MapThroughCurve(const TransformCurve& curve, double v, double& w)
 {
@@ -44,6 +47,53 @@ void TransformValuePass(CDoubleVectorVector& values, const TransformCurve* curve
                 cell = w;
         }
     }
+}
+
+CDoubleVectorVector DistinctValues(const CDoubleVectorVector& values)
+{
+    // An open hash table of the values' bit patterns; all ones (a NaN no
+    // arithmetic makes) marks a free slot and is kept apart when met.
+    constexpr uint64_t kFree = ~uint64_t{0};
+    std::vector<uint64_t> slots(1024, kFree);
+    size_t used = 0;
+    bool freePatternMet = false;
+    CDoubleVector distinct;
+    auto slotOf = [](uint64_t bits, size_t mask) {
+        bits ^= bits >> 31; // mixes the exponent and the high mantissa into the low bits
+        bits *= 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(bits >> 32) & mask;
+    };
+    auto insert = [&](uint64_t bits) {
+        const size_t mask = slots.size() - 1;
+        for (size_t at = slotOf(bits, mask);; at = (at + 1) & mask) {
+            if (slots[at] == bits)
+                return false;
+            if (slots[at] == kFree) {
+                slots[at] = bits;
+                return true;
+            }
+        }
+    };
+    for (const CDoubleVector& column : values) {
+        for (double v : column) {
+            const uint64_t bits = std::bit_cast<uint64_t>(v);
+            if (bits == kFree) {
+                if (!std::exchange(freePatternMet, true))
+                    distinct.push_back(v);
+                continue;
+            }
+            if (!insert(bits))
+                continue;
+            distinct.push_back(v);
+            if (++used * 2 > slots.size()) {
+                slots.assign(slots.size() * 2, kFree);
+                for (double kept : distinct)
+                    if (std::bit_cast<uint64_t>(kept) != kFree)
+                        insert(std::bit_cast<uint64_t>(kept));
+            }
+        }
+    }
+    return {std::move(distinct)};
 }
 
 double TransformPrimaryRangeMax(double primaryMax, double saturation)

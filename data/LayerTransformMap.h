@@ -36,6 +36,11 @@ bool MapThroughCurve(const TransformCurve& curve, double v, double& w);
 void TransformValuePass(CDoubleVectorVector& values, const TransformCurve* curve, bool apply,
                         std::vector<TransformValuePoint>& points, double& primaryMin, double& primaryMax);
 
+// Every value of a value matrix once (equal bits, equal value), as one
+// column in no set order: the value pass over it gives each point of the
+// pass over the matrix once, and the same range. Costs one look-up a cell.
+CDoubleVectorVector DistinctValues(const CDoubleVectorVector& values);
+
 // The upper end of the primary range: 4000 above 100 or without a value,
 // else raised to the material's saturation moisture when that is defined
 // and higher.

@@ -143,6 +143,8 @@ void TFormatMessfeldForm::ShowPage(QWidget* page)
     const QSignalBlocker block(FormatPages);
     FormatPages->setCurrentWidget(page);
     pageShown_ = page;
+    if (page == LayerTransformPage)
+        FillOwedTransformPage();
 }
 
 bool TFormatMessfeldForm::TableViewChecked() const
@@ -307,6 +309,7 @@ void TFormatMessfeldForm::FormatPagesChange()
         FillEdgeGrids();
     }
     if (page == LayerTransformPage) {
+        FillOwedTransformPage();
         Label24->setParent(LayerTransformPage);
         ComboBox_Layerwahl->setParent(LayerTransformPage);
         Label24->show();

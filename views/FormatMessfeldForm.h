@@ -97,7 +97,8 @@ public:
     void CB_AddRowColumnAtClick();
 
     // Layer-transformation page (FormatTransformPage.cpp). sender: the
-    // control whose change runs the call, or null.
+    // control whose change runs the call, or null. A refill (no sender, not
+    // applying) while another page is shown is owed until the page is shown.
     void TransformLayer(QWidget* sender, int mode, bool apply);
     void Edit_FromExit();
     void Edit_ToExit();
@@ -342,6 +343,13 @@ private:
     // Runs the transformation page's exit handlers on focus changes; cut
     // first when the dialog goes, before its controls do.
     QMetaObject::Connection transformFocusExits_;
+    // Refills of the transformation page owed while another page is shown:
+    // the first fill (mode 0) and the pass through the curve (mode 1), run in
+    // that order when the page is shown.
+    bool transformFirstFillOwed_ = false;
+    bool transformPassOwed_ = false;
+    void FillTransformPage(QWidget* sender, int mode, bool apply);
+    void FillOwedTransformPage();
     // The page shown before the latest page change (or the one ShowPage
     // made active): where a declined change to the edge page goes back to.
     QWidget* pageShown_ = nullptr;

@@ -29,6 +29,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <utility>
 
 double TFormatMessfeldForm::PrimaryMin = MF_NO_VALUE;
 double TFormatMessfeldForm::PrimaryMax = MF_NO_VALUE;
@@ -232,6 +233,33 @@ void TFormatMessfeldForm::TransformLayer(QWidget* sender, int mode, bool apply)
 {
     if (!Messfeld)
         return;
+    // The chart walks every reading of the layer: on a large field that is
+    // seconds, spent only when the page is there to be seen.
+    if (!sender && !apply && FormatPages->currentWidget() != LayerTransformPage) {
+        if (mode == 0) {
+            transformFirstFillOwed_ = true;
+            transformPassOwed_ = false;
+        } else {
+            transformPassOwed_ = true;
+        }
+        return;
+    }
+    FillOwedTransformPage();
+    FillTransformPage(sender, mode, apply);
+}
+
+void TFormatMessfeldForm::FillOwedTransformPage()
+{
+    const bool firstFill = std::exchange(transformFirstFillOwed_, false);
+    const bool pass = std::exchange(transformPassOwed_, false);
+    if (firstFill)
+        FillTransformPage(nullptr, 0, false);
+    if (pass)
+        FillTransformPage(nullptr, 1, false);
+}
+
+void TFormatMessfeldForm::FillTransformPage(QWidget* sender, int mode, bool apply)
+{
     CChartAxis& bottom = LayerTransformChart->BottomAxis();
     QTableWidget* table = StuetzstellenTabelle;
 
@@ -254,18 +282,21 @@ void TFormatMessfeldForm::TransformLayer(QWidget* sender, int mode, bool apply)
     TransformCurve curve;
     for (int i = 0; i < LayerTransformSeries->Count(); ++i)
         curve.push_back({LayerTransformSeries->XValue(i), LayerTransformSeries->YValue(i)});
+    // Readings of one value make one point, painted alike: the chart gets
+    // each value once, however many readings the layer has.
     std::vector<TransformValuePoint> points;
-    points.reserve(static_cast<size_t>(Messfeld->CountValues()));
-    TransformValuePass(Messfeld->Values, mode == 0 ? nullptr : &curve, apply, points, PrimaryMin, PrimaryMax);
     if (apply) {
+        std::vector<TransformValuePoint> applied;
+        TransformValuePass(Messfeld->Values, &curve, true, applied, PrimaryMin, PrimaryMax);
         PrimaryMin = PrimaryMax = MF_NO_VALUE;
-        points.clear();
-        TransformValuePass(Messfeld->Values, nullptr, false, points, PrimaryMin, PrimaryMax);
         mode = 0;
     }
+    CDoubleVectorVector values = DistinctValues(Messfeld->Values);
+    TransformValuePass(values, mode == 0 ? nullptr : &curve, false, points, PrimaryMin, PrimaryMax);
     // Added in rising x, every point goes to the series' end.
-    std::stable_sort(points.begin(), points.end(),
-                     [](const TransformValuePoint& a, const TransformValuePoint& b) { return a.X < b.X; });
+    std::sort(points.begin(), points.end(), [](const TransformValuePoint& a, const TransformValuePoint& b) {
+        return a.X < b.X || (a.X == b.X && a.Y < b.Y);
+    });
     const QColor red = TransformColour(kTransformRed);
     for (const TransformValuePoint& point : points)
         LayerValuesToTransformSeries->AddXY(point.X, point.Y, {}, red);
@@ -385,7 +416,7 @@ void TFormatMessfeldForm::TransformLayer(QWidget* sender, int mode, bool apply)
     LayerTransformChart->update();
 
     if (state == Follow)
-        TransformLayer(nullptr, 1, false);
+        FillTransformPage(nullptr, 1, false);
 }
 
 // --- event handlers --------------------------------------------------------------

@@ -241,15 +241,32 @@ int IsoEdgeOffset(double length, double level, double a, double b)
     return static_cast<int>(length * t + 0.5);
 }
 
+struct CIsoBandCells::Session {
+    explicit Session(CFarbProfil* profile) : Scope(profile) {}
+    DrawProfileScope Scope;
+    DirectImage Image;
+    bool Direct = false;
+};
+
+CIsoBandCells::CIsoBandCells(QPainter& canvas, CFarbProfil* profile)
+    : canvas_(canvas), session_(std::make_unique<Session>(profile))
+{
+    session_->Direct = OpenDirect(canvas, session_->Image);
+}
+
+CIsoBandCells::~CIsoBandCells() = default;
+
+void CIsoBandCells::Paint(int x, int y, int width, int height, double tl, double tr, double bl, double br)
+{
+    if (CurrentDrawProfile)
+        PaintCell(canvas_, session_->Direct ? &session_->Image : nullptr, x, y, width, height, tl, tr, bl, br,
+                  *CurrentDrawProfile);
+}
+
 void PaintIsoBandCell(QPainter& canvas, int x, int y, int width, int height, double tl, double tr, double bl,
                       double br, CFarbProfil* profile)
 {
-    DrawProfileScope scope(profile);
-    if (!CurrentDrawProfile)
-        return;
-    DirectImage image;
-    PaintCell(canvas, OpenDirect(canvas, image) ? &image : nullptr, x, y, width, height, tl, tr, bl, br,
-              *CurrentDrawProfile);
+    CIsoBandCells(canvas, profile).Paint(x, y, width, height, tl, tr, bl, br);
 }
 
 CColorStrips::CColorStrips(double x0, double y0, double v0, double x1, double y1, double v1,

@@ -10,6 +10,7 @@
 //
 // Painting runs on the window thread only: a call that names a profile makes
 // it CurrentDrawProfile for the call and its sub-cells.
+#include <memory>
 #include <vector>
 
 #include <QColor>
@@ -41,6 +42,23 @@ int IsoEdgeOffset(double length, double level, double a, double b);
 // the colours last set; callers set their own before drawing anything else.
 void PaintIsoBandCell(QPainter& canvas, int x, int y, int width, int height, double tl, double tr, double bl,
                       double br, CFarbProfil* profile = nullptr);
+
+// Paints many cells onto one canvas with one profile (none: the current
+// draw profile), as PaintIsoBandCell paints each: what the canvas allows is
+// looked up once, not at every cell. Lives no longer than the drawing.
+class CIsoBandCells {
+public:
+    explicit CIsoBandCells(QPainter& canvas, CFarbProfil* profile = nullptr);
+    ~CIsoBandCells();
+    CIsoBandCells(const CIsoBandCells&) = delete;
+    CIsoBandCells& operator=(const CIsoBandCells&) = delete;
+    void Paint(int x, int y, int width, int height, double tl, double tr, double bl, double br);
+
+private:
+    struct Session;
+    QPainter& canvas_;
+    std::unique_ptr<Session> session_;
+};
 
 // Paints a triangle whose corners carry values, band by band.
 void PaintIsoBandTriangle(QPainter& canvas, int x1, int y1, int x2, int y2, int x3, int y3, double z1, double z2,

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 
@@ -29,7 +30,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
-#include <unordered_map>
 
 namespace {
 
@@ -90,40 +90,71 @@ int RoundToMillimetres(double value, double q)
 }
 
 // The places of the values written at a map's points. A large field has
-// many thousands of them: each new place is checked against those in the
-// squares of the picture it touches, not against every one written.
+// many thousands of them: within the picture's area the places taken are
+// kept as one bit a pixel, so that a test looks at the pixels of its own
+// place only; a place that reaches out of the area (a text at an edge) is
+// kept whole as well and tested against those like it.
 class WrittenPlaces {
 public:
+    explicit WrittenPlaces(const QRect& area)
+        : area_(area.normalized()), words_((std::max(area_.width(), 0) + 63) / 64),
+          bits_(static_cast<std::size_t>(words_) * static_cast<std::size_t>(std::max(area_.height(), 0)))
+    {
+    }
     bool Overlaps(const QRect& place) const
     {
+        if (place.isEmpty())
+            return false;
+        if (!area_.contains(place)
+            && std::any_of(outside_.begin(), outside_.end(), [&](const QRect& other) { return other.intersects(place); }))
+            return true;
         bool hit = false;
-        ForSquares(place, [&](int64_t key) {
-            const auto it = squares_.find(key);
-            if (it != squares_.end())
-                hit = hit || std::any_of(it->second.begin(), it->second.end(),
-                                         [&](const QRect& other) { return other.intersects(place); });
-        });
+        ForRows(place, [&](uint64_t& word, uint64_t mask) { hit = hit || (word & mask) != 0; });
         return hit;
     }
     void Add(const QRect& place)
     {
-        ForSquares(place, [&](int64_t key) { squares_[key].push_back(place); });
+        if (place.isEmpty())
+            return;
+        if (!area_.contains(place))
+            outside_.push_back(place);
+        ForRows(place, [](uint64_t& word, uint64_t mask) { word |= mask; });
     }
 
 private:
-    static constexpr int Square = 64;
-    static int SquareOf(int pixel) { return pixel >= 0 ? pixel / Square : -((-pixel + Square - 1) / Square); }
+    // Calls f with each word of the place's pixels inside the area and the
+    // mask of those pixels in it.
     template <typename F>
-    static void ForSquares(const QRect& place, F f)
+    void ForRows(const QRect& place, F f) const
     {
-        if (place.isEmpty())
+        const QRect inside = place & area_;
+        if (inside.isEmpty())
             return;
-        for (int sx = SquareOf(place.left()); sx <= SquareOf(place.right()); ++sx)
-            for (int sy = SquareOf(place.top()); sy <= SquareOf(place.bottom()); ++sy)
-                f((static_cast<int64_t>(sx) << 32) ^ static_cast<uint32_t>(sy));
+        const int from = inside.left() - area_.left(), to = inside.right() - area_.left();
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            uint64_t* row = const_cast<uint64_t*>(bits_.data()) + static_cast<std::size_t>(y - area_.top()) * words_;
+            for (int w = from / 64; w <= to / 64; ++w) {
+                const int lo = std::max(from, w * 64) - w * 64, hi = std::min(to, w * 64 + 63) - w * 64;
+                const uint64_t mask = (hi == 63 ? ~uint64_t(0) : (uint64_t(1) << (hi + 1)) - 1) & ~((uint64_t(1) << lo) - 1);
+                f(row[w], mask);
+            }
+        }
     }
-    std::unordered_map<int64_t, std::vector<QRect>> squares_;
+    QRect area_;
+    int words_;
+    std::vector<uint64_t> bits_;
+    std::vector<QRect> outside_;
 };
+
+// The first index of each run of equal pixel positions.
+std::vector<int> PixelRuns(const std::vector<int>& at)
+{
+    std::vector<int> starts;
+    for (std::size_t k = 0; k < at.size(); ++k)
+        if (k == 0 || at[k] != at[k - 1])
+            starts.push_back(static_cast<int>(k));
+    return starts;
+}
 
 } // namespace
 
@@ -259,7 +290,11 @@ CMessfeld2DPlot::~CMessfeld2DPlot()
         edit.reset();
     if (Image) {
         QObject::disconnect(Image, &QWidget::customContextMenuRequested, nullptr, nullptr);
-        QPixmap cleared(Image->size().expandedTo(QSize(1, 1)));
+        // Cleared in the memory it has: a large picture is not made anew.
+        QPixmap cleared = Image->pixmap();
+        Image->setPixmap(QPixmap());
+        if (cleared.size() != Image->size().expandedTo(QSize(1, 1)))
+            cleared = QPixmap(Image->size().expandedTo(QSize(1, 1)));
         cleared.fill(Image->palette().color(QPalette::Button));
         Image->setPixmap(cleared);
     }
@@ -317,11 +352,13 @@ void CMessfeld2DPlot::Draw(int flags, PlotChangeCallback callback, CFarbProfil* 
         if (area.width() > 0 && area.height() > 0) {
             // The label lets go of its picture while it is drawn on: a
             // picture held twice would be copied whole by the first stroke.
-            QPixmap picture = Image->pixmap();
+            // It is drawn as an image, whose memory the band painter fills
+            // directly: a large field paints millions of small cells.
+            QImage picture = Image->pixmap().toImage();
             Image->setPixmap(QPixmap());
-            if (picture.size() != Image->size()) {
-                picture = QPixmap();
-                picture = QPixmap(Image->size());
+            if (picture.size() != Image->size() || picture.format() != QImage::Format_RGB32) {
+                picture = QImage();
+                picture = QImage(Image->size(), QImage::Format_RGB32);
                 if (!picture.isNull())
                     picture.fill(Image->palette().color(QPalette::Window));
             }
@@ -347,7 +384,7 @@ void CMessfeld2DPlot::Draw(int flags, PlotChangeCallback callback, CFarbProfil* 
             DrawOn(painter, area, true, flags, drawProfile);
             Canvas = nullptr;
             painter.end();
-            Image->setPixmap(picture);
+            Image->setPixmap(QPixmap::fromImage(std::move(picture)));
         }
     } else if (Canvas) {
         QRect area;
@@ -551,8 +588,21 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             PlaceEdits(1);
         }
 
-        // Cells.
-        for (int i = 0; i + 1 < columns; ++i) {
+        // Cells. A cell between two columns or two rows drawn at the same
+        // pixel covers no pixel: only the cells with an area are painted,
+        // so a field of more points than the picture has pixels costs what
+        // the picture's pixels do, and each pixel shows the cell that
+        // covers it.
+        auto withArea = [](const std::vector<int>& at) {
+            std::vector<int> starts;
+            for (std::size_t k = 0; k + 1 < at.size(); ++k)
+                if (at[k + 1] != at[k])
+                    starts.push_back(static_cast<int>(k));
+            return starts;
+        };
+        const std::vector<int> cellColumns = withArea(xs), cellRows = withArea(ys);
+        CIsoBandCells cells(canvas, &profile);
+        for (const int i : cellColumns) {
             const CDoubleVector* c0 = nullptr;
             const CDoubleVector* c1 = nullptr;
             const size_t mc0 = static_cast<size_t>(matrixColumn(i)), mc1 = static_cast<size_t>(matrixColumn(i + 1));
@@ -564,11 +614,10 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 return col && static_cast<size_t>(row) < col->size() ? (*col)[static_cast<size_t>(row)] : MF_NO_VALUE;
             };
             const int x = xs[static_cast<size_t>(i)], x1 = xs[static_cast<size_t>(i) + 1];
-            for (int j = 0; j + 1 < rows; ++j) {
+            for (const int j : cellRows) {
                 const int r0 = matrixRow(j), r1 = matrixRow(j + 1);
                 const int y = ys[static_cast<size_t>(j)], y1 = ys[static_cast<size_t>(j) + 1];
-                PaintIsoBandCell(canvas, x, y, x1 - x, y1 - y, at(c0, r0), at(c1, r0), at(c0, r1), at(c1, r1),
-                                 &profile);
+                cells.Paint(x, y, x1 - x, y1 - y, at(c0, r0), at(c1, r0), at(c0, r1), at(c1, r1));
             }
         }
         // Grid lines, each where it leaves at least three pixels of the map
@@ -715,13 +764,34 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             sizer.Scale(0.8);
             const int th = TextHeight(canvas, "0");
             const int valueGap = std::max(1, TextWidth(canvas, "0") / 4);
-            WrittenPlaces written;
+            // The texts stand round the points, which may reach past the
+            // picture: the places are kept for the points' extent and some
+            // room round it.
+            const int room = 8 * th;
+            WrittenPlaces written(target.united(QRect(QPoint(*std::min_element(xs.begin(), xs.end()), ys.front()),
+                                                      QPoint(*std::max_element(xs.begin(), xs.end()), ys.back())).normalized())
+                                      .adjusted(-room, -room, room, room));
             CanvasTexts texts(canvas);
-            for (int i = 0; i < columns; ++i) {
-                for (int j = 0; j < rows; ++j) {
+            // Of the points drawn at one pixel only the first with a value
+            // (columns first, then rows, as all are visited) is tried: the
+            // texts of a field with more points than the picture has
+            // pixels cost what the pixels do.
+            const std::vector<int> columnRuns = PixelRuns(ColumnPixels), rowRuns = PixelRuns(RowPixels);
+            std::vector<std::pair<int, int>> tried;
+            for (std::size_t g = 0; g < columnRuns.size(); ++g) {
+                const int columnEnd = g + 1 < columnRuns.size() ? columnRuns[g + 1] : columns;
+                tried.clear();
+                for (std::size_t h = 0; h < rowRuns.size(); ++h) {
+                    const int rowEnd = h + 1 < rowRuns.size() ? rowRuns[h + 1] : rows;
+                    bool found = false;
+                    for (int i = columnRuns[g]; i < columnEnd && !found; ++i)
+                        for (int j = rowRuns[h]; j < rowEnd && !found; ++j)
+                            if (IsDefinedValue(CellValue(field, matrixColumn(i), matrixRow(j))))
+                                tried.emplace_back(i, j), found = true;
+                }
+                std::sort(tried.begin(), tried.end());
+                for (const auto& [i, j] : tried) {
                     const double value = CellValue(field, matrixColumn(i), matrixRow(j));
-                    if (!IsDefinedValue(value))
-                        continue;
                     // The place of a text tw wide at the point.
                     const auto placeOf = [&](int tw) {
                         int x = ColumnPixels[static_cast<size_t>(i)], y = RowPixels[static_cast<size_t>(j)];

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -63,6 +66,33 @@ TEST(TransformValuePass, IdentityFindsTheRangeAndApplyRewritesOnlyEnclosedValues
     TransformValuePass(values, &doubling, true, points, lo, hi);
     EXPECT_EQ(values, (CDoubleVectorVector{{4, MF_NO_VALUE, -4}, {MF_MARKED_NO_VALUE, 16, 12}}));
     EXPECT_EQ(points.size(), 3u); // the negative value is neither changed nor shown
+}
+
+TEST(TransformDistinctValues, KeepsEachValueOnceAcrossTheTablesGrowth)
+{
+    // More distinct values than the first table holds, each met in two
+    // columns, and the bit pattern that marks a free slot among them.
+    const double freeMark = std::bit_cast<double>(~uint64_t{0});
+    CDoubleVectorVector values(2);
+    for (int i = 0; i < 3000; ++i)
+        for (CDoubleVector& column : values)
+            column.push_back(i * 0.5);
+    values[0].push_back(freeMark);
+    values[1].push_back(freeMark);
+    values[1].push_back(MF_NO_VALUE);
+    const CDoubleVectorVector distinct = DistinctValues(values);
+    ASSERT_EQ(distinct.size(), 1u);
+    std::vector<uint64_t> bits;
+    for (double v : distinct[0])
+        bits.push_back(std::bit_cast<uint64_t>(v));
+    std::sort(bits.begin(), bits.end());
+    std::vector<uint64_t> expected;
+    for (int i = 0; i < 3000; ++i)
+        expected.push_back(std::bit_cast<uint64_t>(i * 0.5));
+    expected.push_back(~uint64_t{0});
+    expected.push_back(std::bit_cast<uint64_t>(MF_NO_VALUE));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(bits, expected);
 }
 
 TEST(TransformRange, UpperEnd)

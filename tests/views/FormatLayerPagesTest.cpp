@@ -430,6 +430,30 @@ TEST_F(LayerPagesDialog, RangeFollowsTheLargestValueOrTheSaturationMoisture)
     }
 }
 
+TEST_F(LayerPagesDialog, TheValueChartShowsEachValueOnceInRisingOrderWhenItsTabIsClicked)
+{
+    CMessfeld f;
+    TransformField(f, {60, 30, 30, 0, 90, 60});
+    OpenFormatMessfeldForm(nullptr, &f, [](int) { return true; }, 1);
+    TFormatMessfeldForm& d = *FormatMessfeldForm;
+    d.show();
+    QApplication::processEvents();
+    QTabBar* tabs = d.FormatPages->tabBar();
+    UserClick(tabs, tabs->tabRect(d.FormatPages->indexOf(d.LayerTransformPage)).center());
+    ASSERT_EQ(d.FormatPages->currentWidget(), d.LayerTransformPage);
+
+    // Readings of one value are one point: the picture of six readings.
+    CChartSeries* values = d.LayerValuesToTransformSeries;
+    std::vector<double> xs, ys;
+    for (int i = 0; i < values->Count(); ++i) {
+        xs.push_back(values->XValue(i));
+        ys.push_back(values->YValue(i));
+    }
+    EXPECT_EQ(xs, (std::vector<double>{0, 30, 60, 90}));
+    EXPECT_EQ(ys, xs);
+    EXPECT_EQ(GetText(d.Edit_To), "90");
+}
+
 TEST_F(LayerPagesDialog, InnerPointsAreAddedOnTheLineAndDroppedFromTheEnd)
 {
     CMessfeld f;

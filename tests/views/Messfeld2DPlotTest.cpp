@@ -591,6 +591,75 @@ TEST(Messfeld2DPlotEdits, StoreRulersToField)
 // The values at the points are measured and laid out once per text: on a
 // picture (at the screen's scales too), a text written again looks as the
 // text written by itself, and is as wide.
+// A field of far more points than the picture has pixels: each pixel of
+// the map shows the colour of the reading at the last point drawn at or
+// before it (left of it and above it), as the cells of one pixel or less
+// paint it; the cells that fall between two pixels show nothing. Plain and
+// mirrored, on an image and on the sheet's picture.
+TEST(Messfeld2DPlot, AFieldOfMorePointsThanPixelsShowsAtEachPixelTheReadingDrawnThere)
+{
+    constexpr int columns = 1500, rows = 1100;
+    for (const unsigned orientation : {0u, 3u}) {
+        for (const bool onSheet : {false, true}) {
+            SCOPED_TRACE(std::to_string(orientation) + (onSheet ? " on the sheet" : " on an image"));
+            CMessfeld field;
+            CFarbProfil profile;
+            profile.SetEntryColor(0, 0xFF0000);
+            profile.InsertThreshold(3, 0x00FFFF);
+            profile.InsertThreshold(6, 0x00FF00);
+            field.Init(MF_TYPE_2D, columns, rows, 1, &profile, false);
+            field.Flags = orientation;
+            uint32_t seed = 12345;
+            for (auto& column : field.Values)
+                for (double& cell : column) {
+                    seed = seed * 1664525u + 1013904223u;
+                    cell = ((seed >> 8) & 0xFF) * 10.0 / 256;
+                }
+            field.SelectLayer(field.CurrentLayerIndex);
+            field.Consistent = false;
+
+            QImage image;
+            std::vector<int> xs, ys;
+            const int flags = kPlotKeepEdits | kPlotHideEdits | kPlotNoGrid | kPlotNoRulers;
+            if (onSheet) {
+                SheetPlot plot(&field, 402, 302);
+                plot.plot->Draw(flags);
+                image = plot.image->pixmap().toImage();
+                xs = plot.plot->ColumnPixels, ys = plot.plot->RowPixels;
+            } else {
+                image = QImage(402, 302, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter canvas(&image);
+                canvas.setBrush(Qt::white);
+                CMessfeld2DPlot plot(nullptr, &canvas, &field);
+                plot.Draw(flags);
+                xs = plot.ColumnPixels, ys = plot.RowPixels;
+            }
+            ASSERT_EQ(xs.size(), static_cast<size_t>(columns));
+            ASSERT_EQ(ys.size(), static_cast<size_t>(rows));
+            ASSERT_LT(xs.back() - xs.front(), columns / 2);
+            ASSERT_LT(ys.back() - ys.front(), rows / 2);
+            ASSERT_LE(xs.front(), image.width() / 2);
+            ASSERT_LE(ys.front(), image.height() / 2);
+            auto lastAtOrBefore = [](const std::vector<int>& at, int pixel) {
+                return static_cast<int>(std::upper_bound(at.begin(), at.end(), pixel) - at.begin()) - 1;
+            };
+            // The stretched map without margins starts where whole-pixel
+            // cells would centre it; what reaches past the picture is cut.
+            int wrong = 0;
+            for (int y = ys.front(); y < std::min(ys.back(), image.height()); ++y) {
+                const int j = lastAtOrBefore(ys, y), row = (orientation & 2) ? rows - 1 - j : j;
+                for (int x = xs.front(); x < std::min(xs.back(), image.width()); ++x) {
+                    const int i = lastAtOrBefore(xs, x), column = (orientation & 1) ? columns - 1 - i : i;
+                    const QColor expected = WindowsColour(field.ColorProfile.GetColor(field.Values[column][row]));
+                    wrong += image.pixelColor(x, y) != expected;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 TEST(Messfeld2DPlot, AValueTextWrittenAgainLooksAsWrittenAlone)
 {
     const std::vector<std::string> texts {"0", "7", "12.5", "-3.04", "1234.56", "12.5", "7", "-3.04"};
