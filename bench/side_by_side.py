@@ -110,7 +110,7 @@ def main():
                 values = seen[side].get(name, {}).get(key)
                 cells.append("%.2f" % statistics.median(values) if values else "-")
             line = "%-60s %-14s %12s %12s" % (name, key, cells[0], cells[1])
-            if key in own and "TextImport" in name:
+            if key in own and ("TextImport" in name or "TextTableFileImport" in name):
                 ratios = []
                 for side in ("before", "after"):
                     values = seen[side].get(name, {}).get(key)
