@@ -10,6 +10,7 @@
 #include "data/QelDatei.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -123,6 +124,65 @@ inline bool WriteTextTable(const std::string& path, int rows, int columns)
         for (int c = 0; c < columns; ++c) {
             const int v = value(random);
             const int n = std::snprintf(cell, sizeof cell, "%s%d.%02d", c ? ";" : "", v / 100, v % 100);
+            std::fwrite(cell, 1, static_cast<size_t>(n), file);
+        }
+        std::fwrite("\r\n", 1, 2, file);
+    }
+    return std::fclose(file) == 0;
+}
+
+// The shapes of text tables users import, one file each of about 50 MB:
+// the separator, the decimal mark, and every how many cells one is written
+// in E-notation (0: none). Cells are drawn from a 64-bit linear congruential
+// sequence that bench/loadtxt_reference.py repeats, so that numpy.loadtxt
+// reads the very same file: plain cells "ddd.dddddd" (0 to 999.999999),
+// E-notation cells "d.ddddddE+dd" (exponents -20 to +20).
+struct TextTableShape {
+    const char* name;
+    int rows;
+    int columns;
+    char separator;
+    char decimal;
+    int eNotationEvery;
+};
+inline constexpr TextTableShape TextTableShapes[] = {
+    {"tab_third_e", 344547, 12, '\t', '.', 3},
+    {"semicolon", 344547, 12, ';', '.', 0},
+    {"spaces", 344547, 12, ' ', '.', 0},
+    {"decimal_comma", 344547, 12, ';', ',', 0},
+    {"decimal_comma_third_e", 344547, 12, '\t', ',', 3},
+};
+
+inline bool WriteShapedTable(const std::string& path, const TextTableShape& shape)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    uint64_t state = 25;
+    auto draw = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 33;
+    };
+    char cell[40];
+    long cellNumber = 0;
+    for (int r = 0; r < shape.rows; ++r) {
+        for (int c = 0; c < shape.columns; ++c, ++cellNumber) {
+            if (c)
+                std::fputc(shape.separator, file);
+            int n = 0;
+            if (shape.eNotationEvery > 0 && cellNumber % shape.eNotationEvery == 0) {
+                const uint64_t m = draw() % 10000000;
+                const int e = static_cast<int>(draw() % 41) - 20;
+                n = std::snprintf(cell, sizeof cell, "%d.%06dE%c%02d", static_cast<int>(m / 1000000),
+                                  static_cast<int>(m % 1000000), e < 0 ? '-' : '+', e < 0 ? -e : e);
+            } else {
+                const uint64_t v = draw() % 1000000000;
+                n = std::snprintf(cell, sizeof cell, "%d.%06d", static_cast<int>(v / 1000000),
+                                  static_cast<int>(v % 1000000));
+            }
+            for (int i = 0; i < n; ++i)
+                if (cell[i] == '.')
+                    cell[i] = shape.decimal;
             std::fwrite(cell, 1, static_cast<size_t>(n), file);
         }
         std::fwrite("\r\n", 1, 2, file);

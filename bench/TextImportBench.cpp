@@ -3,6 +3,9 @@
 // field, written as the terminal buffer file and loaded back as the dialog's
 // device file. The goal: under 5 s and under 400 MB of memory, with the
 // progress in the dialog's memo and the window answering all the while.
+// BM_TextImportShape takes the same road with the shapes of tables users
+// have; the goal there: at most 3 times the time and 2.5 times the memory
+// of numpy.loadtxt on the same file (bench/side_by_side.py --numpy).
 //
 // Counters: peak_MB the process's peak resident memory during the import
 // (reset before each one), max_gap_ms the longest time the window thread
@@ -17,6 +20,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/DialogScript.h"
+#include "platform/Locale.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,14 +65,10 @@ private:
     std::unique_ptr<COptionen> settings_;
 };
 
-void BM_TextTableFileImport(benchmark::State& state)
+// Imports the table file of rows lines through the dialog, once for each
+// iteration.
+void MeasureFileImport(benchmark::State& state, const std::string& table, int rows)
 {
-    BenchSettings settings;
-    const std::string table = settings.Path() + "/table.txt";
-    if (!WriteTextTable(table, kRows, kColumns)) {
-        state.SkipWithError("cannot write the table");
-        return;
-    }
     ScopedDialogScript dialogs;
     TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
     auto form = std::make_unique<TTerminalForm>();
@@ -95,7 +95,7 @@ void BM_TextTableFileImport(benchmark::State& state)
         maxGap = std::max(maxGap, pings.MaxGap());
         peak = std::max(peak, PeakMemoryMB());
         if (!form->DeviceFile || form->DeviceFile->Fields.size() != 1
-            || form->DeviceFile->Fields[0]->Rows != kRows) {
+            || form->DeviceFile->Fields[0]->Rows != rows) {
             state.SkipWithError("the import failed");
             break;
         }
@@ -108,6 +108,41 @@ void BM_TextTableFileImport(benchmark::State& state)
     state.counters["progress_lines"] = static_cast<double>(progress.size());
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(table)) / 1e6;
 }
+
+void BM_TextTableFileImport(benchmark::State& state)
+{
+    BenchSettings settings;
+    const std::string table = settings.Path() + "/table.txt";
+    if (!WriteTextTable(table, kRows, kColumns)) {
+        state.SkipWithError("cannot write the table");
+        return;
+    }
+    MeasureFileImport(state, table, kRows);
+}
 BENCHMARK(BM_TextTableFileImport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The shapes of tables users have (bench/LargeFiles.h), each about 50 MB;
+// bench/loadtxt_reference.py reads the same files with numpy.loadtxt. A
+// table with the decimal comma is imported as its user has it: with ',' as
+// the decimal separator of the user's settings.
+void BM_TextImportShape(benchmark::State& state)
+{
+    const TextTableShape& shape = TextTableShapes[state.range(0)];
+    state.SetLabel(shape.name);
+    const FormatSettings saved = CurrentFormat();
+    SetFormatSettings(shape.decimal == ',' ? FormatSettings::German() : FormatSettings::English());
+    BenchSettings settings;
+    const std::string table = settings.Path() + "/table.txt";
+    if (WriteShapedTable(table, shape))
+        MeasureFileImport(state, table, shape.rows);
+    else
+        state.SkipWithError("cannot write the table");
+    SetFormatSettings(saved);
+}
+BENCHMARK(BM_TextImportShape)
+    ->DenseRange(0, static_cast<int>(std::size(TextTableShapes)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace

@@ -50,8 +50,8 @@ def run_benchmark(build, program, bench_filter):
 
 def run_numpy():
     python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
-    done = subprocess.run([python, os.path.join(HERE, "loadtxt_reference.py"), "--json"], capture_output=True,
-                          text=True, check=False)
+    done = subprocess.run([python, os.path.join(HERE, "loadtxt_reference.py"), "--json", "--shapes"],
+                          capture_output=True, text=True, check=False)
     lines = [line for line in done.stdout.splitlines() if line.startswith("{")]
     if done.returncode != 0 or not lines:
         sys.exit("loadtxt_reference.py gave no figures:\n" + done.stdout + done.stderr)
@@ -82,15 +82,27 @@ def main():
             numpy.append(run_numpy())
         print("round %d of %d done" % (round_number + 1, args.rounds), file=sys.stderr)
 
+    # numpy's figures for each benchmark: the shaped tables' own (named by
+    # BM_TextImportShape/<index>), the 50 MB ';' table's for the other imports.
     reference = {}
+    shape_references = []
     if numpy:
         reference = {"time_ms": statistics.median(n["median_ms"] for n in numpy),
                      "peak_MB": statistics.median(n["median_peak_MB"] for n in numpy)}
         print("numpy.loadtxt, median of %d rounds: %.0f ms, peak %.0f MB"
               % (len(numpy), reference["time_ms"], reference["peak_MB"]))
+        for index in range(len(numpy[0]["shapes"])):
+            shape_references.append({"time_ms": statistics.median(n["shapes"][index]["median_ms"] for n in numpy),
+                                     "peak_MB": statistics.median(n["shapes"][index]["median_peak_MB"] for n in numpy)})
+            print("numpy.loadtxt, shape %d: %.0f ms, peak %.0f MB"
+                  % (index, shape_references[-1]["time_ms"], shape_references[-1]["peak_MB"]))
     names = sorted(set(seen["before"]) | set(seen["after"]))
     print("%-60s %-14s %12s %12s" % ("benchmark", "figure", "before", "after"))
     for name in names:
+        own = reference
+        if name.startswith("BM_TextImportShape/"):
+            index = int(name.split("/")[1])
+            own = shape_references[index] if index < len(shape_references) else {}
         keys = sorted(set(seen["before"].get(name, {})) | set(seen["after"].get(name, {})))
         for key in keys:
             cells = []
@@ -98,11 +110,11 @@ def main():
                 values = seen[side].get(name, {}).get(key)
                 cells.append("%.2f" % statistics.median(values) if values else "-")
             line = "%-60s %-14s %12s %12s" % (name, key, cells[0], cells[1])
-            if key in reference and "TextImport" in name:
+            if key in own and ("TextImport" in name or "TextTableFileImport" in name):
                 ratios = []
                 for side in ("before", "after"):
                     values = seen[side].get(name, {}).get(key)
-                    ratios.append("%.2fx" % (statistics.median(values) / reference[key]) if values else "-")
+                    ratios.append("%.2fx" % (statistics.median(values) / own[key]) if values else "-")
                 line += "   numpy x: %s / %s" % tuple(ratios)
             print(line)
 
