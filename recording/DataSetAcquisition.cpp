@@ -384,7 +384,8 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
                 backlogCut_ = pending >= kPendingTop;
                 asideValues_.clear();
                 asideSets_ = 0;
-                periodDays_ = backlogCut_ ? ReadMeasurementPeriod() : 0.0;
+                periodMs_ = backlogCut_ ? ReadMeasurementPeriod() : 0;
+                heldCounts_.clear();
             }
             const std::vector<int32_t> sets = SetsAfterBacklog(received, pending, at);
             const int count = static_cast<int>(sets.size()) / perSet;
@@ -443,7 +444,8 @@ void CDataSetAcquisition::DropSensorBacklog(bool start)
     countBacklog_ = start;
     asideValues_.clear();
     asideSets_ = 0;
-    periodDays_ = 0;
+    periodMs_ = 0;
+    heldCounts_.clear();
     if (start) {
         taken_ = 0;
         lastStamp_ = 0;
@@ -456,27 +458,61 @@ void CDataSetAcquisition::DropSensorBacklog(bool start)
         marks_.assign(1, CountMark {startedAt_, taken_});
 }
 
-double CDataSetAcquisition::ReadMeasurementPeriod()
+int CDataSetAcquisition::ReadMeasurementPeriod()
 {
     int error = 0;
     uint16_t setting6 = 0;
     if (!device_.ReadSetting(error, 6, setting6))
-        return 0.0;
-    const int period = setting6 < 256 ? 1 : setting6 >> 8;
-    return period * 10.0 / 86400000.0;
+        return 0;
+    return 10 * (setting6 < 256 ? 1 : setting6 >> 8);
 }
 
-int CDataSetAcquisition::BacklogWhenCountFell(int held, double at) const
+bool CDataSetAcquisition::BacklogFromCounts(int& backlog) const
 {
+    const HeldCount& fell = heldCounts_.front();
     // Without the sensor's period the time of none of them can be known:
     // everything it held then counts as the backlog.
-    if (periodDays_ <= 0)
-        return held;
-    const double since = std::max(at - startedAt_, 0.0);
-    const auto measured = static_cast<long long>(std::floor(since / periodDays_ + 1e-6));
+    if (periodMs_ <= 0) {
+        backlog = fell.held;
+        return true;
+    }
+    // The sensor measures once a period at a phase unknown to us. Each
+    // count since the fall tells how many it measured between two requests,
+    // which leaves only some phases possible; each of those tells how many
+    // it measured between the start and the fall. The backlog is known once
+    // they agree.
+    const auto p = static_cast<long long>(periodMs_);
+    const auto ticks = [p](double from, double to, long long phase) {
+        const auto upTo = [&](double t) {
+            const long long ms = static_cast<long long>(std::floor(t)) - phase;
+            return ms >= 0 ? ms / p : -((-ms + p - 1) / p);
+        };
+        return upTo(to) - upTo(from);
+    };
+    std::vector<long long> since;
+    for (long long phase = 0; phase < p; ++phase) {
+        bool fits = true;
+        for (size_t k = 1; k < heldCounts_.size() && fits; ++k)
+            fits = ticks(fell.ms, heldCounts_[k].ms, phase) == heldCounts_[k].held - fell.held;
+        if (fits)
+            since.push_back(ticks(0.0, fell.ms, phase));
+    }
+    constexpr size_t kCountsEnough = 16;
+    long long measured = 0;
+    if (since.empty()) {
+        // The counts follow no steady period (a sensor triggered from
+        // outside): the period's share of the time since the start.
+        measured = std::llround(fell.ms / static_cast<double>(p));
+    } else if (std::all_of(since.begin(), since.end(), [&](long long m) { return m == since.front(); })
+               || heldCounts_.size() >= kCountsEnough) {
+        measured = since[since.size() / 2];
+    } else {
+        return false;
+    }
     // The count stood at its top at the start: the backlog was at least that.
-    const long long backlog = std::max<long long>(held - measured, std::min(held, kPendingTop));
-    return static_cast<int>(std::min<long long>(backlog, held));
+    const long long floorOfBacklog = std::min(fell.held, kPendingTop);
+    backlog = static_cast<int>(std::clamp<long long>(fell.held - measured, floorOfBacklog, fell.held));
+    return true;
 }
 
 std::vector<int32_t> CDataSetAcquisition::SetsAfterBacklog(int received, int pending, double at)
@@ -509,9 +545,12 @@ std::vector<int32_t> CDataSetAcquisition::SetsAfterBacklog(int received, int pen
         asideSets_ += received;
         if (pending >= kPendingTop)
             return {};
+        heldCounts_.push_back(HeldCount {(at - startedAt_) * 86400000.0, asideSets_ + pending});
+        int backlog = 0;
+        if (!BacklogFromCounts(backlog))
+            return {};
         backlogCut_ = false;
-        const int held = asideSets_ + pending;
-        const int backlog = BacklogWhenCountFell(held, at);
+        heldCounts_.clear();
         const int drop = std::min(backlog, asideSets_);
         backlogLeft_ = backlog - drop;
         sets.assign(asideValues_.begin() + static_cast<std::ptrdiff_t>(drop) * perSet, asideValues_.end());

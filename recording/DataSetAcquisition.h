@@ -147,13 +147,13 @@ private:
     // count at time at): those of the start's backlog are left out, and
     // while the backlog's size is not known yet they are kept aside.
     std::vector<int32_t> SetsAfterBacklog(int received, int pending, double at);
-    // The backlog's size once the count fell below its top at time at,
-    // the sensor then holding `held` data sets from the first one kept
-    // aside on.
-    int BacklogWhenCountFell(int held, double at) const;
-    // The sensor's measurement period in days, from device setting 6 (the
+    // The backlog's size once the count has fallen below its top, from
+    // the counts since (heldCounts_); false while the sensor's counts leave
+    // it open which of two sizes it is (the next counts tell).
+    bool BacklogFromCounts(int& backlog) const;
+    // The sensor's measurement period in ms, from device setting 6 (the
     // high byte in 10 ms); 0 when it cannot be read.
-    double ReadMeasurementPeriod();
+    int ReadMeasurementPeriod();
     // The time at which the sensor measured the recording's data set n
     // (from 0 since the start), from the counts it gave.
     double MeasuredAt(long long n);
@@ -200,7 +200,15 @@ private:
     std::vector<int32_t> asideValues_;
     int asideSets_ = 0;
     double startedAt_ = 0;
-    double periodDays_ = 0;
+    int periodMs_ = 0;
+    // Once the count has fallen below its top: at each request since (ms
+    // after the start) how many data sets the sensor held from the first
+    // one kept aside on.
+    struct HeldCount {
+        double ms = 0;
+        int held = 0;
+    };
+    std::vector<HeldCount> heldCounts_;
     // The sensor's count: by time `at` it had measured `measured` data sets
     // of the recording. Kept from the one before the next data set to stamp.
     struct CountMark {

@@ -44,6 +44,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <thread>
@@ -67,6 +68,26 @@ public:
 
 private:
     PortTestClock& clock_;
+};
+
+// The program's clock on the simulator's paced line: it reads the line's
+// time, and the program's own waits pass on it, so that the sensor measures
+// while the line carries its answers as a real line of that speed would.
+class LineTimeClock : public ClockSource {
+public:
+    explicit LineTimeClock(devsim::LineClock& line) : line_(line), previous_(&CurrentClock()) { SetClockSource(this); }
+    ~LineTimeClock() override { SetClockSource(previous_); }
+    LineTimeClock(const LineTimeClock&) = delete;
+    LineTimeClock& operator=(const LineTimeClock&) = delete;
+    uint64_t TickMs() override { return 1000 + line_.Micros() / 1000; }
+    void SleepMs(uint32_t ms) override { line_.Pass(uint64_t(ms) * 1000); }
+    double LocalNow() override { return DayAt(line_.Micros()); }
+    // The local time at a time of the line.
+    static double DayAt(uint64_t micros) { return 45000.5 + static_cast<double>(micros) / 86400e6; }
+
+private:
+    devsim::LineClock& line_;
+    ClockSource* previous_;
 };
 
 class ArchiveRecording : public DesktopSettingsTest {
@@ -108,6 +129,8 @@ protected:
     {
         part.reset();
         recordingtest::DisconnectSimulatedPort(port);
+        sim.PaceLine(0);
+        lineTime.reset();
         Optionen = nullptr;
         settings_.reset();
         DesktopSettingsTest::TearDown();
@@ -286,6 +309,95 @@ protected:
             }
         }
     }
+    // A diagram archive's lines, file after file: the time stamp and the
+    // data set of each (its one value is 1000 + its number).
+    struct StampedSet {
+        double time = 0;
+        int set = 0;
+    };
+    std::vector<StampedSet> ArchivedStampedSets()
+    {
+        std::vector<StampedSet> sets;
+        const std::string archive = ArchiveFolder();
+        const std::regex line(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d (\S+) (\S+)\s*$)");
+        for (int number = 0;; ++number) {
+            const std::string path = archive + "/000000/" + ArchiveFileName(number);
+            if (!FileExists(path))
+                break;
+            std::ifstream in(path, std::ios::binary);
+            for (std::string text; std::getline(in, text);) {
+                if (!text.empty() && text.back() == '\r')
+                    text.pop_back();
+                std::smatch m;
+                if (!std::regex_match(text, m, line))
+                    continue;
+                auto number = [](std::string t) {
+                    std::replace(t.begin(), t.end(), ',', '.');
+                    return std::stod(t);
+                };
+                sets.push_back({number(m[1].str()), static_cast<int>(std::lround(number(m[2].str()) - 1000.0))});
+            }
+        }
+        return sets;
+    }
+    // Sensor 01 keeping `stored` data sets of its one sub-sensor measured
+    // before the line came up, and one more every 100 ms (setting 6) from
+    // then on, behind a line of 4800 baud whose time the program's clock
+    // follows; a diagram recording of block reads (trigger 0) into files of
+    // ten lines.
+    void SensorBehindASlowLine(int stored)
+    {
+        sim.Configure(0x01, [stored](devsim::SimDevice& device) {
+            device.MakeSensor();
+            device.sensor.settings[6] = 0x0A00;
+            device.sensor.storedSets = devsim::SensorModel::StoredSets {};
+            device.sensor.storedSets->kept = stored;
+        });
+        COptionen& o = *Optionen;
+        o.SubSensorIdFirst = 1;
+        o.SubSensorIdLast = 1;
+        o.Methode = 0x12;
+        o.MonitorTrigger = 0;
+        o.MonitorTriggerValue = -1;
+        o.Visualisation = 2;
+        o.DimX = 10;
+        o.DimY = 1;
+        lineTime = std::make_unique<LineTimeClock>(line);
+        sim.PaceLine(4800, &line);
+        pacedFrom = line.Micros();
+    }
+    // When the sensor of SensorBehindASlowLine measured data set n of those
+    // after the stored ones (n from stored on).
+    double MeasuredAt(int n, int stored) const
+    {
+        return LineTimeClock::DayAt(pacedFrom + static_cast<uint64_t>(n - stored + 1) * 100000);
+    }
+    // What the sensor held when it answered the first block request.
+    uint32_t HeldAtTheStart()
+    {
+        uint32_t next = 0;
+        sim.Configure(0x01, [&](devsim::SimDevice& device) {
+            const auto& counts = device.sensor.storedSets->nextAtRequest;
+            next = counts.empty() ? 0 : counts.front();
+        });
+        return next;
+    }
+    // Every data set from first on once, in order, each stamped within
+    // one measurement period of the time it was measured.
+    void ExpectEverySetAtItsTime(const std::vector<StampedSet>& sets, int first, int stored)
+    {
+        ASSERT_FALSE(sets.empty());
+        EXPECT_EQ(sets.front().set, first) << "the first data set measured after the start";
+        int late = 0;
+        for (size_t i = 0; i < sets.size(); ++i) {
+            if (i > 0)
+                EXPECT_EQ(sets[i].set, sets[i - 1].set + 1) << "line " << i;
+            const double off = (sets[i].time - MeasuredAt(sets[i].set, stored)) * 86400e3;
+            if (std::abs(off) > 100.0 && ++late <= 5)
+                ADD_FAILURE() << "data set " << sets[i].set << " stamped " << off << " ms from when it was measured";
+        }
+        EXPECT_EQ(late, 0) << "data sets stamped away from when they were measured";
+    }
     static std::string ArchiveFileName(int number)
     {
         const std::string digits = std::to_string(number);
@@ -293,6 +405,9 @@ protected:
     }
 
     PortTestClock clock;
+    devsim::LineClock line;
+    uint64_t pacedFrom = 0;
+    std::unique_ptr<LineTimeClock> lineTime;
     devsim::DeviceSimulator sim;
     CComPortQEL2 port;
     QTimer feeder;
@@ -1645,3 +1760,55 @@ TEST_F(ArchiveRecording, AResumeClickedWhileThePausedPassWritesTheCommunicationL
 }
 
 } // namespace
+
+// A sensor that holds some 800 data sets when the recording starts, behind
+// a line of its own 4800 baud: reading them takes seconds, during which the
+// sensor measures more. The archive leaves out exactly what it held at the
+// start and keeps every data set measured after, each stamped when it was
+// measured.
+TEST_F(ArchiveRecording, ABacklogBeyondTheSensorsCountLeavesOutOnlyWhatItHeldAtTheStart)
+{
+    SensorBehindASlowLine(800);
+    Connect();
+    OnCycle = [this] {
+        if (recording.ArchiveFileNumber >= 12)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    const uint32_t first = HeldAtTheStart();
+    ASSERT_GE(first, 800u);
+    ExpectEverySetAtItsTime(ArchivedStampedSets(), static_cast<int>(first), 800);
+}
+
+// A block read paused for ten seconds: the sensor measured on meanwhile,
+// and what it measured then comes after the resume, each data set stamped
+// when it was measured, not with the time of the resume.
+TEST_F(ArchiveRecording, DataSetsMeasuredDuringAPauseKeepTheTimesTheyWereMeasured)
+{
+    SensorBehindASlowLine(0);
+    Connect();
+    bool pressed = false;
+    uint64_t pausedAt = 0;
+    bool resumed = false;
+    OnCycle = [&] {
+        if (recording.ArchiveFileNumber >= 2 && !pressed) {
+            pressed = true;
+            part->Button_MonitorPause->click();
+        }
+        if (resumed && recording.ArchiveFileNumber >= 16)
+            part->Button_MonitorBreak->click();
+    };
+    OnPaused = [&] {
+        if (pausedAt == 0)
+            pausedAt = line.Micros();
+        else if (!resumed && line.Micros() - pausedAt >= 10'000'000) {
+            resumed = true;
+            part->Button_MonitorPause->click();
+        }
+    };
+    part->Button_MonitorRun->click();
+    ASSERT_TRUE(resumed);
+    const std::vector<StampedSet> sets = ArchivedStampedSets();
+    ASSERT_GT(sets.size(), 140u) << "more than the pause's hundred data sets";
+    ExpectEverySetAtItsTime(sets, static_cast<int>(HeldAtTheStart()), 0);
+}
