@@ -1812,3 +1812,40 @@ TEST_F(ArchiveRecording, DataSetsMeasuredDuringAPauseKeepTheTimesTheyWereMeasure
     ASSERT_GT(sets.size(), 140u) << "more than the pause's hundred data sets";
     ExpectEverySetAtItsTime(sets, static_cast<int>(HeldAtTheStart()), 0);
 }
+
+// The first listen of a stream meets the end of a frame the sensor sent
+// before (the line was joined in its middle): that listen fails, and the
+// status row says so. Every frame after it arrives whole, so the row shows
+// the sensor well at the end, while the memo keeps the failure.
+TEST_F(ArchiveRecording, AStreamsStatusRowShowsTheStateNowNotAFailureThatPassed)
+{
+    StreamingSensor(10, 0);
+    Connect();
+    bool joined = false;
+    feeder.disconnect();
+    feeder.callOnTimeout([this, &joined] {
+        if (port.ExpectedCount() == 0 || port.GetReceivedCount() != 0)
+            return;
+        if (!joined) {
+            joined = true;
+            sim.Inject({0x01, 0x02, 0x12, 0x34, 0x56, 0x78, 0x9A, 0x03});
+            return;
+        }
+        SendMeasured(3);
+    });
+    OnCycle = [this] {
+        if (recording.ArchiveFileNumber >= 3)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    feeder.stop();
+    ASSERT_TRUE(joined);
+    const auto failure = std::find_if(memo.begin(), memo.end(), [](const std::string& line) {
+        return line.find(GetErrorText("", 0)) == std::string::npos
+               && line.find(Optionen->GetText(1230)) == std::string::npos
+               && line.find(Optionen->GetText(1233)) == std::string::npos;
+    });
+    ASSERT_NE(failure, memo.end()) << "the first listen failed";
+    EXPECT_GE(ArchivedDataSets().size(), 3u);
+    EXPECT_EQ(GetCell(part->Table_MonitorSensorStatus, 3, 1), GetErrorText("", 0));
+}
