@@ -1849,3 +1849,38 @@ TEST_F(ArchiveRecording, AStreamsStatusRowShowsTheStateNowNotAFailureThatPassed)
     EXPECT_GE(ArchivedDataSets().size(), 3u);
     EXPECT_EQ(GetCell(part->Table_MonitorSensorStatus, 3, 1), GetErrorText("", 0));
 }
+
+// A block read's first cycle asks the sensor only for its count and brings
+// no data set: the live diagram shows nothing for it, and from then on only
+// lines that hold a measurement, each once. Its time axis and its range
+// hold the recording's readings alone.
+TEST_F(ArchiveRecording, TheLiveDiagramOfABlockReadShowsOnlyMeasuredLines)
+{
+    SensorBehindASlowLine(0);
+    COptionen& o = *Optionen;
+    // Period 3, main chart, the current value marked.
+    o.DiagramGraphs[0].Clear();
+    for (const char* field : {"S", "u", "3", "1", "-1", "1"})
+        o.DiagramGraphs[0].Add(field);
+    Connect();
+    // The sensor has just sent what it held: at the start it holds none.
+    sim.Configure(0x01, [](devsim::SimDevice& device) {
+        device.sensor.storedSets->kept = 0;
+        device.sensor.storedSets->dueMs = 0;
+    });
+    const double started = Now();
+    OnCycle = [&] {
+        if (cycles < 5)
+            return;
+        const CChartSeries& readings = *part->ChannelSeries(0);
+        EXPECT_GE(readings.Count(), 1);
+        for (int i = 0; i < readings.Count(); ++i) {
+            EXPECT_GE(readings.XValue(i), started) << "point " << i << " lies before the recording";
+            EXPECT_GE(readings.YValue(i), 1000.0) << "point " << i << " holds no measurement";
+        }
+        EXPECT_NE(GetCaption(part->Label_Min), "min:0");
+        part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    EXPECT_EQ(cycles, 5);
+}
