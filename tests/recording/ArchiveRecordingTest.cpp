@@ -1884,3 +1884,62 @@ TEST_F(ArchiveRecording, TheLiveDiagramOfABlockReadShowsOnlyMeasuredLines)
     part->Button_MonitorRun->click();
     EXPECT_EQ(cycles, 5);
 }
+
+// Another program writes a file of the archive's next number into its
+// folder while the recording runs, and an earlier single-file recording of
+// the same second holds the name the next one begins with: neither file is
+// replaced; each recording takes the next name no file holds.
+TEST_F(ArchiveRecording, ARecordingNeverReplacesAFileItDidNotWrite)
+{
+    sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    COptionen& o = *Optionen;
+    o.DimX = 10;
+    Connect();
+    const std::string foreign = "written by another program\r\n";
+    std::string foreignPath;
+    OnCycle = [&] {
+        if (recording.ArchiveFileNumber == 1 && foreignPath.empty()) {
+            foreignPath = ArchiveFolder() + "/000000/" + ArchiveFileName(2);
+            std::ofstream(foreignPath, std::ios::binary) << foreign;
+        }
+        if (recording.ArchiveFileNumber == 4)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    ASSERT_FALSE(foreignPath.empty());
+    std::ifstream in(foreignPath, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), foreign);
+    for (int number : {0, 1, 3}) {
+        CQelDatei project(ArchiveFolder() + "/000000/" + ArchiveFileName(number), CQelDatei::UnreadReport::Keep);
+        EXPECT_EQ(project.Fields.size(), 1u) << number;
+    }
+    std::filesystem::remove_all(ArchiveFolder());
+
+    // Two single-file recordings within one second of the clock: the
+    // second's first file takes the name after the first's.
+    o.EnableArchiv = 2;
+    o.SubSensorIdFirst = o.SubSensorIdLast = 0x10;
+    o.Methode = 0x12;
+    o.MonitorTrigger = 0; // block reads of the data sets the sensor keeps
+    o.MonitorTriggerValue = -1;
+    auto answer = [this](std::optional<int> records) {
+        sim.Configure(0x01, [records](devsim::SimDevice& device) { device.sensor.blockRecords = records; });
+    };
+    for (int run = 0; run < 2; ++run) {
+        cycles = 0;
+        OnCycle = [&] {
+            // A read without data sets ends the field: its file is written.
+            answer(cycles == 1 ? std::optional<int>(0) : std::nullopt);
+            if (recording.FileCounter >= 1)
+                part->Button_MonitorBreak->click();
+        };
+        part->Button_MonitorRun->click();
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u) << "one file of each recording";
+    EXPECT_EQ(names[0].substr(0, 7), "000000_");
+    EXPECT_EQ(names[1].substr(0, 7), "000001_");
+}
