@@ -8,6 +8,7 @@
 #include "tests/support/RecordingOptions.h"
 #include "tests/support/SpoiledAnswers.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnwritableFolder.h"
 #include "tests/support/UserInput.h"
 
 #include "data/Messfeld.h"
@@ -672,36 +673,40 @@ TEST_F(ArchiveRecording, APausedBlockReadArchivesEveryDataSetOnceInOrder)
     }
 }
 
-// An archive file that cannot be written (a folder of its name stands in
-// the way) ends the recording with a memo line that names the file and the
-// system's reason, not as a folder that could not be made.
+// An archive file that cannot be written (its folder has become read-only)
+// ends the recording with a memo line that names the file and the system's
+// reason, not as a folder that could not be made. (A folder that stands at
+// a file's name is another's and stays: the recording takes the next
+// number, as ARecordingNeverReplacesAFileItDidNotWrite shows.)
 TEST_F(ArchiveRecording, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason)
 {
     sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
     Connect();
     std::string blocked;
+    std::unique_ptr<UnwritableFolder> shut;
     OnCycle = [&] {
         if (blocked.empty()) {
             blocked = ArchiveFolder() + "/000000/" + ArchiveFileName(0);
-            ASSERT_TRUE(ForceDirectories(blocked));
+            ASSERT_TRUE(ForceDirectories(ArchiveFolder() + "/000000"));
+            shut = std::make_unique<UnwritableFolder>(ArchiveFolder() + "/000000");
         }
         if (cycles > 40)
             part->Button_MonitorBreak->click();
     };
     part->Button_MonitorRun->click();
+    if (!shut->Available())
+        GTEST_SKIP() << "no folder can be made read-only here";
     ExpectPageAtRest();
     EXPECT_LT(MemoAt(1227), 0) << "the folders were made";
     const int at = MemoAt(6212);
     ASSERT_GE(at, 0);
     const std::string& line = memo[static_cast<size_t>(at)];
-    EXPECT_NE(line.find(blocked), std::string::npos) << line;
-    // The system's reason as the German interface words it.
-    EXPECT_NE(line.find("Es ist ein Verzeichnis"), std::string::npos) << line;
+    EXPECT_NE(line.find(blocked + " ("), std::string::npos) << line;
+    EXPECT_EQ(line.back(), ')') << line;
+    EXPECT_GT(line.size(), line.find(blocked) + blocked.size() + 3) << "the system's reason: " << line;
     EXPECT_LT(cycles, 40) << "the failed write ended the recording";
 }
 
-// A settings file edited by hand with a field longer than the ring holds
-// (dim_x above 100) or an overlap of more than half of it: the start says
 // which maximum it exceeds, polls no sensor and makes no archive.
 TEST_F(ArchiveRecording, AFieldTheRingCannotHoldIsNotRecorded)
 {
