@@ -196,7 +196,7 @@ private:
     bool countBacklog_ = false;
     // While the backlog's size is not known: the data sets read meanwhile
     // (values, set after set) and their number; the time of the start and
-    // the sensor's measurement period (days; 0 not known).
+    // the sensor's measurement period (ms; 0 not known).
     std::vector<int32_t> asideValues_;
     int asideSets_ = 0;
     double startedAt_ = 0;
