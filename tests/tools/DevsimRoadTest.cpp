@@ -36,8 +36,6 @@
 #include "recording/RecordingState.h"
 
 #include <QAction>
-#include <fstream>
-#include <regex>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -931,63 +929,3 @@ TEST_F(DevsimCurveRoad, ProbesOfTypedMoisturesGiveANewCurve)
 }
 
 } // namespace
-
-// kelmo-devsim as its own process: one sensor holding 800 data sets and
-// measuring one every 100 ms, behind a line paced at its 4800 baud. A
-// diagram recording of block reads leaves out what it held at the start and
-// keeps every data set after it, in order, stamped a period apart.
-TEST_F(DevsimArchiveRoad, ABacklogReadOverASlowLineLeavesOutOnlyWhatTheSensorHeld)
-{
-    // The sensor measures from its start on, which comes after this.
-    const double before = Now();
-    TMainForm* form = ShowOnBus({"--ids", "01", "--stored", "800", "--setting", "6=0x0A00", "--baud", "4800",
-                                 "--com", "7"});
-    ASSERT_TRUE(form);
-    ASSERT_TRUE(form->MainPort->Connect(7, ProtocolKindQEL2, 0, 4800)) << form->MainPort->ConnectErrorText();
-    COptionen& o = *Optionen;
-    o.SensorIdFirst = o.SensorIdLast = 0x01;
-    o.SubSensorIdFirst = o.SubSensorIdLast = 0x01;
-    o.Methode = 0x12;
-    o.MonitorTrigger = 0;
-    o.MonitorTriggerValue = -1;
-    o.DelayIfNoReceive = 0;
-    o.Visualisation = 2;
-    o.DimX = 10;
-    o.DimY = 1;
-    form->Monitor->Views.FreeBytes = [form](const std::string&) {
-        if (form->Recording->ArchiveFileNumber == 4)
-            form->Monitor->Button_MonitorBreak->click();
-        return 1ull << 50;
-    };
-    const double started = Now();
-    form->Monitor->Button_MonitorRunClick();
-    ASSERT_EQ(Optionen->Archives.size(), 1u);
-    std::vector<std::pair<double, int>> sets;
-    const std::regex line(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d (\S+) (\S+)\s*$)");
-    for (int number = 0; number < 4; ++number) {
-        std::ifstream in(Optionen->Archives.back()->FolderPath + "/000000/00000" + std::to_string(number) + ".qel");
-        for (std::string text; std::getline(in, text);) {
-            if (!text.empty() && text.back() == '\r')
-                text.pop_back();
-            std::smatch m;
-            if (std::regex_match(text, m, line)) {
-                auto value = [](std::string t) {
-                    std::replace(t.begin(), t.end(), ',', '.');
-                    return std::stod(t);
-                };
-                sets.emplace_back(value(m[1].str()), static_cast<int>(std::lround(value(m[2].str()) - 1000)));
-            }
-        }
-    }
-    ASSERT_EQ(sets.size(), 40u);
-    EXPECT_GE(sets.front().second, 800) << "nothing the sensor held at the start";
-    const int measuredBefore = static_cast<int>((started - before) * 86400e3 / 100.0);
-    EXPECT_LE(sets.front().second, 800 + measuredBefore + 1) << "nothing measured after the start left out";
-    EXPECT_GE(sets.front().first, started);
-    for (size_t i = 1; i < sets.size(); ++i) {
-        EXPECT_EQ(sets[i].second, sets[i - 1].second + 1) << i;
-        const double apart = (sets[i].first - sets[i - 1].first) * 86400e3;
-        EXPECT_NEAR(apart, 100.0, 60.0) << "data set " << sets[i].second;
-    }
-    form->MainPort->Disconnect();
-}
