@@ -282,8 +282,19 @@ void COfflineAnalysePart::Button_UnloadOfflineAnalyseClick(QObject* sender)
     ResetSheet();
 }
 
+void COfflineAnalysePart::TakeBackSeries()
+{
+    // A filter run draws into a channel's chart of the recording page; what
+    // it drew there goes with the analysis.
+    for (CChartSeries* series : {Series_MW.get(), Series_MIN.get(), Series_MAX.get(), Series10.get()}) {
+        series->Clear();
+        OfflineAnalyse_Chart->AddSeries(series);
+    }
+}
+
 void COfflineAnalysePart::ResetSheet()
 {
+    TakeBackSeries();
     OfflineDataKind = -1;
     shownRecord_ = -1;
     OfflineAnalyse_InfoPanel->raise();
@@ -390,8 +401,7 @@ bool COfflineAnalysePart::LoadOfflineAnalyse(int startRecord, int fieldIndex)
         OfflineAnalyse_Chart->BottomAxis().SetMinMax(OfflineAnalyse_TrackBar->Min(), OfflineAnalyse_TrackBar->Max());
         OfflineAnalyse_Chart->BottomAxis().SetIncrement(1);
     }
-    for (CChartSeries* series : {Series_MW.get(), Series_MIN.get(), Series_MAX.get(), Series10.get()})
-        series->Clear();
+    TakeBackSeries();
     if (archive && archive->State < 0) {
         Vuz(sourceName, Optionen->GetText(kNotLoadedTextId) + Optionen->GetText(ArchiveStateTextId(archive->State)));
         SetCaption(Label_ArchivAttributes, kNoAttributes);

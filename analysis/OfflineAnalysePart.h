@@ -279,6 +279,9 @@ private:
     // page's width.
     void LayoutPanels();
     // The empty sheet: buttons off, track bar at 0..1, no record file.
+    // Clears the result curves and puts back into the page's own chart those
+    // a filter run drew into a channel's chart.
+    void TakeBackSeries();
     void ResetSheet();
     void Vuz(const std::string& sourceName, const std::string& texts);
     void Refuse(int messageTextId);

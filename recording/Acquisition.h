@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 // The bus address every sensor listens to: a broadcast goes to all of them.
 inline constexpr uint8_t kAllSensors = 0xFF;
@@ -38,6 +39,25 @@ public:
     virtual std::string DateTimeText() = 0;
     // Handles pending window messages (the buttons of a running recording).
     virtual void ProcessMessages() = 0;
+};
+
+// The sensor status rows as the acquisitions report to them: a failed
+// request shows its error text and time in the sensor's row (row 0: in the
+// memo only) and a memo line; the next answer of that sensor shows that it
+// answers again (" in Ordnung / kein Fehler" and the time), so that a row
+// tells the state now, not an error that has passed. A row that shows no
+// failure is left as it is: an answer costs no repaint.
+class CSensorStatusRows {
+public:
+    explicit CSensorStatusRows(CRecordingHost& host) : host_(host) {}
+    void Failed(int row, int error);
+    void Answered(int row);
+    // A new recording: its sensor check has filled the rows afresh.
+    void Clear() { failing_.clear(); }
+
+private:
+    CRecordingHost& host_;
+    std::vector<bool> failing_;
 };
 
 // The recording settings the acquisition works with.
@@ -147,6 +167,7 @@ private:
     CRecordingState& state_;
     CComPortQEL2& port_;
     CRecordingHost& host_;
+    CSensorStatusRows status_ {host_};
     AcquisitionSettings settings_;
     AbcCoefficients coefficients_;
     std::minstd_rand random_;

@@ -28,12 +28,31 @@ CDblVec* CAcquisition::TakeLine()
     return state_.TakeSlot(Now(), settings_.Geometry.DimY);
 }
 
-void CAcquisition::ReadFailed(int row, int error)
+void CSensorStatusRows::Failed(int row, int error)
 {
     const std::string text = GetErrorText("", error);
-    host_.SetSensorStatus(2, row, host_.DateTimeText());
-    host_.SetSensorStatus(3, row, text);
+    if (row >= 1) {
+        host_.SetSensorStatus(2, row, host_.DateTimeText());
+        host_.SetSensorStatus(3, row, text);
+        if (failing_.size() <= static_cast<size_t>(row))
+            failing_.resize(static_cast<size_t>(row) + 1, false);
+        failing_[static_cast<size_t>(row)] = true;
+    }
     host_.MemoLine(host_.DateTimeText() + text);
+}
+
+void CSensorStatusRows::Answered(int row)
+{
+    if (row < 1 || static_cast<size_t>(row) >= failing_.size() || !failing_[static_cast<size_t>(row)])
+        return;
+    failing_[static_cast<size_t>(row)] = false;
+    host_.SetSensorStatus(2, row, host_.DateTimeText());
+    host_.SetSensorStatus(3, row, GetErrorText("", 0));
+}
+
+void CAcquisition::ReadFailed(int row, int error)
+{
+    status_.Failed(row, error);
     state_.FieldEnd = true;
 }
 
@@ -80,6 +99,7 @@ void CAcquisition::ReadOne(int type, int word)
         ReadFailed(1, error);
         return;
     }
+    status_.Answered(1);
     if (type != 1)
         Wait(settings_.DelayIfNoReceive);
     line->Set(0, coefficients_.Value(0, Word(words, static_cast<size_t>(word))));
@@ -116,6 +136,8 @@ void CAcquisition::ReadReflective(int type, bool scaled)
         }
         if (!ok)
             ReadFailed(position + 1, error);
+        else
+            status_.Answered(position + 1);
     }
     port_.ClearBroadcast();
 }
@@ -152,8 +174,11 @@ void CAcquisition::ReadTransmissive()
                 ++k;
             }
         }
+        const int row = (position % 2) * settings_.Geometry.DimY + (position + 2) / 2;
         if (!ok)
-            ReadFailed((position % 2) * settings_.Geometry.DimY + (position + 2) / 2, error);
+            ReadFailed(row, error);
+        else
+            status_.Answered(row);
     }
     port_.ClearBroadcast();
 }
@@ -171,6 +196,7 @@ void CAcquisition::ReadBlocks(bool stream)
         std::vector<int32_t> values;
         int error = 0;
         if (port_.ReadValueBlock(error, settings_.SubSensorIdFirst, settings_.SubSensorIdLast, request, values)) {
+            status_.Answered(1);
             if (request.RecordsReceived <= 0)
                 state_.FieldEnd = true;
             for (int record = 0; record < request.RecordsReceived; ++record) {
@@ -181,10 +207,7 @@ void CAcquisition::ReadBlocks(bool stream)
             }
             break;
         }
-        const std::string text = GetErrorText("", error);
-        host_.SetSensorStatus(2, 1, host_.DateTimeText());
-        host_.SetSensorStatus(3, 1, text);
-        host_.MemoLine(host_.DateTimeText() + text);
+        status_.Failed(1, error);
         firstRequest = false;
         // A port that fails at once must still let the stop button through.
         host_.ProcessMessages();

@@ -273,35 +273,46 @@ bool CArchiveFiles::MakeFolders()
 
 bool CArchiveFiles::WriteFieldFile(const std::vector<DataSetColumn>& columns)
 {
-    const int number = state_.ArchiveFileNumber;
-    const std::string numberText = FileNumberText(number);
-    if (number % FilesPerFolder == 0)
-        subFolderName_ = numberText;
-    if (!MakeFolders()) {
-        writeFailed_ = true;
-        return false;
-    }
-    std::string text = firstPart_ + std::to_string(number) + listTail_ + std::to_string(number) + headerMiddle_
-                       + FloatToStr(Now()) + headerEnd_ + RulerLines(static_cast<int>(columns.size()))
-                       + FormatColumns(columns);
-    if (FileKind() < 4)
-        text += profileLine_ + kArchiveCrLf + QuantityLine();
-    TStringList lines;
-    lines.SetText(text);
-    const std::string path =
-        ArchiveJoinWithDelimiter(ArchiveJoinWithDelimiter(FolderPath(), subFolderName_), numberText + ".qel");
-    std::string reason;
-    if (!WriteFileAtomic(path, lines.Text(), &reason)) {
-        // The folders are there: the file itself could not be written. The
-        // line names it and the system's reason; the number stays for it.
+    // A file of the archive's next number that the recording did not write
+    // (another program put it into the folder) is never replaced: the
+    // recording takes the next number no file holds.
+    for (int taken = 0;; ++taken) {
+        const int number = state_.ArchiveFileNumber;
+        const std::string numberText = FileNumberText(number);
+        if (number % FilesPerFolder == 0)
+            subFolderName_ = numberText;
+        if (!MakeFolders()) {
+            writeFailed_ = true;
+            return false;
+        }
+        std::string text = firstPart_ + std::to_string(number) + listTail_ + std::to_string(number) + headerMiddle_
+                           + FloatToStr(Now()) + headerEnd_ + RulerLines(static_cast<int>(columns.size()))
+                           + FormatColumns(columns);
+        if (FileKind() < 4)
+            text += profileLine_ + kArchiveCrLf + QuantityLine();
+        TStringList lines;
+        lines.SetText(text);
+        const std::string path =
+            ArchiveJoinWithDelimiter(ArchiveJoinWithDelimiter(FolderPath(), subFolderName_), numberText + ".qel");
+        std::string reason;
+        std::string written;
+        if (WriteNewFile([&](int n) { return n == 0 ? path : std::string(); }, lines.Text(), written, &reason)) {
+            state_.ArchiveFileNumber = number + 1;
+            ++filesWritten_;
+            return true;
+        }
+        if (written.empty() && taken + 1 < FilesPerFolder) {
+            state_.ArchiveFileNumber = number + 1;
+            continue;
+        }
+        // The folders are there: the file itself could not be written (or
+        // other files hold every number of a folder's worth). The line names
+        // it and the system's reason; the number stays for it.
         state_.StopRequested = true;
         writeFailed_ = true;
         host_.MemoLine(host_.DateTimeText() + GetText(kArchiveFileFailedTextId) + path + " (" + reason + ")");
         return false;
     }
-    state_.ArchiveFileNumber = number + 1;
-    ++filesWritten_;
-    return true;
 }
 
 bool CArchiveFiles::WriteFile(int window, int start)

@@ -9,6 +9,7 @@
 #include "platform/DateTime.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kDataSetUnsupportedTextId = 1223;
@@ -20,6 +21,8 @@ constexpr int kDataSetBlockCapacity = 59;
 // The pending count of a block answer is one byte: at its top the sensor may
 // hold more.
 constexpr int kPendingTop = 255;
+// A value a block answer did not hold (its values are 16-bit).
+constexpr int32_t kMissingRaw = -1;
 
 bool DataSetIsCalibratedType(int type)
 {
@@ -56,6 +59,11 @@ void CPortDataSetDevice::SetBroadcast(const std::string& idList)
     port_.SetBroadcast(kAllSensors, idList);
 }
 
+bool CPortDataSetDevice::ReadSetting(int& error, int index, uint16_t& value)
+{
+    return port_.ReadSetting(error, index, value);
+}
+
 void CPortDataSetDevice::SetTimeout(int ms)
 {
     port_.SetTimeout(ms);
@@ -73,6 +81,7 @@ void CDataSetAcquisition::Configure(const DataSetSettings& settings, const AbcCo
 {
     settings_ = settings;
     coefficients_ = coefficients;
+    status_.Clear();
 }
 
 bool CDataSetAcquisition::NeedsDelay(int type) const
@@ -123,13 +132,16 @@ void CDataSetAcquisition::StoreMissing(CDblVec* column, int& w)
 
 void CDataSetAcquisition::ReportFailure(int row, int error)
 {
-    const std::string text = GetErrorText("", error);
     // The table has 32 rows; a sensor beyond them is reported in the memo only.
-    if (row >= 1 && row < StatusRows) {
-        host_.SetSensorStatus(2, row, host_.DateTimeText());
-        host_.SetSensorStatus(3, row, text);
-    }
-    host_.MemoLine(host_.DateTimeText() + text);
+    status_.Failed(row < StatusRows ? row : 0, error);
+}
+
+void CDataSetAcquisition::ReportRead(int row, bool ok, int error)
+{
+    if (ok)
+        status_.Answered(row < StatusRows ? row : 0);
+    else
+        ReportFailure(row, error);
 }
 
 void CDataSetAcquisition::Refuse()
@@ -222,6 +234,7 @@ int CDataSetAcquisition::ReadSingle(bool calibrated)
             --state_.LinesTaken;
         return 0;
     }
+    status_.Answered(1);
     state_.RingTimes[static_cast<size_t>(index)] = Now();
     int w = 0;
     Store(column, w, DataSetWord(values_, calibrated ? 0 : 1));
@@ -249,8 +262,7 @@ int CDataSetAcquisition::ReadRange()
     for (int g = 0; g < state_.SensorCount; ++g) {
         const bool ok = device_.ReadMeasurement(error, 7, adc, values_);
         const int64_t reference = DataSetWord(values_, 0);
-        if (!ok)
-            ReportFailure(PolledSensorRow(g), error);
+        ReportRead(PolledSensorRow(g), ok, error);
         for (int bit : {1, 2}) {
             if (!(config & (1u << bit)))
                 continue;
@@ -276,8 +288,7 @@ int CDataSetAcquisition::ReadPairs()
         if (!odd)
             reference = 0;
         const bool ok = device_.ReadMeasurement(error, 7, adc, values_);
-        if (!ok)
-            ReportFailure(PolledSensorRow(g), error);
+        ReportRead(PolledSensorRow(g), ok, error);
         if (!odd) {
             if (ok)
                 reference = DataSetWord(values_, 0);
@@ -307,8 +318,7 @@ int CDataSetAcquisition::ReadCalibratedRange()
     for (int g = 0; g < state_.SensorCount; ++g) {
         const bool ok = device_.ReadMeasurement(error, type, 0, values_);
         const int32_t value = DataSetWord(values_, 0);
-        if (!ok)
-            ReportFailure(g + 1, error);
+        ReportRead(g + 1, ok, error);
         if (ok && value != 0)
             Store(column, w, value);
         else
@@ -354,49 +364,54 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
         request.Request = (counting ? 0 : setsPerRequest_) | blockFlags_;
         if (stream)
             device_.SetTimeout(-1);
+        // A sensor asked counts what it holds as the request reaches it; a
+        // streaming sensor counts as it sends.
+        const double asked = Now();
         int error = 0;
         const bool ok = device_.ReadValueBlock(error, settings_.Sensors.SubSensorIdFirst,
                                                settings_.Sensors.SubSensorIdLast, request, values_);
         if (ok) {
             blockFlags_ = 0x80;
-            pending = request.Status;
+            pending = std::max(request.Status, 0);
+            const int received = std::max(request.RecordsReceived, 0);
+            const double at = stream ? Now() : asked;
             if (counting) {
                 // Everything the sensor holds now it measured before the start.
                 countBacklog_ = false;
-                backlogLeft_ = std::max(pending, 0) + std::max(request.RecordsReceived, 0);
+                startedAt_ = asked;
+                marks_.assign(1, CountMark {asked, taken_});
+                backlogLeft_ = pending + received;
                 backlogCut_ = pending >= kPendingTop;
+                asideValues_.clear();
+                asideSets_ = 0;
+                periodMs_ = backlogCut_ ? ReadMeasurementPeriod() : 0;
+                heldCounts_.clear();
             }
-            const int received = std::max(request.RecordsReceived, 0);
-            const int backlog = BacklogInFrame(received, pending);
-            // The data sets measured since the last one stored: those of
-            // this answer after the backlog, and those the sensor still
-            // holds behind it that belong to no backlog.
-            const int fresh = received - backlog + std::max(pending - backlogLeft_, 0);
-            const double now = Now();
-            const double since = lastMeasured_;
-            for (int set = backlog; set < received; ++set) {
+            const std::vector<int32_t> sets = SetsAfterBacklog(received, pending, at);
+            const int count = static_cast<int>(sets.size()) / perSet;
+            for (int set = 0; set < count; ++set) {
                 ++result;
                 const int slot = state_.RingIndex;
                 CDblVec* column = OpenColumn(false);
-                const double measured = MeasuredAt(set - backlog, fresh, since, now);
+                const double measured = MeasuredAt(taken_++);
                 if (column)
                     state_.RingTimes[static_cast<size_t>(slot)] = measured;
-                lastMeasured_ = measured;
                 if (state_.RingIndex >= length) {
                     state_.RingIndex = 0;
                     ++state_.RingWrapped;
                 }
                 int w = 0;
                 for (int i = 0; i < perSet; ++i) {
-                    const size_t at = static_cast<size_t>(set) * static_cast<size_t>(perSet) + static_cast<size_t>(i);
-                    if (at < values_.size())
-                        Store(column, w, values_[at]);
-                    else
+                    const int32_t raw = sets[static_cast<size_t>(set) * static_cast<size_t>(perSet) + static_cast<size_t>(i)];
+                    if (raw == kMissingRaw)
                         StoreMissing(column, w);
+                    else
+                        Store(column, w, raw);
                 }
                 if (stored_)
                     stored_(slot);
             }
+            status_.Answered(1);
         } else {
             blockFlags_ = 0;
             // A listen that the user's pause or stop ended is no failure of
@@ -422,41 +437,157 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
 
 void CDataSetAcquisition::DropSensorBacklog(bool start)
 {
+    const bool stream = (state_.MeasuringConfiguration & 0xF000) == 0x2000;
     backlogAwaited_ = true;
     backlogLeft_ = 0;
     backlogCut_ = false;
     countBacklog_ = start;
-    lastMeasured_ = Now();
+    asideValues_.clear();
+    asideSets_ = 0;
+    periodMs_ = 0;
+    heldCounts_.clear();
+    if (start) {
+        taken_ = 0;
+        lastStamp_ = 0;
+    }
+    startedAt_ = Now();
+    // A block read's count goes on through a pause: the sensor kept
+    // measuring, and what it measured then is stamped across the pause. A
+    // stream drops what it held at the resume and counts from there.
+    if (start || stream || marks_.empty())
+        marks_.assign(1, CountMark {startedAt_, taken_});
 }
 
-double CDataSetAcquisition::MeasuredAt(int n, int count, double since, double now)
+int CDataSetAcquisition::ReadMeasurementPeriod()
 {
-    // A clock put back (the end of summer time) moves no stamp before the last.
-    const double from = std::min(since, now);
-    if (count <= 0)
-        return now;
-    return from + (now - from) * static_cast<double>(n + 1) / static_cast<double>(count);
+    int error = 0;
+    uint16_t setting6 = 0;
+    if (!device_.ReadSetting(error, 6, setting6))
+        return 0;
+    return 10 * (setting6 < 256 ? 1 : setting6 >> 8);
 }
 
-int CDataSetAcquisition::BacklogInFrame(int received, int pending)
+bool CDataSetAcquisition::BacklogFromCounts(int& backlog) const
 {
-    received = std::max(received, 0);
+    const HeldCount& fell = heldCounts_.front();
+    // Without the sensor's period the time of none of them can be known:
+    // everything it held then counts as the backlog.
+    if (periodMs_ <= 0) {
+        backlog = fell.held;
+        return true;
+    }
+    // The sensor measures once a period at a phase unknown to us. Each
+    // count since the fall tells how many it measured between two requests,
+    // which leaves only some phases possible; each of those tells how many
+    // it measured between the start and the fall. The backlog is known once
+    // they agree.
+    const auto p = static_cast<long long>(periodMs_);
+    const auto ticks = [p](double from, double to, long long phase) {
+        const auto upTo = [&](double t) {
+            const long long ms = static_cast<long long>(std::floor(t)) - phase;
+            return ms >= 0 ? ms / p : -((-ms + p - 1) / p);
+        };
+        return upTo(to) - upTo(from);
+    };
+    std::vector<long long> since;
+    for (long long phase = 0; phase < p; ++phase) {
+        bool fits = true;
+        for (size_t k = 1; k < heldCounts_.size() && fits; ++k)
+            fits = ticks(fell.ms, heldCounts_[k].ms, phase) == heldCounts_[k].held - fell.held;
+        if (fits)
+            since.push_back(ticks(0.0, fell.ms, phase));
+    }
+    constexpr size_t kCountsEnough = 16;
+    long long measured = 0;
+    if (since.empty()) {
+        // The counts follow no steady period (a sensor triggered from
+        // outside): the period's share of the time since the start.
+        measured = std::llround(fell.ms / static_cast<double>(p));
+    } else if (std::all_of(since.begin(), since.end(), [&](long long m) { return m == since.front(); })
+               || heldCounts_.size() >= kCountsEnough) {
+        measured = since[since.size() / 2];
+    } else {
+        return false;
+    }
+    // The count stood at its top at the start: the backlog was at least that.
+    const long long floorOfBacklog = std::min(fell.held, kPendingTop);
+    backlog = static_cast<int>(std::clamp<long long>(fell.held - measured, floorOfBacklog, fell.held));
+    return true;
+}
+
+std::vector<int32_t> CDataSetAcquisition::SetsAfterBacklog(int received, int pending, double at)
+{
+    const int perSet = std::max(state_.SubSensorCount, 1);
+    const auto valuesOf = [&](int from, int to) {
+        std::vector<int32_t> sets;
+        for (int set = from; set < to; ++set)
+            for (int i = 0; i < perSet; ++i) {
+                const size_t index = static_cast<size_t>(set) * static_cast<size_t>(perSet) + static_cast<size_t>(i);
+                // A value the answer does not hold is a missing one.
+                sets.push_back(index < values_.size() ? values_[index] : kMissingRaw);
+            }
+        return sets;
+    };
     if (backlogAwaited_) {
         backlogAwaited_ = false;
         // Nothing held behind the first frame: the sensor sent its data
         // sets as the line took them, and this one came after the start.
-        if (pending <= 0)
-            return 0;
-        backlogLeft_ = received + pending;
-        backlogCut_ = pending >= kPendingTop;
-    } else if (backlogCut_) {
-        // The count was at its top: this frame tells what is left.
-        backlogLeft_ = received + pending;
-        backlogCut_ = pending >= kPendingTop;
+        if (pending > 0) {
+            backlogLeft_ = received + pending;
+            backlogCut_ = pending >= kPendingTop;
+        }
     }
-    const int drop = std::min(received, backlogLeft_);
-    backlogLeft_ -= drop;
-    return drop;
+    std::vector<int32_t> sets;
+    if (backlogCut_) {
+        // The backlog's size is not known yet: keep the data sets aside.
+        const std::vector<int32_t> frame = valuesOf(0, received);
+        asideValues_.insert(asideValues_.end(), frame.begin(), frame.end());
+        asideSets_ += received;
+        if (pending >= kPendingTop)
+            return {};
+        heldCounts_.push_back(HeldCount {(at - startedAt_) * 86400000.0, asideSets_ + pending});
+        int backlog = 0;
+        if (!BacklogFromCounts(backlog))
+            return {};
+        backlogCut_ = false;
+        heldCounts_.clear();
+        const int drop = std::min(backlog, asideSets_);
+        backlogLeft_ = backlog - drop;
+        sets.assign(asideValues_.begin() + static_cast<std::ptrdiff_t>(drop) * perSet, asideValues_.end());
+        asideValues_.clear();
+        asideSets_ = 0;
+    } else {
+        const int drop = std::min(received, backlogLeft_);
+        backlogLeft_ -= drop;
+        sets = valuesOf(drop, received);
+    }
+    // What the sensor had measured for the recording by now: what it sent
+    // of it so far and what it still holds beyond the backlog.
+    const long long measured = taken_ + static_cast<long long>(sets.size()) / perSet
+                               + std::max(pending - backlogLeft_, 0);
+    // A clock put back (the end of summer time) moves no count before the last.
+    const double markAt = marks_.empty() ? at : std::max(at, marks_.back().at);
+    if (marks_.empty() || measured > marks_.back().measured)
+        marks_.push_back(CountMark {markAt, measured});
+    return sets;
+}
+
+double CDataSetAcquisition::MeasuredAt(long long n)
+{
+    // The marks around n: by a's time the sensor had measured fewer than
+    // n + 1, by b's time at least n + 1; the ones between lie evenly.
+    while (marks_.size() > 2 && marks_[1].measured <= n)
+        marks_.erase(marks_.begin());
+    double stamp = marks_.empty() ? Now() : marks_.back().at;
+    if (marks_.size() >= 2 && marks_[1].measured > n && marks_[0].measured <= n) {
+        const CountMark& a = marks_[0];
+        const CountMark& b = marks_[1];
+        stamp = a.at + (b.at - a.at) * static_cast<double>(n - a.measured + 1)
+                           / static_cast<double>(b.measured - a.measured);
+    }
+    stamp = std::max(stamp, lastStamp_);
+    lastStamp_ = stamp;
+    return stamp;
 }
 
 int CDataSetAcquisition::Unsupported()

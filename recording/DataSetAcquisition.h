@@ -33,6 +33,15 @@ public:
     virtual void SetBroadcast(const std::string& idList) = 0;
     // The answer time-out in ms (-1 waits without time-out).
     virtual void SetTimeout(int ms) = 0;
+    // Device setting index of the sensor addressed; false when it could not
+    // be read (a device that cannot tell it).
+    virtual bool ReadSetting(int& error, int index, uint16_t& value)
+    {
+        (void)index;
+        (void)value;
+        error = 0;
+        return false;
+    }
 };
 
 // The main port as the acquisition's device.
@@ -44,6 +53,7 @@ public:
                         std::vector<int32_t>& values) override;
     void SetBroadcast(const std::string& idList) override;
     void SetTimeout(int ms) override;
+    bool ReadSetting(int& error, int index, uint16_t& value) override;
 
 private:
     CComPortQEL2& port_;
@@ -105,9 +115,18 @@ public:
     // behind each frame. A sensor read by blocks keeps every data set it
     // measured since it was last read: at a start the first request asks
     // for none, only for that count, and the reads that follow leave that
-    // many out. (What it measured during a pause was measured after the
-    // start and belongs to the recording.) The data sets kept are stamped
-    // from the time of the start or resume on.
+    // many out. When the count stands at its top (the sensor may hold
+    // more), the data sets read are kept aside until the count falls below
+    // it: the sensor then holds the backlog plus what it measured since the
+    // start, which its measurement period (device setting 6) tells. (What it
+    // measured during a pause was measured after the start and belongs to
+    // the recording.)
+    //
+    // Each data set kept is stamped by the sensor's count: what it held at
+    // each request tells how many it had measured by then, and the data
+    // sets measured between two requests lie evenly between them. A pause
+    // of a block read keeps that count, so the data sets measured during
+    // the pause are stamped across it; a stream's resume starts it anew.
     void DropSensorBacklog(bool start);
 
 private:
@@ -122,15 +141,22 @@ private:
     // file schedule (only at the first acquisition after a resume); their
     // count.
     int StoreHeldDataSets();
-    // How many of the received data sets at the front of a streamed frame
-    // or a block (pending more held behind it) belong to the backlog of the
-    // start.
-    int BacklogInFrame(int received, int pending);
-    // The time at which the sensor measured the n-th (from 0) of count data
-    // sets it measured since the last one stored (measured at since): they
-    // lie evenly between then and now, the newest now. A block or frame
-    // brings the oldest of them; the sensor still holds the rest.
-    static double MeasuredAt(int n, int count, double since, double now);
+    // The data sets of a frame that belong to the recording (values, a
+    // data set after another) from the received ones at the front of a
+    // streamed frame or a block (pending more held behind it, the sensor's
+    // count at time at): those of the start's backlog are left out, and
+    // while the backlog's size is not known yet they are kept aside.
+    std::vector<int32_t> SetsAfterBacklog(int received, int pending, double at);
+    // The backlog's size once the count has fallen below its top, from
+    // the counts since (heldCounts_); false while the sensor's counts leave
+    // it open which of two sizes it is (the next counts tell).
+    bool BacklogFromCounts(int& backlog) const;
+    // The sensor's measurement period in ms, from device setting 6 (the
+    // high byte in 10 ms); 0 when it cannot be read.
+    int ReadMeasurementPeriod();
+    // The time at which the sensor measured the recording's data set n
+    // (from 0 since the start), from the counts it gave.
+    double MeasuredAt(long long n);
 
     // Opens ring column RingIndex (stamped now when stamp is set) and
     // advances RingIndex; null when the index is outside the ring.
@@ -141,6 +167,8 @@ private:
     void Store(CDblVec* column, int& w, int64_t raw);
     void StoreMissing(CDblVec* column, int& w);
     void ReportFailure(int row, int error);
+    // A polled sensor's read: its failure, or that it answers again.
+    void ReportRead(int row, bool ok, int error);
     // The status row of the G-th polled sensor of a range or of pairs.
     int PolledSensorRow(int g) const;
     bool NeedsDelay(int type) const;
@@ -150,6 +178,7 @@ private:
     CRecordingState& state_;
     CDataSetDevice& device_;
     CRecordingHost& host_;
+    CSensorStatusRows status_ {host_};
     DataSetSettings settings_;
     AbcCoefficients coefficients_;
     std::vector<int32_t> values_;
@@ -157,15 +186,39 @@ private:
     int setsPerRequest_ = 0;
     // The backlog of a stream read's start: the first frame is still to
     // tell what the sensor held; the data sets still to drop; whether the
-    // count so far was cut at the pending count's top (more may follow).
+    // count so far was cut at the pending count's top (its size is not
+    // known yet).
     bool backlogAwaited_ = false;
     int backlogLeft_ = 0;
     bool backlogCut_ = false;
     // A block read's first request after the start asks only for the count
     // of the data sets the sensor holds.
     bool countBacklog_ = false;
-    // When the sensor measured the last data set stored (or the start).
-    double lastMeasured_ = 0;
+    // While the backlog's size is not known: the data sets read meanwhile
+    // (values, set after set) and their number; the time of the start and
+    // the sensor's measurement period (ms; 0 not known).
+    std::vector<int32_t> asideValues_;
+    int asideSets_ = 0;
+    double startedAt_ = 0;
+    int periodMs_ = 0;
+    // Once the count has fallen below its top: at each request since (ms
+    // after the start) how many data sets the sensor held from the first
+    // one kept aside on.
+    struct HeldCount {
+        double ms = 0;
+        int held = 0;
+    };
+    std::vector<HeldCount> heldCounts_;
+    // The sensor's count: by time `at` it had measured `measured` data sets
+    // of the recording. Kept from the one before the next data set to stamp.
+    struct CountMark {
+        double at = 0;
+        long long measured = 0;
+    };
+    std::vector<CountMark> marks_;
+    // The recording's data sets received so far, and the last stamp given.
+    long long taken_ = 0;
+    double lastStamp_ = 0;
     std::minstd_rand random_;
     std::function<void(int slot)> stored_;
     std::vector<HeldDataSet> held_;

@@ -197,6 +197,7 @@ void CMonitorPart::PrepareView(int visualisation, std::vector<std::string>& chan
         host_.SizeFieldImage();
     } else if (visualisation == kDiagram) {
         LayoutDiagramPage();
+        lastShown_ = {};
         const int shown = std::min(Optionen ? Optionen->DimY : 0, ChannelCount);
         for (int c = 0; c < shown && c < static_cast<int>(GraphControls.size()); ++c) {
             CGraphControl& panel = *GraphControls[static_cast<size_t>(c)];

@@ -737,6 +737,18 @@ void CMonitorPart::ScrollMainChart()
     Recording.LiveFieldMax = MF_NO_VALUE;
     const CDblVec* newest =
         k >= 0 && k < CRecordingState::RingSlots ? Recording.RingColumns[static_cast<size_t>(k)].get() : nullptr;
+    if (mode == kRecordMode) {
+        // A recording shows a line once, and only one that holds a
+        // measurement: a cycle that brought none (a block read's first
+        // request asks only for the sensor's count) leaves the chart as it
+        // is, rather than showing an empty slot of the ring or the last
+        // line again.
+        const ShownLine line {Recording.LinesTaken, k};
+        if (Recording.LinesTaken <= 0 || line == lastShown_)
+            newest = nullptr;
+        else
+            lastShown_ = line;
+    }
     for (int p = 0; p < std::min(count, ChannelCount) && p < static_cast<int>(GraphControls.size()); ++p) {
         if (newest)
             GraphControls[static_cast<size_t>(p)]->ShowValue(newest->Get(static_cast<unsigned>(p)),

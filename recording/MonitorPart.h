@@ -346,5 +346,12 @@ public:
     // One acquisition for the program run: the block read's flags last
     // across recordings.
     std::unique_ptr<CDataSetDevice> dataSetDevice_;
+    // The ring line the live diagram showed last (lines taken then, slot).
+    struct ShownLine {
+        long long taken = 0;
+        int slot = -1;
+        bool operator==(const ShownLine&) const = default;
+    };
+    ShownLine lastShown_;
     std::unique_ptr<CDataSetAcquisition> dataSets_;
 };

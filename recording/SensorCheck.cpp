@@ -100,6 +100,7 @@ void CAcquisition::Wait(int ms)
 bool CAcquisition::CheckSensors()
 {
     host_.ClearSensorStatus();
+    status_.Clear();
     if (TwoChannelsPerSensor()) {
         // Settings the dialog no longer takes (an older settings file): a
         // second channel of polled sensors has no row of its own.

@@ -287,13 +287,24 @@ void CSingleFileRecording::WriteFieldFile()
     CRecordingState& state = part_.Recording;
     const COptionen& options = *Optionen;
     const double now = Now();
-    const std::string name = FileName(state.FileCounter, now, options.ArchivMaterial);
-    const std::string text = FieldText(state.FileCounter, now);
     std::string folder = options.ProjectPath;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    std::string reason;
-    if (!WriteFileAtomic(folder + name, text, &reason)) {
+    // A name that a file holds already (another program's, or an earlier
+    // recording's of the same second) is never replaced: the counter moves
+    // on to the first name no file holds.
+    constexpr int kNamesTried = 1000;
+    for (int tried = 0;; ++tried) {
+        const std::string name = FileName(state.FileCounter, now, options.ArchivMaterial);
+        std::string reason;
+        std::string written;
+        if (WriteNewFile([&](int n) { return n == 0 ? folder + name : std::string(); },
+                         FieldText(state.FileCounter, now), written, &reason))
+            break;
+        if (written.empty() && tried + 1 < kNamesTried) {
+            ++state.FileCounter;
+            continue;
+        }
         // The lines stay for the next file; a folder that cannot take files
         // ends the recording.
         state.StopRequested = true;

@@ -191,6 +191,46 @@ struct DeviceSimulator::Impl {
     int wakeFd = -1;
     int slaveHold = -1;
     std::thread thread;
+    // The line's pace (0: none), the clock its time passes on (none: real
+    // time), and the line time up to which the sensors have measured.
+    std::atomic<int> baud {0};
+    std::atomic<LineClock*> lineClock {nullptr};
+    uint64_t measuredToMs = 0; // under m
+
+    // The time count bytes take on the line, in microseconds.
+    uint64_t LineMicros(size_t count) const
+    {
+        const int rate = baud.load();
+        return rate > 0 ? static_cast<uint64_t>(count) * 10'000'000ULL / static_cast<uint64_t>(rate) : 0;
+    }
+    // Lets count bytes pass on a paced line: on its clock, or in real time.
+    // True when the simulator stops meanwhile.
+    bool PassLine(size_t count)
+    {
+        const uint64_t us = LineMicros(count);
+        if (us == 0)
+            return false;
+        if (LineClock* clock = lineClock.load()) {
+            clock->Pass(us);
+            return stop.load();
+        }
+        std::unique_lock<std::mutex> l(m);
+        return cv.wait_for(l, std::chrono::microseconds(us), [&] { return stop.load(); });
+    }
+    // On a line clock the sensors measure up to its time before an answer.
+    void MeasureToLineTime()
+    {
+        LineClock* clock = lineClock.load();
+        if (!clock)
+            return;
+        std::lock_guard<std::mutex> l(m);
+        const uint64_t now = clock->Micros() / 1000;
+        if (now <= measuredToMs)
+            return;
+        for (auto& entry : devices)
+            entry.second->MeasureFor(now - measuredToMs);
+        measuredToMs = now;
+    }
 
     // Sleeps ms unless the simulator stops (true then).
     bool Pause(int ms, const std::atomic<bool>* also = nullptr)
@@ -213,6 +253,24 @@ struct DeviceSimulator::Impl {
     }
 
     void Write(int fd, const uint8_t* data, size_t count)
+    {
+        // A paced line hands the bytes on as they pass: in pieces of about
+        // ten milliseconds each in real time, all at once after their time
+        // on a line clock.
+        if (baud.load() > 0) {
+            const size_t piece = lineClock.load() ? count : std::max<size_t>(1, static_cast<size_t>(baud.load() / 1000));
+            for (size_t at = 0; at < count && !stop; at += piece) {
+                const size_t size = std::min(piece, count - at);
+                if (PassLine(size))
+                    return;
+                WriteNow(fd, data + at, size);
+            }
+            return;
+        }
+        WriteNow(fd, data, count);
+    }
+
+    void WriteNow(int fd, const uint8_t* data, size_t count)
     {
         size_t done = 0;
         while (done < count && !stop) {
@@ -485,6 +543,10 @@ struct DeviceSimulator::Impl {
                 Write(fd, reply.data(), reply.size());
                 continue;
             }
+            // The request's bytes pass the line before the device has them.
+            if (PassLine(burst.size()))
+                break;
+            MeasureToLineTime();
             for (const Frame& frame : frames)
                 Serve(fd, frame);
         }
@@ -544,6 +606,23 @@ void DeviceSimulator::HangUp()
         ::close(master_);
         master_ = -1;
     }
+}
+
+void DeviceSimulator::PaceLine(int baud, LineClock* clock)
+{
+    {
+        std::lock_guard<std::mutex> l(impl_->m);
+        impl_->measuredToMs = clock ? clock->Micros() / 1000 : 0;
+    }
+    impl_->lineClock = clock;
+    impl_->baud = std::max(baud, 0);
+}
+
+void DeviceSimulator::MeasureFor(uint64_t ms)
+{
+    std::lock_guard<std::mutex> l(impl_->m);
+    for (auto& entry : impl_->devices)
+        entry.second->MeasureFor(ms);
 }
 
 void DeviceSimulator::Configure(uint8_t id, const std::function<void(SimDevice&)>& change)

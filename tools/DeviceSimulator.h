@@ -26,6 +26,7 @@
 // endless trickle, an answer held back until the test lets it go) and read
 // back every request it got. Thread-safe: one
 // thread of its own serves the line.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -186,7 +187,15 @@ struct SensorModel {
         // frames that carry them once the line takes them again.
         bool lineFull = false;
         std::vector<uint8_t> requestFlags; // the upper two bits of every 'y' request, in order
+        // The number of the next data set the sensor was to measure when it
+        // answered each 'y' request, in order.
+        std::vector<uint32_t> nextAtRequest;
+        // The time since the last data set measured, in ms (see
+        // SimDevice::MeasureFor).
+        long long dueMs = 0;
     };
+    // What a sensor's memory holds of data sets at most.
+    static constexpr int MaxKeptSets = 60000;
     std::optional<StoredSets> storedSets;
     // '@' answers these words (as far as they reach) for a measurement type,
     // else type x 100 + word index + first parameter.
@@ -280,6 +289,10 @@ public:
     // The payload of the next frame a streaming sensor sends unasked, if
     // it has data sets to send (see SensorModel::StoredSets).
     std::optional<Bytes> NextStreamed();
+    // A sensor that keeps data sets measures one every measurement period
+    // (the high byte of its setting 6, in 10 ms; 0 counts as 1) over ms
+    // more of its time, as far as its memory holds them.
+    void MeasureFor(uint64_t ms);
 
     // Data of the standard commands.
     uint32_t serialNumber = 74565;
@@ -301,6 +314,20 @@ public:
 private:
     uint8_t id_;
     std::map<uint8_t, FullHandler> handlers_;
+};
+
+// The time of a line that the simulator keeps instead of waiting: every
+// byte it sends or reads moves it by the time the byte takes on the line
+// (see DeviceSimulator::PaceLine), and its sensors measure by it. A program
+// whose clock reads it meets a real line's timing without waiting for it.
+// Thread-safe.
+class LineClock {
+public:
+    uint64_t Micros() const { return us_.load(); }
+    void Pass(uint64_t us) { us_ += us; }
+
+private:
+    std::atomic<uint64_t> us_ {0};
 };
 
 class DeviceSimulator {
@@ -337,6 +364,17 @@ public:
     // Unframed mode: every burst of bytes received goes to the responder
     // instead of the frame decoder; what it returns is sent back.
     void SetRawResponder(std::function<Bytes(const Bytes& received)> responder);
+
+    // Paces the line at a baud rate (ten bits a byte, both ways), as a real
+    // line does: a request is answered once its bytes have passed, and an
+    // answer reaches the program byte by byte at that pace. With a line
+    // clock the time passes on that clock instead of in real time, and the
+    // sensors that keep data sets measure by it before each answer. 0: the
+    // line takes no time.
+    void PaceLine(int baud, LineClock* clock = nullptr);
+    // Every sensor that keeps data sets measures over ms more of its time
+    // (SimDevice::MeasureFor).
+    void MeasureFor(uint64_t ms);
 
     // Sends bytes nobody asked for.
     void Inject(const Bytes& bytes);

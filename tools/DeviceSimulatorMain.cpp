@@ -38,7 +38,11 @@
 // on its standard input (a number and Enter) puts the next probe in front of
 // the head, so that each probe measured gets a sweep of its own.
 //
-//   kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]
+// --baud N paces the line at the device's baud rate (ten bits a byte): a
+// request is answered once it has passed, and each answer reaches the
+// program at that pace, as on a real line.
+//
+//   kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty] [--baud N]
 //                [--unreadable-single N] [--unanswered HEX] [--line-goes-after N]
 //                [--refuse-records-after N] [--com N] [--id HEX] [--serial N] [--version TEXT]
 //                [--ident TEXT] [--sweep LOW-HIGH] [--profile NAME] [--also ID:NAME] [--probe MOISTURE]
@@ -82,19 +86,7 @@ public:
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last_).count();
         last_ = now;
         elapsedMs_ += ms;
-        for (uint8_t sensorId : bus.ids) {
-            simulator.Configure(sensorId, [this, sensorId, ms](devsim::SimDevice& device) {
-                auto& sets = device.sensor.storedSets;
-                if (!sets)
-                    return;
-                const int period = 10 * std::max(device.sensor.settings[6] >> 8, 1);
-                long long& due = dueMs_[sensorId];
-                due += ms;
-                const long long measured = due / period;
-                due -= measured * period;
-                sets->kept = static_cast<int>(std::min<long long>(sets->kept + measured, kMaxKept));
-            });
-        }
+        simulator.MeasureFor(static_cast<uint64_t>(ms));
         if (elapsedMs_ / 500 != cycle_) {
             cycle_ = elapsedMs_ / 500;
             devsim::SetBusReadings(simulator, bus, static_cast<int>(cycle_));
@@ -102,11 +94,9 @@ public:
     }
 
 private:
-    static constexpr long long kMaxKept = 60000; // what a sensor's memory holds
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
     long long elapsedMs_ = 0;
     long long cycle_ = 0;
-    std::map<uint8_t, long long> dueMs_;
 };
 
 // The usage on stderr with exit code 2, or asked for (--help) on stdout
@@ -116,7 +106,7 @@ int Usage(const char* problem = nullptr, bool asked = false)
     if (problem)
         std::fprintf(stderr, "kelmo-devsim: %s\n", problem);
     std::fprintf(asked ? stdout : stderr,
-                 "usage: kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]\n"
+                 "usage: kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty] [--baud N]\n"
                  "                    [--unreadable-single N] [--unanswered HEX] [--line-goes-after N] [--com N]\n"
                  "                    [--refuse-records-after N] [--id HEX] [--serial N] [--version TEXT]\n"
                  "                    [--ident TEXT] [--sweep LOW-HIGH] [--probe MOISTURE]\n"
@@ -124,6 +114,8 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "                    [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX]"
                  " [--stored N]\n"
                  "                    [--stream LOW-HIGH] [--stream-burst N]\n"
+                 "  --baud    the device's line speed: answers pass at that pace, ten bits a byte, as on a real"
+                 " line (default: at once)\n"
                  "  --kind    the device: Kelmo520 or Kelmo640 handheld, KelmoLab device, bus sensor"
                  " (default 640)\n"
                  "  --sets    data sets stored (1 to 50, default 3)\n"
@@ -285,6 +277,7 @@ int main(int argc, char** argv)
     devsim::StockContent content;
     std::vector<devsim::Bytes> unanswered;
     unsigned long com = 3;
+    int baud = 0;
     unsigned long id = 0;
     unsigned long serial = 0;
     std::string version;
@@ -346,6 +339,12 @@ int main(int argc, char** argv)
         } else if (arg == "--com") {
             if (!ReadNumber(value, 1, 255, com))
                 return Usage();
+        } else if (arg == "--baud") {
+            unsigned long rate = 0;
+            const unsigned long rates[] = {4800, 9600, 19200, 38400, 57600, 115200};
+            if (!ReadNumber(value, 4800, 115200, rate) || std::find(std::begin(rates), std::end(rates), rate) == std::end(rates))
+                return Usage("--baud takes 4800, 9600, 19200, 38400, 57600 or 115200");
+            baud = static_cast<int>(rate);
         } else if (arg == "--id") {
             if (!ReadNumber(value, 1, 255, id, 16))
                 return Usage();
@@ -503,6 +502,8 @@ int main(int argc, char** argv)
         PlaceProbe(simulator, busId, probeMoisture);
     }
 
+    if (baud > 0)
+        simulator.PaceLine(baud);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     if (raw) {

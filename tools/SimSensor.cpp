@@ -173,6 +173,7 @@ Bytes StoredSetsAnswer(SensorModel::StoredSets& sets, const Bytes& request, int 
         sets.kept -= sets.unacknowledged;
     }
     sets.kept += std::max(sets.measuredPerRequest, 0);
+    sets.nextAtRequest.push_back(sets.oldest + static_cast<uint32_t>(std::max(sets.kept, 0)));
     const int records = std::min(wanted, std::max(sets.kept, 0));
     sets.unacknowledged = records;
     return Echo(request, BlockOfStoredSets(sets, records, wanted, k, valueBase));
@@ -197,6 +198,20 @@ std::optional<Bytes> SimDevice::NextStreamed()
     ++sets.streamedBlocks;
     sets.streamedSets += records;
     return payload;
+}
+
+void SimDevice::MeasureFor(uint64_t ms)
+{
+    auto& sets = sensor.storedSets;
+    if (!sets)
+        return;
+    const auto setting = sensor.settings.find(6);
+    const int high = setting == sensor.settings.end() ? 0 : setting->second >> 8;
+    const long long period = 10LL * (high > 0 ? high : 1);
+    sets->dueMs += static_cast<long long>(ms);
+    const long long measured = sets->dueMs / period;
+    sets->dueMs -= measured * period;
+    sets->kept = static_cast<int>(std::min<long long>(sets->kept + measured, SensorModel::MaxKeptSets));
 }
 
 void LayOutParameterBlock(SensorModel& s, const ParameterBlockLayout& layout)

@@ -174,3 +174,19 @@ TEST_F(VectorFilterRun, ARowBeyondTheEightPanelsDrawsNothing)
 }
 
 } // namespace
+
+namespace {
+// A filter drew into a channel's chart of the recording page; the analysis
+// is unloaded: what it drew goes with it, and the channel's chart keeps
+// only its own curves (a recording started next shows itself alone).
+TEST_F(VectorFilterRun, WhatAFilterDrewIntoAChannelsChartGoesWithTheAnalysis)
+{
+    LoadChannel({1, 2, 3, 4, 5});
+    Filter(VectorFloatingAverage, "3");
+    ASSERT_GE(ChannelChart->SeriesIndex(Page->Series_MW.get()), 0);
+    Page->Button_UnloadOfflineAnalyse->click();
+    EXPECT_EQ(ChannelChart->SeriesCount(), 0);
+    EXPECT_EQ(Page->Series_MW->ParentChart(), Page->OfflineAnalyse_Chart);
+    EXPECT_EQ(Page->Series_MW->Count(), 0);
+}
+} // namespace

@@ -349,7 +349,8 @@ TEST_F(Acquisition, FailedBlockRequestIsRepeatedWithoutTheFirstFlag)
     EXPECT_EQ(asked[1].payload[3], 29);
     EXPECT_EQ(asked[2].payload[3], 29);
     EXPECT_EQ(host.Memo.size(), 2u);
-    EXPECT_EQ(host.Cell(3, 1), GetErrorText("", 106));
+    // The memo keeps the failures; the row shows the sensor answering again.
+    EXPECT_EQ(host.Cell(3, 1), GetErrorText("", 0));
     EXPECT_EQ(state->RingIndex, 29);
 
     // A request that keeps failing is repeated until the user stops.

@@ -8,6 +8,7 @@
 #include "tests/support/RecordingOptions.h"
 #include "tests/support/SpoiledAnswers.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnwritableFolder.h"
 #include "tests/support/UserInput.h"
 
 #include "data/Messfeld.h"
@@ -44,6 +45,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <thread>
@@ -67,6 +69,26 @@ public:
 
 private:
     PortTestClock& clock_;
+};
+
+// The program's clock on the simulator's paced line: it reads the line's
+// time, and the program's own waits pass on it, so that the sensor measures
+// while the line carries its answers as a real line of that speed would.
+class LineTimeClock : public ClockSource {
+public:
+    explicit LineTimeClock(devsim::LineClock& line) : line_(line), previous_(&CurrentClock()) { SetClockSource(this); }
+    ~LineTimeClock() override { SetClockSource(previous_); }
+    LineTimeClock(const LineTimeClock&) = delete;
+    LineTimeClock& operator=(const LineTimeClock&) = delete;
+    uint64_t TickMs() override { return 1000 + line_.Micros() / 1000; }
+    void SleepMs(uint32_t ms) override { line_.Pass(uint64_t(ms) * 1000); }
+    double LocalNow() override { return DayAt(line_.Micros()); }
+    // The local time at a time of the line.
+    static double DayAt(uint64_t micros) { return 45000.5 + static_cast<double>(micros) / 86400e6; }
+
+private:
+    devsim::LineClock& line_;
+    ClockSource* previous_;
 };
 
 class ArchiveRecording : public DesktopSettingsTest {
@@ -108,6 +130,8 @@ protected:
     {
         part.reset();
         recordingtest::DisconnectSimulatedPort(port);
+        sim.PaceLine(0);
+        lineTime.reset();
         Optionen = nullptr;
         settings_.reset();
         DesktopSettingsTest::TearDown();
@@ -286,6 +310,95 @@ protected:
             }
         }
     }
+    // A diagram archive's lines, file after file: the time stamp and the
+    // data set of each (its one value is 1000 + its number).
+    struct StampedSet {
+        double time = 0;
+        int set = 0;
+    };
+    std::vector<StampedSet> ArchivedStampedSets()
+    {
+        std::vector<StampedSet> sets;
+        const std::string archive = ArchiveFolder();
+        const std::regex line(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d (\S+) (\S+)\s*$)");
+        for (int number = 0;; ++number) {
+            const std::string path = archive + "/000000/" + ArchiveFileName(number);
+            if (!FileExists(path))
+                break;
+            std::ifstream in(path, std::ios::binary);
+            for (std::string text; std::getline(in, text);) {
+                if (!text.empty() && text.back() == '\r')
+                    text.pop_back();
+                std::smatch m;
+                if (!std::regex_match(text, m, line))
+                    continue;
+                auto number = [](std::string t) {
+                    std::replace(t.begin(), t.end(), ',', '.');
+                    return std::stod(t);
+                };
+                sets.push_back({number(m[1].str()), static_cast<int>(std::lround(number(m[2].str()) - 1000.0))});
+            }
+        }
+        return sets;
+    }
+    // Sensor 01 keeping `stored` data sets of its one sub-sensor measured
+    // before the line came up, and one more every 100 ms (setting 6) from
+    // then on, behind a line of 4800 baud whose time the program's clock
+    // follows; a diagram recording of block reads (trigger 0) into files of
+    // ten lines.
+    void SensorBehindASlowLine(int stored)
+    {
+        sim.Configure(0x01, [stored](devsim::SimDevice& device) {
+            device.MakeSensor();
+            device.sensor.settings[6] = 0x0A00;
+            device.sensor.storedSets = devsim::SensorModel::StoredSets {};
+            device.sensor.storedSets->kept = stored;
+        });
+        COptionen& o = *Optionen;
+        o.SubSensorIdFirst = 1;
+        o.SubSensorIdLast = 1;
+        o.Methode = 0x12;
+        o.MonitorTrigger = 0;
+        o.MonitorTriggerValue = -1;
+        o.Visualisation = 2;
+        o.DimX = 10;
+        o.DimY = 1;
+        lineTime = std::make_unique<LineTimeClock>(line);
+        sim.PaceLine(4800, &line);
+        pacedFrom = line.Micros();
+    }
+    // When the sensor of SensorBehindASlowLine measured data set n of those
+    // after the stored ones (n from stored on).
+    double MeasuredAt(int n, int stored) const
+    {
+        return LineTimeClock::DayAt(pacedFrom + static_cast<uint64_t>(n - stored + 1) * 100000);
+    }
+    // What the sensor held when it answered the first block request.
+    uint32_t HeldAtTheStart()
+    {
+        uint32_t next = 0;
+        sim.Configure(0x01, [&](devsim::SimDevice& device) {
+            const auto& counts = device.sensor.storedSets->nextAtRequest;
+            next = counts.empty() ? 0 : counts.front();
+        });
+        return next;
+    }
+    // Every data set from first on once, in order, each stamped within
+    // one measurement period of the time it was measured.
+    void ExpectEverySetAtItsTime(const std::vector<StampedSet>& sets, int first, int stored)
+    {
+        ASSERT_FALSE(sets.empty());
+        EXPECT_EQ(sets.front().set, first) << "the first data set measured after the start";
+        int late = 0;
+        for (size_t i = 0; i < sets.size(); ++i) {
+            if (i > 0)
+                EXPECT_EQ(sets[i].set, sets[i - 1].set + 1) << "line " << i;
+            const double off = (sets[i].time - MeasuredAt(sets[i].set, stored)) * 86400e3;
+            if (std::abs(off) > 100.0 && ++late <= 5)
+                ADD_FAILURE() << "data set " << sets[i].set << " stamped " << off << " ms from when it was measured";
+        }
+        EXPECT_EQ(late, 0) << "data sets stamped away from when they were measured";
+    }
     static std::string ArchiveFileName(int number)
     {
         const std::string digits = std::to_string(number);
@@ -293,6 +406,9 @@ protected:
     }
 
     PortTestClock clock;
+    devsim::LineClock line;
+    uint64_t pacedFrom = 0;
+    std::unique_ptr<LineTimeClock> lineTime;
     devsim::DeviceSimulator sim;
     CComPortQEL2 port;
     QTimer feeder;
@@ -557,36 +673,40 @@ TEST_F(ArchiveRecording, APausedBlockReadArchivesEveryDataSetOnceInOrder)
     }
 }
 
-// An archive file that cannot be written (a folder of its name stands in
-// the way) ends the recording with a memo line that names the file and the
-// system's reason, not as a folder that could not be made.
+// An archive file that cannot be written (its folder has become read-only)
+// ends the recording with a memo line that names the file and the system's
+// reason, not as a folder that could not be made. (A folder that stands at
+// a file's name is another's and stays: the recording takes the next
+// number, as ARecordingNeverReplacesAFileItDidNotWrite shows.)
 TEST_F(ArchiveRecording, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason)
 {
     sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
     Connect();
     std::string blocked;
+    std::unique_ptr<UnwritableFolder> shut;
     OnCycle = [&] {
         if (blocked.empty()) {
             blocked = ArchiveFolder() + "/000000/" + ArchiveFileName(0);
-            ASSERT_TRUE(ForceDirectories(blocked));
+            ASSERT_TRUE(ForceDirectories(ArchiveFolder() + "/000000"));
+            shut = std::make_unique<UnwritableFolder>(ArchiveFolder() + "/000000");
         }
         if (cycles > 40)
             part->Button_MonitorBreak->click();
     };
     part->Button_MonitorRun->click();
+    if (!shut->Available())
+        GTEST_SKIP() << "no folder can be made read-only here";
     ExpectPageAtRest();
     EXPECT_LT(MemoAt(1227), 0) << "the folders were made";
     const int at = MemoAt(6212);
     ASSERT_GE(at, 0);
     const std::string& line = memo[static_cast<size_t>(at)];
-    EXPECT_NE(line.find(blocked), std::string::npos) << line;
-    // The system's reason as the German interface words it.
-    EXPECT_NE(line.find("Es ist ein Verzeichnis"), std::string::npos) << line;
+    EXPECT_NE(line.find(blocked + " ("), std::string::npos) << line;
+    EXPECT_EQ(line.back(), ')') << line;
+    EXPECT_GT(line.size(), line.find(blocked) + blocked.size() + 3) << "the system's reason: " << line;
     EXPECT_LT(cycles, 40) << "the failed write ended the recording";
 }
 
-// A settings file edited by hand with a field longer than the ring holds
-// (dim_x above 100) or an overlap of more than half of it: the start says
 // which maximum it exceeds, polls no sensor and makes no archive.
 TEST_F(ArchiveRecording, AFieldTheRingCannotHoldIsNotRecorded)
 {
@@ -1645,3 +1765,186 @@ TEST_F(ArchiveRecording, AResumeClickedWhileThePausedPassWritesTheCommunicationL
 }
 
 } // namespace
+
+// A sensor that holds some 800 data sets when the recording starts, behind
+// a line of its own 4800 baud: reading them takes seconds, during which the
+// sensor measures more. The archive leaves out exactly what it held at the
+// start and keeps every data set measured after, each stamped when it was
+// measured.
+TEST_F(ArchiveRecording, ABacklogBeyondTheSensorsCountLeavesOutOnlyWhatItHeldAtTheStart)
+{
+    SensorBehindASlowLine(800);
+    Connect();
+    OnCycle = [this] {
+        if (recording.ArchiveFileNumber >= 12)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    const uint32_t first = HeldAtTheStart();
+    ASSERT_GE(first, 800u);
+    ExpectEverySetAtItsTime(ArchivedStampedSets(), static_cast<int>(first), 800);
+}
+
+// A block read paused for ten seconds: the sensor measured on meanwhile,
+// and what it measured then comes after the resume, each data set stamped
+// when it was measured, not with the time of the resume.
+TEST_F(ArchiveRecording, DataSetsMeasuredDuringAPauseKeepTheTimesTheyWereMeasured)
+{
+    SensorBehindASlowLine(0);
+    Connect();
+    bool pressed = false;
+    uint64_t pausedAt = 0;
+    bool resumed = false;
+    OnCycle = [&] {
+        if (recording.ArchiveFileNumber >= 2 && !pressed) {
+            pressed = true;
+            part->Button_MonitorPause->click();
+        }
+        if (resumed && recording.ArchiveFileNumber >= 16)
+            part->Button_MonitorBreak->click();
+    };
+    OnPaused = [&] {
+        if (pausedAt == 0)
+            pausedAt = line.Micros();
+        else if (!resumed && line.Micros() - pausedAt >= 10'000'000) {
+            resumed = true;
+            part->Button_MonitorPause->click();
+        }
+    };
+    part->Button_MonitorRun->click();
+    ASSERT_TRUE(resumed);
+    const std::vector<StampedSet> sets = ArchivedStampedSets();
+    ASSERT_GT(sets.size(), 140u) << "more than the pause's hundred data sets";
+    ExpectEverySetAtItsTime(sets, static_cast<int>(HeldAtTheStart()), 0);
+}
+
+// The first listen of a stream meets the end of a frame the sensor sent
+// before (the line was joined in its middle): that listen fails, and the
+// status row says so. Every frame after it arrives whole, so the row shows
+// the sensor well at the end, while the memo keeps the failure.
+TEST_F(ArchiveRecording, AStreamsStatusRowShowsTheStateNowNotAFailureThatPassed)
+{
+    StreamingSensor(10, 0);
+    Connect();
+    bool joined = false;
+    feeder.disconnect();
+    feeder.callOnTimeout([this, &joined] {
+        if (port.ExpectedCount() == 0 || port.GetReceivedCount() != 0)
+            return;
+        if (!joined) {
+            joined = true;
+            sim.Inject({0x01, 0x02, 0x12, 0x34, 0x56, 0x78, 0x9A, 0x03});
+            return;
+        }
+        SendMeasured(3);
+    });
+    OnCycle = [this] {
+        if (recording.ArchiveFileNumber >= 3)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    feeder.stop();
+    ASSERT_TRUE(joined);
+    const auto failure = std::find_if(memo.begin(), memo.end(), [](const std::string& line) {
+        return line.find(GetErrorText("", 0)) == std::string::npos
+               && line.find(Optionen->GetText(1230)) == std::string::npos
+               && line.find(Optionen->GetText(1233)) == std::string::npos;
+    });
+    ASSERT_NE(failure, memo.end()) << "the first listen failed";
+    EXPECT_GE(ArchivedDataSets().size(), 3u);
+    EXPECT_EQ(GetCell(part->Table_MonitorSensorStatus, 3, 1), GetErrorText("", 0));
+}
+
+// A block read's first cycle asks the sensor only for its count and brings
+// no data set: the live diagram shows nothing for it, and from then on only
+// lines that hold a measurement, each once. Its time axis and its range
+// hold the recording's readings alone.
+TEST_F(ArchiveRecording, TheLiveDiagramOfABlockReadShowsOnlyMeasuredLines)
+{
+    SensorBehindASlowLine(0);
+    COptionen& o = *Optionen;
+    // Period 3, main chart, the current value marked.
+    o.DiagramGraphs[0].Clear();
+    for (const char* field : {"S", "u", "3", "1", "-1", "1"})
+        o.DiagramGraphs[0].Add(field);
+    Connect();
+    // The sensor has just sent what it held: at the start it holds none.
+    sim.Configure(0x01, [](devsim::SimDevice& device) {
+        device.sensor.storedSets->kept = 0;
+        device.sensor.storedSets->dueMs = 0;
+    });
+    const double started = Now();
+    OnCycle = [&] {
+        if (cycles < 5)
+            return;
+        const CChartSeries& readings = *part->ChannelSeries(0);
+        EXPECT_GE(readings.Count(), 1);
+        for (int i = 0; i < readings.Count(); ++i) {
+            EXPECT_GE(readings.XValue(i), started) << "point " << i << " lies before the recording";
+            EXPECT_GE(readings.YValue(i), 1000.0) << "point " << i << " holds no measurement";
+        }
+        EXPECT_NE(GetCaption(part->Label_Min), "min:0");
+        part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    EXPECT_EQ(cycles, 5);
+}
+
+// Another program writes a file of the archive's next number into its
+// folder while the recording runs, and an earlier single-file recording of
+// the same second holds the name the next one begins with: neither file is
+// replaced; each recording takes the next name no file holds.
+TEST_F(ArchiveRecording, ARecordingNeverReplacesAFileItDidNotWrite)
+{
+    sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    COptionen& o = *Optionen;
+    o.DimX = 10;
+    Connect();
+    const std::string foreign = "written by another program\r\n";
+    std::string foreignPath;
+    OnCycle = [&] {
+        if (recording.ArchiveFileNumber == 1 && foreignPath.empty()) {
+            foreignPath = ArchiveFolder() + "/000000/" + ArchiveFileName(2);
+            std::ofstream(foreignPath, std::ios::binary) << foreign;
+        }
+        if (recording.ArchiveFileNumber == 4)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    ASSERT_FALSE(foreignPath.empty());
+    std::ifstream in(foreignPath, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), foreign);
+    for (int number : {0, 1, 3}) {
+        CQelDatei project(ArchiveFolder() + "/000000/" + ArchiveFileName(number), CQelDatei::UnreadReport::Keep);
+        EXPECT_EQ(project.Fields.size(), 1u) << number;
+    }
+    std::filesystem::remove_all(ArchiveFolder());
+
+    // Two single-file recordings within one second of the clock: the
+    // second's first file takes the name after the first's.
+    o.EnableArchiv = 2;
+    o.SubSensorIdFirst = o.SubSensorIdLast = 0x10;
+    o.Methode = 0x12;
+    o.MonitorTrigger = 0; // block reads of the data sets the sensor keeps
+    o.MonitorTriggerValue = -1;
+    auto answer = [this](std::optional<int> records) {
+        sim.Configure(0x01, [records](devsim::SimDevice& device) { device.sensor.blockRecords = records; });
+    };
+    for (int run = 0; run < 2; ++run) {
+        cycles = 0;
+        OnCycle = [&] {
+            // A read without data sets ends the field: its file is written.
+            answer(cycles == 1 ? std::optional<int>(0) : std::nullopt);
+            if (recording.FileCounter >= 1)
+                part->Button_MonitorBreak->click();
+        };
+        part->Button_MonitorRun->click();
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u) << "one file of each recording";
+    EXPECT_EQ(names[0].substr(0, 7), "000000_");
+    EXPECT_EQ(names[1].substr(0, 7), "000001_");
+}
