@@ -181,11 +181,11 @@ void TMainForm::AddDiagramValues()
     Monitor->AddDiagramValues(-1);
     // A stored series is whole now: each channel's panel shows its newest
     // reading and the mean.
-    for (size_t j = 0; j < DiagramChannels.size() && j < Monitor->GraphControls.size(); ++j) {
+    for (size_t j = 0; j < DiagramChannels.size(); ++j) {
         std::vector<double> readings;
         for (const auto& point : DiagramChannels[j].Points)
             readings.push_back(point.second);
-        Monitor->GraphControls[j]->ShowStoredValues(readings);
+        Monitor->ShowStoredChannelValues(static_cast<int>(j), readings);
     }
 }
 

@@ -219,6 +219,12 @@ void CMonitorPart::CloseDiagramView()
         viewHost_->CloseFieldView(Button_Close_Diagram);
 }
 
+void CMonitorPart::ShowStoredChannelValues(int channel, const std::vector<double>& readings)
+{
+    if (channel >= 0 && channel < static_cast<int>(GraphControls.size()))
+        GraphControls[static_cast<size_t>(channel)]->ShowStoredValues(readings);
+}
+
 bool CMonitorPart::ReadDiagramChannel(int channel, CDiagramChannelView& view) const
 {
     if (channel < 0 || channel >= static_cast<int>(GraphControls.size()))

@@ -95,6 +95,9 @@ public:
     // Channel panel n as the offline analysis reads it; false when there is
     // no such panel.
     bool ReadDiagramChannel(int channel, CDiagramChannelView& view) const;
+    // Channel panel n shows the newest of a whole stored series and its mean;
+    // nothing where there is no such panel.
+    void ShowStoredChannelValues(int channel, const std::vector<double>& readings);
     // The recording image goes on the views' 2D sheet (once those exist).
     void ShowRecordingImageOn(CViewPages& views);
     // The recording image: drawn whole (layers as DrawFieldImage), or after
