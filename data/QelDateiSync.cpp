@@ -8,6 +8,7 @@
 #include "data/ReadFailure.h"
 #include "platform/Files.h"
 #include "platform/MessagePulse.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
 #include <deque>
@@ -17,7 +18,7 @@
 
 std::string CQelDatei::FileGoneText(const std::string& fileName)
 {
-    return DataText("Die Projektdatei ist nicht mehr da (von einem anderen Programm entfernt oder umbenannt); es wurde nichts gespeichert:",
+    return InterfaceText("Die Projektdatei ist nicht mehr da (von einem anderen Programm entfernt oder umbenannt); es wurde nichts gespeichert:",
                     "The project file is no longer there (removed or renamed by another program); nothing was saved:")
            + "\r\n" + fileName;
 }
@@ -26,23 +27,23 @@ std::string CQelDatei::RefusalText() const
 {
     switch (LastRefusal) {
     case Refusal::ChangedTooOnDisk:
-        return DataText("Ein anderes Programm hat die Projektdatei ge\xE4ndert, auch das Messfeld \"",
+        return InterfaceText("Ein anderes Programm hat die Projektdatei ge\xE4ndert, auch das Messfeld \"",
                         "Another program changed the project file, the field \"")
                + RefusedField
-               + DataText("\". Ihre \xC4nderung wurde nicht gespeichert; das Projekt zeigt, was die Datei jetzt enth\xE4lt:",
+               + InterfaceText("\". Ihre \xC4nderung wurde nicht gespeichert; das Projekt zeigt, was die Datei jetzt enth\xE4lt:",
                           "\" as well. Your change was not saved; the project shows what the file holds now:")
                + "\r\n" + FileName;
     case Refusal::FileGone:
         return FileGoneText(FileName);
     case Refusal::NameTaken:
-        return DataText("Ein anderes Programm hat der Projektdatei Messfelder hinzugef\xFCgt; f\xFCr das Messfeld \"",
+        return InterfaceText("Ein anderes Programm hat der Projektdatei Messfelder hinzugef\xFCgt; f\xFCr das Messfeld \"",
                         "Another program added fields to the project file; no free name is left for the field \"")
                + RefusedField
-               + DataText("\" ist kein freier Name (bis (999)) mehr \xFC" "brig. Es wurde nichts gespeichert:",
+               + InterfaceText("\" ist kein freier Name (bis (999)) mehr \xFC" "brig. Es wurde nichts gespeichert:",
                           "\" (up to (999)). Nothing was saved:")
                + "\r\n" + FileName;
     case Refusal::FileUnreadable:
-        return DataText("Ein anderes Programm hat die Projektdatei so ge\xE4ndert, dass sie nicht mehr vollst\xE4ndig lesbar ist; es wurde nichts gespeichert:",
+        return InterfaceText("Ein anderes Programm hat die Projektdatei so ge\xE4ndert, dass sie nicht mehr vollst\xE4ndig lesbar ist; es wurde nichts gespeichert:",
                         "Another program changed the project file so that it no longer reads completely; nothing was saved:")
                + "\r\n" + FileName;
     default:
