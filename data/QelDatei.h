@@ -158,6 +158,10 @@ public:
     };
     std::vector<UnreadBlock> UnreadBlocks;
     bool NotFullyRead = false;
+    // Whether the file holds anything reading did not take in: a field that
+    // did not read (kept as its block or not), or a file not understood as a
+    // whole. Whatever would replace the file keeps a copy of it first.
+    bool HoldsUnread() const { return NotFullyRead || !UnreadFields.empty() || !UnreadBlocks.empty(); }
 
 private:
     // Whether a field just read keeps its values; one that does not keeps

@@ -60,7 +60,7 @@ bool CQelDatei::FieldsChangedOnDisk(const std::vector<CMessfeld*>& fields, std::
         return false;
     int error = 0;
     const std::unique_ptr<CQelDatei> stored = Open(FileName, error, nullptr, UnreadReport::Keep);
-    if (!stored || !stored->FirstLineRead || stored->NotFullyRead || !stored->UnreadBlocks.empty())
+    if (!stored || !stored->FirstLineRead || stored->HoldsUnread())
         return false;
     for (CMessfeld* field : fields) {
         // A field only memory holds is this program's own.
@@ -177,7 +177,7 @@ bool CQelDatei::TakeFromFile(bool keepOwn)
         }
     }
     // A file that does not read whole gives nothing to apply changes to.
-    if (!stored || !stored->FirstLineRead || stored->NotFullyRead || !stored->UnreadBlocks.empty()) {
+    if (!stored || !stored->FirstLineRead || stored->HoldsUnread()) {
         LastRefusal = Refusal::FileUnreadable;
         return false;
     }

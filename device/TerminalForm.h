@@ -125,10 +125,6 @@ private:
     void BuildControls();
     void OpenDeviceFile();
     void RelocateBufferFile();
-    // Keeps a copy of the buffer file at path that could not be read whole
-    // and tells the user where it is; false (the user told why) when no
-    // copy could be made: the file must then stay as it is.
-    bool KeepUnreadableBuffer(const std::string& path);
     void FillSources();
     // The number of the chosen source item; 0 when none is chosen.
     int ChosenSource() const;

@@ -450,20 +450,18 @@ void TMonitorControlForm::Button_save_onlyClick()
         // (it may go on recording into it), and nothing is freed twice.
         bool added = false;
         std::string reason;
-        try {
-            CQelDatei project(path, CQelDatei::UnreadReport::Keep);
+        // A project that cannot be made or read says why, in the
+        // interface's language.
+        int error = 0;
+        if (std::unique_ptr<CQelDatei> project = CQelDatei::Open(path, error, &reason, CQelDatei::UnreadReport::Keep)) {
             std::unique_ptr<CMessfeld> copy = ControlFieldCopy(*Field);
             SetLastOSError(0);
-            if (project.AddField(copy.get())) {
+            if (project->AddField(copy.get())) {
                 copy.release();
                 added = true;
             } else {
-                reason = RefusedAddReason(project);
+                reason = RefusedAddReason(*project);
             }
-        } catch (const std::exception& e) {
-            // A project that cannot be made or read says why.
-            added = false;
-            reason = e.what();
         }
         if (!added) {
             // Nothing was written: the dialog stays open and the field stays.

@@ -639,6 +639,40 @@ TEST_F(DialogSettingsTest, UnreadableBufferFileIsKeptBeforeItIsEmptied)
     EXPECT_EQ(third.DeviceFile->Fields.size(), 1u);
 }
 
+// A buffer file one of whose fields did not read (its header damaged; its
+// lines are kept to be written back) is kept as a copy before an import
+// replaces it, as a file cut short is.
+TEST_F(DialogSettingsTest, ABufferWithOneDamagedFieldIsKeptBeforeAnImportReplacesIt)
+{
+    const std::string path = Optionen->TerminalBuffer;
+    {
+        CQelDatei imported(path);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(imported.AddField());
+    }
+    std::string damaged;
+    ASSERT_TRUE(ReadWholeFile(path, damaged));
+    const std::size_t second = damaged.find("\r\nnew_field(1)|") + 2;
+    damaged.replace(second, damaged.find("\r\n", second) - second, "new_field(1)|x");
+    WriteTestFile(path, damaged);
+    TTerminalForm form;
+    ASSERT_TRUE(form.DeviceFile);
+    EXPECT_EQ(form.DeviceFile->Fields.size(), 3u);
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    form.show();
+    ChooseSource(form, TTerminalForm::SourceClipboard);
+    QApplication::clipboard()->setText("1;2");
+    dialogs.AnswerButton(MsgAnswer::Yes);
+    UserClick(form.Button_load);
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(path + ".bak", kept));
+    EXPECT_EQ(kept, damaged);
+    ASSERT_TRUE(form.DeviceFile);
+    EXPECT_EQ(form.DeviceFile->Fields.size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, T(2058) + "\n\n" + path + "\n\n" + T(2052) + "\n\n" + path + ".bak");
+    form.hide();
+}
+
 // A damaged buffer file may hold an earlier import: it is replaced only
 // once a copy is kept, and the user is told where the copy is. When no copy
 // can be made (here every name for one is taken), the file stays as it is,

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/FileIO.h"
 #include "platform/Locale.h"
+#include "platform/SystemReason.h"
 #include "platform/WidgetText.h"
 #include "tests/support/LeapingClock.h"
 #include "tests/support/LowMemory.h"
@@ -20,6 +21,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <sys/stat.h>
@@ -492,6 +494,80 @@ TEST_F(OpenPath, ReplacingTheImportedDataAsksFirstAndTheImportDialogKeepsTheConv
             EXPECT_EQ(ReadTestFile(buffer), before);
         }
     }
+    TTerminalForm::SetPortListReader({});
+}
+
+} // namespace
+
+namespace {
+
+// The terminal buffer as an earlier import left it, with four fields; then
+// damaged as a test case says.
+std::string DamagedBuffer(const std::string& path, bool cutShort)
+{
+    DeleteFile(path);
+    {
+        CQelDatei imported(path);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(imported.AddField());
+    }
+    std::string bytes = ReadTestFile(path);
+    const std::size_t second = bytes.find("\r\nnew_field(1)|") + 2;
+    if (cutShort)
+        bytes.resize(second + 20); // fields 2 to 4 do not read
+    else
+        bytes.replace(second, bytes.find("\r\n", second) - second, "new_field(1)|x"); // its header
+    WriteTestFile(path, bytes);
+    return bytes;
+}
+
+// A table named on the command line replaces the terminal buffer as the
+// import dialog does: a buffer holding fields that did not read (cut short,
+// or one field's header damaged) is kept as a copy first, and the user is
+// told where; a buffer that cannot be written is named with the system's
+// reason, and the message says that it, not the table, failed.
+TEST_F(OpenPath, ATableReplacesABufferHoldingWhatDidNotReadOnlyAfterItsCopy)
+{
+    LocaleGuard locale(FormatSettings::English());
+    TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
+    const std::string buffer = Optionen->TerminalBuffer;
+    const std::string table = projects_ + "/good.txt";
+    WriteTestFile(table, "1;2;3\r\n4;5;6\r\n");
+    for (const bool cutShort : {true, false}) {
+        SCOPED_TRACE(cutShort ? "cut short" : "a header damaged");
+        DeleteFile(buffer + ".bak");
+        const std::string before = DamagedBuffer(buffer, cutShort);
+        // The start reads the buffer and names the fields that did not read.
+        dialogs_.Clear();
+        Application->CreateForm(TerminalForm);
+        ASSERT_TRUE(MainForm->DeviceFile());
+        ASSERT_FALSE(dialogs_.Asked().empty());
+        EXPECT_NE(dialogs_.Last().Text.find(Optionen->GetText(1745)), std::string::npos);
+        dialogs_.Clear();
+        dialogs_.AnswerButton(MsgAnswer::Yes);
+        std::string message;
+        ASSERT_TRUE(Open(table, message)) << message;
+        EXPECT_EQ(ReadTestFile(buffer + ".bak"), before);
+        EXPECT_EQ(MainForm->DeviceFile()->Fields.size(), 1u);
+        EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(2058) + "\n\n" + buffer + "\n\n" + Optionen->GetText(2052)
+                                            + "\n\n" + buffer + ".bak");
+        delete TerminalForm;
+    }
+
+    // A buffer that cannot be written.
+    for (const int language : {CTexts::German, CTexts::English}) {
+        SCOPED_TRACE(language);
+        MainForm->SpracheSubMenue_x[language]->trigger();
+        Optionen->TerminalBuffer = projects_ + "/missing/terminal.qel";
+        dialogs_.Clear();
+        std::string message;
+        EXPECT_FALSE(Open(table, message));
+        ASSERT_FALSE(dialogs_.Asked().empty());
+        EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6212) + Optionen->TerminalBuffer + "\r\n\r\n"
+                                            + SystemReasonPhrase(ENOENT, language == CTexts::German));
+        EXPECT_EQ(message, Optionen->GetText(6212) + Optionen->TerminalBuffer);
+    }
+    Optionen->TerminalBuffer = buffer;
     TTerminalForm::SetPortListReader({});
 }
 
