@@ -560,6 +560,9 @@ TEST_F(OpenPath, ATableReplacesABufferHoldingWhatDidNotReadOnlyAfterItsCopy)
         MainForm->SpracheSubMenue_x[language]->trigger();
         Optionen->TerminalBuffer = projects_ + "/missing/terminal.qel";
         dialogs_.Clear();
+        // The import before was not stored: replacing it is asked.
+        if (language == CTexts::English)
+            dialogs_.AnswerButton(MsgAnswer::Yes);
         std::string message;
         EXPECT_FALSE(Open(table, message));
         ASSERT_FALSE(dialogs_.Asked().empty());
