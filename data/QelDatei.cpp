@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
+#include "platform/SystemInfo.h"
 #include "platform/SystemReason.h"
 
 #include <algorithm>
@@ -465,6 +466,7 @@ bool CQelDatei::AddField(CMessfeld* given)
         const std::string free = FreeNameFor(field->Name, [this](const std::string& name) { return FindField(name) >= 0; });
         if (free.empty()) {
             field->Name = givenName;
+            LastRefusal = Refusal::NoFreeName;
             return false;
         }
         field->Name = free;
@@ -655,6 +657,7 @@ bool CQelDatei::SaveAs(const std::string& fileName)
 bool CQelDatei::Save(const std::string& fileName)
 {
     LastRefusal = Refusal::None;
+    LastWriteError = 0;
     RefusedField.clear();
     const std::string target = fileName.empty() ? FileName : fileName;
     if (target.empty()) {
@@ -696,10 +699,16 @@ bool CQelDatei::Save(const std::string& fileName)
         RunWhileAnswering([&] { written = WriteFileAtomic(target, text); });
         if (!written) {
             LastRefusal = Refusal::WriteFailed;
+            LastWriteError = GetLastOSError();
             return false;
         }
+    } catch (const std::bad_alloc&) {
+        LastRefusal = Refusal::WriteFailed;
+        LastWriteError = ENOMEM;
+        return false;
     } catch (const std::exception&) {
         LastRefusal = Refusal::WriteFailed;
+        LastWriteError = 0;
         return false;
     }
     if (own) {

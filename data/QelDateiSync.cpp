@@ -23,6 +23,28 @@ std::string CQelDatei::FileGoneText(const std::string& fileName)
            + "\r\n" + fileName;
 }
 
+std::string CQelDatei::RefusalReason() const
+{
+    switch (LastRefusal) {
+    case Refusal::NotFullyRead:
+        return (Version < 300 // the old format 250 and before
+                    ? InterfaceText("Die Projektdatei hat das alte Format 250; sie wird nur gelesen und nie \xFC" "berschrieben:",
+                                    "The project file has the old format 250; it is only read and never written over:")
+                    : InterfaceText("Die Projektdatei wurde nicht vollst\xE4ndig gelesen; \xDC" "berschreiben lie\xDF" "e "
+                                    "Daten verloren gehen. Sie bleibt unver\xE4ndert:",
+                                    "The project file was not read completely; writing over it would lose data. It "
+                                    "stays as it is:"))
+               + "\r\n" + FileName;
+    case Refusal::WriteFailed:
+        // The system's reason, in the interface's language.
+        return LastWriteError != 0 ? SystemReasonPhrase(LastWriteError) : FileFailureReason(0);
+    case Refusal::NoFreeName:
+        return InterfaceText("Im Projekt ist kein freier Name (bis (999)) f\xFCr das Messfeld mehr \xFC" "brig.",
+                             "No free name (up to (999)) is left for the field in the project.");
+    default: return RefusalText();
+    }
+}
+
 std::string CQelDatei::RefusalText() const
 {
     switch (LastRefusal) {

@@ -209,6 +209,8 @@ bool TTerminalForm::StoreResults()
     ++imports_;
     resultsStored_ = true;
     BufferStoredInProject = false;
+    if (ResultsStored)
+        ResultsStored();
     return true;
 }
 

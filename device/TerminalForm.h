@@ -103,6 +103,9 @@ public:
     std::string TextFolder = "\\";
     std::string SourceText;
     bool LoadOnShow = false;
+    // Called once an import's results are the new device file, so that the
+    // device-data tree lists them while the dialog stays open.
+    std::function<void()> ResultsStored;
     std::string DeviceText;
     std::unique_ptr<CTerminalConverter> Converter;
     std::unique_ptr<CQelDatei> DeviceFile;

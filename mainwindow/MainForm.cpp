@@ -418,8 +418,10 @@ void TMainForm::InitialiseOnFirstPaint()
 
     MainPort->VuzOn = Optionen->ComMonitor;
     SecondPort->VuzOn = Optionen->ComMonitor;
-    if (TerminalForm)
+    if (TerminalForm) {
         TerminalForm->SetPorts(MainPort, SecondPort);
+        TerminalForm->ResultsStored = [this] { FillDeviceDataTree(); };
+    }
 
     FillDeviceDataTree();
 

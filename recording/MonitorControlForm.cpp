@@ -80,27 +80,6 @@ std::unique_ptr<CMessfeld> ControlFieldCopy(CMessfeld& field)
     copy->Version = field.Version >= 300 ? field.Version : kControlFileVersion;
     return copy;
 }
-// Why the project refused to take a field: what another program did to the
-// file, a file that was not read whole, no free name left, or the system's
-// reason for the write that failed.
-std::string RefusedAddReason(const CQelDatei& project)
-{
-    const std::string disk = project.RefusalText();
-    if (!disk.empty())
-        return disk;
-    switch (project.LastRefusal) {
-    case CQelDatei::Refusal::NotFullyRead:
-        return InterfaceText("Die Projektdatei wurde nicht vollst\xE4ndig gelesen; \xDC" "berschreiben lie\xDF" "e Daten "
-                              "verloren gehen. Sie bleibt unver\xE4ndert.",
-                              "The project file was not read completely; writing over it would lose data. It stays "
-                              "as it is.");
-    case CQelDatei::Refusal::WriteFailed: return FileFailureReason(GetLastOSError());
-    case CQelDatei::Refusal::None:
-        return InterfaceText("Im Projekt ist kein freier Name (bis (999)) f\xFCr das Messfeld mehr \xFC" "brig.",
-                              "No free name (up to (999)) is left for the field in the project.");
-    default: return FileFailureReason(GetLastOSError());
-    }
-}
 } // namespace
 
 TMonitorControlForm::TMonitorControlForm(QWidget* owner) : TFormDialog(owner)
@@ -460,7 +439,7 @@ void TMonitorControlForm::Button_save_onlyClick()
                 copy.release();
                 added = true;
             } else {
-                reason = RefusedAddReason(*project);
+                reason = project->RefusalReason();
             }
         }
         if (!added) {

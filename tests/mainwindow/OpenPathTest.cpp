@@ -24,7 +24,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -211,18 +214,43 @@ TEST_F(OpenPath, AFileThatCannotBeReadIsExplainedInTheInterfacesLanguage)
 {
     const std::string fifo = projects_ + "/fifo.qel";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A socket under a project file's name.
+    const std::string socketPath = projects_ + "/socket.qel";
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // A project whose head does not read: the reason is the program's own,
+    // never the English text of a conversion.
+    const std::string damaged = projects_ + "/damaged.qel";
+    WriteTestFile(damaged, "322 x\r\n");
     struct Case {
         int language;
-        const char* reason;
+        std::string path;
+        std::string message;
     };
-    for (const Case& c : {Case{2, "Die Datei kann nicht gelesen werden: Sie ist keine gew\xF6hnliche Datei"},
-                          Case{1, "The file cannot be read: It is no ordinary file"}}) {
-        SCOPED_TRACE(c.language);
+    const Case cases[] = {
+        {2, fifo, "Die Datei kann nicht gelesen werden: Sie ist keine gew\xF6hnliche Datei"},
+        {1, fifo, "The file cannot be read: It is no ordinary file"},
+        {2, socketPath, "Die Datei kann nicht gelesen werden: Sie ist keine gew\xF6hnliche Datei"},
+        {1, socketPath, "The file cannot be read: It is no ordinary file"},
+        {2, damaged, "Ihr Kopf (Format, Anzahl und Verzeichnis der Messfelder) ist nicht lesbar."},
+        {1, damaged, "Its head (format, number and index of the fields) does not read."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.language));
         MainForm->SpracheSubMenue_x[c.language]->trigger();
         std::string message;
-        EXPECT_FALSE(Open(fifo, message));
-        EXPECT_EQ(message.rfind(c.reason, 0), 0u) << message;
+        EXPECT_FALSE(Open(c.path, message));
+        if (c.path == damaged)
+            EXPECT_EQ(message, Optionen->GetText(1246) + "\r\n" + c.message);
+        else
+            EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
     }
+    ::close(server);
 }
 
 // A project larger than the memory the program can have: the message says so
