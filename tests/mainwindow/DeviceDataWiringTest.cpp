@@ -55,6 +55,28 @@ protected:
             MainForm->LateRefeshTimerTimer();
         }
     }
+    // The main window and the import dialog with a handheld on COM7, shown
+    // on the device-data page. The dialog's timers run on the test's clock,
+    // which stands still: a download's silence ends once the handheld has
+    // sent all it holds, and the dialog closes itself once its second has
+    // passed.
+    void ShowWithTheHandheldOnCom7(SimulatedCom& com7, PortTestClock& clock)
+    {
+        Create();
+        Optionen->PortIndex = 6;
+        Application->CreateForm(TerminalForm);
+        clock.TimeOutWhenQuiet(com7.sim, *MainForm->MainPort);
+        clock.When(
+            [&clock] {
+                if (TerminalForm && TerminalForm->isVisible() && TerminalForm->AutoHide->Active())
+                    clock.Advance(TTerminalForm::AutoHideMs);
+                return false;
+            },
+            [] {});
+        Show();
+        SetActiveSheet(MainForm->PageFileChoose);
+        QApplication::processEvents();
+    }
     // The same with a table imported from the clipboard in its tree.
     void ShowAnImportedTable()
     {
@@ -345,24 +367,8 @@ TEST_F(DeviceDataWiringTest, DeletingAFieldAfterAKeptOutDownloadTellsWhyNothingI
         return stream.Add("Log", "Feuchteindex", 7, {{5, 6}}).Build();
     };
     device.SetMemory(memory(1));
-    // The import dialog's timers run on the test's clock, which stands still:
-    // the download's silence ends once the handheld has sent all it holds,
-    // and the dialog closes itself once its second has passed.
     PortTestClock clock(PortTestClock::TimersOnThisClock);
-    Create();
-    Optionen->PortIndex = 6;
-    Application->CreateForm(TerminalForm);
-    clock.TimeOutWhenQuiet(com7.sim, *MainForm->MainPort);
-    clock.When(
-        [&clock] {
-            if (TerminalForm && TerminalForm->isVisible() && TerminalForm->AutoHide->Active())
-                clock.Advance(TTerminalForm::AutoHideMs);
-            return false;
-        },
-        [] {});
-    Show();
-    SetActiveSheet(MainForm->PageFileChoose);
-    QApplication::processEvents();
+    ShowWithTheHandheldOnCom7(com7, clock);
 
     // What the user does in each showing of the import dialog.
     std::vector<std::function<void()>> inDialog = {
@@ -456,20 +462,7 @@ TEST_F(DeviceDataWiringTest, TheTreeListsTheDataSetsTakenAfterAFailedDownloadWhi
     const auto full = stream.Add("Log", "Feuchteindex", 7, {{5, 6}}).Build();
     device.SetMemory(full);
     PortTestClock clock(PortTestClock::TimersOnThisClock);
-    Create();
-    Optionen->PortIndex = 6;
-    Application->CreateForm(TerminalForm);
-    clock.TimeOutWhenQuiet(com7.sim, *MainForm->MainPort);
-    clock.When(
-        [&clock] {
-            if (TerminalForm && TerminalForm->isVisible() && TerminalForm->AutoHide->Active())
-                clock.Advance(TTerminalForm::AutoHideMs);
-            return false;
-        },
-        [] {});
-    Show();
-    SetActiveSheet(MainForm->PageFileChoose);
-    QApplication::processEvents();
+    ShowWithTheHandheldOnCom7(com7, clock);
     QTreeWidget* tree = MainForm->Terminal_TreeView;
     int listed = -1;
     std::vector<std::function<void()>> inDialog = {
