@@ -451,11 +451,9 @@ void TJoinMessfeldForm::Button_CreateJoinFieldClick()
         // project is as it was, the field goes and the user can try again.
         ResultField = nullptr;
         busy_ = false;
-        // A file another program removed or spoiled: the reason as well.
-        const bool spoiled = Project
-                             && (Project->LastRefusal == CQelDatei::Refusal::FileGone
-                                 || Project->LastRefusal == CQelDatei::Refusal::FileUnreadable);
-        const std::string why = spoiled ? Project->RefusalText() : std::string();
+        // Why: what another program did to the file, a file not read whole,
+        // no free name, or the system's reason the write failed.
+        const std::string why = Project ? Project->RefusalReason() : std::string();
         DataEnv().ShowMessage(::GetText(TXT_JOIN_REFUSED) + FormLineBreak + name + FormLineBreak + ::GetText(TXT_JOIN_PROJECT_FILE)
                               + ": " + (Project ? Project->FileName : std::string())
                               + (why.empty() ? "" : FormLineBreak + FormLineBreak + why));

@@ -40,7 +40,7 @@ std::string LoadBytes(const std::string& fileName)
 {
     std::string data;
     if (!ReadWholeFile(fileName, data))
-        throw Exception(FileFailureText(errno));
+        throw EUserReason(FileFailureText(errno));
     return data;
 }
 

@@ -12,6 +12,8 @@
 #include "platform/Files.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
+#include "platform/SystemInfo.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -144,6 +146,14 @@ std::vector<std::size_t> WrittenShape(const CMessfeld& field)
     return shape;
 }
 
+// Why a file whose head (format and field count, the index of its fields)
+// does not read is no project file.
+std::string UnreadableHeadText()
+{
+    return InterfaceText("Ihr Kopf (Format, Anzahl und Verzeichnis der Messfelder) ist nicht lesbar.",
+                         "Its head (format, number and index of the fields) does not read.");
+}
+
 } // namespace
 
 CQelDatei::CQelDatei(const std::string& fileName, UnreadReport report) : FileName(fileName)
@@ -180,33 +190,35 @@ std::unique_ptr<CQelDatei> CQelDatei::Open(const std::string& fileName, int& err
                                            UnreadReport report)
 {
     errorCode = 0;
+    // What the user is told is the program's own reason, in the interface's
+    // language; the text of a library's exception never is.
     try {
         return std::make_unique<CQelDatei>(fileName, report);
-    } catch (const EConvertError& e) {
+    } catch (const EConvertError&) {
+        // A number of the head that does not read.
         errorCode = 10048;
         if (reason)
-            *reason = e.what();
-    } catch (const ERangeError& e) {
+            *reason = UnreadableHeadText();
+    } catch (const ERangeError&) {
         // A line the structure needs is missing (an empty file, a count
         // without its index line): the file is cut short, so it is no
         // project file, as one whose numbers do not read.
         errorCode = 10048;
         if (reason)
-            *reason = e.what();
+            *reason = UnreadableHeadText();
     } catch (const std::bad_alloc&) {
         // A file larger than the memory the program can have.
         errorCode = 65535;
         if (reason)
             *reason = FileFailureText(ENOMEM);
-    } catch (const Exception& e) {
-        // The reader's own reasons, in the interface's language.
+    } catch (const EUserReason& e) {
         errorCode = 65535;
         if (reason)
             *reason = e.what();
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         errorCode = 65535;
         if (reason)
-            *reason = FileFailureText(0) + " (" + e.what() + ")";
+            *reason = FileFailureText(0);
     }
     return nullptr;
 }
@@ -249,7 +261,7 @@ void CQelDatei::Read(std::vector<CMessfeld*>& pending, const ValuesFilter& keepV
             const bool read = ReadWholeFile(FileName, *data);
             const int error = errno;
             if (!read)
-                throw Exception(FileFailureText(error));
+                throw EUserReason(FileFailureText(error));
         }
         StampFrom(*data);
         const ProgressSpan span(15, 20);
@@ -260,7 +272,7 @@ void CQelDatei::Read(std::vector<CMessfeld*>& pending, const ValuesFilter& keepV
         lines = TLineViews(*text);
         errno = 0;
         if (!FileName.empty() && !WriteFileAtomic(FileName, *text))
-            throw Exception(FileFailureText(errno, true));
+            throw EUserReason(FileFailureText(errno, true));
         if (!FileName.empty())
             StampFrom(*text);
     }
@@ -454,6 +466,7 @@ bool CQelDatei::AddField(CMessfeld* given)
         const std::string free = FreeNameFor(field->Name, [this](const std::string& name) { return FindField(name) >= 0; });
         if (free.empty()) {
             field->Name = givenName;
+            LastRefusal = Refusal::NoFreeName;
             return false;
         }
         field->Name = free;
@@ -644,6 +657,7 @@ bool CQelDatei::SaveAs(const std::string& fileName)
 bool CQelDatei::Save(const std::string& fileName)
 {
     LastRefusal = Refusal::None;
+    LastWriteError = 0;
     RefusedField.clear();
     const std::string target = fileName.empty() ? FileName : fileName;
     if (target.empty()) {
@@ -685,10 +699,16 @@ bool CQelDatei::Save(const std::string& fileName)
         RunWhileAnswering([&] { written = WriteFileAtomic(target, text); });
         if (!written) {
             LastRefusal = Refusal::WriteFailed;
+            LastWriteError = GetLastOSError();
             return false;
         }
+    } catch (const std::bad_alloc&) {
+        LastRefusal = Refusal::WriteFailed;
+        LastWriteError = ENOMEM;
+        return false;
     } catch (const std::exception&) {
         LastRefusal = Refusal::WriteFailed;
+        LastWriteError = 0;
         return false;
     }
     if (own) {

@@ -98,8 +98,25 @@ public:
     // (FileGone). A field named here (added or renamed) whose name the file
     // gained meanwhile takes the next free "(n)" of it; none left up to 999
     // refuses the save (NameTaken, the field in RefusedField).
-    enum class Refusal { None, NoName, NotFullyRead, WriteFailed, ChangedTooOnDisk, FileGone, FileUnreadable, NameTaken };
+    // AddField refuses a field no free name is left for (NoFreeName).
+    enum class Refusal {
+        None,
+        NoName,
+        NotFullyRead,
+        WriteFailed,
+        ChangedTooOnDisk,
+        FileGone,
+        FileUnreadable,
+        NameTaken,
+        NoFreeName
+    };
     Refusal LastRefusal = Refusal::None;
+    // The system's error number of a write that failed (WriteFailed).
+    int LastWriteError = 0;
+    // Why the last Save or AddField wrote nothing, in the interface's
+    // language: every refusal has its reason, a write that failed the
+    // system's. Empty after a write.
+    std::string RefusalReason() const;
     // The field of a ChangedTooOnDisk refusal.
     std::string RefusedField;
     // The message for the user about a refusal because of what another
@@ -158,6 +175,10 @@ public:
     };
     std::vector<UnreadBlock> UnreadBlocks;
     bool NotFullyRead = false;
+    // Whether the file holds anything reading did not take in: a field that
+    // did not read (kept as its block or not), or a file not understood as a
+    // whole. Whatever would replace the file keeps a copy of it first.
+    bool HoldsUnread() const { return NotFullyRead || !UnreadFields.empty() || !UnreadBlocks.empty(); }
 
 private:
     // Whether a field just read keeps its values; one that does not keeps

@@ -8,6 +8,7 @@
 #include "data/ReadFailure.h"
 #include "platform/Files.h"
 #include "platform/MessagePulse.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
 #include <deque>
@@ -17,32 +18,54 @@
 
 std::string CQelDatei::FileGoneText(const std::string& fileName)
 {
-    return DataText("Die Projektdatei ist nicht mehr da (von einem anderen Programm entfernt oder umbenannt); es wurde nichts gespeichert:",
+    return InterfaceText("Die Projektdatei ist nicht mehr da (von einem anderen Programm entfernt oder umbenannt); es wurde nichts gespeichert:",
                     "The project file is no longer there (removed or renamed by another program); nothing was saved:")
            + "\r\n" + fileName;
+}
+
+std::string CQelDatei::RefusalReason() const
+{
+    switch (LastRefusal) {
+    case Refusal::NotFullyRead:
+        return (Version < 300 // the old format 250 and before
+                    ? InterfaceText("Die Projektdatei hat das alte Format 250; sie wird nur gelesen und nie \xFC" "berschrieben:",
+                                    "The project file has the old format 250; it is only read and never written over:")
+                    : InterfaceText("Die Projektdatei wurde nicht vollst\xE4ndig gelesen; \xDC" "berschreiben lie\xDF" "e "
+                                    "Daten verloren gehen. Sie bleibt unver\xE4ndert:",
+                                    "The project file was not read completely; writing over it would lose data. It "
+                                    "stays as it is:"))
+               + "\r\n" + FileName;
+    case Refusal::WriteFailed:
+        // The system's reason, in the interface's language.
+        return LastWriteError != 0 ? SystemReasonPhrase(LastWriteError) : FileFailureReason(0);
+    case Refusal::NoFreeName:
+        return InterfaceText("Im Projekt ist kein freier Name (bis (999)) f\xFCr das Messfeld mehr \xFC" "brig.",
+                             "No free name (up to (999)) is left for the field in the project.");
+    default: return RefusalText();
+    }
 }
 
 std::string CQelDatei::RefusalText() const
 {
     switch (LastRefusal) {
     case Refusal::ChangedTooOnDisk:
-        return DataText("Ein anderes Programm hat die Projektdatei ge\xE4ndert, auch das Messfeld \"",
+        return InterfaceText("Ein anderes Programm hat die Projektdatei ge\xE4ndert, auch das Messfeld \"",
                         "Another program changed the project file, the field \"")
                + RefusedField
-               + DataText("\". Ihre \xC4nderung wurde nicht gespeichert; das Projekt zeigt, was die Datei jetzt enth\xE4lt:",
+               + InterfaceText("\". Ihre \xC4nderung wurde nicht gespeichert; das Projekt zeigt, was die Datei jetzt enth\xE4lt:",
                           "\" as well. Your change was not saved; the project shows what the file holds now:")
                + "\r\n" + FileName;
     case Refusal::FileGone:
         return FileGoneText(FileName);
     case Refusal::NameTaken:
-        return DataText("Ein anderes Programm hat der Projektdatei Messfelder hinzugef\xFCgt; f\xFCr das Messfeld \"",
+        return InterfaceText("Ein anderes Programm hat der Projektdatei Messfelder hinzugef\xFCgt; f\xFCr das Messfeld \"",
                         "Another program added fields to the project file; no free name is left for the field \"")
                + RefusedField
-               + DataText("\" ist kein freier Name (bis (999)) mehr \xFC" "brig. Es wurde nichts gespeichert:",
+               + InterfaceText("\" ist kein freier Name (bis (999)) mehr \xFC" "brig. Es wurde nichts gespeichert:",
                           "\" (up to (999)). Nothing was saved:")
                + "\r\n" + FileName;
     case Refusal::FileUnreadable:
-        return DataText("Ein anderes Programm hat die Projektdatei so ge\xE4ndert, dass sie nicht mehr vollst\xE4ndig lesbar ist; es wurde nichts gespeichert:",
+        return InterfaceText("Ein anderes Programm hat die Projektdatei so ge\xE4ndert, dass sie nicht mehr vollst\xE4ndig lesbar ist; es wurde nichts gespeichert:",
                         "Another program changed the project file so that it no longer reads completely; nothing was saved:")
                + "\r\n" + FileName;
     default:
@@ -59,7 +82,7 @@ bool CQelDatei::FieldsChangedOnDisk(const std::vector<CMessfeld*>& fields, std::
         return false;
     int error = 0;
     const std::unique_ptr<CQelDatei> stored = Open(FileName, error, nullptr, UnreadReport::Keep);
-    if (!stored || !stored->FirstLineRead || stored->NotFullyRead || !stored->UnreadBlocks.empty())
+    if (!stored || !stored->FirstLineRead || stored->HoldsUnread())
         return false;
     for (CMessfeld* field : fields) {
         // A field only memory holds is this program's own.
@@ -176,7 +199,7 @@ bool CQelDatei::TakeFromFile(bool keepOwn)
         }
     }
     // A file that does not read whole gives nothing to apply changes to.
-    if (!stored || !stored->FirstLineRead || stored->NotFullyRead || !stored->UnreadBlocks.empty()) {
+    if (!stored || !stored->FirstLineRead || stored->HoldsUnread()) {
         LastRefusal = Refusal::FileUnreadable;
         return false;
     }

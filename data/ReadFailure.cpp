@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/SystemInfo.h"
+#include "platform/SystemReason.h"
 
 #include <cerrno>
 
@@ -14,16 +15,10 @@ namespace {
 constexpr int kReadingDataTextId = 2009;
 
 } // namespace
-
-std::string DataText(const char* german, const char* english)
-{
-    return DataEnv().Language() == 2 ? german : english;
-}
-
 std::string FileFailureText(int error, bool creating)
 {
-    const std::string lead = creating ? DataText("Die Datei kann nicht angelegt werden: ", "The file cannot be made: ")
-                                      : DataText("Die Datei kann nicht gelesen werden: ", "The file cannot be read: ");
+    const std::string lead = creating ? InterfaceText("Die Datei kann nicht angelegt werden: ", "The file cannot be made: ")
+                                      : InterfaceText("Die Datei kann nicht gelesen werden: ", "The file cannot be read: ");
     // No reason known.
     if (error == 0)
         return lead.substr(0, lead.size() - 2) + ".";
@@ -34,35 +29,35 @@ std::string FileFailureReason(int error)
 {
     switch (error) {
     case 0:
-        return DataText("Der Grund ist nicht bekannt.", "The reason is not known.");
+        return InterfaceText("Der Grund ist nicht bekannt.", "The reason is not known.");
     case EISDIR:
-        return DataText("Unter ihrem Namen steht ein Ordner.", "A folder stands under its name.");
+        return InterfaceText("Unter ihrem Namen steht ein Ordner.", "A folder stands under its name.");
     case EINVAL:
         // What the reader refuses to open: it would block or never end.
-        return DataText("Sie ist keine gew\xF6hnliche Datei, sondern z. B. eine Pipe oder ein Ger\xE4t.",
+        return InterfaceText("Sie ist keine gew\xF6hnliche Datei, sondern z. B. eine Pipe oder ein Ger\xE4t.",
                         "It is no ordinary file but a pipe or a device, for instance.");
     case EACCES:
     case EPERM:
-        return DataText("Die Berechtigung dazu fehlt.", "Permission is missing.");
+        return InterfaceText("Die Berechtigung dazu fehlt.", "Permission is missing.");
     case ENOENT:
     case ENOTDIR:
-        return DataText("Sie oder ihr Ordner ist nicht (mehr) da.", "It or its folder is not there (any more).");
+        return InterfaceText("Sie oder ihr Ordner ist nicht (mehr) da.", "It or its folder is not there (any more).");
     case ENOMEM:
-        return DataText("Sie ist zu gro\xDF f\xFCr den verf\xFCgbaren Arbeitsspeicher.",
+        return InterfaceText("Sie ist zu gro\xDF f\xFCr den verf\xFCgbaren Arbeitsspeicher.",
                         "It is too large for the memory available.");
     case ENOSPC:
     case EDQUOT:
-        return DataText("Der Datentr\xE4ger ist voll.", "The disk is full.");
+        return InterfaceText("Der Datentr\xE4ger ist voll.", "The disk is full.");
     case EROFS:
-        return DataText("Der Datentr\xE4ger ist schreibgesch\xFCtzt.", "The disk is write-protected.");
+        return InterfaceText("Der Datentr\xE4ger ist schreibgesch\xFCtzt.", "The disk is write-protected.");
     case EIO:
-        return DataText("Der Datentr\xE4ger meldet einen Ein-/Ausgabefehler.", "The disk reports an input/output error.");
+        return InterfaceText("Der Datentr\xE4ger meldet einen Ein-/Ausgabefehler.", "The disk reports an input/output error.");
     default: {
         // Any other: the system's number, and its own text beside it.
         std::string system = SystemErrorText(static_cast<unsigned>(error));
         while (!system.empty() && (system.back() == '\n' || system.back() == '\r'))
             system.pop_back();
-        return DataText("Das Betriebssystem meldet den Fehler ", "The operating system reports error ")
+        return InterfaceText("Das Betriebssystem meldet den Fehler ", "The operating system reports error ")
                + IntToStr(error) + (system.empty() ? "." : ": " + system);
     }
     }
@@ -76,5 +71,5 @@ std::string ReadingStepText(const std::string& path)
 std::string SavingStepText(const std::string& path)
 {
     // The text table has no line for it.
-    return ExtractFileName(path) + " - " + DataText("speichere Daten", "saving data");
+    return ExtractFileName(path) + " - " + InterfaceText("speichere Daten", "saving data");
 }

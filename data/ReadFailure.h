@@ -4,9 +4,6 @@
 // step does with a file, as the status line shows it (StepProgress).
 #include <string>
 
-// The German or the English text, by the interface's language.
-std::string DataText(const char* german, const char* english);
-
 // "The file cannot be read: " and why, for an error number (errno) of a
 // failed read; creating: the same for a file that could not be made. The
 // path is not part of it: the message that shows it names the file.

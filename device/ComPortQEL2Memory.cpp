@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/StringList.h"
+#include "platform/SystemReason.h"
 
 #include <QPlainTextEdit>
 
@@ -65,28 +66,20 @@ void AddMemoLine(QPlainTextEdit* memo, const std::string& line)
     if (memo)
         memo->appendPlainText(AnsiToQString(line));
 }
-
-// A memo line in the language of the user interface: English when it is
-// chosen, else German.
-std::string MemoText(const char* german, const char* english)
-{
-    return Optionen && Optionen->Language == CTexts::English ? english : german;
-}
-
 std::string BlockErrorText(int error)
 {
     switch (error) {
-    case ErrorCode::Timeout: return MemoText("-> Abbruch! Timeout!", "-> aborted! Timeout!");
+    case ErrorCode::Timeout: return InterfaceText("-> Abbruch! Timeout!", "-> aborted! Timeout!");
     case ErrorCode::WrongEcho:
-        return MemoText("-> Falsche Reaktion des Sensors! Schreiben abgebrochen!",
+        return InterfaceText("-> Falsche Reaktion des Sensors! Schreiben abgebrochen!",
                         "-> Wrong reaction of the sensor! Writing aborted!");
     case ErrorCode::AnswerOutOfRange:
-        return MemoText("-> Abbruch! Antwortdaten au\xDF" "erhalb des Wertebereichs!",
+        return InterfaceText("-> Abbruch! Antwortdaten au\xDF" "erhalb des Wertebereichs!",
                         "-> aborted! Answer data out of range!");
     case ErrorCode::ParametersRefused:
-        return MemoText("-> Abbruch! \xDC" "bergebene Parameter des Befehles waren fehlerhaft!",
+        return InterfaceText("-> Abbruch! \xDC" "bergebene Parameter des Befehles waren fehlerhaft!",
                         "-> aborted! The parameters passed with the command were faulty!");
-    default: return MemoText("-> Fehler! Nr.:", "-> error! No.:") + std::to_string(error);
+    default: return InterfaceText("-> Fehler! Nr.:", "-> error! No.:") + std::to_string(error);
     }
 }
 
@@ -177,7 +170,7 @@ bool CComPortQEL2::WriteHexImage(const TStringList& lines, QPlainTextEdit* memo,
             const size_t at = 3 * static_cast<size_t>(i);
             const int value = HexDigits(pending, at, 2);
             if (value < 0 || at + 2 >= pending.size() || pending[at + 2] != ' ') {
-                AddMemoLine(memo, MemoText("   -> Senden abgebrochen:\xFC" "bergebene Zeichenkette aus HEX-File-Puffer "
+                AddMemoLine(memo, InterfaceText("   -> Senden abgebrochen:\xFC" "bergebene Zeichenkette aus HEX-File-Puffer "
                                            "nicht korrekt (leerzeichenseparierte HEX-Bytes)",
                                            "   -> sending aborted: the text from the HEX file buffer is not correct "
                                            "(HEX bytes separated by blanks)"));
@@ -213,17 +206,17 @@ bool CComPortQEL2::WriteHexImage(const TStringList& lines, QPlainTextEdit* memo,
     int error = 0;
     int status = 0;
     if (!WriteBlock(error, 0xFFFF, 255, nullptr, status)) {
-        AddMemoLine(memo, MemoText("   -> Vorgang abgebrochen! Falche Reaktion! Siehe DebugScreen mit Kommunikation=on!",
+        AddMemoLine(memo, InterfaceText("   -> Vorgang abgebrochen! Falche Reaktion! Siehe DebugScreen mit Kommunikation=on!",
                                    "   -> operation aborted! Wrong reaction! See the debug screen with "
                                    "communication=on!"));
         return false;
     }
     if (status != 6) {
-        AddMemoLine(memo, MemoText("   -> Abschlu\xDF" "befehl wurde falsch beantwortet!",
+        AddMemoLine(memo, InterfaceText("   -> Abschlu\xDF" "befehl wurde falsch beantwortet!",
                                    "   -> the finishing command was answered wrongly!"));
         return false;
     }
-    AddMemoLine(memo, MemoText("   -> Schreiben vollst\xE4ndig; Reset des Sensors wird ausgef\xFChrt! ca. 30sek warten!",
+    AddMemoLine(memo, InterfaceText("   -> Schreiben vollst\xE4ndig; Reset des Sensors wird ausgef\xFChrt! ca. 30sek warten!",
                                "   -> writing complete; the sensor is reset! Please wait about 30 s!"));
     return true;
 }

@@ -122,12 +122,15 @@ public:
     // Writes the result list as the terminal buffer file at path and reads
     // that file back: the file as read, or null when it was not written
     // (written false; the results stay as they were, and the user has been
-    // told why) or could not be read (errorCode and reason as
-    // CQelDatei::Open gives them). Once written, the results keep no tables
-    // of their own (CMessfeld::ReleaseValues): the file holds them, and a
-    // big import never holds its table more than twice.
-    std::unique_ptr<CQelDatei> StoreAndReadBack(const std::string& path, bool& written, int& errorCode,
-                                                std::string* reason, CQelDatei::UnreadReport report);
+    // told which file and why) or could not be read (errorCode and reason as
+    // CQelDatei::Open gives them). loaded is what was read of the buffer
+    // file before (null: nothing could be read): a buffer file holding what
+    // was not read is kept as a copy first (KeepUnreadableBuffer), and not
+    // written over when no copy can be made. Once written, the results keep
+    // no tables of their own (CMessfeld::ReleaseValues): the file holds
+    // them, and a big import never holds its table more than twice.
+    std::unique_ptr<CQelDatei> StoreAndReadBack(const std::string& path, const CQelDatei* loaded, bool& written,
+                                                int& errorCode, std::string* reason, CQelDatei::UnreadReport report);
 
     // Erasing a raw-stream handheld.
     bool CanClearDevice() const { return Mode == ConverterRawHandheld; }
@@ -234,3 +237,10 @@ private:
     void RefuseErase();
     bool checkFailed_ = false;
 };
+
+// Keeps a copy of the terminal buffer file at path, which holds what could
+// not be read, before it is replaced: the first free name of path ".bak",
+// ".bak2", ... The user learns where the copy is; false (the user told which
+// copy could not be made and why) when none could be made: the file must
+// then stay as it is.
+bool KeepUnreadableBuffer(const std::string& path);

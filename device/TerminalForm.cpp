@@ -54,22 +54,6 @@ bool ReadRegistryPorts(std::vector<std::pair<std::string, std::string>>& values)
     return true;
 }
 
-// Keeps a copy of a buffer file that could not be read whole before it is
-// replaced: it may still hold an earlier import. The copy takes the first
-// free name of path ".bak", ".bak2", ... Returns the copy's path; empty
-// when no copy could be made, with the reason in reason.
-std::string KeepCopy(const std::string& path, std::string& reason)
-{
-    std::string keep = path + ".bak";
-    for (int n = 2; FileExists(keep) && n < 1000; ++n)
-        keep = path + ".bak" + IntToStr(n);
-    if (!FileExists(keep) && CopyFile(path, keep, true))
-        return keep;
-    const int code = FileExists(keep) ? 0 : GetLastOSError();
-    reason = terminal::Text(6212) + keep + (code != 0 ? "\n\n" + SystemErrorText(static_cast<unsigned>(code)) : "");
-    return std::string();
-}
-
 } // namespace
 
 void TTerminalForm::SetPortListReader(PortListReader reader)
@@ -214,44 +198,26 @@ void TTerminalForm::RelocateBufferFile()
         ShowMessage(terminal::Text(2058) + "\n\n" + path + (reason.empty() ? "" : "\n\n" + reason));
 }
 
-bool TTerminalForm::KeepUnreadableBuffer(const std::string& path)
-{
-    // The file may still hold an earlier import: it is replaced only once a
-    // copy of it is kept, and the user learns where that copy is, or why
-    // none could be made (then the file stays as it is).
-    std::string reason;
-    const std::string copy = KeepCopy(path, reason);
-    if (copy.empty()) {
-        ShowMessage(terminal::Text(2058) + "\n\n" + path + "\n\n" + reason);
-        return false;
-    }
-    ShowMessage(terminal::Text(2058) + "\n\n" + path + "\n\n" + terminal::Text(2052) + "\n\n" + copy);
-    return true;
-}
-
 bool TTerminalForm::StoreResults()
 {
     if (!Converter || Converter->Results.empty() || !Optionen)
         return false;
     const std::string path = Optionen->TerminalBuffer;
-    // A buffer file that is there but was not read whole (or not at all)
-    // is kept as a copy before the import replaces it.
-    const bool unread = !DeviceFile || (DeviceFile->FileName == path && DeviceFile->NotFullyRead);
-    if (unread && FileExists(path) && !KeepUnreadableBuffer(path))
-        return false;
     // The conversion's text and working copies are gone; the buffer file's
     // text takes fresh memory of its own, so theirs goes back first.
     ReturnFreeMemory();
     bool written = false;
     int error = 0;
     std::unique_ptr<CQelDatei> file =
-        Converter->StoreAndReadBack(path, written, error, nullptr, CQelDatei::UnreadReport::Show);
+        Converter->StoreAndReadBack(path, DeviceFile.get(), written, error, nullptr, CQelDatei::UnreadReport::Show);
     if (!file)
         return false;
     ReplaceDeviceFile(std::move(file));
     ++imports_;
     resultsStored_ = true;
     BufferStoredInProject = false;
+    if (ResultsStored)
+        ResultsStored();
     return true;
 }
 

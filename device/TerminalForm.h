@@ -103,6 +103,9 @@ public:
     std::string TextFolder = "\\";
     std::string SourceText;
     bool LoadOnShow = false;
+    // Called once an import's results are the new device file, so that the
+    // device-data tree lists them while the dialog stays open.
+    std::function<void()> ResultsStored;
     std::string DeviceText;
     std::unique_ptr<CTerminalConverter> Converter;
     // Read here; replaced only through ReplaceDeviceFile.
@@ -133,10 +136,6 @@ private:
     void BuildControls();
     void OpenDeviceFile();
     void RelocateBufferFile();
-    // Keeps a copy of the buffer file at path that could not be read whole
-    // and tells the user where it is; false (the user told why) when no
-    // copy could be made: the file must then stay as it is.
-    bool KeepUnreadableBuffer(const std::string& path);
     void FillSources();
     // The number of the chosen source item; 0 when none is chosen.
     int ChosenSource() const;

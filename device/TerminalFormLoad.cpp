@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
+#include "platform/SystemReason.h"
 #include "platform/StringList.h"
 
 #include <QClipboard>
@@ -334,8 +335,12 @@ void TTerminalForm::LoadDevice(bool& finished, bool& clearEnabled)
             terminal::ProcessMessages();
             if (Converter->PartialResultsPending())
                 Converter->OfferPartialResults(failure);
-            if (Converter->PartialResults)
-                StoreResults();
+            // What was taken is said under the failure: the user sees how
+            // many data sets the buffer file now holds.
+            if (Converter->PartialResults && StoreResults())
+                MemoAdd(InterfaceText("\xDC" "bernommene vollst\xE4ndig gelesene Datens\xE4tze: ",
+                                      "Data sets read completely and taken over: ")
+                        + IntToStr(static_cast<long long>(DeviceFile->Fields.size())));
         }
     }
     if (MainPort->Connected)

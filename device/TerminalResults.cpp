@@ -8,12 +8,33 @@
 #include "device/TerminalImportSupport.h"
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
+#include "platform/Files.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/SystemInfo.h"
 #include "platform/SystemReason.h"
 
 #include <algorithm>
+
+namespace {
+
+// Keeps a copy of a buffer file that could not be read whole before it is
+// replaced: it may still hold an earlier import. The copy takes the first
+// free name of path ".bak", ".bak2", ... Returns the copy's path; empty
+// when no copy could be made, with the reason in reason.
+std::string KeepCopy(const std::string& path, std::string& reason)
+{
+    std::string keep = path + ".bak";
+    for (int n = 2; FileExists(keep) && n < 1000; ++n)
+        keep = path + ".bak" + IntToStr(n);
+    if (!FileExists(keep) && CopyFile(path, keep, true))
+        return keep;
+    const int code = FileExists(keep) ? 0 : GetLastOSError();
+    reason = terminal::Text(6212) + keep + (code != 0 ? "\n\n" + SystemErrorText(static_cast<unsigned>(code)) : "");
+    return std::string();
+}
+
+} // namespace
 
 bool CTerminalConverter::CommitFields()
 {
@@ -112,7 +133,8 @@ bool CTerminalConverter::SaveToFile(const std::string& path)
     bool written = false;
     RunWhileAnswering([&] { written = WriteFileAtomic(path, text); });
     if (!written) {
-        error = SystemReasonPhrase(GetLastOSError());
+        // Which file could not be written, and why.
+        error = terminal::Text(6212) + path + "\r\n\r\n" + SystemReasonPhrase(GetLastOSError());
         MessageBox(error, "WindowsInternalError", MsgButtons::Ok, MsgIcon::Information);
         return false;
     }
@@ -120,11 +142,32 @@ bool CTerminalConverter::SaveToFile(const std::string& path)
     return true;
 }
 
-std::unique_ptr<CQelDatei> CTerminalConverter::StoreAndReadBack(const std::string& path, bool& written,
-                                                               int& errorCode, std::string* reason,
+bool KeepUnreadableBuffer(const std::string& path)
+{
+    // The file may still hold an earlier import: it is replaced only once a
+    // copy of it is kept, and the user learns where that copy is, or why
+    // none could be made (then the file stays as it is).
+    std::string reason;
+    const std::string copy = KeepCopy(path, reason);
+    if (copy.empty()) {
+        ShowMessage(terminal::Text(2058) + "\n\n" + path + "\n\n" + reason);
+        return false;
+    }
+    ShowMessage(terminal::Text(2058) + "\n\n" + path + "\n\n" + terminal::Text(2052) + "\n\n" + copy);
+    return true;
+}
+
+std::unique_ptr<CQelDatei> CTerminalConverter::StoreAndReadBack(const std::string& path, const CQelDatei* loaded,
+                                                               bool& written, int& errorCode, std::string* reason,
                                                                CQelDatei::UnreadReport report)
 {
     errorCode = 0;
+    written = false;
+    // A buffer file that is there but was not read (or not read whole) is
+    // kept as a copy before the results replace it.
+    const bool unread = !loaded || (loaded->FileName == path && loaded->HoldsUnread());
+    if (unread && FileExists(path) && !KeepUnreadableBuffer(path))
+        return nullptr;
     // Writing and reading back a big import take a while each, about as
     // long: the window answers in between.
     {

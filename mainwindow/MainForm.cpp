@@ -425,6 +425,7 @@ void TMainForm::InitialiseOnFirstPaint()
         // Whatever shows or holds a field of the device file lets go of it
         // before the dialog replaces the file.
         TerminalForm->DeviceFileGoing = [this](CQelDatei* going) { Workspace.ReleaseProjectFile(going); };
+        TerminalForm->ResultsStored = [this] { FillDeviceDataTree(); };
     }
 
     FillDeviceDataTree();

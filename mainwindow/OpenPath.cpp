@@ -42,6 +42,8 @@ constexpr int kLoadedIntoDeviceViewTextId = 1053;
 constexpr int kLoseLoadedDataTextId = 2021;
 constexpr int kReadingDataTextId = 2009;
 constexpr int kCanceledTextId = 2020;
+// "Die Datei konnte nicht gespeichert werden: ".
+constexpr int kFileNotSavedTextId = 6212;
 // The text gives no table.
 constexpr int kNoTableTextId = 2045;
 // Any converter mode other than the devices' is a text table.
@@ -171,15 +173,19 @@ std::unique_ptr<CQelDatei> TMainForm::ImportTextTable(std::string text, std::str
     const ProgressSpan storing(40, 100);
     if (kept->Results.empty())
         return ReadProjectFile(buffer, message, unread);
-    // A buffer file that could not be written (the user was told why) would
-    // show the previous import as if it were this one.
+    // A buffer file holding what was not read is kept as a copy first. One
+    // that could not be written (the user was told which file and why)
+    // would show the previous import as if it were this one: the message
+    // says that the buffer file, not the table, failed.
     bool written = false;
     int error = 0;
     std::string reason;
     std::unique_ptr<CQelDatei> file =
-        kept->StoreAndReadBack(buffer, written, error, &reason, CQelDatei::UnreadReport::Keep);
-    if (!written)
+        kept->StoreAndReadBack(buffer, DeviceFile(), written, error, &reason, CQelDatei::UnreadReport::Keep);
+    if (!written) {
+        message = Optionen->GetText(kFileNotSavedTextId) + buffer;
         return nullptr;
+    }
     return CheckedProjectFile(std::move(file), error, reason, message, unread);
 }
 

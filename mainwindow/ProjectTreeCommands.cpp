@@ -22,6 +22,7 @@
 #include "platform/StorableText.h"
 #include "platform/StringList.h"
 #include "platform/SystemInfo.h"
+#include "platform/SystemReason.h"
 #include "platform/WidgetText.h"
 #include "workspace/Workspace.h"
 #include "views/FormatMessfeldForm.h"
@@ -100,36 +101,12 @@ private:
     WaitCursor cursor_;
     TControlBox* box_;
 };
-
-// A message of this program's own that the text table has no line for:
-// German for the German interface, English for every other.
-std::string OwnText(const char* german, const char* english)
+// A project that could not be saved under path, with the reason of its
+// refusal (the system's, for a write that failed).
+std::string NotSavedText(const CQelDatei& project, const std::string& path)
 {
-    return Optionen && Optionen->Language == CTexts::German ? german : english;
-}
-
-// A project file that could not be saved, with the system's reason the
-// failed write left.
-std::string NotSavedText(const std::string& path)
-{
-    return OwnText("Die Projektdatei konnte nicht gespeichert werden:", "The project file could not be saved:") + "\r\n"
-           + path + "\r\n" + LastOSErrorText();
-}
-
-// Why a project's own file is not written over, with the file's name;
-// empty when nothing keeps the file from being written.
-std::string RefusedSaveReason(const CQelDatei& project)
-{
-    if (!project.NotFullyRead)
-        return {};
-    const std::string reason =
-        project.Version < kFirstCurrentVersion
-            ? OwnText("Die Projektdatei hat das alte Format 250; sie wird nur gelesen und nie \xFC" "berschrieben:",
-                      "The project file has the old format 250; it is only read and never written over:")
-            : OwnText("Die Projektdatei wurde nicht vollst\xE4ndig gelesen; \xDC" "berschreiben lie\xDF" "e Daten verloren gehen. "
-                      "Sie bleibt unver\xE4ndert:",
-                      "The project file was not read completely; writing over it would lose data. It stays as it is:");
-    return reason + "\r\n" + project.FileName;
+    return InterfaceText("Die Projektdatei konnte nicht gespeichert werden:", "The project file could not be saved:") + "\r\n"
+           + path + "\r\n" + project.RefusalReason();
 }
 
 std::string Parenthesised(const std::string& text)
@@ -236,7 +213,7 @@ void RemoveBars(std::string& text)
 
 void CProjectTreePart::TellNotWritten(const std::string& path, const std::string& reason) const
 {
-    MessageBox(OwnText("Die Datei konnte nicht geschrieben werden:", "The file could not be written:") + "\r\n" + path
+    MessageBox(InterfaceText("Die Datei konnte nicht geschrieben werden:", "The file could not be written:") + "\r\n" + path
                    + "\r\n" + reason,
                GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
 }
@@ -637,7 +614,7 @@ bool CProjectTreePart::RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* nod
     // reason: a folder that cannot be written keeps the file under its old
     // name.
     auto refuse = [&](int error) {
-        MessageBox(OwnText("Die Projektdatei konnte nicht umbenannt werden:", "The project file could not be renamed:")
+        MessageBox(InterfaceText("Die Projektdatei konnte nicht umbenannt werden:", "The project file could not be renamed:")
                        + "\r\n" + oldPath + "\r\n-> " + S + "\r\n" + SystemErrorText(static_cast<unsigned>(error)),
                    GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
     };
@@ -787,7 +764,7 @@ CTreeNode* CProjectTreePart::NewProjectIn(const std::string& folder, QTreeWidget
     const std::string path = NewProjectPath(folder);
     if (path.empty()) {
         TellNotWritten(AddTrailingBackslash(folder) + GetText(1714) + ".qel",
-                       OwnText("Alle Namen f\xFCr ein neues Projekt sind vergeben.",
+                       InterfaceText("Alle Namen f\xFCr ein neues Projekt sind vergeben.",
                                "Every name for a new project is taken."));
         return nullptr;
     }
@@ -872,14 +849,13 @@ bool CProjectTreePart::SaveProject(CQelDatei* project)
     }
     if (TellDiskRefusal(*project, ""))
         return false;
-    const std::string reason = RefusedSaveReason(*project);
-    if (reason.empty()) {
-        MessageBox(NotSavedText(project->FileName), GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+    if (project->LastRefusal != CQelDatei::Refusal::NotFullyRead) {
+        MessageBox(NotSavedText(*project, project->FileName), GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
-    const std::string offer = OwnText("Wollen Sie die Daten im aktuellen Format unter einem neuen Namen speichern?",
+    const std::string offer = InterfaceText("Wollen Sie die Daten im aktuellen Format unter einem neuen Namen speichern?",
                                       "Do you want to save the data in the current format under a new name?");
-    if (MessageBox(reason + "\r\n\r\n" + offer, GetText(kWarningCaptionTextId), MsgButtons::YesNo,
+    if (MessageBox(project->RefusalReason() + "\r\n\r\n" + offer, GetText(kWarningCaptionTextId), MsgButtons::YesNo,
                    MsgIcon::Warning)
         != MsgAnswer::Yes)
         return false;
@@ -901,7 +877,7 @@ bool CProjectTreePart::SaveProject(CQelDatei* project)
     if (copied)
         LinkNewProjectFile(choice.FileName);
     else
-        MessageBox(NotSavedText(choice.FileName), GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+        MessageBox(NotSavedText(*project, choice.FileName), GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
     return false;
 }
 
@@ -928,9 +904,9 @@ void CProjectTreePart::ShowDeleteRefused(CQelDatei& project)
     // A field is deleted only together with its file; say what kept the file:
     // why it is never written over, or the system's reason the write failed
     // (a full disk, a file made read-only).
-    std::string reason = RefusedSaveReason(project);
-    if (reason.empty() && project.LastRefusal == CQelDatei::Refusal::WriteFailed)
-        reason = NotSavedText(project.FileName);
+    const std::string reason = project.LastRefusal == CQelDatei::Refusal::WriteFailed
+                                   ? NotSavedText(project, project.FileName)
+                                   : project.RefusalReason();
     MessageBox(GetText(1719) + (reason.empty() ? "" : "\r\n\r\n" + reason), GetText(1717), MsgButtons::Ok);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/MessagePulse.h"
 #include "platform/StepProgress.h"
+#include "platform/SystemReason.h"
 #include "workspace/Workspace.h"
 
 #include <QTreeWidget>
@@ -27,12 +28,6 @@
 namespace {
 
 constexpr int kChangedFileCaptionTextId = 1007;
-
-std::string ChangedFileText(const char* german, const char* english)
-{
-    return Optionen && Optionen->Language == CTexts::German ? german : english;
-}
-
 bool Holds(const OwningVector<CMessfeld>& fields, const CMessfeld* field)
 {
     return field && std::find(fields.begin(), fields.end(), field) != fields.end();
@@ -72,8 +67,8 @@ std::string CProjectTreePart::DiskRefusalText(const CQelDatei& project)
 
 void CProjectTreePart::TellFieldGone(const std::string& name, const std::string& file) const
 {
-    MessageBox(ChangedFileText("Das Messfeld \"", "The field \"") + name
-                   + ChangedFileText("\" ist nicht mehr in der Projektdatei; ein anderes Programm hat sie ge\xE4ndert. Es wurde nichts ausgef\xFChrt:",
+    MessageBox(InterfaceText("Das Messfeld \"", "The field \"") + name
+                   + InterfaceText("\" ist nicht mehr in der Projektdatei; ein anderes Programm hat sie ge\xE4ndert. Es wurde nichts ausgef\xFChrt:",
                              "\" is no longer in the project file; another program changed it. Nothing was done:")
                    + "\r\n" + file,
                GetText(kChangedFileCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
@@ -203,7 +198,7 @@ std::string CProjectTreePart::DiscardedChangesText(const CQelDatei& project, con
             names += "\r\n\"" + name + "\"";
     if (names.empty())
         return {};
-    return ChangedFileText("Ein anderes Programm hat Messfelder der Projektdatei ge\xE4ndert, an denen Sie nicht "
+    return InterfaceText("Ein anderes Programm hat Messfelder der Projektdatei ge\xE4ndert, an denen Sie nicht "
                            "gespeicherte \xC4nderungen hatten; es gilt, was die Datei enth\xE4lt:",
                            "Another program changed fields of the project file that you had changed without "
                            "saving; what the file holds stands:")
@@ -221,9 +216,9 @@ void CProjectTreePart::FollowFileChanges(CQelDatei* project, bool told)
         const std::string name = open->Name;
         ws_.CloseFieldOf(nullptr, open);
         if (!told)
-            MessageBox(ChangedFileText("Ein anderes Programm hat das ge\xF6" "ffnete Messfeld \"", "Another program changed the open field \"")
+            MessageBox(InterfaceText("Ein anderes Programm hat das ge\xF6" "ffnete Messfeld \"", "Another program changed the open field \"")
                        + name
-                       + ChangedFileText("\" in seiner Projektdatei ge\xE4ndert oder entfernt; es wurde geschlossen:",
+                       + InterfaceText("\" in seiner Projektdatei ge\xE4ndert oder entfernt; es wurde geschlossen:",
                                  "\" in its project file or took it out; it was closed:")
                        + "\r\n" + project->FileName,
                    GetText(kChangedFileCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);

@@ -12,6 +12,15 @@ public:
     std::string Message() const { return what(); }
 };
 
+// A failure whose message the program wrote for the user, in the
+// interface's language (why a file could not be read or made): the one kind
+// of exception whose text may be shown. Every other exception's text is the
+// library's own, in English, and is never shown.
+class EUserReason : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A text that does not read as the number, date or time asked for.
 class EConvertError : public Exception {
 public:

@@ -45,23 +45,36 @@ int KeepIfRegular(int fd, struct stat& st)
     return fd;
 }
 
+// Whether nativePath names a regular file, looked at before it is opened:
+// the open of a device may act on it, and that of a socket fails with a
+// reason of its own (ENXIO) that says nothing to the user. errno as
+// KeepIfRegular sets it.
+bool RegularBeforeOpen(const std::string& nativePath, struct stat& st)
+{
+    if (::stat(nativePath.c_str(), &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int OpenRegularFile(const std::string& path, struct stat& st)
 {
-    return KeepIfRegular(::open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), st);
+    const std::string native = NativePath(path);
+    if (!RegularBeforeOpen(native, st))
+        return -1;
+    // Something else may have taken its name meanwhile: looked at again.
+    return KeepIfRegular(::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), st);
 }
 
 int OpenRegularFileToWrite(const std::string& nativePath, struct stat& st)
 {
-    // Looked at before it is opened: the open of a device may act on it.
-    if (::stat(nativePath.c_str(), &st) != 0)
+    if (!RegularBeforeOpen(nativePath, st))
         return -1;
-    if (!S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return -1;
-    }
-    // Something else may have taken its name meanwhile: looked at again.
     return KeepIfRegular(::open(nativePath.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), st);
 }
 

@@ -87,3 +87,8 @@ bool GermanInterface()
     bool (*query)() = g_germanQuery.load();
     return query && query();
 }
+
+std::string InterfaceText(const std::string& german, const std::string& english)
+{
+    return GermanInterface() ? german : english;
+}

@@ -20,3 +20,10 @@ std::string SystemReasonPhrase(int code, bool german);
 // answers English.
 void SetGermanInterfaceQuery(bool (*query)());
 bool GermanInterface();
+
+// The one choice of language for every text the program makes itself (a
+// text the text table does not hold): German where the interface speaks
+// German (German and the default language), English otherwise (English and
+// a language file, whose language no built-in text knows; Qt's own texts
+// follow the same rule).
+std::string InterfaceText(const std::string& german, const std::string& english);

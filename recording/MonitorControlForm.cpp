@@ -15,6 +15,7 @@
 #include "platform/Numbers.h"
 #include "platform/StorableText.h"
 #include "platform/SystemInfo.h"
+#include "platform/SystemReason.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "views/MessfeldTable.h"
@@ -78,35 +79,6 @@ std::unique_ptr<CMessfeld> ControlFieldCopy(CMessfeld& field)
     copy->ReadFromText(list, 0, list.Count() - 1, field.Version >= 300 ? field.Version : kControlFileVersion);
     copy->Version = field.Version >= 300 ? field.Version : kControlFileVersion;
     return copy;
-}
-
-// A text of this dialog's own that the text table has no line for, in the
-// interface's language: German, or English for every other.
-std::string ControlOwnText(const char* german, const char* english)
-{
-    return Optionen && Optionen->Language == 1 ? english : german;
-}
-
-// Why the project refused to take a field: what another program did to the
-// file, a file that was not read whole, no free name left, or the system's
-// reason for the write that failed.
-std::string RefusedAddReason(const CQelDatei& project)
-{
-    const std::string disk = project.RefusalText();
-    if (!disk.empty())
-        return disk;
-    switch (project.LastRefusal) {
-    case CQelDatei::Refusal::NotFullyRead:
-        return ControlOwnText("Die Projektdatei wurde nicht vollst\xE4ndig gelesen; \xDC" "berschreiben lie\xDF" "e Daten "
-                              "verloren gehen. Sie bleibt unver\xE4ndert.",
-                              "The project file was not read completely; writing over it would lose data. It stays "
-                              "as it is.");
-    case CQelDatei::Refusal::WriteFailed: return FileFailureReason(GetLastOSError());
-    case CQelDatei::Refusal::None:
-        return ControlOwnText("Im Projekt ist kein freier Name (bis (999)) f\xFCr das Messfeld mehr \xFC" "brig.",
-                              "No free name (up to (999)) is left for the field in the project.");
-    default: return FileFailureReason(GetLastOSError());
-    }
 }
 } // namespace
 
@@ -456,20 +428,18 @@ void TMonitorControlForm::Button_save_onlyClick()
         // (it may go on recording into it), and nothing is freed twice.
         bool added = false;
         std::string reason;
-        try {
-            CQelDatei project(path, CQelDatei::UnreadReport::Keep);
+        // A project that cannot be made or read says why, in the
+        // interface's language.
+        int error = 0;
+        if (std::unique_ptr<CQelDatei> project = CQelDatei::Open(path, error, &reason, CQelDatei::UnreadReport::Keep)) {
             std::unique_ptr<CMessfeld> copy = ControlFieldCopy(*Field);
             SetLastOSError(0);
-            if (project.AddField(copy.get())) {
+            if (project->AddField(copy.get())) {
                 copy.release();
                 added = true;
             } else {
-                reason = RefusedAddReason(project);
+                reason = project->RefusalReason();
             }
-        } catch (const std::exception& e) {
-            // A project that cannot be made or read says why.
-            added = false;
-            reason = e.what();
         }
         if (!added) {
             // Nothing was written: the dialog stays open and the field stays.

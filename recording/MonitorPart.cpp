@@ -22,6 +22,7 @@
 #include "platform/ResizeFollower.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/SystemReason.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
@@ -368,7 +369,7 @@ void CMonitorPart::Button_connectClick()
             // Why a real port could not be opened (no rights, busy) helps
             // the user more than the general text alone.
             // In the language of the interface, as the program's texts.
-            const bool german = !(Optionen && Optionen->Language == 1);
+            const bool german = GermanInterface();
             if (!MainPort->ConnectErrorText(german).empty())
                 message += "\r\n\r\n" + MainPort->ConnectErrorText(german);
             ShowMessage(message);

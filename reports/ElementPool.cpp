@@ -260,7 +260,7 @@ void CReportPart::TellPoolRefused() const
 {
     // The text table has no line for this: German for the German
     // interface, English for every other.
-    const bool german = Optionen && Optionen->Language == CTexts::German;
+    const bool german = GermanInterface();
     const std::string text = german ? "Das Element konnte nicht in die Ablage der Reportelemente \xFC"
                                       "bernommen werden; seine Datei lie\xDF sich im Reportordner nicht anlegen:"
                                     : "The element could not be added to the pool of report elements; its file "
@@ -410,7 +410,7 @@ void CReportPart::TellPoolNotKept(const std::vector<std::string>& captions) cons
         return;
     // The text table has no line for this: German for the German
     // interface, English for every other.
-    const bool german = Optionen && Optionen->Language == CTexts::German;
+    const bool german = GermanInterface();
     std::string text = german ? "Die Inhalte folgender Elemente der Ablage der Reportelemente lie\xDF"
                                 "en sich nicht in den neuen Reportordner verschieben und wurden dort auch nicht "
                                 "gefunden:"

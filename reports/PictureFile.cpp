@@ -123,7 +123,7 @@ bool ReadPictureFile(const std::string& path, QImage& image, std::string& error)
     SetLastOSError(0);
     if (!tooLarge && !ReadWholeFile(path, bytes)) {
         SetLastOSError(errno ? errno : EIO);
-        error = LanguageText("Die Bilddatei konnte nicht gelesen werden:", "The picture file could not be read:")
+        error = InterfaceText("Die Bilddatei konnte nicht gelesen werden:", "The picture file could not be read:")
                 + "\r\n" + path + ReasonLine();
         return false;
     }
@@ -133,10 +133,10 @@ bool ReadPictureFile(const std::string& path, QImage& image, std::string& error)
                                                                   : ReadBitmap(bytes, image)))
         return true;
     if (tooLarge || detail == kPictureTooLarge)
-        error = LanguageText("Das Bild ist zu gro\xDF f\xFCr ein Reportelement:",
+        error = InterfaceText("Das Bild ist zu gro\xDF f\xFCr ein Reportelement:",
                              "The picture is too large for a report element:");
     else
-        error = LanguageText("Die Datei ist kein lesbares Bild (BMP oder JPEG):",
+        error = InterfaceText("Die Datei ist kein lesbares Bild (BMP oder JPEG):",
                              "The file is no readable picture (BMP or JPEG):");
     error += "\r\n" + path;
     return false;

@@ -395,7 +395,7 @@ void CPrintView::TellRefusedResources(CPage* page)
         files += "\r\n" + element->RefusedResource;
     }
     if (!files.empty())
-        TellNotice(LanguageText("Diese Datei ist zu gro\xDF, um in einem Reportelement gezeigt zu werden, und wird "
+        TellNotice(InterfaceText("Diese Datei ist zu gro\xDF, um in einem Reportelement gezeigt zu werden, und wird "
                                 "nicht gelesen:",
                                 "This file is too large to be shown in a report element and is not read:")
                    + files);

@@ -48,7 +48,7 @@ void CReportPart::TellReportNotOpened(const CReport& report) const
         return;
     }
     SetLastOSError(report.ReadError);
-    MessageBox(LanguageText("Der Report konnte nicht ge\xF6" "ffnet werden, denn seine Datei ist nicht lesbar:",
+    MessageBox(InterfaceText("Der Report konnte nicht ge\xF6" "ffnet werden, denn seine Datei ist nicht lesbar:",
                             "The report could not be opened, since its file cannot be read:")
                    + "\r\n" + AddTrailingBackslash(report.Folder) + CReport::RootFileName + ReasonLine(),
                "");

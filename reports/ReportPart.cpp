@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/StorableText.h"
+#include "platform/SystemReason.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
@@ -569,7 +570,7 @@ void CReportPart::TellPrintOutcome(const PrintFailure& outcome) const
                        "");
         return;
     }
-    const bool german = Optionen && Optionen->Language == CTexts::German;
+    const bool german = GermanInterface();
     std::string text = german ? "Der Report hat den Drucker nicht erreicht" : "The report did not reach the printer";
     if (outcome.Page > 0)
         text += (german ? ": Seite " : ": page ") + IntToStr(outcome.Page)

@@ -222,13 +222,13 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
     std::string text;
     switch (report.Problem) {
     case CReport::SaveProblem::FolderIsLink:
-        text = LanguageText("Der Report wurde nicht gespeichert: sein Verzeichnis ist eine Verkn\xFCpfung auf ein anderes "
+        text = InterfaceText("Der Report wurde nicht gespeichert: sein Verzeichnis ist eine Verkn\xFCpfung auf ein anderes "
                        "Verzeichnis, das beim Speichern geleert w\xFCrde.",
                        "The report was not saved: its folder is a link to another folder, which saving would empty.")
                + "\r\n" + report.ProblemPath;
         break;
     case CReport::SaveProblem::ChangedOnDisk:
-        text = LanguageText("Der Report wurde nicht gespeichert: ein anderes Programm hat ihn ge\xE4ndert, seit er "
+        text = InterfaceText("Der Report wurde nicht gespeichert: ein anderes Programm hat ihn ge\xE4ndert, seit er "
                        "ge\xF6" "ffnet oder gespeichert wurde. Schlie\xDF" "en Sie ihn ohne zu speichern und "
                        "\xF6" "ffnen Sie ihn erneut.",
                        "The report was not saved: another program changed it since it was opened or saved. Close "
@@ -236,7 +236,7 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
                + "\r\n" + report.ProblemPath;
         break;
     case CReport::SaveProblem::FolderRenamed:
-        text = LanguageText("Der Report wurde nicht gespeichert: ein anderer Benutzer oder ein anderes Programm hat sein "
+        text = InterfaceText("Der Report wurde nicht gespeichert: ein anderer Benutzer oder ein anderes Programm hat sein "
                             "Verzeichnis umbenannt, seit er ge\xF6" "ffnet oder gespeichert wurde. Schlie\xDF" "en Sie "
                             "ihn ohne zu speichern und \xF6" "ffnen Sie ihn dort, wo er jetzt liegt:",
                             "The report was not saved: another user or program renamed its folder since it was opened "
@@ -244,7 +244,7 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
                + "\r\n" + report.ProblemPath;
         break;
     case CReport::SaveProblem::FolderGone:
-        text = LanguageText("Der Report wurde nicht gespeichert: sein Verzeichnis wurde umbenannt oder entfernt, seit er "
+        text = InterfaceText("Der Report wurde nicht gespeichert: sein Verzeichnis wurde umbenannt oder entfernt, seit er "
                             "ge\xF6" "ffnet oder gespeichert wurde, und ist nicht mehr zu finden:",
                             "The report was not saved: its folder was renamed or removed since it was opened or saved, "
                             "and it cannot be found any more:")
@@ -260,7 +260,7 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
             TellFolderNotWritten(target);
             return;
         }
-        text = LanguageText("Der Report konnte nicht gespeichert werden; sein Verzeichnis bleibt, wie es war:",
+        text = InterfaceText("Der Report konnte nicht gespeichert werden; sein Verzeichnis bleibt, wie es war:",
                        "The report could not be saved; its folder stays as it was:")
                + "\r\n" + report.ProblemPath + ReasonLine();
         break;
@@ -269,7 +269,7 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
             TellFolderNotWritten(target);
             return;
         }
-        text = LanguageText("Die Datei konnte nicht geschrieben werden:", "The file could not be written:") + "\r\n"
+        text = InterfaceText("Die Datei konnte nicht geschrieben werden:", "The file could not be written:") + "\r\n"
                + report.ProblemPath + ReasonLine();
         break;
     }

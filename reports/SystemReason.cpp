@@ -6,8 +6,3 @@ std::string ReasonLine()
 {
     return LastOSErrorLine();
 }
-
-std::string LanguageText(const char* german, const char* english)
-{
-    return GermanInterface() ? german : english;
-}

@@ -1,6 +1,7 @@
 #pragma once
-// Texts of the report sheets that the text table has no line for, and the
-// system's reason for a failure (platform/SystemReason.h).
+// The system's reason for a failure as the report sheets show it, and
+// their texts that the text table has no line for (InterfaceText,
+// platform/SystemReason.h).
 #include "platform/SystemReason.h"
 
 #include <string>
@@ -9,6 +10,3 @@
 // in the interface's language, to stand behind a message; empty when no
 // failure is recorded.
 std::string ReasonLine();
-// A message of the report sheets that the text table has no line for:
-// German for the German interface, English for every other.
-std::string LanguageText(const char* german, const char* english);

@@ -14,6 +14,7 @@
 #include "platform/Numbers.h"
 #include "platform/ResizeFollower.h"
 #include "platform/StringGrid.h"
+#include "platform/SystemReason.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
@@ -41,12 +42,6 @@ QAction* table_cells::ReportMenuEntry(QMenu* menu, const char* name)
 }
 
 std::string table_cells::CommittedText(double value) { return FloatToStr(value); }
-
-std::string table_cells::Language(const std::string& german, const std::string& english)
-{
-    return Optionen && Optionen->Language == 1 ? english : german;
-}
-
 namespace {
 
 std::string ListItem(const TStringList& list, int index)
@@ -430,8 +425,8 @@ void CMessfeldTable::WriteCaptions()
 {
     const CMessfeld& f = *Field;
     if (Refused) {
-        Grid->SetCell(0, 0, Language("Das Messfeld ist zu gro\xdf f\xfcr die Tabelle: ", "The field is too large for the table: ") +
-                                IntToStr(FieldCells(f)) + Language(" Werte (h\xf6" "chstens ", " values (at most ") +
+        Grid->SetCell(0, 0, InterfaceText("Das Messfeld ist zu gro\xdf f\xfcr die Tabelle: ", "The field is too large for the table: ") +
+                                IntToStr(FieldCells(f)) + InterfaceText(" Werte (h\xf6" "chstens ", " values (at most ") +
                                 IntToStr(MaxTableCells) + ").");
         return;
     }

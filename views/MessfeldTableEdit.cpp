@@ -7,6 +7,7 @@
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
 #include "modules/ErrorTexts.h"
+#include "modules/TextLookup.h"
 #include "platform/MenuKey.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -14,6 +15,7 @@
 #include "platform/Numbers.h"
 #include "platform/StorableText.h"
 #include "platform/StringGrid.h"
+#include "platform/SystemReason.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
@@ -33,6 +35,8 @@ namespace {
 
 // "The text must not contain the '|'-character!"
 constexpr int kNoBarTextId = 1263;
+// "Fehler" / "Error": the title of a refused input.
+constexpr int kErrorTitleTextId = 1726;
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
@@ -330,9 +334,9 @@ void CMessfeldTable::RejectRulerValue(const std::string& text)
     const double largest = 2147483646.0 / (Unit() * 0.1);
     const std::string bound = FormatFloat(UnitFormat().empty() ? "0.0" : UnitFormat(), largest);
     MessageBox("\"" + text + "\": " +
-                   Language("Die Position liegt au\xDF" "erhalb des Bereichs von -" + bound + " bis " + bound + ".",
+                   InterfaceText("Die Position liegt au\xDF" "erhalb des Bereichs von -" + bound + " bis " + bound + ".",
                             "The position lies outside the range from -" + bound + " to " + bound + "."),
-               "Fehler", MsgButtons::Ok, MsgIcon::Error);
+               ::GetText(kErrorTitleTextId), MsgButtons::Ok, MsgIcon::Error);
     GiveKeysBack(editing);
 }
 
@@ -348,7 +352,7 @@ void CMessfeldTable::RejectInput()
         if (const auto at = message.find(comma); at != std::string::npos)
             message.replace(at, comma.size(), "durch Punkt");
     }
-    MessageBox(message, "Fehler", MsgButtons::Ok, MsgIcon::Error);
+    MessageBox(message, ::GetText(kErrorTitleTextId), MsgButtons::Ok, MsgIcon::Error);
     GiveKeysBack(editing);
 }
 

@@ -23,7 +23,5 @@ QAction* ReportMenuEntry(QMenu* menu, const char* name);
 // The text of a number as a cell shows it after an edit: the general form
 // with the user's decimal separator.
 std::string CommittedText(double value);
-// A text of the table's own in the interface's language.
-std::string Language(const std::string& german, const std::string& english);
 
 } // namespace table_cells

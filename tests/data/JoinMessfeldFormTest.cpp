@@ -1,11 +1,13 @@
 // The join dialog offscreen: picking fields, placing them with the mouse,
 // the preview, the name and the joined field in the project file.
 #include "data/JoinMessfeldForm.h"
+#include "tests/support/UnwritableFolder.h"
 
 #include "data/QelDatei.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
 #include "platform/Cp1252.h"
+#include "platform/SystemReason.h"
 #include "platform/DialogScript.h"
 #include "platform/WidgetText.h"
 #include "tests/data/DataTestSupport.h"
@@ -349,7 +351,16 @@ TEST_F(JoinFormTest, AFieldThatCannotBeAddedKeepsTheDialogOpen)
         std::function<void()> mend;
     };
     std::string kept;
+    std::unique_ptr<UnwritableFolder> shut;
     const Case cases[] = {
+        // A project folder made read-only: the system's reason.
+        {"read-only folder",
+         [this, &shut] {
+             shut = std::make_unique<UnwritableFolder>(dir / "sub");
+         },
+         [&shut] {
+             shut.reset();
+         }},
         {"no free name",
          [this] {
              for (int k = 1; k <= 999; ++k) {
@@ -389,6 +400,11 @@ TEST_F(JoinFormTest, AFieldThatCannotBeAddedKeepsTheDialogOpen)
         ASSERT_EQ(services.messages.size(), 1u);
         EXPECT_EQ(services.messages[0].rfind(GetText(TXT_JOIN_REFUSED), 0), 0u);
         EXPECT_NE(services.messages[0].find(path), std::string::npos);
+        // The reason follows the file's name.
+        const std::string reasons[] = {SystemReasonPhrase(::geteuid() == 0 ? EROFS : EACCES),
+                                       "(999)",
+                                       CQelDatei::FileGoneText(path)};
+        EXPECT_NE(services.messages[0].find(reasons[&k - cases]), std::string::npos) << services.messages[0];
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(f.ResultField, nullptr);
         EXPECT_EQ(project->Fields.size(), fields);

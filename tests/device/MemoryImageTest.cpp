@@ -1,5 +1,6 @@
 // Memory image writes, curve reads and the sweep-range search against the
 // simulated bus sensor, and the service-mode access code as a setting.
+#include "app/Texts.h"
 #include "device/CalibrationCurveData.h"
 #include "device/ServiceAccess.h"
 #include "platform/Cp1252.h"
@@ -87,6 +88,8 @@ protected:
     void SetUp() override
     {
         SensorPort::SetUp();
+        // The memo speaks the interface's language: here German.
+        texts_.Install();
         // Memory of zeros, so that the 0xFF of filled gaps shows; in
         // service mode.
         Sensor([](SensorModel& s) {
@@ -116,6 +119,7 @@ protected:
         return false;
     }
     QPlainTextEdit memo;
+    CTexts texts_;
 };
 
 TEST_F(MemoryImage, TwoLinesMakeOneBlockFilledToItsEnd)

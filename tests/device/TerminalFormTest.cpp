@@ -639,6 +639,40 @@ TEST_F(DialogSettingsTest, UnreadableBufferFileIsKeptBeforeItIsEmptied)
     EXPECT_EQ(third.DeviceFile->Fields.size(), 1u);
 }
 
+// A buffer file one of whose fields did not read (its header damaged; its
+// lines are kept to be written back) is kept as a copy before an import
+// replaces it, as a file cut short is.
+TEST_F(DialogSettingsTest, ABufferWithOneDamagedFieldIsKeptBeforeAnImportReplacesIt)
+{
+    const std::string path = Optionen->TerminalBuffer;
+    {
+        CQelDatei imported(path);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(imported.AddField());
+    }
+    std::string damaged;
+    ASSERT_TRUE(ReadWholeFile(path, damaged));
+    const std::size_t second = damaged.find("\r\nnew_field(1)|") + 2;
+    damaged.replace(second, damaged.find("\r\n", second) - second, "new_field(1)|x");
+    WriteTestFile(path, damaged);
+    TTerminalForm form;
+    ASSERT_TRUE(form.DeviceFile);
+    EXPECT_EQ(form.DeviceFile->Fields.size(), 3u);
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    form.show();
+    ChooseSource(form, TTerminalForm::SourceClipboard);
+    QApplication::clipboard()->setText("1;2");
+    dialogs.AnswerButton(MsgAnswer::Yes);
+    UserClick(form.Button_load);
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(path + ".bak", kept));
+    EXPECT_EQ(kept, damaged);
+    ASSERT_TRUE(form.DeviceFile);
+    EXPECT_EQ(form.DeviceFile->Fields.size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, T(2058) + "\n\n" + path + "\n\n" + T(2052) + "\n\n" + path + ".bak");
+    form.hide();
+}
+
 // A damaged buffer file may hold an earlier import: it is replaced only
 // once a copy is kept, and the user is told where the copy is. When no copy
 // can be made (here every name for one is taken), the file stays as it is,
@@ -746,11 +780,25 @@ protected:
         return holds;
     }
 
+    // The memo's lines up to the failure: where the data sets read whole
+    // were taken, the last line says how many the buffer file now holds,
+    // and goes.
+    std::vector<std::string> MemoUpToTheFailure()
+    {
+        std::vector<std::string> lines = form->MemoLines();
+        if (form->Converter && form->Converter->PartialResults && form->DeviceFile) {
+            EXPECT_EQ(lines.back(), "\xDC" "bernommene vollst\xE4ndig gelesene Datens\xE4tze: "
+                                        + std::to_string(form->DeviceFile->Fields.size()));
+            lines.pop_back();
+        }
+        return lines;
+    }
+
     // The memo of a download that failed: never a success, the reading line
     // at " ?? %" and then failure; the dialog does not close itself.
     void ExpectFailedDownload(const std::string& failure)
     {
-        const std::vector<std::string> lines = form->MemoLines();
+        const std::vector<std::string> lines = MemoUpToTheFailure();
         EXPECT_FALSE(Has(T(2010))) << "success shown";
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
@@ -1035,8 +1083,11 @@ TEST_F(DialogDeviceTest, CutStreamKeepsTheWholeDataSetsAndReportsTheFailure)
     ASSERT_TRUE(form->DeviceFile);
     EXPECT_EQ(form->DeviceFile->Fields.size(), 2u) << "what arrived whole is in the buffer file";
     const std::vector<std::string> lines = form->MemoLines();
-    EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
-    EXPECT_EQ(lines.back(), T(2011));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], T(2009) + " ?? %");
+    EXPECT_EQ(lines[lines.size() - 2], T(2011));
+    // Under the failure, how many data sets were taken.
+    EXPECT_EQ(lines.back(), "\xDC" "bernommene vollst\xE4ndig gelesene Datens\xE4tze: 2");
     EXPECT_FALSE(form->AutoHide->Active());
 }
 
@@ -1116,7 +1167,11 @@ TEST_F(DialogDeviceTest, AStreamCutAfterAnEarlierImportSaysSoBeforeItOffersWhatA
     ASSERT_EQ(dialogs.Asked().size(), 1u);
     EXPECT_EQ(dialogs.Last().Text, T(2011) + "\n\n" + T(760));
     EXPECT_FALSE(Has(T(2010))) << "success shown";
-    EXPECT_EQ(form->MemoLines().back(), T(2011));
+    // Under the failure, how many data sets were taken.
+    const std::vector<std::string> lines = form->MemoLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], T(2011));
+    EXPECT_EQ(lines.back(), "\xDC" "bernommene vollst\xE4ndig gelesene Datens\xE4tze: 2");
     int error = 0;
     std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
     ASSERT_TRUE(file) << error;
@@ -1144,7 +1199,7 @@ TEST_F(DialogDeviceTest, ClosingDuringADownloadCancelsIt)
     form->Button_loadClick(form->Button_load);
     EXPECT_LT(testClock.TickMs() - start, 5000u) << "the stream ended at the cancel, not at its silence";
     EXPECT_EQ(form->Converter->Status, ConverterDeclined);
-    EXPECT_EQ(form->MemoLines().back(), T(2020));
+    EXPECT_EQ(MemoUpToTheFailure().back(), T(2020));
     EXPECT_TRUE(form->isVisible()) << "the dialog stays to show what happened";
     ASSERT_TRUE(form->DeviceFile);
     EXPECT_EQ(form->DeviceFile->Fields.size(), 1u);
@@ -1192,7 +1247,7 @@ TEST_F(DialogDeviceTest, EscapeCancelsTheDownloadFromItsFirstStep)
         UserClick(form->Button_load);
         clock.EndWatches();
         EXPECT_EQ(device.StreamRequests() - streamsBefore, c.streams);
-        EXPECT_EQ(form->MemoLines().back(), T(2020));
+        EXPECT_EQ(MemoUpToTheFailure().back(), T(2020));
         EXPECT_TRUE(form->isVisible()) << "the dialog stays to show what happened";
         EXPECT_FALSE(port.Connected);
         int error = 0;
@@ -1641,7 +1696,7 @@ TEST_F(LabDialogTest, ACurveThatStaysUnreadableFailsTheDownload)
         sim.ReactTo(c.request, c.reaction, c.times);
         Download();
         EXPECT_FALSE(Has(T(2010))) << "success shown";
-        EXPECT_EQ(form->MemoLines().back(), T(2011));
+        EXPECT_EQ(MemoUpToTheFailure().back(), T(2011));
         EXPECT_FALSE(form->AutoHide->Active());
         int error = 0;
         std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));

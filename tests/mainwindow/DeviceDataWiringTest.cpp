@@ -57,6 +57,28 @@ protected:
             MainForm->LateRefeshTimerTimer();
         }
     }
+    // The main window and the import dialog with a handheld on COM7, shown
+    // on the device-data page. The dialog's timers run on the test's clock,
+    // which stands still: a download's silence ends once the handheld has
+    // sent all it holds, and the dialog closes itself once its second has
+    // passed.
+    void ShowWithTheHandheldOnCom7(SimulatedCom& com7, PortTestClock& clock)
+    {
+        Create();
+        Optionen->PortIndex = 6;
+        Application->CreateForm(TerminalForm);
+        clock.TimeOutWhenQuiet(com7.sim, *MainForm->MainPort);
+        clock.When(
+            [&clock] {
+                if (TerminalForm && TerminalForm->isVisible() && TerminalForm->AutoHide->Active())
+                    clock.Advance(TTerminalForm::AutoHideMs);
+                return false;
+            },
+            [] {});
+        Show();
+        SetActiveSheet(MainForm->PageFileChoose);
+        QApplication::processEvents();
+    }
     // The same with a table imported from the clipboard in its tree.
     void ShowAnImportedTable()
     {
@@ -347,24 +369,8 @@ TEST_F(DeviceDataWiringTest, DeletingAFieldAfterAKeptOutDownloadTellsWhyNothingI
         return stream.Add("Log", "Feuchteindex", 7, {{5, 6}}).Build();
     };
     device.SetMemory(memory(1));
-    // The import dialog's timers run on the test's clock, which stands still:
-    // the download's silence ends once the handheld has sent all it holds,
-    // and the dialog closes itself once its second has passed.
     PortTestClock clock(PortTestClock::TimersOnThisClock);
-    Create();
-    Optionen->PortIndex = 6;
-    Application->CreateForm(TerminalForm);
-    clock.TimeOutWhenQuiet(com7.sim, *MainForm->MainPort);
-    clock.When(
-        [&clock] {
-            if (TerminalForm && TerminalForm->isVisible() && TerminalForm->AutoHide->Active())
-                clock.Advance(TTerminalForm::AutoHideMs);
-            return false;
-        },
-        [] {});
-    Show();
-    SetActiveSheet(MainForm->PageFileChoose);
-    QApplication::processEvents();
+    ShowWithTheHandheldOnCom7(com7, clock);
 
     // What the user does in each showing of the import dialog.
     std::vector<std::function<void()>> inDialog = {
@@ -443,6 +449,56 @@ TEST_F(DeviceDataWiringTest, DeletingAFieldAfterAKeptOutDownloadTellsWhyNothingI
     ASSERT_TRUE(onDisk);
     EXPECT_EQ(onDisk->Fields.size(), 3u);
     EXPECT_TRUE(dialogs_.Problems().empty()) << dialogs_.Problems().front();
+}
+
+// A download that fails after an earlier import, whose data sets read whole
+// the user takes ("Ja"): while the dialog stays open, the device-data tree
+// lists those, not the earlier import's.
+TEST_F(DeviceDataWiringTest, TheTreeListsTheDataSetsTakenAfterAFailedDownloadWhileTheDialogStays)
+{
+    SimulatedCom com7(7);
+    devsim::RawHandheld device(com7.sim);
+    devsim::RawStreamBuilder stream;
+    for (int i = 0; i < 3; ++i)
+        stream.Add("Grid" + std::to_string(i), "Feuchteindex", 7, {{1, 2}, {3, 4}});
+    const auto full = stream.Add("Log", "Feuchteindex", 7, {{5, 6}}).Build();
+    device.SetMemory(full);
+    PortTestClock clock(PortTestClock::TimersOnThisClock);
+    ShowWithTheHandheldOnCom7(com7, clock);
+    QTreeWidget* tree = MainForm->Terminal_TreeView;
+    int listed = -1;
+    std::vector<std::function<void()>> inDialog = {
+        [] { // choose the Kelmo520 and download all four data sets
+            TerminalForm->ComboBox_Terminaltype->setCurrentIndex(0);
+            Q_EMIT TerminalForm->ComboBox_Terminaltype->activated(0);
+            TerminalForm->Converter->RawSilenceMs = 300;
+            UserClick(TerminalForm->Button_load);
+        },
+        [&] { // the stream stops inside the last data set: take the three whole
+            device.CutStreamAfter(static_cast<int>(full.size()) - 4);
+            TerminalForm->Converter->RawSilenceMs = 300;
+            dialogs_.AnswerButton(MsgAnswer::Yes);
+            UserClick(TerminalForm->Button_load);
+            EXPECT_TRUE(TerminalForm->isVisible());
+            listed = tree->topLevelItem(0) ? tree->topLevelItem(0)->childCount() : -1;
+            UserCloseWindow(TerminalForm);
+        },
+    };
+    size_t showing = 0;
+    WhenShown user(TerminalForm, [&](QWidget*) {
+        if (showing < inDialog.size())
+            inDialog[showing++]();
+    });
+    auto waitClosed = [] { EXPECT_TRUE(WaitUntil([] { return !TerminalForm->isVisible(); })); };
+    UserClick(MainForm->Button_ReadDevice);
+    waitClosed();
+    ASSERT_TRUE(TerminalForm->DeviceFile);
+    ASSERT_EQ(TerminalForm->DeviceFile->Fields.size(), 4u);
+    UserClick(MainForm->Button_ReadDevice);
+    waitClosed();
+    ASSERT_EQ(showing, 2u);
+    ASSERT_EQ(TerminalForm->DeviceFile->Fields.size(), 3u);
+    EXPECT_EQ(listed, 3);
 }
 
 // A project file opened from the command line while the project tree links

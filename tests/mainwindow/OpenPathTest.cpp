@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/FileIO.h"
 #include "platform/Locale.h"
+#include "platform/SystemReason.h"
 #include "platform/WidgetText.h"
 #include "tests/support/LeapingClock.h"
 #include "tests/support/LowMemory.h"
@@ -20,9 +21,13 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -209,18 +214,43 @@ TEST_F(OpenPath, AFileThatCannotBeReadIsExplainedInTheInterfacesLanguage)
 {
     const std::string fifo = projects_ + "/fifo.qel";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A socket under a project file's name.
+    const std::string socketPath = projects_ + "/socket.qel";
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // A project whose head does not read: the reason is the program's own,
+    // never the English text of a conversion.
+    const std::string damaged = projects_ + "/damaged.qel";
+    WriteTestFile(damaged, "322 x\r\n");
     struct Case {
         int language;
-        const char* reason;
+        std::string path;
+        std::string message;
     };
-    for (const Case& c : {Case{2, "Die Datei kann nicht gelesen werden: Sie ist keine gew\xF6hnliche Datei"},
-                          Case{1, "The file cannot be read: It is no ordinary file"}}) {
-        SCOPED_TRACE(c.language);
+    const Case cases[] = {
+        {2, fifo, "Die Datei kann nicht gelesen werden: Sie ist keine gew\xF6hnliche Datei"},
+        {1, fifo, "The file cannot be read: It is no ordinary file"},
+        {2, socketPath, "Die Datei kann nicht gelesen werden: Sie ist keine gew\xF6hnliche Datei"},
+        {1, socketPath, "The file cannot be read: It is no ordinary file"},
+        {2, damaged, "Ihr Kopf (Format, Anzahl und Verzeichnis der Messfelder) ist nicht lesbar."},
+        {1, damaged, "Its head (format, number and index of the fields) does not read."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.language));
         MainForm->SpracheSubMenue_x[c.language]->trigger();
         std::string message;
-        EXPECT_FALSE(Open(fifo, message));
-        EXPECT_EQ(message.rfind(c.reason, 0), 0u) << message;
+        EXPECT_FALSE(Open(c.path, message));
+        if (c.path == damaged)
+            EXPECT_EQ(message, Optionen->GetText(1246) + "\r\n" + c.message);
+        else
+            EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
     }
+    ::close(server);
 }
 
 // A project larger than the memory the program can have: the message says so
@@ -492,6 +522,83 @@ TEST_F(OpenPath, ReplacingTheImportedDataAsksFirstAndTheImportDialogKeepsTheConv
             EXPECT_EQ(ReadTestFile(buffer), before);
         }
     }
+    TTerminalForm::SetPortListReader({});
+}
+
+} // namespace
+
+namespace {
+
+// The terminal buffer as an earlier import left it, with four fields; then
+// damaged as a test case says.
+std::string DamagedBuffer(const std::string& path, bool cutShort)
+{
+    DeleteFile(path);
+    {
+        CQelDatei imported(path);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(imported.AddField());
+    }
+    std::string bytes = ReadTestFile(path);
+    const std::size_t second = bytes.find("\r\nnew_field(1)|") + 2;
+    if (cutShort)
+        bytes.resize(second + 20); // fields 2 to 4 do not read
+    else
+        bytes.replace(second, bytes.find("\r\n", second) - second, "new_field(1)|x"); // its header
+    WriteTestFile(path, bytes);
+    return bytes;
+}
+
+// A table named on the command line replaces the terminal buffer as the
+// import dialog does: a buffer holding fields that did not read (cut short,
+// or one field's header damaged) is kept as a copy first, and the user is
+// told where; a buffer that cannot be written is named with the system's
+// reason, and the message says that it, not the table, failed.
+TEST_F(OpenPath, ATableReplacesABufferHoldingWhatDidNotReadOnlyAfterItsCopy)
+{
+    LocaleGuard locale(FormatSettings::English());
+    TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
+    const std::string buffer = Optionen->TerminalBuffer;
+    const std::string table = projects_ + "/good.txt";
+    WriteTestFile(table, "1;2;3\r\n4;5;6\r\n");
+    for (const bool cutShort : {true, false}) {
+        SCOPED_TRACE(cutShort ? "cut short" : "a header damaged");
+        DeleteFile(buffer + ".bak");
+        const std::string before = DamagedBuffer(buffer, cutShort);
+        // The start reads the buffer and names the fields that did not read.
+        dialogs_.Clear();
+        Application->CreateForm(TerminalForm);
+        ASSERT_TRUE(MainForm->DeviceFile());
+        ASSERT_FALSE(dialogs_.Asked().empty());
+        EXPECT_NE(dialogs_.Last().Text.find(Optionen->GetText(1745)), std::string::npos);
+        dialogs_.Clear();
+        dialogs_.AnswerButton(MsgAnswer::Yes);
+        std::string message;
+        ASSERT_TRUE(Open(table, message)) << message;
+        EXPECT_EQ(ReadTestFile(buffer + ".bak"), before);
+        EXPECT_EQ(MainForm->DeviceFile()->Fields.size(), 1u);
+        EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(2058) + "\n\n" + buffer + "\n\n" + Optionen->GetText(2052)
+                                            + "\n\n" + buffer + ".bak");
+        delete TerminalForm;
+    }
+
+    // A buffer that cannot be written.
+    for (const int language : {CTexts::German, CTexts::English}) {
+        SCOPED_TRACE(language);
+        MainForm->SpracheSubMenue_x[language]->trigger();
+        Optionen->TerminalBuffer = projects_ + "/missing/terminal.qel";
+        dialogs_.Clear();
+        // The import before was not stored: replacing it is asked.
+        if (language == CTexts::English)
+            dialogs_.AnswerButton(MsgAnswer::Yes);
+        std::string message;
+        EXPECT_FALSE(Open(table, message));
+        ASSERT_FALSE(dialogs_.Asked().empty());
+        EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6212) + Optionen->TerminalBuffer + "\r\n\r\n"
+                                            + SystemReasonPhrase(ENOENT, language == CTexts::German));
+        EXPECT_EQ(message, Optionen->GetText(6212) + Optionen->TerminalBuffer);
+    }
+    Optionen->TerminalBuffer = buffer;
     TTerminalForm::SetPortListReader({});
 }
 

@@ -422,7 +422,7 @@ TEST_F(ProjectTreeCommands, AFailedWriteIsReported)
     const std::string gone = ProjectDir + "/gone/p.qel";
     NodeProject(project)->FileName = gone;
     EXPECT_EQ(Rename(project->child(0), "New"), "A");
-    EXPECT_EQ(Dialogs.Last().Text, "The project file could not be saved:\r\n" + gone + "\r\nNo such file or directory\r\n");
+    EXPECT_EQ(Dialogs.Last().Text, "The project file could not be saved:\r\n" + gone + "\r\nNo such file or directory");
     EXPECT_EQ(NodeProject(project)->Fields[0]->Name, "A");
 }
 

@@ -12,6 +12,7 @@
 #include "mainwindow/TreeNodes.h"
 #include "modules/BasisDefs.h"
 #include "modules/ErrorTexts.h"
+#include "platform/SystemReason.h"
 #include "platform/Clock.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
@@ -28,6 +29,7 @@
 #include "tools/DeviceSimulator.h"
 #include "tools/HandheldProfiles.h"
 
+#include <cerrno>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -359,7 +361,8 @@ TEST_F(TableRecordingWiring, ASaveIntoAProjectThatCannotBeWrittenSaysWhy)
         ASSERT_EQ(dialogs_.Asked().size(), 1u);
         const std::string message = dialogs_.Last().Text;
         EXPECT_EQ(message.rfind(Optionen->GetText(6212) + c.path + "\r\n\r\n", 0), 0u) << message;
-        EXPECT_NE(message.find(why), std::string::npos) << message;
+        // The save's refusal gives the system's reason.
+        EXPECT_NE(message.find(SystemReasonPhrase(::geteuid() == 0 ? EROFS : EACCES, true)), std::string::npos) << message;
         EXPECT_EQ(message.find(Optionen->GetText(1241)), std::string::npos) << "no file is missing";
         std::string held;
         EXPECT_EQ(ReadWholeFile(folder / "Halle.qel", held) ? held : std::string(), empty);

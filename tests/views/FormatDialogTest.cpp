@@ -12,6 +12,8 @@
 
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
+#include "app/TextTable.h"
+#include "app/Optionen.h"
 #include "platform/Application.h"
 #include "platform/Cp1252.h"
 #include "platform/DialogScript.h"
@@ -1376,6 +1378,46 @@ TEST_F(FormatRulers, APositionBeyondTheRulersRangeIsRefusedAsItIsTyped)
     EXPECT_EQ(Saved, std::vector<int>{1});
     EXPECT_EQ(f.XRuler, (std::vector<int>{0, 100, 300}));
     EXPECT_EQ(f.Width, 300);
+}
+
+// The range refusal speaks one language, title and text: German, English,
+// and under a language file (here one that translates into English) the
+// file's title with the program's own text in English, as Qt's texts.
+TEST_F(FormatRulers, TheRangeRefusalSpeaksTheInterfacesLanguageWhole)
+{
+    Optionen->LengthUnit = 10; // mm
+    TStringList english;
+    for (int i = 0; i < TextTableSize; ++i)
+        english.Add(TextTable[i].English);
+    Optionen->Texts.LanguageFileLines = english;
+    struct Case {
+        int language;
+        const char* title;
+        const char* range;
+    };
+    const Case cases[] = {{CTexts::German, "Fehler", "-2147483646 bis 2147483646"},
+                          {CTexts::English, "Error", "-2147483646 to 2147483646"},
+                          {CTexts::LanguageFile, "Error", "-2147483646 to 2147483646"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(Optionen->SetLanguage(c.language));
+        CMessfeld f;
+        Field2D(f);
+        TFormatMessfeldForm& d = Open(f);
+        CMessfeldTable& table = *d.TablePreview;
+        TStringGrid* grid = d.LayerValueTable;
+        dialogs.Clear();
+        UserClick(grid->viewport(), grid->CellRect(grid->ColCount() - 1, 0).center());
+        ASSERT_TRUE(table.ValueEdit->isVisible());
+        UserType(table.ValueEdit, "1e10");
+        UserKey(table.ValueEdit, Qt::Key_Return);
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_EQ(dialogs.Last().Caption, c.title);
+        EXPECT_NE(dialogs.Last().Text.find(c.range), std::string::npos) << dialogs.Last().Text;
+        UserKey(table.ValueEdit, Qt::Key_Escape);
+        d.close();
+    }
+    ASSERT_TRUE(Optionen->SetLanguage(CTexts::German));
 }
 
 TEST_F(FormatRulers, APointLeftWithoutPositionIsWrittenBackAndReported)
