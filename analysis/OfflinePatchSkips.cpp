@@ -93,6 +93,7 @@ void COfflineAnalysePart::RunPatchSkips()
         ControlBox->SetTitle(Optionen->GetText(kPatchTitleTextId));
         ControlBox->SetTwoButtons(Optionen->GetText(kPatchCancelTextId), Optionen->GetText(kPatchSaveTextId), true,
                                   true);
+        ControlBox->SetSafeChoice(ControlBox->Button_Left);
         ControlBox->ShowText(question);
         if (ControlBox->WaitForResult() == 2) {
             // The shown record first; the others follow without asking.

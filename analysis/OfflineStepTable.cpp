@@ -319,6 +319,7 @@ void COfflineAnalysePart::Button_SaveNewAlgoClick(QObject*)
     if (GetTag(Button_SaveNewAlgo) == kDeleteFilterId) {
         ControlBox->SetTitle(StepText(kDeleteFilterId));
         ControlBox->SetTwoButtons(StepText(kCancelTextId), StepText(kDeleteFilterId), true, true);
+        ControlBox->SetSafeChoice(ControlBox->Button_Left);
         ControlBox->ShowText(StepText(kReallyDeleteId) + "\r\n\r\n" + CurrentFilter->GetName());
         if (ControlBox->WaitForResult() != 2)
             return;

@@ -351,6 +351,8 @@ bool CFirstRun::KeepMissingProjectFolder()
         return true;
     ControlBox->SetTitle(T(729));
     ControlBox->SetTwoButtons(T(710), T(711), true, true);
+    // Keeping the folder changes nothing: Escape answers with it.
+    ControlBox->SetSafeChoice(ControlBox->Button_Left);
     ControlBox->ShowText(settings_.ProjectPath + "\r\n\r\n" + T(1202));
     return ControlBox->WaitForResult() != 2;
 }

@@ -307,6 +307,7 @@ void TGeneralOptionForm::Button_AbbortClick()
     box->SetTitle(Text(991));
     box->ShowText(Text(1210));
     box->ShowTwoButtons(Text(1004), Text(1034));
+    box->SetSafeChoice(box->Button_Left);
     box->show();
     box->raise();
     PromptActive = true;

@@ -282,6 +282,7 @@ void CCurveGeneratorPage::ProbeSet_ClearProbeClick()
         box->ShowText(GetText(5920) + "\r\n\r\n" + ProbeLabel(*probes, selected) + "/" + ProbeList->Cell(1, selected)
                       + "/" + ProbeList->Cell(2, selected));
         box->ShowTwoButtons(GetText(ProbesCancelText), GetText(5857));
+        box->SetSafeChoice(box->Button_Left);
         if (AskProbesBox() != 2)
             return;
         DeleteCurrentProbe(*probes, selected);

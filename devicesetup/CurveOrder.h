@@ -10,7 +10,8 @@ class CParaSet;
 class CurveOrderHost {
 public:
     virtual ~CurveOrderHost() = default;
-    // The two-button prompt; true for the right button.
+    // The two-button prompt, the left button the refusing one (Escape
+    // answers with it); true for the right button.
     virtual bool AskTwoButtons(const std::string& /*title*/, const std::string& /*message*/,
                                const std::string& /*left*/, const std::string& /*right*/)
     {

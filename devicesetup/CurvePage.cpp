@@ -451,6 +451,7 @@ bool CCurvePage::AskTwoButtons(const std::string& title, const std::string& mess
     ControlBox->SetTitle(title);
     ControlBox->ShowText(message);
     ControlBox->ShowTwoButtons(left, right);
+    ControlBox->SetSafeChoice(ControlBox->Button_Left);
     return ControlBox->WaitForResult() == 2;
 }
 

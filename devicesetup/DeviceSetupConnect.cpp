@@ -159,7 +159,6 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
         SplitString(Optionen->GetText(5816), '#', captions);
         box->ShowTwoButtons(Optionen->GetText(5812), Optionen->GetText(5813));
         box->AskCheckBoxes(Optionen->GetText(5817), captions, 1, -1, -1, -1, 2, -3, -4);
-        box->SetEscapeButton(box->Button_Right);
         const int answer = box->WaitForResult();
         if (answer != 1) {
             SetCaption(Label_lastDeviceSetupDestination, Optionen->GetText(ConnectSearchTextId));
@@ -232,7 +231,6 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
                     box->SetTitle(Optionen->GetText(5814));
                     box->ShowTwoButtons(Optionen->GetText(5812), Optionen->GetText(5813));
                     box->AskChoice(Optionen->GetText(5811), items, preselect);
-                    box->SetEscapeButton(box->Button_Right);
                     answer = box->WaitForResult();
                 }
                 if (answer != 1 || !TryStrToInt(box->GetInput(), port)) {
@@ -270,7 +268,6 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
                               + Optionen->GetText(5820) + "\r\n\r\n" + Optionen->GetText(5891) + IntToStr(found));
                 box->ShowOneButton(Optionen->GetText(5813));
                 box->show();
-                box->SetEscapeButton(box->Button_Middle);
             }
         }
 

@@ -541,6 +541,7 @@ int CDeviceSetupPart::Ask(int titleId, const std::string& message, const std::ve
         box->ShowTwoButtons(buttons[0], buttons[1]);
     else
         box->ShowThreeButtons(buttons[0], buttons[1], buttons[2]);
+    box->SetSafeChoice(buttons.size() == 1 ? box->Button_Middle : box->Button_Left);
     return box->WaitForResult();
 }
 

@@ -221,7 +221,9 @@ private:
     std::vector<QTreeWidgetItem*> SetOwnerNodes() const;
     QTreeWidgetItem* ComputerNode() const;
     void ShowPortOnComputerNode(int port, const std::string& baud);
-    // A prompt-box question with its buttons; the pressed button's position.
+    // A prompt-box question with its buttons, the first the one that
+    // cancels or refuses (Escape answers with it); the pressed button's
+    // position.
     int Ask(int titleId, const std::string& message, const std::vector<std::string>& buttons);
     void ConnectByDescription(bool search);
     // A device that answered: its node (found by identification or

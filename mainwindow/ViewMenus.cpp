@@ -209,6 +209,7 @@ bool AskChoicePrompt(int titleId, int promptId, const std::string& choices, int 
     box->SetTitle(Optionen->GetText(titleId));
     box->ShowTwoButtons(Optionen->GetText(1004), Optionen->GetText(1033));
     box->EnableTwoButtons(true, true);
+    box->SetSafeChoice(box->Button_Left);
     box->AskInput(Optionen->GetText(promptId), choices, itemIndex);
     const bool accepted = box->WaitForResult() == 2;
     if (accepted)

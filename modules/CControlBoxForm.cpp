@@ -956,13 +956,15 @@ void TControlBox::keyPressEvent(QKeyEvent* event)
             FormKeyPress('\r');
         event->accept();
         return;
-    case Qt::Key_Escape:
-        // The box is answered through its buttons only: Escape presses the
-        // cancelling one where its caller named one.
-        if (escapeButton && IsShown(escapeButton) && IsEnabled(escapeButton))
-            Button_Click(escapeButton);
+    case Qt::Key_Escape: {
+        // Escape answers with the question's safe choice; while that button
+        // is off, Escape does nothing.
+        QPushButton* safe = SafeChoice();
+        if (safe && IsEnabled(safe))
+            Button_Click(safe);
         event->accept();
         return;
+    }
     default:
         QDialog::keyPressEvent(event);
     }
@@ -980,15 +982,25 @@ void TControlBox::closeEvent(QCloseEvent* event)
 
 void TControlBox::hideEvent(QHideEvent* event)
 {
-    // The next question names its own cancelling button, if any.
+    // The next question names its own safe choice, if it differs.
     if (!event->spontaneous())
-        escapeButton = nullptr;
+        safeChoice_ = nullptr;
     QDialog::hideEvent(event);
 }
 
-void TControlBox::SetEscapeButton(QPushButton* button)
+void TControlBox::SetSafeChoice(QPushButton* button)
 {
-    escapeButton = button;
+    safeChoice_ = button;
+}
+
+QPushButton* TControlBox::SafeChoice() const
+{
+    if (safeChoice_ && IsShown(safeChoice_))
+        return safeChoice_;
+    for (QPushButton* button : {Button_Right, Button_Middle, Button_Left})
+        if (IsShown(button))
+            return button;
+    return nullptr;
 }
 
 bool CreateControlBox()

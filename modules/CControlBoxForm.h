@@ -95,10 +95,12 @@ public:
     void AskTextLines(const std::string& message, const TStringList& lines);
     void AskTable(const std::string& message, const TStringList& rows, char separator);
 
-    // Escape presses button (one of the box's buttons, the one that cancels)
-    // until the box is hidden. Without it Escape does nothing: the box is
-    // answered through its buttons only.
-    void SetEscapeButton(QPushButton* button);
+    // Names the question's safe choice, the button Escape presses: the one
+    // that cancels, refuses or changes nothing. Without a name it is the
+    // rightmost shown button, where a question puts its cancelling button;
+    // a question that puts it elsewhere names it. Kept until the box is
+    // hidden, so the next question starts from the rightmost again.
+    void SetSafeChoice(QPushButton* button);
 
     // The code of the pressed button, which is cleared by taking it.
     int TakeResult();
@@ -199,6 +201,9 @@ private:
     // within the splitter's minimum sizes.
     void DragSplitterTo(int topHeight);
 
+    // The button Escape presses (see SetSafeChoice); nullptr while no
+    // button shows.
+    QPushButton* SafeChoice() const;
     // The three buttons from the left.
     std::array<QPushButton*, 3> ButtonRow() const;
     // The latest press: the button, its caption before the press mark and
@@ -210,7 +215,7 @@ private:
     int topHeight = 103;
     int checkBoxGroups[8] = {};
     bool modalShowing = false;
-    QPushButton* escapeButton = nullptr;
+    QPushButton* safeChoice_ = nullptr;
 };
 
 // The one prompt box, created by CreateControlBox before the main window.

@@ -582,6 +582,7 @@ void TMonitorOptionForm::Button_AbbortClick()
         box->SetTitle(GetText(kPromptBoxTitleTextId));
         box->ShowText(GetText(kLoseChangesTextId));
         box->ShowTwoButtons(GetText(kCancelTextId), GetText(kContinueTextId));
+        box->SetSafeChoice(box->Button_Left);
         box->show();
         box->raise();
         AbortPromptOpen = true;

@@ -191,6 +191,8 @@ void CReportPart::Button_CloseReportClick(QObject* sender)
     if (CurrentReport->Modified && ControlBox) {
         ControlBox->SetTitle(Optionen->GetText(ReportTextId::Save));
         ControlBox->SetTwoButtons(Optionen->GetText(ReportTextId::Save), Optionen->GetText(ReportTextId::Dismiss), true, true);
+        // Saving loses nothing: Escape answers with it.
+        ControlBox->SetSafeChoice(ControlBox->Button_Left);
         ControlBox->ShowText(Optionen->GetText(ReportTextId::AskSave));
         // A save the user asked for that fails keeps the report open.
         if (AskPrompt() == 1 && !SaveReport())

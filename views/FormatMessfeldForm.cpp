@@ -337,6 +337,7 @@ void TFormatMessfeldForm::Button_CancelClick()
             ControlBox->SetTitle(::GetText(991));
             ControlBox->ShowText(::GetText(1210));
             ControlBox->ShowTwoButtons(::GetText(1004), ::GetText(1034));
+            ControlBox->SetSafeChoice(ControlBox->Button_Left);
             cancelPromptOpen_ = true;
             keepOpen = (WaitForPrompt ? WaitForPrompt() : ControlBox->WaitForResult()) != 2;
             cancelPromptOpen_ = false;

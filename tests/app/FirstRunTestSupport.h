@@ -7,6 +7,7 @@
 #include "platform/Shell.h"
 #include "platform/WidgetText.h"
 #include "tests/app/SettingsTestSupport.h"
+#include "tests/support/UserInput.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -47,10 +48,12 @@ public:
     // after typing text into the input when one is given.
     void Press(int button, std::optional<std::string> typed = std::nullopt)
     {
-        answers_.push_back({button, std::move(typed), {}});
+        answers_.push_back({button, std::move(typed), {}, {}});
     }
     // Does something else while the question is open, pressing nothing.
-    void Act(std::function<void()> action) { answers_.push_back({0, std::nullopt, std::move(action)}); }
+    void Act(std::function<void()> action) { answers_.push_back({0, std::nullopt, std::move(action), {}}); }
+    // Presses a key in the box.
+    void PressKey(Qt::Key key) { answers_.push_back({0, std::nullopt, {}, key}); }
     int Pending() const { return static_cast<int>(answers_.size()); }
 
     std::vector<PromptRecord> Seen;
@@ -61,6 +64,7 @@ private:
         int button;
         std::optional<std::string> typed;
         std::function<void()> action;
+        std::optional<Qt::Key> key;
     };
 
     // A box that shows has a window of its own: the few windows shown are
@@ -105,6 +109,10 @@ private:
             answers_.pop_front();
             if (answer.action) {
                 answer.action();
+                return;
+            }
+            if (answer.key) {
+                UserKey(box, *answer.key);
                 return;
             }
             if (answer.typed && box->StringInput->isVisible())

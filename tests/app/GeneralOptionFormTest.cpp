@@ -299,6 +299,22 @@ TEST_F(GeneralOptionFormTest, EnterClicksNoButtonAndEscapeCancels)
     EXPECT_FALSE(Form->Button_Save->isEnabled());
 }
 
+// Escape in the question answers "Abbrechen", its left button: the dialog
+// and its edits stay.
+TEST_F(GeneralOptionFormTest, EscapeInTheQuestionKeepsTheEdits)
+{
+    FocusOn(Form->Edit_delay_ifnoreceive);
+    TypeKeys("7");
+    const std::string typed = GetText(Form->Edit_delay_ifnoreceive);
+    Prompts.PressKey(Qt::Key_Escape);
+    ASSERT_TRUE(EscapeKey());
+    ASSERT_EQ(Prompts.Seen.size(), 1u);
+    EXPECT_EQ(Prompts.Problems, std::vector<std::string>{});
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(GetText(Form->Edit_delay_ifnoreceive), typed);
+    EXPECT_TRUE(Form->Button_Save->isEnabled());
+}
+
 // The window frame's close only hides the dialog: no question, nothing
 // saved, and the edits are there again when it is shown next.
 TEST_F(GeneralOptionFormTest, TheFramesCloseHidesAndKeepsTheEdits)

@@ -74,6 +74,17 @@ TEST_F(ShellIntegrationTest, CancellingTheOfferWritesNothing)
     EXPECT_TRUE(RegisterProjectFileType(*settings, true));
 }
 
+// Escape answers the offer with "Abbrechen": nothing is written.
+TEST_F(ShellIntegrationTest, EscapeCancelsTheOffer)
+{
+    auto settings = Settings();
+    Prompts.PressKey(Qt::Key_Escape);
+    EXPECT_FALSE(RegisterProjectFileType(*settings, false));
+    EXPECT_EQ(Prompts.Seen.size(), 1u);
+    EXPECT_EQ(Prompts.Problems, std::vector<std::string>{});
+    EXPECT_FALSE(ClassesKeyExists("\\.qel"));
+}
+
 TEST_F(ShellIntegrationTest, AnOutdatedAssociationIsRenewed)
 {
     struct Case {

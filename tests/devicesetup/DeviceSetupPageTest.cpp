@@ -2430,6 +2430,24 @@ TEST_F(DeviceSetupEditTest, DeletingASetAndItsFile)
     EXPECT_EQ(Memo(), Optionen->GetText(5860) + "\n" + Optionen->GetText(5861));
 }
 
+// Escape on the question before removing a changed set answers "Nein" (the
+// left button): the set and its change stay.
+TEST_F(DeviceSetupEditTest, EscapeKeepsAChangedSet)
+{
+    CParaSet& set = OpenFile("beton", {"Beton"}, 0);
+    Click(set.ConditionsNode);
+    Type(*set.FindParaByAddress(12, set.ConditionsNode), "120");
+    part_->DeviceSetupButton_Delete->window()->resize(1200, 900);
+    part_->DeviceSetupButton_Delete->window()->show();
+    Click(set.RootNode);
+    answers_ = {{5876, [](TControlBox& box) { UserKey(&box, Qt::Key_Escape); }}};
+    UserClick(part_->DeviceSetupButton_Delete);
+    EXPECT_EQ(asked_, std::vector<int>{5876});
+    EXPECT_EQ(unexpected_, std::vector<std::string>{});
+    ASSERT_EQ(part_->CurrentParaSet, &set);
+    EXPECT_EQ(set.ChangedAddresses, std::vector<uint32_t>{12});
+}
+
 // Remove acts on the set whose device or file node is selected, also when
 // another set's parameters were shown last: its file, and only its file,
 // goes from the disk on request.

@@ -692,8 +692,8 @@ TEST_F(ControlBoxTest, TabLeavesTheTextInputAndTypesNoTab)
 
 // Enter answers with the underlined button wherever the focus is in the
 // box: on a check box (as in the device search's choice of IDs) and in the
-// table. Escape without a cancelling button answers nothing.
-TEST_F(ControlBoxTest, EnterOnACheckBoxOrTheTableAnswersAndEscapeDoesNot)
+// table. Escape there answers with the cancelling button.
+TEST_F(ControlBoxTest, EnterAndEscapeOnACheckBoxOrTheTableAnswer)
 {
     const struct {
         const char* what;
@@ -716,8 +716,9 @@ TEST_F(ControlBoxTest, EnterOnACheckBoxOrTheTableAnswersAndEscapeDoesNot)
         FocusOn(control);
         ASSERT_EQ(QApplication::focusWidget(), control);
         UserKey(control, Qt::Key_Escape);
-        EXPECT_TRUE(box->isVisible());
-        EXPECT_EQ(box->TakeResult(), 0);
+        EXPECT_EQ(box->TakeResult(), 2);
+        box->ShowTwoButtons("Suchen", "Abbrechen");
+        FocusOn(control);
         UserKey(control, Qt::Key_Return);
         EXPECT_EQ(box->TakeResult(), 1);
         // With the left button off, Enter presses nothing.
@@ -726,6 +727,52 @@ TEST_F(ControlBoxTest, EnterOnACheckBoxOrTheTableAnswersAndEscapeDoesNot)
         UserKey(control, Qt::Key_Return);
         EXPECT_EQ(box->TakeResult(), 0);
     }
+    box->hide();
+}
+
+// Escape answers every question with its safe choice: the rightmost button,
+// or the one the question names; a safe choice that is off takes no key.
+TEST_F(ControlBoxTest, EscapeAnswersWithTheSafeChoice)
+{
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+        int code;
+    } cases[] = {
+        {"one button", [this] { box->ShowOneButton("Weiter"); }, 1},
+        {"two buttons", [this] { box->ShowTwoButtons("Ja", "Nein"); }, 2},
+        {"three buttons", [this] { box->ShowThreeButtons("Kopieren", "Verschieben", "Abbrechen"); }, 3},
+        {"named left",
+         [this] {
+             box->ShowTwoButtons("Abbrechen", "Weiter");
+             box->SetSafeChoice(box->Button_Left);
+         },
+         1},
+        {"named, then enabled anew",
+         [this] {
+             box->SetSafeChoice(box->Button_Left);
+             box->SetTwoButtons("Nein", "Ja", false, true);
+             box->EnableTwoButtons(true, true);
+         },
+         1},
+        {"safe choice off", [this] { box->SetTwoButtons("Verzeichnis w\xE4hlen ...", "\xDC" "bernehmen", true, false); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.ask();
+        box->AskInput("m", "", 0);
+        box->show();
+        FocusOn(box->StringInput);
+        UserKey(box->StringInput, Qt::Key_Escape);
+        EXPECT_EQ(box->TakeResult(), c.code);
+        // A hidden box forgets the named choice: the next question starts
+        // from the rightmost button.
+        box->hide();
+    }
+    box->ShowTwoButtons("Abbrechen", "Weiter");
+    box->show();
+    UserKey(box, Qt::Key_Escape);
+    EXPECT_EQ(box->TakeResult(), 2);
     box->hide();
 }
 

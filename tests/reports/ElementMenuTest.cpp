@@ -6,6 +6,7 @@
 #include "platform/WidgetText.h"
 #include "reports/ElementMenu.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/UserInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,13 +19,14 @@
 
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <functional>
 
 namespace {
 
 // Answers the prompt box: each step may change the input, then presses a
-// button (1 left, 2 middle, 3 right of the three; 1 and 2 of two). Records
-// the titles and the current cell shown.
+// button (1 left, 2 middle, 3 right of the three; 1 and 2 of two) or a key.
+// Records the titles and the current cell shown.
 class MenuBoxScript {
 public:
     using Edit = std::function<void(TControlBox&)>;
@@ -35,7 +37,8 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
         timer_.start();
     }
-    void Answer(int button, Edit edit = {}) { steps_.push_back({button, std::move(edit)}); }
+    void Answer(int button, Edit edit = {}) { steps_.push_back({button, std::move(edit), {}}); }
+    void AnswerByKey(Qt::Key key, Edit edit = {}) { steps_.push_back({0, std::move(edit), key}); }
 
     std::vector<std::string> Titles;
     std::vector<std::pair<int, int>> Cells;
@@ -57,7 +60,7 @@ private:
             box->Button_Right->click();
             return;
         }
-        const auto [button, edit] = steps_.front();
+        const auto [button, edit, key] = steps_.front();
         steps_.pop_front();
         Titles.push_back(GetCaption(box));
         Cells.push_back({box->TableInput->currentRow(), box->TableInput->currentColumn()});
@@ -71,6 +74,10 @@ private:
         Buttons.push_back(captions);
         if (edit)
             edit(*box);
+        if (key) {
+            UserKey(box, *key);
+            return;
+        }
         if (button < 1 || button > static_cast<int>(visible.size())) {
             ADD_FAILURE() << "no button " << button;
             std::abort();
@@ -81,6 +88,7 @@ private:
     struct Step {
         int button;
         Edit edit;
+        std::optional<Qt::Key> key;
     };
     QTimer timer_;
     std::deque<Step> steps_;
@@ -248,6 +256,40 @@ TEST_F(ElementMenu, TablesAndTextsAreEditedOnAcceptOnly)
     EXPECT_EQ(script.Titles.back(), "Text \xE4ndern");
     EXPECT_FALSE(text->MenuAction(3, nullptr));
     EXPECT_EQ(changes, 5);
+}
+
+// Escape answers each editor as "Abbrechen" does, wherever the focus is in
+// the box: what was typed is dropped.
+TEST_F(ElementMenu, EscapeCancelsEveryEditor)
+{
+    MenuBoxScript script;
+    const struct {
+        const char* line;
+        const char* title;
+        MenuBoxScript::Edit edit;
+    } cases[] = {
+        {"32|x||0|0|10|10|0|3", "Text \xE4ndern", [](TControlBox& box) { UserType(box.TextInput, "lost"); }},
+        {"4|t||0|0|10|10|0|3", "Tabelle \xE4ndern", [](TControlBox& box) { SetCell(box.TableInput, 0, 0, "zz"); }},
+        {"256|s||0|0|10|10|0|3|2", "Signatur \xE4ndern",
+         [](TControlBox& box) { SetCell(box.TableInput, 0, 0, "zz"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto element = Element(c.line);
+        const bool properties = element->Kind == rekSignature;
+        if (properties)
+            GiveProperties(*element, {{"Ort", "Halle"}});
+        else
+            GiveLines(*element, {"a|b"});
+        script.AnswerByKey(Qt::Key_Escape, c.edit);
+        EXPECT_TRUE(element->DefaultAction());
+        ASSERT_FALSE(script.Titles.empty());
+        EXPECT_EQ(script.Titles.back(), c.title);
+        if (properties)
+            EXPECT_EQ(*element->Properties(), (CTextItemVector{{"Ort", "Halle"}}));
+        else
+            EXPECT_EQ(element->Lines()->Lines(), std::vector<std::string>{"a|b"});
+    }
 }
 
 TEST_F(ElementMenu, PropertiesBlockTakesColumnsAndEntries)
