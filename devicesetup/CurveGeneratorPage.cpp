@@ -782,6 +782,8 @@ bool CCurveGeneratorPage::AskDuplicateReference(int earlierRow, int row)
     box->SetTitle(GetText(5987));
     box->ShowText(GetText(5988) + "\r\n\r\nA) " + ProbeLabel(*probes, earlierRow) + "\r\nB) " + ProbeLabel(*probes, row));
     box->ShowTwoButtons("A", "B");
+    // Either answer drops a reference: Escape chooses neither.
+    box->SetNoSafeChoice();
     return box->WaitForResult() != 2;
 }
 

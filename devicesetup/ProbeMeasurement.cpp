@@ -116,6 +116,9 @@ double CProbeMeasurement::EvaluateProbe(CParaSet& set, CLayer* layer, int row, b
                 if (single) {
                     box->ShowText(GetText(5958) + progress);
                     box->ShowOneButton(GetText(5959));
+                    // The next sweep starts only when the user has placed the
+                    // probe and says so: Escape starts nothing.
+                    box->SetNoSafeChoice();
                     box->WaitForResult();
                 } else {
                     box->EnableThreeButtons(false, false, false);

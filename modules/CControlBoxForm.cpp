@@ -983,18 +983,29 @@ void TControlBox::closeEvent(QCloseEvent* event)
 void TControlBox::hideEvent(QHideEvent* event)
 {
     // The next question names its own safe choice, if it differs.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         safeChoice_ = nullptr;
+        noSafeChoice_ = false;
+    }
     QDialog::hideEvent(event);
 }
 
 void TControlBox::SetSafeChoice(QPushButton* button)
 {
     safeChoice_ = button;
+    noSafeChoice_ = false;
+}
+
+void TControlBox::SetNoSafeChoice()
+{
+    safeChoice_ = nullptr;
+    noSafeChoice_ = true;
 }
 
 QPushButton* TControlBox::SafeChoice() const
 {
+    if (noSafeChoice_)
+        return nullptr;
     if (safeChoice_ && IsShown(safeChoice_))
         return safeChoice_;
     for (QPushButton* button : {Button_Right, Button_Middle, Button_Left})

@@ -101,6 +101,10 @@ public:
     // a question that puts it elsewhere names it. Kept until the box is
     // hidden, so the next question starts from the rightmost again.
     void SetSafeChoice(QPushButton* button);
+    // A question none of whose answers is safe to give unasked (each starts
+    // or chooses something): Escape leaves it standing. Kept until the box is
+    // hidden, as a named safe choice.
+    void SetNoSafeChoice();
 
     // The code of the pressed button, which is cleared by taking it.
     int TakeResult();
@@ -216,6 +220,7 @@ private:
     int checkBoxGroups[8] = {};
     bool modalShowing = false;
     QPushButton* safeChoice_ = nullptr;
+    bool noSafeChoice_ = false;
 };
 
 // The one prompt box, created by CreateControlBox before the main window.

@@ -756,6 +756,12 @@ TEST_F(ControlBoxTest, EscapeAnswersWithTheSafeChoice)
          },
          1},
         {"safe choice off", [this] { box->SetTwoButtons("Verzeichnis w\xE4hlen ...", "\xDC" "bernehmen", true, false); }, 0},
+        {"no answer safe",
+         [this] {
+             box->ShowOneButton("Start");
+             box->SetNoSafeChoice();
+         },
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
