@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
 
@@ -119,6 +120,15 @@ bool COptionen::Save(bool force)
         return false;
     }
     reportedSaveFailure_.clear();
+    // A store that turned out damaged was set aside before it was written
+    // anew, with only what could be read whole: the user hears of it once.
+    if (const std::string copy = SettingsStore->TakeSetAsideCopy(); !copy.empty())
+        ShowMessage(InterfaceText("Die gespeicherten Einstellungen waren besch\xE4" "digt und konnten nicht ganz gelesen "
+                                  "werden; was sich lesen lie\xDF, wurde \xFC" "bernommen. Die besch\xE4" "digte Datei ist "
+                                  "aufbewahrt als: ",
+                                  "The stored settings were damaged and could not be read whole; what could be read "
+                                  "was kept. The damaged file is kept as: ") +
+                    copy);
     // What the store could not take was left out and the rest written; the
     // user hears of each such value once, not at every save.
     LastSaveError = out.LeftOut();

@@ -51,6 +51,9 @@ public:
     // Why the stored text could not be read ("path: reason"); empty when it
     // was read or did not exist yet.
     virtual std::string ReadErrorText() const { return std::string(); }
+    // The file the stored text was set aside to because it was damaged,
+    // named once: empty when nothing was set aside since the last call.
+    virtual std::string TakeSetAsideCopy() { return std::string(); }
     // The ini file's path or the registry key's path.
     virtual std::string FileName() const = 0;
 };

@@ -272,7 +272,19 @@ void Serialize(const RegKey& key, const std::string& path, bool isRoot, std::str
             Serialize(*sub, isRoot ? sub->name : path + "\\" + sub->name, false, out);
 }
 
-// Parses a root file; damaged is set when a line could not be read.
+// Removes the sub-keys that hold no value, neither themselves nor below.
+void DropKeysWithoutValues(RegKey& key)
+{
+    std::erase_if(key.subKeys, [](const std::unique_ptr<RegKey>& sub) {
+        DropKeysWithoutValues(*sub);
+        return sub->values.empty() && sub->subKeys.empty();
+    });
+}
+
+// Parses a root file; damaged is set when a line could not be read. In a
+// damaged file a key counts only when it holds a value read whole (itself or
+// below): a key line alone cannot be told from a line of garbage, and a key
+// without values holds no setting.
 std::unique_ptr<RegKey> Parse(const std::string& text, bool& damaged)
 {
     auto root = std::make_unique<RegKey>();
@@ -336,6 +348,8 @@ std::unique_ptr<RegKey> Parse(const std::string& text, bool& damaged)
         if (!ok)
             damaged = true;
     }
+    if (damaged)
+        DropKeysWithoutValues(*root);
     return root;
 }
 
@@ -351,6 +365,8 @@ struct Hive {
 std::mutex g_mutex; // guards the folder and the cache
 std::string g_folder;
 std::map<std::string, Hive> g_cache;
+// Damaged root files set aside and not yet named to the user, by root file.
+std::map<std::string, std::string> g_setAside;
 std::recursive_mutex g_writeMutex; // one change at a time within the process
 
 const char* RootName(RegRoot root)
@@ -436,8 +452,21 @@ bool ModifyHive(RegRoot root, const std::function<bool(RegKey&, std::string&)>& 
         unlock();
         return false;
     }
-    if (hive.damaged && !FileExists(file + ".damaged"))
-        CopyFile(file, file + ".damaged", true); // keep what could not be read
+    if (hive.damaged) {
+        // What could not be read is kept beside the store, under a name no
+        // earlier damage took, before the store is written anew; the user is
+        // told of it once (TakeSetAsideCopy).
+        std::string copyName = file + ".damaged";
+        for (int n = 2; FileExists(copyName); ++n)
+            copyName = file + ".damaged" + IntToStr(n);
+        if (!CopyFile(file, copyName, true)) {
+            error = copyName + ": " + SystemReasonPhrase(errno ? errno : EIO);
+            unlock();
+            return false;
+        }
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_setAside[file] = copyName;
+    }
     std::string text = std::string("; Registry of KelmoTools, text in Windows-1252\n");
     Serialize(*copy, std::string(), true, text);
     std::string reason;
@@ -557,6 +586,18 @@ std::string RegistryFolder()
             return g_folder;
     }
     return UserConfigFolder() + "/kelmo-registry";
+}
+
+std::string TakeSetAsideCopy(RegRoot root)
+{
+    const std::string file = HiveFile(root);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_setAside.find(file);
+    if (it == g_setAside.end())
+        return std::string();
+    std::string copy = std::move(it->second);
+    g_setAside.erase(it);
+    return copy;
 }
 
 // ---- Registry ----

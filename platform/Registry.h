@@ -35,6 +35,12 @@ enum class RegDataType { None, String, Integer };
 void SetRegistryFolder(const std::string& folder);
 std::string RegistryFolder();
 
+// The file a damaged root file was set aside to before the root was written
+// anew (lines that could not be read make it damaged; only the keys holding
+// values read whole are written back), once: empty when none was set aside
+// since the last call.
+std::string TakeSetAsideCopy(RegRoot root);
+
 // A cursor on the registry: a root and at most one open key. Paths that
 // begin with '\' start at the root; others start at the open key (or at the
 // root when none is open).
@@ -121,6 +127,7 @@ public:
     void DeleteKey(const std::string& section, const std::string& ident) override;
     bool UpdateFile(std::string* errorText = nullptr) override;
     std::string FileName() const override { return keyPath_; }
+    std::string TakeSetAsideCopy() override { return ::TakeSetAsideCopy(root_); }
 
     RegRoot Root() const { return root_; }
 

@@ -4,6 +4,9 @@
 #include "platform/Locale.h"
 #include "tests/support/LocaleGuard.h"
 
+#include <random>
+#include <sstream>
+
 namespace {
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
@@ -439,3 +442,56 @@ TEST_F(SettingsTest, TerminalBufferDefaultsIntoTheUsersApplicationFolder)
 }
 
 } // namespace
+
+// The user's registry store turns into random bytes while the program runs:
+// the next save sets the damaged file aside, writes none of the garbage back
+// as keys, and names the set-aside file to the user once, in the interface's
+// language.
+TEST_F(SettingsTest, AStoreTurnedToGarbageIsSetAsideNamedOnceAndNotWrittenBack)
+{
+    const std::pair<int, const char*> languages[] = {{CTexts::German, "besch\xE4" "digt"},
+                                                     {CTexts::English, "damaged"}};
+    for (const auto& [language, word] : languages) {
+        SCOPED_TRACE(language);
+        const std::string file = Tmp / "registry/HKEY_CURRENT_USER.reg";
+        DeleteFile(file);
+        DeleteFile(file + ".damaged");
+        {
+            RegistryIniStore store(HKEY_CURRENT_USER, COptionen::RegistryKeyPath);
+            store.WriteInteger("defaults", "firstrun", 0);
+            store.WriteInteger("defaults", "language", language);
+            store.WriteString("defaults", "projectpath", ProjectDir);
+            ASSERT_TRUE(store.UpdateFile());
+        }
+        auto settings = Construct();
+        ASSERT_TRUE(settings->StoreIsRegistry);
+        ASSERT_TRUE(settings->Ready);
+
+        std::mt19937 random(119);
+        std::string garbage(16 << 20, '\0');
+        for (char& byte : garbage)
+            byte = static_cast<char>(random() & 0xFF);
+        WriteTestFile(file, garbage);
+
+        Dialogs.Clear();
+        settings->DefaultUserName = "Anna";
+        ASSERT_TRUE(settings->Save(false));
+        EXPECT_EQ(ReadTestFile(file + ".damaged"), garbage);
+        // Every key the program keeps lies on the path to its own key or below.
+        std::istringstream written(ReadTestFile(file));
+        for (std::string line; std::getline(written, line);)
+            if (!line.empty() && line[0] == '[')
+                EXPECT_EQ(line.rfind("[Software", 0), 0u) << line;
+        EXPECT_EQ(RegistryIniStore(HKEY_CURRENT_USER, COptionen::RegistryKeyPath)
+                      .ReadString("defaults", "default_user_name", ""),
+                  "Anna");
+        ASSERT_EQ(Dialogs.Asked().size(), 1u);
+        const std::string told = Dialogs.Last().Text;
+        EXPECT_NE(told.find(file + ".damaged"), std::string::npos) << told;
+        EXPECT_NE(told.find(word), std::string::npos) << told;
+
+        settings->DefaultUserName = "Berta";
+        ASSERT_TRUE(settings->Save(false));
+        EXPECT_EQ(Dialogs.Asked().size(), 1u); // told once
+    }
+}

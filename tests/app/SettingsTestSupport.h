@@ -62,6 +62,7 @@ public:
     }
     std::string FileName() const override { return inner_->FileName(); }
     std::string ReadErrorText() const override { return inner_->ReadErrorText(); }
+    std::string TakeSetAsideCopy() override { return inner_->TakeSetAsideCopy(); }
 
     static inline int Updates = 0;
     static inline bool FailUpdates = false;

@@ -114,12 +114,16 @@ TEST(Registry, ValuesAndReadOnlyKeys)
     EXPECT_FALSE(Registry(HKEY_CURRENT_USER).KeyExists("\\.qel"));
 }
 
+// In a damaged file only keys holding a value read whole count: a key line
+// alone (an empty key, or a bracketed line of garbage) is not kept. Each
+// damaged file is set aside under a name of its own and named once.
 TEST(Registry, ADamagedLineIsSkippedAndTheFileKept)
 {
     RegistryFolderGuard folder;
     ASSERT_TRUE(ForceDirectories(folder.Folder()));
     const std::string damaged = "[Software\\A]\n\"good\"=\"1\"\ngarbage line\n\"n\"=dword:zz\n"
-                                "\"bad\"=\"\\xzz\"\n\"cut\"=\"\\x4\n\"esc\"=\"\\x41\\x09\"\n[Software\\B]\n";
+                                "\"bad\"=\"\\xzz\"\n\"cut\"=\"\\x4\n\"esc\"=\"\\x41\\x09\"\n[Software\\B]\n"
+                                "[Software\\C\\D]\n@=\"d\"\n[\xB7\x9C\xE3]\n";
     WriteTestFile(folder.File(), damaged);
     Registry reg(HKEY_CURRENT_USER);
     ASSERT_TRUE(reg.OpenKey("\\Software\\A", false));
@@ -127,9 +131,25 @@ TEST(Registry, ADamagedLineIsSkippedAndTheFileKept)
     EXPECT_EQ(reg.ReadString("esc"), "A\t");
     EXPECT_FALSE(reg.ValueExists("bad"));
     EXPECT_FALSE(reg.ValueExists("cut"));
-    EXPECT_TRUE(reg.KeyExists("\\Software\\B"));
+    EXPECT_FALSE(reg.KeyExists("\\Software\\B"));
+    EXPECT_FALSE(reg.KeyExists("\\\xB7\x9C\xE3"));
+    EXPECT_TRUE(reg.KeyExists("\\Software\\C\\D"));
+    EXPECT_EQ(TakeSetAsideCopy(HKEY_CURRENT_USER), "");
     ASSERT_TRUE(reg.WriteString("new", "2"));
     EXPECT_EQ(ReadTestFile(folder.File() + ".damaged"), damaged);
+    EXPECT_EQ(TakeSetAsideCopy(HKEY_CURRENT_USER), folder.File() + ".damaged");
+    EXPECT_EQ(TakeSetAsideCopy(HKEY_CURRENT_USER), "");
+    EXPECT_EQ(ReadTestFile(folder.File()).find("[Software\\B]"), std::string::npos);
+
+    // A second damage keeps the first one's copy.
+    ::unlink(folder.File().c_str());
+    const std::string again = "[Software\\A]\n\"kept\"=\"4\"\ngarbage\n";
+    WriteTestFile(folder.File(), again);
+    ASSERT_TRUE(reg.WriteString("newer", "3"));
+    EXPECT_EQ(ReadTestFile(folder.File() + ".damaged"), damaged);
+    EXPECT_EQ(TakeSetAsideCopy(HKEY_CURRENT_USER), folder.File() + ".damaged2");
+    EXPECT_EQ(ReadTestFile(folder.File() + ".damaged2"), again);
+    EXPECT_EQ(reg.ReadString("kept"), "4");
 }
 
 TEST(Registry, SystemKeysAreReadOnly)
