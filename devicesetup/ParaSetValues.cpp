@@ -142,7 +142,7 @@ bool FileTextReads(const CPara& p, const std::string& text)
     }
 }
 
-std::string Formatted(const CPara& p, std::optional<uint32_t> raw, const std::string& source)
+std::string Formatted(const CPara& p, const std::optional<uint32_t>& raw, const std::string& source)
 {
     const uint32_t mask = p.Mask;
     const int shift = p.FirstBit;

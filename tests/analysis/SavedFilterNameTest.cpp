@@ -17,8 +17,9 @@ protected:
     void SetUp() override
     {
         AnalysisPageTest::SetUp();
-        if (!ControlBox)
+        if (!ControlBox) {
             ASSERT_TRUE(CreateControlBox());
+        }
         Optionen->SpatialFilters.Clear();
         Optionen->SpatialFilters.Add("Mittel 1 2 0 0 0 1.0E+0000 1.0E+0000");
         Optionen->FixedFilterCount = 1;

@@ -32,8 +32,9 @@ protected:
     void SetUp() override
     {
         AnalysisPageTest::SetUp();
-        if (!ControlBox)
+        if (!ControlBox) {
             ASSERT_TRUE(CreateControlBox());
+        }
         Optionen->SpatialFilters.Clear();
         Optionen->SpatialFilters.Add("Mittel 3 3 0 0 0 1.0E+0000 1.0E+0000 1.0E+0000 1.0E+0000 1.0E+0000 "
                                      "1.0E+0000 1.0E+0000 1.0E+0000 1.0E+0000");
@@ -110,12 +111,15 @@ TEST_F(SavingStopRuns, ARunStoppedByARefusedSaveSaysWhereAndTheRecordsSavedShare
         ASSERT_NO_FATAL_FAILURE(LoadArchive(folder));
         UserStepComboTo(Page->OfflineAnalyse_ComboboxMethodes, c.method);
         ASSERT_EQ(Page->OfflineAnalyse_ComboboxMethodes->currentIndex(), c.method);
-        if (c.filterRow >= 0)
+        if (c.filterRow >= 0) {
             ASSERT_NO_FATAL_FAILURE(ChooseRow(static_cast<size_t>(c.filterRow), 0));
-        if (c.saveRow >= 0)
+        }
+        if (c.saveRow >= 0) {
             ASSERT_NO_FATAL_FAILURE(ChooseRow(static_cast<size_t>(c.saveRow), 1));
-        if (c.profileRow >= 0)
+        }
+        if (c.profileRow >= 0) {
             ASSERT_NO_FATAL_FAILURE(ChooseRow(static_cast<size_t>(c.profileRow), 1)); // autoscaled
+        }
         Dialogs.Clear();
         PromptAnswers consent({{2, ""}});
         UserClick(Page->Button_StartOfflineAnalyse);

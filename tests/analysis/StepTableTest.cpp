@@ -26,8 +26,9 @@ protected:
     void SetUp() override
     {
         AnalysisPageTest::SetUp();
-        if (!ControlBox)
+        if (!ControlBox) {
             ASSERT_TRUE(CreateControlBox());
+        }
         Optionen->OfflineAnalysisSteps.Clear();
         Optionen->SpatialFilters.Clear();
         Optionen->SpatialFilters.Add("Mittel 3 3 0 0 0 " + Weights());

@@ -214,8 +214,9 @@ TEST_F(SettingsTest, MissingProjectFolderIsKeptOrChangedOnlyByTheUsersChoice)
         settings->Save(true);
         EXPECT_EQ(asked, c.answer < 0 ? 0 : 1);
         EXPECT_EQ(RootChoices, c.expectedChoices);
-        if (c.answer == 1)
+        if (c.answer == 1) {
             EXPECT_NE(ReadIni().find("projectpath=" + gone + "\r\n"), std::string::npos);
+        }
     }
     // Without anyone to ask, the stored folder stays.
     COptionen::Hooks().KeepMissingProjectFolder = nullptr;

@@ -242,8 +242,9 @@ TEST(FarbProfil, CopiesKeepSmallAutoScaleStepsApartUnderBothSeparators)
         for (unsigned k = 1; k < fine.Count; ++k) {
             // Written just precisely enough to stay apart: well within a step.
             EXPECT_NEAR(copy.Entries[k].Threshold, fine.Entries[k].Threshold, 0.00015625 / 10) << k;
-            if (k > 1)
+            if (k > 1) {
                 EXPECT_LT(copy.Entries[k - 1].Threshold, copy.Entries[k].Threshold) << k;
+            }
             EXPECT_EQ(copy.Entries[k].Colour, fine.Entries[k].Colour);
         }
         // Ordinary thresholds stay in the two-decimal form, equal ones equal.

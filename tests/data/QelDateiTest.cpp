@@ -311,8 +311,9 @@ TEST(QelDatei, OriginCornerAndMemoSurviveASaveInEveryFormat)
         }
         CQelDatei project(path);
         ASSERT_EQ(project.Version, c.fileVersion);
-        if (c.madeNew)
+        if (c.madeNew) {
             ASSERT_TRUE(project.AddField(NewField("Feld")));
+        }
         ASSERT_EQ(project.Fields.size(), 1u);
         CMessfeld& field = *project.Fields[0];
         field.Flags = c.flags;
@@ -538,8 +539,9 @@ TEST(QelDatei, FieldsOfBothRulerFormsInOneFileReadBackUnshifted)
             EXPECT_TRUE(f->Consistent) << f->ConsistencyError;
         }
         // The orientation goes with the tagged header of the later versions.
-        if (c.writtenVersion > 321 && c.addedVersion != 321)
+        if (c.writtenVersion > 321 && c.addedVersion != 321) {
             EXPECT_EQ(back.Fields[1]->Flags, 1u);
+        }
     }
 }
 

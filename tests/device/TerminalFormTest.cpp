@@ -1842,8 +1842,9 @@ TEST_F(DialogDeviceTest, FramedHandheldKeepsTheDefaultOfAnUnansweredRequest)
         form->Button_loadClick(form->Button_load);
         EXPECT_EQ(form->MemoLines().back(), T(2010));
         ASSERT_EQ(dialogs.Asked().size(), replaces ? 1u : 0u) << "only the question before an earlier import is replaced";
-        if (replaces)
+        if (replaces) {
             EXPECT_EQ(dialogs.Last().Text, T(2021));
+        }
         EXPECT_FALSE(port.Connected);
         ASSERT_TRUE(form->DeviceFile);
         std::vector<std::pair<std::string, int>> fields;

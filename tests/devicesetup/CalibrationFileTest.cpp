@@ -314,8 +314,9 @@ TEST(HexFile, FewerCurvesThanAddressesAndASerialNumberWithDecimals)
             EXPECT_EQ(set.State, 1) << c.text;
             EXPECT_EQ(set.Curves.Count(), static_cast<int>(c.curves)) << c.text;
             EXPECT_EQ(set.SerialNumber, c.serial) << c.text;
-            if (c.curves > 0)
+            if (c.curves > 0) {
                 EXPECT_EQ(set.Curves[0], "Kurve 1") << c.text;
+            }
         }
     }
     // Negative or beyond 32 bits stays refused.

@@ -363,8 +363,9 @@ TEST_F(CurveEditTest, TurningPoints)
     while (model_.UpEnabled && passes < 5000) {
         const EditPoints last = Working();
         model_.Change(CurveSender::UpButton);
-        if (!model_.UpEnabled)
+        if (!model_.UpEnabled) {
             EXPECT_EQ(Working(), last);
+        }
         ++passes;
     }
     EXPECT_LT(passes, 5000);
@@ -409,8 +410,9 @@ TEST_F(CurveEditTest, RefusedStepsChangeNoPoint)
     while (model_.DownEnabled && steps < 100) {
         const EditPoints last = Working();
         model_.Change(CurveSender::DownButton);
-        if (!model_.DownEnabled)
+        if (!model_.DownEnabled) {
             EXPECT_EQ(Working(), last);
+        }
         ++steps;
     }
     EXPECT_LT(steps, 100);

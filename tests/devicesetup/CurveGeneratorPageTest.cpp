@@ -384,8 +384,9 @@ TEST_F(CurveGeneratorPageTest, CurveNamesTypedIntoTheNameBox)
         Refresh(page_->NewCurve_Name);
         EXPECT_EQ(page_->NewCurve_AddToCalibSet->isEnabled(), c.valid) << c.name.toStdString();
         EXPECT_EQ(CCurveGeneratorPage::IsMarkedInvalid(page_->NewCurve_Name), !c.valid) << c.name.toStdString();
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(GetTag(page_->NewCurve_AddToCalibSet), 5940);
+        }
     }
 }
 
@@ -453,9 +454,10 @@ TEST_F(CurveGeneratorPageTest, ANewCurvesNameAndUnitBeyondWindows1252AreRefusedN
         ASSERT_TRUE(page_->NewCurve_AddToCalibSet->isEnabled());
         UserClick(page_->NewCurve_AddToCalibSet);
         EXPECT_EQ(Dialogs.Asked().size(), 1u);
-        if (!Dialogs.Asked().empty())
+        if (!Dialogs.Asked().empty()) {
             EXPECT_NE(Dialogs.Last().Text.find(QStringToFileName(QString::fromUtf8(c.beyond))), std::string::npos)
                 << Dialogs.Last().Text;
+        }
         EXPECT_EQ(paraSet_->CalibrationSet->Curves.Count(), curves);
         EXPECT_EQ(c.line->text(), c.typed) << "the input keeps what was typed";
         UserKey(c.line, Qt::Key_A, Qt::ControlModifier);
@@ -627,10 +629,11 @@ TEST_F(CurveGeneratorPageTest, ProbeNamesBeyondWindows1252AreAskedAgainNotChange
         EXPECT_EQ(offered.size(), 2);
         EXPECT_EQ(offered.back(), czech) << "asked again with what was typed";
         EXPECT_EQ(Dialogs.Asked().size(), 1u);
-        if (!Dialogs.Asked().empty())
+        if (!Dialogs.Asked().empty()) {
             EXPECT_NE(Dialogs.Last().Text.find(QStringToFileName(QString::fromUtf8("\xC5\x91\xC4\x8C"))),
                       std::string::npos)
                 << Dialogs.Last().Text;
+        }
         EXPECT_EQ(c.kept(), "Sand 2");
     }
 }

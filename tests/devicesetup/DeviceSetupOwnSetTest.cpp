@@ -392,8 +392,9 @@ TEST_F(DeviceSetupOwnDeviceTest, AfterALanguageSwitchTheTreeShowsTheValueInTheSe
         const std::string shown = GetNodeText(para->Node);
         ASSERT_EQ(shown.rfind(para->GetCaption(), 0), 0u) << shown;
         const std::string value = shown.substr(para->GetCaption().size());
-        if (c.typed)
+        if (c.typed) {
             EXPECT_EQ(value, c.typed);
+        }
         UserClick(part_->DEviceSetupButton_Write2Device);
         ASSERT_TRUE(set->ChangedAddresses.empty()) << Memo();
         for (const int language : {CTexts::English, CTexts::German}) {

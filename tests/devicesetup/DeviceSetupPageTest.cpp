@@ -596,8 +596,9 @@ TEST_F(DeviceSetupEditTest, ClicksByNodeKind)
         EXPECT_EQ(part_->CurrentParaSet, &set) << c.what;
         EXPECT_EQ(part_->ShownDeviceSetupNode, c.shown) << c.what;
         EXPECT_EQ(set.CurveInFocus, c.focus) << c.what;
-        if (c.info > 0)
+        if (c.info > 0) {
             EXPECT_EQ(Memo(), Optionen->GetText(c.info)) << c.what;
+        }
     }
     // The clicked parameter's editor, caption and hint.
     CPara* clicked = NodePara(calibration->child(count + 3)->child(0));
@@ -2851,8 +2852,9 @@ TEST_F(DeviceSetupWriteTest, ParametersWithoutAKnownPlaceInTheDeviceAreNotOffere
             if (para && para->Address <= -2000 && para->Address >= -2039) {
                 ++shown;
                 EXPECT_EQ(NodePicture(para->Node), ParaPictureReadOnly) << para->Name;
-                if (para->Editor)
+                if (para->Editor) {
                     EXPECT_FALSE(para->Editor->Combo->isEnabled()) << para->Name;
+                }
             }
             walk(node->child(i));
         }
@@ -3492,9 +3494,10 @@ TEST_F(DeviceSetupEditTest, TheProbeButtonsCaptionsReadWholeInANarrowRow)
                 EXPECT_TRUE(sheet->rect().contains(QRect(panel->mapTo(sheet, control->pos()), control->size())))
                     << name;
                 for (QWidget* other : controls)
-                    if (other != control)
+                    if (other != control) {
                         EXPECT_FALSE(control->geometry().intersects(other->geometry()))
                             << name << " over " << other->objectName().toStdString();
+                    }
             }
         }
     }
@@ -3576,9 +3579,10 @@ TEST_F(DeviceSetupWriteTest, TheControlSheetsButtonsShowClearOfEachOtherInANarro
             }
             for (QAbstractButton* button : buttons)
                 for (QAbstractButton* other : buttons)
-                    if (other != button)
+                    if (other != button) {
                         EXPECT_FALSE(shown(button).intersects(shown(other)))
                             << button->objectName().toStdString() << " over " << other->objectName().toStdString();
+                    }
         }
     }
     sheet->hide();

@@ -117,8 +117,9 @@ TEST_F(DeviceSetupFileValuesTest, AValueNotOfItsParametersKindIsNamedAndTakesIts
         ASSERT_FALSE(dialogs_.Asked().empty());
         EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6260) + "\r\n" + file + "\r\n2: " + c.line);
         const TStringList saved = SaveByClick(*set);
-        if (!c.saved)
+        if (!c.saved) {
             EXPECT_EQ(set->CalibrationSetName, "???_0");
+        }
         EXPECT_EQ(GetKeyValue(c.key, saved), c.saved ? std::string(c.saved) : set->CalibrationSetName);
         EXPECT_EQ(GetKeyValue("Para_TEMP_KR", saved), "100");
     }

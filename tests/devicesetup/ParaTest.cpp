@@ -188,8 +188,9 @@ TEST_F(ParaTest, DependentChildrenAndWhoSeesThem)
         set_->UserLevel = c.user;
         const CPara& parent = Para(c.definition);
         ASSERT_EQ(parent.Node->childCount(), c.picture ? 1 : 0) << c.what;
-        if (c.picture)
+        if (c.picture) {
             EXPECT_EQ(NodePicture(parent.Node->child(0)), c.picture) << c.what;
+        }
     }
 }
 

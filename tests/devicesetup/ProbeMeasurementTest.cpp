@@ -311,11 +311,12 @@ TEST_F(ProbeMeasurementTest, HeadTemperatureAgainstTheHeater)
         EXPECT_EQ(written[0][1], 4);
         EXPECT_EQ(Be16At(written[0], 2), 450);
         EXPECT_EQ(Sent('W').empty(), !c.measured) << c.offset;
-        if (c.asked)
+        if (c.asked) {
             EXPECT_NE(shown_[0].find("(" + FormatFloat("#0.0", (450 + c.offset) * 0.1) + "\xB0" "C <> "
                                      + FormatFloat("#0.0", 45.0) + "+/- 1.0\xB0" "C)"),
                       std::string::npos)
                 << shown_[0];
+        }
         if (c.measured) {
             EXPECT_EQ(view_.cells[std::make_pair(0, 4)], FormatFloat("#0.0", (450 + c.offset) * 0.1));
             ASSERT_EQ(probes_->CurrentLayer->Conditions.size(), 1u);

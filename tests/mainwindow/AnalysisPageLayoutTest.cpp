@@ -145,9 +145,10 @@ TEST_F(AnalysisPageLayout, TheParameterCaptionsAreUncoveredOnTheScreen)
                 EXPECT_GE(place.width(), QFontMetrics(caption->font()).horizontalAdvance(caption->text()))
                     << caption->text().toStdString();
                 for (const QComboBox* box : panel->findChildren<QComboBox*>())
-                    if (box->isVisible())
+                    if (box->isVisible()) {
                         EXPECT_FALSE(box->geometry().intersects(place))
                             << caption->text().toStdString() << " under a box at " << box->y();
+                    }
             }
             EXPECT_GT(captions, 0);
         }

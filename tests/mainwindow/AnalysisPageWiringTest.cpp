@@ -244,7 +244,6 @@ TEST_F(AnalysisWiring, AProjectFieldOf3DPointsShowsItsTable)
 TEST_F(AnalysisWiring, AValueVectorArchiveFillsTheDiagram)
 {
     ASSERT_NO_FATAL_FAILURE(ShowVectorArchive());
-    CQelArchiv& archive = *archive_;
     // The 2D sheet is none of a vector's: the diagram takes its place.
     SetActiveSheet(MainForm->Views->Page2DPlot);
     ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));

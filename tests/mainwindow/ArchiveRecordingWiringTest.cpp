@@ -294,8 +294,9 @@ TEST_F(ArchiveRecordingWiring, ARecordingAcrossTheEndOfSummerTimeKeepsItsTimesIn
         for (auto [id, stamp] : {std::pair {1230, &begun}, std::pair {1229, &stopped}}) {
             const std::string head = Optionen->GetText(id);
             const auto at = text.find(head);
-            if (at != std::string::npos)
+            if (at != std::string::npos) {
                 EXPECT_TRUE(TryStrToDateTime(text.substr(at + head.size()), *stamp)) << text;
+            }
         }
     }
     EXPECT_GE(stopped, begun);

@@ -315,9 +315,10 @@ TEST_F(DeviceSetupSheets, TheResetStaysClearOfTheProbeButtonsOnANarrowSheet)
         for (QWidget* control : controls) {
             const std::string name = control->objectName().toStdString();
             for (QWidget* other : controls)
-                if (other != control)
+                if (other != control) {
                     EXPECT_FALSE(onSheet(control).intersects(onSheet(other)))
                         << name << " over " << other->objectName().toStdString();
+                }
             // Whole in sight, or below a scroll bar that brings it there.
             if (control->visibleRegion().boundingRect() != control->rect()) {
                 QScrollArea* scroll = nullptr;

@@ -60,8 +60,9 @@ TEST_F(HelpPages, EveryHelpEntryOpensAPageOfTheLanguageShown)
             ASSERT_EQ(opened.size(), 1u);
             EXPECT_NE(opened[0].find(std::string("/") + folder + "/help_"), std::string::npos) << opened[0];
             const std::string page = ReadTestFile(opened[0]);
-            if (opened[0].find("help_overview.html") == std::string::npos)
+            if (opened[0].find("help_overview.html") == std::string::npos) {
                 EXPECT_NE(page.find(lang), std::string::npos) << "the page is not in the language shown";
+            }
         }
     }
     SetProgramLauncher({});

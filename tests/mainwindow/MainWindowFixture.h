@@ -116,9 +116,10 @@ protected:
         // The start-up that follows the first paint relabels, fills and lays
         // out the window: the user acts once it is done, however late a
         // loaded machine lets the window system show the window.
-        if (Optionen && Optionen->Ready)
+        if (Optionen && Optionen->Ready) {
             EXPECT_TRUE(WaitUntil([] { return !Optionen || !Optionen->Ready || MainForm->Initialised(); }))
                 << "the main window was painted and ran its start-up";
+        }
     }
     // The user opens the recording page with its mode button, chooses the
     // port COM<com> in the general options' list and connects the page with

@@ -73,7 +73,7 @@ struct Copy {
     std::string homeName = "home";
     // A home elsewhere (on a disk of the test), for this copy and the starts
     // after it.
-    std::string home;
+    std::string home {};
     // The clock the copy's own waits run on (the test moves it).
     ClockSource* clock = nullptr;
 };
@@ -132,7 +132,7 @@ protected:
     }
 
     std::optional<PrivateProgramEnvironment> environment;
-    std::string home;
+    std::string home {};
     std::optional<SingleInstance> instance;
 };
 

@@ -380,8 +380,9 @@ TEST_F(ProjectTreeCommands, SavesThatTheFileRefusesAreExplainedAndMayGoToANewFil
         EXPECT_EQ(FileExists(copy), c.saveAs);
         if (c.saveAs) {
             for (const DialogRecord& asked : Dialogs.Asked())
-                if (asked.Kind == DialogKind::SaveFile)
+                if (asked.Kind == DialogKind::SaveFile) {
                     EXPECT_EQ(asked.File.FileName, ProjectDir + "/p_322.qel") << "the name proposed";
+                }
             CQelDatei saved(copy);
             EXPECT_FALSE(saved.NotFullyRead);
             EXPECT_EQ(saved.Version, 322);

@@ -97,8 +97,9 @@ TEST_F(ScreenFit, TheMainWindowOpensOnTheScreen)
         EXPECT_EQ(form->height(), 800);
     else
         EXPECT_EQ(frame.height(), area.height());
-    if (area.contains(QRect(241, 128, 946, 800).adjusted(-frameWidth, -frameHeight, frameWidth, frameHeight)))
+    if (area.contains(QRect(241, 128, 946, 800).adjusted(-frameWidth, -frameHeight, frameWidth, frameHeight))) {
         EXPECT_EQ(form->geometry().topLeft(), QPoint(241, 128));
+    }
 }
 
 TEST_F(ScreenFit, EveryDialogOpensOnTheScreen)

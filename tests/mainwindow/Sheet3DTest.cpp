@@ -183,8 +183,9 @@ TEST_F(Sheet3D, TheStatusLineCoversNoControlInEitherLanguage)
             EXPECT_TRUE(sheet->rect().contains(text)) << "the text stays on the sheet";
             EXPECT_GE(text.height(), status->heightForWidth(text.width())) << "every line of the text shows";
             for (QWidget* control : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (control != status && control->isVisibleTo(sheet))
+                if (control != status && control->isVisibleTo(sheet)) {
                     EXPECT_FALSE(text.intersects(control->geometry())) << control->objectName().toStdString();
+                }
         }
         form->Views->Button_Close_3DPlot->click();
         EXPECT_EQ(form->Plot3D, nullptr);

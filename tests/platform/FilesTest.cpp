@@ -271,8 +271,9 @@ TEST(Files, SavesOfAFileSharedThroughAnAccessListKeepItsOwnerAndList)
         EXPECT_EQ(after.st_gid, owner);
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(AccessListOf(file), list);
-        if (c.together)
+        if (c.together) {
             EXPECT_EQ(ReadTestFile(other), "hex");
+        }
         EXPECT_EQ(Search(folder + "/*.tmp??????", faHidden), std::vector<std::string>{}) << "nothing left beside it";
     }
 }

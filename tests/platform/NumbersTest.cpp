@@ -435,8 +435,9 @@ TEST(NumberTextAgreement, WrittenTextsReadBackAsTheReaderDidUnderBothSeparators)
                 && ++wrong < 10)
                 ADD_FAILURE() << text;
             // 15 digits come back within the rounding of the 15th digit.
-            if (fastOk && std::isfinite(x) && x != 0 && std::isnormal(x))
+            if (fastOk && std::isfinite(x) && x != 0 && std::isnormal(x)) {
                 EXPECT_NEAR(fast, x, std::fabs(x) * 1e-14) << text;
+            }
         }
         EXPECT_EQ(wrong, 0) << sep;
     }

@@ -391,8 +391,9 @@ protected:
         EXPECT_EQ(sets.front().set, first) << "the first data set measured after the start";
         int late = 0;
         for (size_t i = 0; i < sets.size(); ++i) {
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(sets[i].set, sets[i - 1].set + 1) << "line " << i;
+            }
             const double off = (sets[i].time - MeasuredAt(sets[i].set, stored)) * 86400e3;
             if (std::abs(off) > 100.0 && ++late <= 5)
                 ADD_FAILURE() << "data set " << sets[i].set << " stamped " << off << " ms from when it was measured";
@@ -652,9 +653,10 @@ TEST_F(ArchiveRecording, APausedBlockReadArchivesEveryDataSetOnceInOrder)
         for (size_t f = 0; f < files.size(); ++f) {
             SCOPED_TRACE("file " + std::to_string(f));
             for (size_t line = 0; line < files[f].size(); ++line) {
-                if (f > 0 || line > 0)
+                if (f > 0 || line > 0) {
                     EXPECT_EQ(files[f][line], (line == 0 ? files[f - 1].back() : files[f][line - 1]) + 1)
                         << "line " << line;
+                }
             }
         }
         std::vector<uint8_t> flags;

@@ -22,7 +22,7 @@ using recordingtest::FakeHost;
 // An answer of the scripted device; no answer when ok is false.
 struct DataSetAnswer {
     bool ok = true;
-    std::vector<int32_t> values;
+    std::vector<int32_t> values {};
     int records = 0;
     int pending = 0;
 };

@@ -678,8 +678,9 @@ TEST_F(MonitorOptionFormTest, OnlyAChangedValueOffersSaving)
         load();
         FocusOn(change.input);
         TypeKeys(QString::fromLatin1(change.keys));
-        if (change.input == Form->Table_Abgleich)
+        if (change.input == Form->Table_Abgleich) {
             ASSERT_TRUE(EnterKey());
+        }
         EXPECT_TRUE(Form->Button_Save->isEnabled());
         Prompts.Press(2); // "continue": the edits go
         ASSERT_TRUE(EscapeKey());

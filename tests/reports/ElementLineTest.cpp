@@ -41,8 +41,9 @@ TEST_F(ElementLine, ReadsAndWritesLinesByKind)
         EXPECT_EQ(element->ToText(), c.written);
         // What was written reads back to itself (empty fields of unknown
         // kinds are not kept: a trailing '|' ends the line).
-        if (element->Kind != 5)
+        if (element->Kind != 5) {
             EXPECT_EQ(ElementOf(c.written)->ToText(), c.written);
+        }
     }
 }
 

@@ -147,10 +147,11 @@ TEST_F(PageSettingsPart, NoPageSettingLiesUnderTheElementTables)
                 EXPECT_FALSE(setting->geometry().intersects(table->geometry()))
                     << setting->objectName().toStdString() << " under " << table->objectName().toStdString();
             // Every item reads whole beside the drop-down button.
-            if (auto* combo = qobject_cast<QComboBox*>(setting))
+            if (auto* combo = qobject_cast<QComboBox*>(setting)) {
                 for (int i = 0; i < combo->count(); ++i)
                     EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) + 30, combo->width())
                         << combo->itemText(i).toStdString();
+            }
         }
     }
 }

@@ -133,7 +133,8 @@ TEST_F(PlotExport, MarkedHeaderValuesAreNotShownAsNumbers)
     ASSERT_NE(element.AttributeList, nullptr);
     for (const CTextItem& item : element.AttributeList->Items) {
         EXPECT_EQ(item.Text.find("2147483650"), std::string::npos) << item.Object;
-        if (item.Object == "5007" || item.Object == "5022" || item.Object == "5008")
+        if (item.Object == "5007" || item.Object == "5022" || item.Object == "5008") {
             EXPECT_EQ(item.Text, GetText(5039)) << item.Object;
+        }
     }
 }

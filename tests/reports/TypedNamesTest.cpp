@@ -178,8 +178,9 @@ TEST_F(TypedNames, PromptBoxAnswersRefuseCharactersTheirFilesCannotHoldAndAskAga
         EXPECT_EQ(shownAgain, Turkish) << "asked again with what was typed";
         const std::vector<std::string> told = Refusals();
         EXPECT_EQ(told.size(), 1u);
-        if (!told.empty())
+        if (!told.empty()) {
             EXPECT_TRUE(Names(told[0], "\xC4\x9F") && Names(told[0], "\xC4\xB0")) << told[0];
+        }
         const std::string kept = c.kept();
         EXPECT_EQ(kept.substr(0, kept.find('|')), "Boden g I");
         Part->CurrentReport->Modified = false;

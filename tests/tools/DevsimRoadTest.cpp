@@ -209,8 +209,9 @@ TEST_P(DevsimRoadTest, FieldsReachTheDeviceDataTree)
     for (int i = 0; i < root->childCount(); ++i)
         fields.emplace_back(GetNodeText(root->child(i)), root->child(i)->childCount());
     EXPECT_EQ(fields, road.fields);
-    if (!road.fields.empty())
+    if (!road.fields.empty()) {
         EXPECT_EQ(GetNodeText(root), road.root);
+    }
     // Every layer holds measured values.
     ASSERT_TRUE(TerminalForm->DeviceFile);
     for (const CMessfeld* field : TerminalForm->DeviceFile->Fields) {
@@ -533,8 +534,9 @@ void ListenToBursts(int burst)
         int error = 0;
         ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << "listen " << listen << ": " << error;
         ASSERT_EQ(request.RecordsReceived, 19) << "full blocks only";
-        if (next >= 0)
+        if (next >= 0) {
             ASSERT_EQ(values[0], next) << "listen " << listen << " follows the one before";
+        }
         next = values[static_cast<size_t>(3 * 19 - 1)] + 1;
     }
     port.Disconnect();

@@ -196,8 +196,9 @@ TEST(SensorBusIds, ListsOfIdsAndRanges)
     for (const Case& c : cases) {
         std::vector<uint8_t> ids;
         EXPECT_EQ(devsim::ParseBusIds(c.text, ids), !c.ids.empty()) << c.text;
-        if (!c.ids.empty())
+        if (!c.ids.empty()) {
             EXPECT_EQ(ids, c.ids) << c.text;
+        }
     }
 }
 

@@ -12,8 +12,9 @@ protected:
     void SetUp() override
     {
         TableTest::SetUp();
-        if (!ControlBox)
+        if (!ControlBox) {
             ASSERT_TRUE(CreateControlBox());
+        }
         PreviousPage = nullptr;
     }
     void TearDown() override

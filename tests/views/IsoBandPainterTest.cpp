@@ -80,8 +80,9 @@ TEST(IsoBandPainter, SimpleCellsAreOneFillAndAtMostOnePolygon)
         EXPECT_EQ(large.engine.Fills(), 4);
         EXPECT_EQ(large.engine.Polygons(), 2); // the right quadrants lie in one band
         for (const auto& s : large.engine.Shapes) {
-            if (!s.Polygon)
+            if (!s.Polygon) {
                 EXPECT_EQ(s.Rect.width(), 60);
+            }
         }
     }
 }

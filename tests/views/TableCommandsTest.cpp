@@ -220,8 +220,9 @@ TEST_F(TableCommands, DryAndWetBaseConvertBackAndForth)
     for (const auto& c : cases) {
         double result = 0;
         EXPECT_EQ(ConvertMoistureBase(c.q, c.v, result), c.ok) << c.q << " " << c.v;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_NEAR(result, c.result, 1e-9);
+        }
     }
 }
 

@@ -125,8 +125,9 @@ protected:
     void SetUp() override
     {
         TableInputTest::SetUp();
-        if (!ControlBox)
+        if (!ControlBox) {
             ASSERT_TRUE(CreateControlBox());
+        }
         SetClockSource(&clock);
         reportMenu.addAction("page");
         reportMenu.addAction("pool");
