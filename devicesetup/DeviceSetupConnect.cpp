@@ -15,6 +15,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/InputHold.h"
 #include "platform/Numbers.h"
@@ -113,8 +114,11 @@ void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
         case ConnectFileTextId: OpenParameterFile(); break;
         default: break;
         }
+    } catch (const EUserReason& reason) {
+        // Why the parameter file does not read, in the interface's language.
+        ShowError(reason.what());
     } catch (const std::exception&) {
-        // What failed, in the interface's language; the exception's own
+        // What failed, in the interface's language; any other exception's
         // text is the library's and is not shown.
         ShowError(destination == ConnectFileTextId
                       ? InterfaceText("Die Parameterdatei konnte nicht ge\xF6" "ffnet werden.",
