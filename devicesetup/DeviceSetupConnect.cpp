@@ -15,10 +15,12 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/InputHold.h"
 #include "platform/Numbers.h"
 #include "platform/Registry.h"
+#include "platform/SystemReason.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
@@ -103,19 +105,26 @@ void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
     // frees a set the connection holds or sends into the port between a
     // request and its answer.
     const UserInputHold hold;
-    const bool search = GetTag(Label_lastDeviceSetupDestination) == ConnectSearchTextId;
+    const int destination = GetTag(Label_lastDeviceSetupDestination);
+    const bool search = destination == ConnectSearchTextId;
     try {
-        switch (GetTag(Label_lastDeviceSetupDestination)) {
+        switch (destination) {
         case ConnectSearchTextId: ConnectByDescription(true); break;
         case 0: ConnectByDescription(false); break;
         case ConnectFileTextId: OpenParameterFile(); break;
         default: break;
         }
-    } catch (const std::exception& error) {
-        if (Application)
-            Application->ShowException(error);
-        else
-            ShowMessage(error.what());
+    } catch (const EUserReason& reason) {
+        // Why the parameter file does not read, in the interface's language.
+        ShowError(reason.what());
+    } catch (const std::exception&) {
+        // What failed, in the interface's language; any other exception's
+        // text is the library's and is not shown.
+        ShowError(destination == ConnectFileTextId
+                      ? InterfaceText("Die Parameterdatei konnte nicht ge\xF6" "ffnet werden.",
+                                      "The parameter file could not be opened.")
+                      : InterfaceText("Die Verbindung mit dem Ger\xE4t ist fehlgeschlagen.",
+                                      "The connection to the device failed."));
     }
 
     DeviceSetup_TreeView->show();

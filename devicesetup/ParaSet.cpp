@@ -172,7 +172,7 @@ void CParaSet::FinishConstruction()
         // "Rev." form, is no number): the message names the file and the
         // line in the interface's language. A value of another line never
         // stops the set; it takes its parameter's default.
-        throw EConvertError(GetText(ParaFileNotConvertibleTextId) + FilePath + "\r\n" + Identification);
+        throw EUserReason(GetText(ParaFileNotConvertibleTextId) + FilePath + "\r\n" + Identification);
     }
     BuildParaTree();
     ExpandNewBranch();
@@ -184,10 +184,10 @@ void CParaSet::ConstructFromFile()
     OwnParaFile = StampOf(FilePath);
     if (!ParaLines.LoadFromFile(FilePath)) {
         const int reason = errno;
-        throw Exception(GetText(ParaFileUnreadableTextId) + FilePath + "\r\n" + SystemErrorText(static_cast<unsigned>(reason)));
+        throw EUserReason(GetText(ParaFileUnreadableTextId) + FilePath + "\r\n" + SystemErrorText(static_cast<unsigned>(reason)));
     }
     if (ParaLines.Count() == 0)
-        throw Exception(GetText(ParaFileEmptyTextId) + FilePath);
+        throw EUserReason(GetText(ParaFileEmptyTextId) + FilePath);
     Identification = ParaLines[0];
 
     // The calibration set's name is a plain file name beside the file ("?"

@@ -333,9 +333,9 @@ bool CSweepSimulation::RunTick()
     try {
         if (!Tick())
             return false;
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         // A tick that failed leaves the timer off; the next click stops.
-        AddLine(memo_, GetText(SimulationErrorTextId) + e.what());
+        AddLine(memo_, GetText(SimulationErrorTextId));
         return false;
     }
     ProcessPendingMessages();

@@ -5,7 +5,6 @@
 #include "platform/Application.h"
 #include "platform/Cp1252.h"
 #include "platform/DateTime.h"
-#include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -142,7 +141,7 @@ bool CMemoProtocol::WritePage(int page) const
 void CMemoProtocol::TellNotWritten(const std::string& path, const std::string& reason) const
 {
     if (Application)
-        Application->ShowException(Exception(path + ": " + reason));
+        ShowError(path + ": " + reason);
 }
 
 void CMemoProtocol::AddCounterLine()

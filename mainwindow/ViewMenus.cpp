@@ -14,6 +14,7 @@
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
+#include "platform/SystemReason.h"
 #include "platform/Cp1252.h"
 #include "platform/Tags.h"
 #include "devicesetup/DeviceSetupPart.h"
@@ -266,10 +267,9 @@ void TMainForm::MenuItem_SweepsPerProbeClick()
         return;
     try {
         Optionen->SweepsPerProbe = StrToInt(chosen);
-    } catch (const EConvertError& error) {
-        // A typed text that is no whole number: the general error message,
-        // and the setting stays.
-        Application->ShowException(error);
+    } catch (const EConvertError&) {
+        // A typed text that is no whole number: said, and the setting stays.
+        ShowError(InterfaceText("\"" + chosen + "\" ist keine ganze Zahl.", "\"" + chosen + "\" is not a whole number."));
         return;
     }
     Optionen->Save(false);

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/ScreenFit.h"
+#include "platform/SystemReason.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -117,10 +118,8 @@ int TApplication::Execute(const std::function<void()>& startUp)
     try {
         if (startUp)
             startUp();
-    } catch (const std::exception& error) {
-        HandleException(&error);
     } catch (...) {
-        HandleException(nullptr);
+        HandleException();
     }
     return Run();
 }
@@ -150,12 +149,9 @@ void ProcessPendingMessages()
         QCoreApplication::processEvents();
 }
 
-void ShowError(const std::exception& error)
+void ShowError(const std::string& message)
 {
-    if (Application)
-        Application->ShowException(error);
-    else
-        MessageBox(error.what(), "", MsgButtons::Ok, MsgIcon::Error);
+    MessageBox(message, Application ? Application->Title() : std::string(), MsgButtons::Ok, MsgIcon::Error);
 }
 
 void TApplication::Terminate()
@@ -170,22 +166,15 @@ void TApplication::Terminate()
     }
 }
 
-void TApplication::ShowException(const std::exception& error)
-{
-    MessageBox(error.what(), Title(), MsgButtons::Ok, MsgIcon::Error);
-}
-
-void TApplication::HandleException(const std::exception* error)
+void TApplication::HandleException()
 {
     exitCode_ = 1;
     // An exception raised by the display itself only ends the program.
     if (!handlingException_) {
         handlingException_ = true;
         try {
-            if (error)
-                ShowException(*error);
-            else
-                ShowException(std::runtime_error("Unbekannter Fehler"));
+            ShowError(InterfaceText("Ein unerwarteter Fehler ist aufgetreten; das Programm wird beendet.",
+                                    "An unexpected error occurred; the program ends."));
         } catch (...) {
         }
         handlingException_ = false;
@@ -220,10 +209,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        HandleException(&error);
     } catch (...) {
-        HandleException(nullptr);
+        HandleException();
     }
     return false;
 }

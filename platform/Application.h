@@ -67,12 +67,10 @@ public:
     bool Terminated() const { return terminated_; }
     int ExitCode() const { return exitCode_; }
 
-    // The standard exception display: the exception's message in an error box
-    // with the program's title (through platform/Dialogs.h).
-    void ShowException(const std::exception& error);
-    // An exception that nothing else caught: shown, then the program ends
-    // with exit code 1. error may be null for an exception of unknown type.
-    void HandleException(const std::exception* error);
+    // An exception that nothing else caught: a general error message in the
+    // interface's language (never the exception's own text, which is the
+    // library's), then the program ends with exit code 1.
+    void HandleException();
 
     // Destroys the forms created here (last created first) and forgets the
     // main form and the end of the loop, so that a test can run another.
@@ -103,7 +101,7 @@ extern TApplication* Application;
 // long work and polled waits call this to keep the windows alive.
 void ProcessPendingMessages();
 
-// Shows an error as the program shows one: through the application object's
-// exception display where there is one, else in an error box without the
-// program's title.
-void ShowError(const std::exception& error);
+// Shows the program's own message of a failure (in the interface's
+// language) as the program shows an error: in an error box with the
+// program's title, or without a title where no application object exists.
+void ShowError(const std::string& message);

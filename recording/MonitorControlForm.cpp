@@ -406,9 +406,9 @@ void TMonitorControlForm::Button_save_onlyClick()
     // word) refuse the save before anything is written: the field, the
     // settings and the project stay as they were, the table keeps the
     // cells for a correction.
-    // The message is the conversion error's, shown as the program shows one.
+    // The table's message says which cell holds what it cannot take.
     if (Table && Field && !Table->RulersStorable()) {
-        ShowError(EConvertError(Table->StoreError));
+        ShowError(Table->StoreError);
         return;
     }
     if (!ReadBackFieldProperties())

@@ -12,6 +12,7 @@
 #include "platform/Fonts.h"
 #include "platform/KeyCanvas.h"
 #include "platform/StringList.h"
+#include "platform/SystemReason.h"
 #include "platform/WidgetText.h"
 #include "reports/PageSettings.h"
 #include "reports/Report.h"
@@ -33,9 +34,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <memory>
-#include <typeinfo>
 
 namespace {
 
@@ -45,14 +44,6 @@ constexpr int kControlPanelHeight = 57;
 constexpr int kScrollBarWidth = 16;
 // The face of the printer's canvas, which the sheet's text takes.
 constexpr const char* kPrinterFontFace = "Arial";
-
-std::string DemangledName(const std::type_info& type)
-{
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                std::free);
-    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
-}
 
 } // namespace
 
@@ -136,11 +127,6 @@ protected:
             Resized();
     }
 };
-
-std::string PrinterErrorText(const std::exception& error)
-{
-    return "Ausgew\xE4hlter Drucker erzeugt Fehler:" + DemangledName(typeid(error)) + "->" + error.what();
-}
 
 bool PrinterPageFrom(const QPrinter& printer, bool landscape, PrinterPage& page)
 {
@@ -309,8 +295,9 @@ bool CPrintView::SheetFromPrinter(int format, int panelWidth, int panelHeight, S
         digitHeight = SheetDigitHeight(sheet.Height, printer, fontHeight);
         hasPrinter = true;
         return true;
-    } catch (const std::exception& error) {
-        ShowMessage(PrinterErrorText(error));
+    } catch (const std::exception&) {
+        ShowMessage(InterfaceText("Der ausgew\xE4hlte Drucker kann nicht benutzt werden.",
+                                  "The selected printer cannot be used."));
         if (QComboBox* choice = host_.PrinterChoice(); choice && choice->count() > 0) {
             // Only the choice moves; the printer in use stays.
             const QSignalBlocker quiet(choice);

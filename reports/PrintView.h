@@ -28,9 +28,6 @@ class QWidget;
 class PrintSheetWidget;
 class PrintPanelWidget;
 
-// A printer error's message: "Ausgewählter Drucker erzeugt Fehler:", the
-// error's class name, "->" and its text.
-std::string PrinterErrorText(const std::exception& error);
 // The printable page of a printer as it is set up (paper size and the
 // margins it reports), turned as asked. False when the page is empty.
 bool PrinterPageFrom(const QPrinter& printer, bool landscape, PrinterPage& page);

@@ -12,6 +12,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
+#include "platform/SystemReason.h"
 #include "platform/WidgetText.h"
 
 #include <QApplication>
@@ -382,8 +383,10 @@ void TFormatMessfeldForm::ButtonEdgeCalcClick()
             InsertEmptyEdgeLine();
             return;
         }
-    } catch (const std::exception& error) {
-        MessageBox(error.what(), ::GetText(1007), MsgButtons::Ok, MsgIcon::Error);
+    } catch (const std::exception&) {
+        MessageBox(InterfaceText("Der Speicher reicht f\xFCr diese \xC4nderung nicht aus; das Messfeld bleibt, wie es war.",
+                                 "There is not enough memory for this change; the field stays as it was."),
+                   ::GetText(1007), MsgButtons::Ok, MsgIcon::Error);
         return;
     }
     const TGridRect up = StringGridUp->Selection();

@@ -48,7 +48,7 @@ TDateTime TimeValue(const QTime& time)
 // that reaches it: the message with the program's title.
 void ShowRulerError(const std::string& message)
 {
-    ShowError(EConvertError(message));
+    ShowError(message);
 }
 
 // What a save writes into the field, as it stood before the save: the

@@ -867,18 +867,13 @@ bool CMessfeldTable::ReadRulers(bool write)
         StoreError = GetErrorText("\"" + text + "\": ", 10048);
         return false;
     };
-    // A header text that is no number (date, time): the message of the
-    // conversion error that reading it raises.
-    auto failConversion = [&failRange, this](const std::string& text, bool dateTime) {
-        failRange(text);
-        try {
-            if (dateTime)
-                StrToDateTime(text);
-            else
-                StrToFloat(text);
-        } catch (const std::exception& error) {
-            StoreError = error.what();
-        }
+    // A header text that is no number (date, time): which text it is and
+    // what it should have been.
+    auto failConversion = [this](const std::string& text, bool dateTime) {
+        const std::string quoted = "\"" + text + "\"";
+        StoreError = dateTime ? InterfaceText(quoted + " ist kein g\xFCltiges Datum und keine g\xFCltige Uhrzeit.",
+                                              quoted + " is not a valid date or time.")
+                              : InterfaceText(quoted + " ist keine g\xFCltige Zahl.", quoted + " is not a valid number.");
         return false;
     };
     // One ruler from a header line; first and last are the end positions

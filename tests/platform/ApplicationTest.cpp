@@ -107,7 +107,8 @@ TEST_F(ApplicationLoop, ExceptionInHandlerIsShownAndEndsWithNonZeroCode)
     ASSERT_EQ(dialogs.Asked().size(), 1u);
     const DialogRecord& shown = dialogs.Last();
     EXPECT_EQ(shown.Kind, DialogKind::MessageBox);
-    EXPECT_EQ(shown.Text, "'1,2x' ist kein g\xFCltiger Gleitkommawert");
+    // A general message: the exception's own text is never shown.
+    EXPECT_EQ(shown.Text, "An unexpected error occurred; the program ends.");
     EXPECT_EQ(shown.Caption, "KelmoTools");
     EXPECT_EQ(shown.Icon, MsgIcon::Error);
     EXPECT_NE(Application->ExitCode(), 0);
@@ -134,7 +135,7 @@ TEST_F(ApplicationLoop, ExceptionInsideProcessMessagesReachesTheDisplay)
     });
     EXPECT_EQ(Application->Run(), 1);
     ASSERT_EQ(dialogs.Asked().size(), 1u);
-    EXPECT_EQ(dialogs.Last().Text, "Zeit\xFC" "berschreitung");
+    EXPECT_EQ(dialogs.Last().Text, "An unexpected error occurred; the program ends.");
 }
 
 TEST_F(ApplicationLoop, ExceptionOutOfStartUpIsShownAndNoLoopRuns)
@@ -147,7 +148,7 @@ TEST_F(ApplicationLoop, ExceptionOutOfStartUpIsShownAndNoLoopRuns)
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(main->isVisible());
     ASSERT_EQ(dialogs.Asked().size(), 1u);
-    EXPECT_EQ(dialogs.Last().Text, "Start fehlgeschlagen");
+    EXPECT_EQ(dialogs.Last().Text, "An unexpected error occurred; the program ends.");
 }
 
 TEST_F(ApplicationLoop, StartUpWithoutErrorRunsTheLoop)

@@ -8,6 +8,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/UserInput.h"
 
+#include "app/Texts.h"
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
@@ -393,6 +394,41 @@ TEST_F(SaveDialog, AHeaderCellTheTableCannotTakeRefusesTheSaveAndWritesNothing)
     CQelDatei project(folder / "P.qel", CQelDatei::UnreadReport::Keep);
     ASSERT_EQ(project.Fields.size(), 1u);
     EXPECT_EQ(project.Fields[0]->Values[0][0], day + 1);
+}
+
+// The refusal of a header cell that is no date says so in the interface's
+// language, never in the conversion library's English.
+TEST_F(SaveDialog, AHeaderCellThatIsNoDateIsRefusedInTheInterfacesLanguage)
+{
+    const struct {
+        int language;
+        const char* told;
+    } cases[] = {
+        {CTexts::German, "\"morgen\" ist kein g\xFCltiges Datum und keine g\xFCltige Uhrzeit."},
+        {CTexts::English, "\"morgen\" is not a valid date or time."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(Optionen->SetLanguage(c.language));
+        CMessfeld* field = NewField("Feld");
+        for (std::vector<double>& record : field->Values)
+            record = {EncodeDate(2026, 12, 14), EncodeTime(9, 0, 0, 0), 5};
+        QWidget page;
+        auto* grid = new TStringGrid(&page);
+        CMessfeldTable table(&page, &page, grid, field);
+        table.SetViewOptions(5, clBtnFace, nullptr, 0);
+        grid->SetCell(0, grid->FixedRows(), "morgen");
+        form->FillSaveDialog(true, field, &table, 4711, nullptr);
+        SetText(form->Edit_name, "Feld");
+        Type("P", folder.Path());
+        form->show();
+        const std::size_t asked = Dialogs.Asked().size();
+        UserClick(form->Button_save_only);
+        ASSERT_EQ(Dialogs.Asked().size(), asked + 1);
+        EXPECT_EQ(Dialogs.Asked().back().Text, c.told);
+        EXPECT_EQ(form->LastResult, 0);
+        form->hide();
+    }
 }
 
 TEST_F(SaveDialog, LineInputsKeepToTheirRangesRowsAndOrder)

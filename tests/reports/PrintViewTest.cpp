@@ -106,6 +106,29 @@ TEST_F(PrintView, PrinterPageSetsTheProportionsAndTheFont)
     EXPECT_GE(digit, 8);
 }
 
+// The refusal is told in the interface's language, never with the
+// exception's own text.
+TEST_F(PrintView, PrinterErrorIsToldInTheInterfacesLanguage)
+{
+    const struct {
+        int language;
+        const char* told;
+    } cases[] = {
+        {CTexts::German, "Der ausgew\xE4hlte Drucker kann nicht benutzt werden."},
+        {CTexts::English, "The selected printer cannot be used."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        texts_.Language = c.language;
+        ScopedDialogScript dialogs;
+        hooks.Printer = [](PrinterPage&) -> bool { throw std::runtime_error("offline"); };
+        auto view = Make();
+        view->LayoutPrintView();
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_EQ(dialogs.Last().Text, c.told);
+    }
+}
+
 TEST_F(PrintView, PrinterErrorIsToldAndMovesThePrinterChoice)
 {
     ScopedDialogScript dialogs;
@@ -120,7 +143,6 @@ TEST_F(PrintView, PrinterErrorIsToldAndMovesThePrinterChoice)
     auto view = Make();
     view->LayoutPrintView();
     ASSERT_FALSE(dialogs.Asked().empty());
-    EXPECT_EQ(dialogs.Last().Text, "Ausgew\xE4hlter Drucker erzeugt Fehler:std::runtime_error->offline");
     EXPECT_EQ(printers.currentIndex(), 0);
     EXPECT_GE(setups, 1);
     view->LayoutPrintView();

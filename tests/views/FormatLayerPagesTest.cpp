@@ -14,6 +14,7 @@
 #include "platform/ChartSeries.h"
 #include "platform/Clock.h"
 #include "platform/DialogScript.h"
+#include "platform/SystemReason.h"
 #include "platform/WidgetText.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/UserInput.h"
@@ -350,7 +351,9 @@ TEST_F(LayerPagesDialog, AnInsertionTooLargeForMemoryIsSaidAndChangesNothing)
     d.CB_AddRowColumnAt->setCurrentIndex(0);
     d.ButtonEdgeCalcClick();
     ASSERT_FALSE(dialogs.Asked().empty());
-    EXPECT_NE(dialogs.Asked().back().Text.find("too large"), std::string::npos) << dialogs.Asked().back().Text;
+    EXPECT_EQ(dialogs.Asked().back().Text,
+              InterfaceText("Der Speicher reicht f\xFCr diese \xC4nderung nicht aus; das Messfeld bleibt, wie es war.",
+                            "There is not enough memory for this change; the field stays as it was."));
     EXPECT_EQ(f.Columns, 2);
     EXPECT_EQ(f.Layers[0]->Values.size(), 300u);
     EXPECT_FALSE(d.EdgeChanged);

@@ -3,6 +3,8 @@
 // texts, and the round trip of every type under both decimal separators.
 #include "tests/views/TableTestSupport.h"
 
+#include "platform/SystemReason.h"
+
 #include <cmath>
 #include <limits>
 
@@ -68,8 +70,8 @@ TEST_F(TableTest, AHeaderCellThatIsNoNumberChangesNothing)
     grid->SetCell(0, 3, "7");
     EXPECT_FALSE(table.StoreRulersToField());
     EXPECT_NE(table.StoreError.find("abc"), std::string::npos);
-    // The message of the conversion error, as the program shows it.
-    EXPECT_EQ(table.StoreError, "'abc' is not a valid floating point value");
+    // The table's own message, never the conversion library's.
+    EXPECT_EQ(table.StoreError, InterfaceText("\"abc\" ist keine g\xFCltige Zahl.", "\"abc\" is not a valid number."));
     EXPECT_EQ(f.XRuler, (std::vector<int>{0, 100, 200}));
     EXPECT_EQ(f.YRuler, (std::vector<int>{0, 50}));
     EXPECT_EQ(f.Width, 200);
