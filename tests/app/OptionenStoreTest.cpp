@@ -480,9 +480,11 @@ TEST_F(SettingsTest, AStoreTurnedToGarbageIsSetAsideNamedOnceAndNotWrittenBack)
         EXPECT_EQ(ReadTestFile(file + ".damaged"), garbage);
         // Every key the program keeps lies on the path to its own key or below.
         std::istringstream written(ReadTestFile(file));
-        for (std::string line; std::getline(written, line);)
-            if (!line.empty() && line[0] == '[')
+        for (std::string line; std::getline(written, line);) {
+            if (!line.empty() && line[0] == '[') {
                 EXPECT_EQ(line.rfind("[Software", 0), 0u) << line;
+            }
+        }
         EXPECT_EQ(RegistryIniStore(HKEY_CURRENT_USER, COptionen::RegistryKeyPath)
                       .ReadString("defaults", "default_user_name", ""),
                   "Anna");
