@@ -104,7 +104,8 @@ TEST_F(StartUpTest, AnExceptionOutOfStartUpIsShownAndEndsWithAFailureCode)
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(laterFormCreated);
     ASSERT_FALSE(dialogs.Asked().empty());
-    EXPECT_EQ(dialogs.Last().Text, "Formular kaputt");
+    // The exception's own text is the library's: the user is told what happened.
+    EXPECT_EQ(dialogs.Last().Text, "An unexpected error occurred; the program ends.");
 }
 
 TEST_F(StartUpTest, SplashHidesAtTheFirstTickAfterItsMinimumTime)
