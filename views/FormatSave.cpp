@@ -44,13 +44,6 @@ TDateTime TimeValue(const QTime& time)
     return value;
 }
 
-// The conversion error of a header cell, as the program shows an error
-// that reaches it: the message with the program's title.
-void ShowRulerError(const std::string& message)
-{
-    ShowError(message);
-}
-
 // What a save writes into the field, as it stood before the save: the
 // header, every layer with its values, quantity and colour profile, the
 // working matrix, the counts, rulers and dimensions. A save whose file could
@@ -185,7 +178,7 @@ void TFormatMessfeldForm::Button_SaveClick()
     // before anything is written: the field and the file stay as they were,
     // the table keeps the edits for a correction.
     if (TablePreview && TablePreview->RulersChanged && !TablePreview->RulersStorable()) {
-        ShowRulerError(TablePreview->StoreError);
+        ShowError(TablePreview->StoreError);
         FormatPages->setEnabled(true);
         Button_Cancel->setEnabled(true);
         UpdateSaveButton(0);
@@ -252,7 +245,7 @@ void TFormatMessfeldForm::Button_SaveClick()
         f.SelectLayer(f.CurrentLayerIndex);
     // Checked above, so it takes the header cells.
     if (TablePreview && TablePreview->RulersChanged && !TablePreview->StoreRulersToField())
-        ShowRulerError(TablePreview->StoreError);
+        ShowError(TablePreview->StoreError);
     if (PlotPreview && PlotPreview->Changed)
         PlotPreview->StoreRulersToField();
 
