@@ -194,6 +194,183 @@ constexpr int kLaneCount = 8;
         }                                                                                                           \
     }
 
+// The 5 x 5 windows a block at a time by sorted rows shared between windows.
+// Each row of five cells (one from each mask column) is sorted once; the two
+// windows starting at rows 2p and 2p + 1 share rows 2p + 1 .. 2p + 4, which
+// are two merged pairs of rows, and every merged pair (rows 2m + 1, 2m + 2)
+// serves the windows of two such pairs. Of the twenty shared values only the
+// places 7 .. 12 in order can be a window's middle (the fifth row adds five
+// values), so only they are selected; the middle of each window then follows
+// from its own fifth row B as the smallest of max(S[7], B[4]), max(S[8], B[3]),
+// max(S[9], B[2]), max(S[10], B[1]), max(S[11], B[0]) and S[12]. That is a
+// twelfth of the pairs of the window's own network, and few enough values
+// to stay in the registers of any x86-64.
+//
+// Every step takes the smaller or the larger of two values, so each window
+// gets a value that compares equal to the one its own network gives; values
+// that compare equal have the same bits except for 0 and -0, and NaN
+// compares with nothing. A block with a NaN (found by its sum, which also
+// turns +inf beside -inf into NaN), or with a middle of 0 beside a -0 among
+// its values, is left to the window's own network (returns false).
+
+// Compare-exchange pairs (smaller to the first place, larger to the second).
+using PlacePair = std::pair<int, int>;
+// Sorts five places.
+constexpr PlacePair kSortFive[] = {{0, 1}, {3, 4}, {2, 4}, {2, 3}, {0, 3}, {0, 2}, {1, 4}, {1, 3}, {1, 2}};
+// Batcher's odd-even merge of sorted places 0 .. 4 with sorted places 5 .. 9,
+// the padding of both to eight left out; place k of the merged order ends at
+// kMergedFives[k].
+constexpr PlacePair kMergeFives[] = {{0, 5}, {4, 9}, {4, 5}, {2, 7}, {2, 4}, {7, 5}, {1, 6},
+                                     {3, 8}, {3, 6}, {1, 2}, {3, 4}, {6, 7}, {8, 5}};
+constexpr int kMergedFives[] = {0, 1, 2, 3, 4, 6, 7, 8, 5, 9};
+// The same merge of sorted places 0 .. 9 with sorted places 10 .. 19, only
+// the pairs that lead to the merged places 7 .. 12, which end at
+// kMiddleOfTens[k - 7].
+constexpr PlacePair kMergeTens[] = {{0, 10}, {8, 18}, {8, 10}, {4, 14}, {4, 8},  {14, 10}, {2, 12},
+                                    {6, 16}, {6, 12}, {6, 8},  {12, 14}, {1, 11}, {9, 19}, {9, 11},
+                                    {5, 15}, {5, 9},  {15, 11}, {3, 13}, {7, 17}, {7, 13}, {7, 9},
+                                    {13, 15}, {7, 8}, {9, 12}, {13, 14}};
+constexpr int kMiddleOfTens[] = {7, 8, 9, 12, 13, 14};
+
+template <typename V, size_t N>
+[[gnu::always_inline]] inline void Exchange(V* places, const PlacePair (&pairs)[N])
+{
+#pragma GCC unroll 64
+    for (size_t q = 0; q < N; ++q) {
+        const V a = places[pairs[q].first];
+        const V b = places[pairs[q].second];
+        places[pairs[q].first] = b < a ? b : a;
+        places[pairs[q].second] = b > a ? b : a;
+    }
+}
+
+template <typename V>
+constexpr int kLanesOf = static_cast<int>(sizeof(V) / sizeof(double));
+
+// The helpers take and give their vectors by reference: a vector wider
+// than the plain x86-64's registers passed by value would change the
+// calling convention outside the copy of its width.
+
+// The even and the odd lanes of a followed by those of b.
+template <typename V, size_t... I>
+[[gnu::always_inline]] inline void SplitLanes(const V& a, const V& b, V& even, V& odd, std::index_sequence<I...>)
+{
+    even = __builtin_shufflevector(a, b, (2 * I)...);
+    odd = __builtin_shufflevector(a, b, (2 * I + 1)...);
+}
+
+// The lanes of a and b taken in turn: the first halves into first, the
+// second halves into second.
+template <typename V, size_t... I>
+[[gnu::always_inline]] inline void JoinLanes(const V& a, const V& b, V& first, V& second, std::index_sequence<I...>)
+{
+    first = __builtin_shufflevector(a, b, ((I % 2 ? kLanesOf<V> : 0) + I / 2)...);
+    second = __builtin_shufflevector(a, b, ((I % 2 ? kLanesOf<V> : 0) + kLanesOf<V> / 2 + I / 2)...);
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void LoadLanes(V& v, const double* from)
+{
+    std::memcpy(&v, from, sizeof(V));
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void StoreLanes(double* to, const V& v)
+{
+    std::memcpy(to, &v, sizeof(V));
+}
+
+// The middle of a window from the shared places 7 .. 12 and its own sorted
+// fifth row, row[c][m] its c-th smallest.
+template <typename V>
+[[gnu::always_inline]] inline void WindowMiddle(const V (&shared)[6], const double (&row)[5][kMedianBlock / 2 + 2],
+                                                int m, V& middle)
+{
+    middle = shared[5];
+    for (int k = 0; k < 5; ++k) {
+        V b;
+        LoadLanes(b, row[4 - k] + m);
+        const V larger = b > shared[k] ? b : shared[k];
+        middle = larger < middle ? larger : middle;
+    }
+}
+
+template <typename V>
+[[gnu::always_inline]] inline bool MedianBlock5x5(const double* const* columns, double* medians)
+{
+    constexpr int lanes = kLanesOf<V>;
+    constexpr auto half = std::make_index_sequence<static_cast<size_t>(lanes)>();
+    constexpr int pairs = kMedianBlock / 2;
+    // Rows 2m and 2m + 1 for m up to pairs + 1, each sorted; even[c][m] is
+    // the c-th smallest of row 2m.
+    constexpr int rowPairs = pairs + 2;
+    static_assert(pairs % lanes == 0 && rowPairs >= lanes, "the block's pairs fill whole vectors");
+    double even[5][rowPairs], odd[5][rowPairs];
+    V sum{};
+    // Vectors of lanes over the places; the last one ends at the last
+    // place, overlapping the one before where the lanes do not fit.
+    for (int first = 0; first < rowPairs; first += lanes) {
+        const int m = std::min(first, rowPairs - lanes);
+        V e[5], o[5];
+        for (int i = 0; i < 5; ++i) {
+            V upper, lower;
+            LoadLanes(upper, columns[i] + 2 * m);
+            LoadLanes(lower, columns[i] + 2 * m + lanes);
+            SplitLanes(upper, lower, e[i], o[i], half);
+        }
+        sum += ((e[0] + e[1]) + (e[2] + e[3])) + ((e[4] + o[0]) + (o[1] + o[2])) + (o[3] + o[4]);
+        Exchange(e, kSortFive);
+        Exchange(o, kSortFive);
+        for (int c = 0; c < 5; ++c) {
+            StoreLanes(even[c] + m, e[c]);
+            StoreLanes(odd[c] + m, o[c]);
+        }
+    }
+    for (int k = 0; k < lanes; ++k)
+        if (std::isnan(sum[k]))
+            return false;
+    // merged[k][m]: the k-th smallest of rows 2m + 1 and 2m + 2.
+    double merged[10][pairs + 1];
+    for (int first = 0; first < pairs + 1; first += lanes) {
+        const int m = std::min(first, pairs + 1 - lanes);
+        V v[10];
+        for (int c = 0; c < 5; ++c) {
+            LoadLanes(v[c], odd[c] + m);
+            LoadLanes(v[5 + c], even[c] + m + 1);
+        }
+        Exchange(v, kMergeFives);
+        for (int k = 0; k < 10; ++k)
+            StoreLanes(merged[k] + m, v[kMergedFives[k]]);
+    }
+    for (int p = 0; p < pairs; p += lanes) {
+        V v[20];
+        for (int k = 0; k < 10; ++k) {
+            LoadLanes(v[k], merged[k] + p);
+            LoadLanes(v[10 + k], merged[k] + p + 1);
+        }
+        Exchange(v, kMergeTens);
+        V s[6];
+        for (int k = 0; k < 6; ++k)
+            s[k] = v[kMiddleOfTens[k]];
+        V upper, lower, first, second;
+        WindowMiddle(s, even, p, upper);
+        WindowMiddle(s, odd, p + 2, lower);
+        JoinLanes(upper, lower, first, second, half);
+        StoreLanes(medians + 2 * p, first);
+        StoreLanes(medians + 2 * p + lanes, second);
+    }
+    // A middle of 0 may be -0 in the window's own network.
+    bool zero = false;
+    for (int k = 0; k < kMedianBlock; ++k)
+        zero = zero || medians[k] == 0;
+    if (zero)
+        for (int i = 0; i < 5; ++i)
+            for (int r = 0; r < kMedianBlock + 4; ++r)
+                if (columns[i][r] == 0 && std::signbit(columns[i][r]))
+                    return false;
+    return true;
+}
+
 // Each vector width gets its own copy, chosen once by what the processor
 // offers: AVX-512 (8 lanes, 32 registers), AVX2 (4 lanes, 16 registers) and
 // any x86-64 (SSE2, 2 lanes). Elsewhere one plain copy of single cells.
@@ -202,16 +379,27 @@ constexpr int kLaneCount = 8;
 #endif
 
 using MedianLanesCall = void (*)(const double* const*, double*);
+using MedianBlockCall = bool (*)(const double* const*, double*);
 struct MedianCopy {
     const char* name;
-    MedianLanesCall lanes3x3, lanes5x5;
+    MedianLanesCall lanes3x3;
+    MedianBlockCall block5x5;
 };
+
+using Lanes2 = double __attribute__((vector_size(2 * sizeof(double))));
+bool PlainBlock5x5(const double* const* columns, double* medians)
+{
+    return MedianBlock5x5<Lanes2>(columns, medians);
+}
 
 #ifdef KELMO_MEDIAN_COPIES
 KELMO_MEDIAN_LANES(PlainLanes3x3, , __m128d, 2, _mm_min_pd, _mm_max_pd, 3, 3)
-KELMO_MEDIAN_LANES(PlainLanes5x5, , __m128d, 2, _mm_min_pd, _mm_max_pd, 5, 5)
 KELMO_MEDIAN_LANES(Avx2Lanes3x3, [[gnu::target("avx2")]], __m256d, 4, _mm256_min_pd, _mm256_max_pd, 3, 3)
-KELMO_MEDIAN_LANES(Avx2Lanes5x5, [[gnu::target("avx2")]], __m256d, 4, _mm256_min_pd, _mm256_max_pd, 5, 5)
+using Lanes4 = double __attribute__((vector_size(4 * sizeof(double))));
+[[gnu::target("avx2")]] bool Avx2Block5x5(const double* const* columns, double* medians)
+{
+    return MedianBlock5x5<Lanes4>(columns, medians);
+}
 // AVX-512 through the compiler's own vectors (its intrinsics' header warns
 // of undefined registers in GCC 12); inside the function they are one
 // instruction each as well.
@@ -219,14 +407,16 @@ using Lanes8 = double __attribute__((vector_size(8 * sizeof(double))));
 #define KELMO_LANES_MIN(b, a) ((b) < (a) ? (b) : (a))
 #define KELMO_LANES_MAX(b, a) ((b) > (a) ? (b) : (a))
 KELMO_MEDIAN_LANES(Avx512Lanes3x3, [[gnu::target("avx512f")]], Lanes8, 8, KELMO_LANES_MIN, KELMO_LANES_MAX, 3, 3)
-KELMO_MEDIAN_LANES(Avx512Lanes5x5, [[gnu::target("avx512f")]], Lanes8, 8, KELMO_LANES_MIN, KELMO_LANES_MAX, 5, 5)
+[[gnu::target("avx512f")]] bool Avx512Block5x5(const double* const* columns, double* medians)
+{
+    return MedianBlock5x5<Lanes8>(columns, medians);
+}
 #undef KELMO_LANES_MIN
 #undef KELMO_LANES_MAX
 #else
 inline double PlainMin(double b, double a) { return b < a ? b : a; }
 inline double PlainMax(double b, double a) { return b > a ? b : a; }
 KELMO_MEDIAN_LANES(PlainLanes3x3, , double, 1, PlainMin, PlainMax, 3, 3)
-KELMO_MEDIAN_LANES(PlainLanes5x5, , double, 1, PlainMin, PlainMax, 5, 5)
 #endif
 #undef KELMO_MEDIAN_LANES
 
@@ -238,12 +428,12 @@ const std::vector<MedianCopy>& AllMedianCopies()
 #ifdef KELMO_MEDIAN_COPIES
         __builtin_cpu_init();
         if (__builtin_cpu_supports("avx512f"))
-            all.push_back({"avx512f", Avx512Lanes3x3, Avx512Lanes5x5});
+            all.push_back({"avx512f", Avx512Lanes3x3, Avx512Block5x5});
         if (__builtin_cpu_supports("avx2"))
-            all.push_back({"avx2", Avx2Lanes3x3, Avx2Lanes5x5});
-        all.push_back({"x86-64", PlainLanes3x3, PlainLanes5x5});
+            all.push_back({"avx2", Avx2Lanes3x3, Avx2Block5x5});
+        all.push_back({"x86-64", PlainLanes3x3, PlainBlock5x5});
 #else
-        all.push_back({"plain", PlainLanes3x3, PlainLanes5x5});
+        all.push_back({"plain", PlainLanes3x3, PlainBlock5x5});
 #endif
         return all;
     }();
@@ -668,11 +858,11 @@ void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
         }
     }
 
-    // The windows of 3 x 3 and 5 x 5 masks eight at a time in registers.
+    // The windows of 3 x 3 masks eight at a time in registers, those of
+    // 5 x 5 masks a block at a time by shared sorted rows.
     const MedianCopy& copy = CurrentMedianCopy();
-    const MedianLanesCall lanes = width == 5 && height == 5   ? copy.lanes5x5
-                                  : width == 3 && height == 3 ? copy.lanes3x3
-                                                              : nullptr;
+    const MedianLanesCall lanes = width == 3 && height == 3 ? copy.lanes3x3 : nullptr;
+    const MedianBlockCall block5x5 = width == 5 && height == 5 ? copy.block5x5 : nullptr;
     const auto& pairs = MedianSelectionPairs(cells);
     block_.resize(static_cast<size_t>(cells + 1) * kMedianBlock);
     double* places = block_.data();
@@ -683,15 +873,23 @@ void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
         const int n = std::min(kMedianBlock, count - first);
         const double* middle = places + static_cast<ptrdiff_t>(cells / 2) * kMedianBlock;
         const double* lowerMiddle = middle - kMedianBlock;
-        if (lanes && n == kMedianBlock && kind_ != 6) {
-            const double* tops[2 * MaxRings + 1];
-            double* medians = places + static_cast<ptrdiff_t>(cells / 2) * kMedianBlock;
+        const bool byBlock = n == kMedianBlock && kind_ != 6;
+        double* medians = places + static_cast<ptrdiff_t>(cells / 2) * kMedianBlock;
+        const double* tops[2 * MaxRings + 1];
+        for (int i = 0; i < width; ++i)
+            tops[i] = columns[i] + first;
+        bool sorted = false;
+        if (byBlock && block5x5) {
+            sorted = block5x5(tops, medians);
+        } else if (byBlock && lanes) {
             for (int lane = 0; lane < kMedianBlock; lane += kLaneCount) {
                 for (int i = 0; i < width; ++i)
                     tops[i] = columns[i] + first + lane;
                 lanes(tops, medians + lane);
             }
-        } else {
+            sorted = true;
+        }
+        if (!sorted) {
             // The window's cells row by row, as ApplyAt gathers them; cells
             // past the column's end hold 0 and are never used.
             for (int j = 0; j < height; ++j)
@@ -721,12 +919,18 @@ void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
         }
         switch (kind_) {
         case 4:
-            for (int k = 0; k < n; ++k)
-                o[k] = a == 0 ? own[k] : middle[k] / a;
+            if (a == 0)
+                std::copy(own, own + n, o);
+            else
+                for (int k = 0; k < n; ++k)
+                    o[k] = middle[k] / a;
             break;
         case 5:
-            for (int k = 0; k < n; ++k)
-                o[k] = a == 0 ? 0.0 : own[k] - middle[k] / a;
+            if (a == 0)
+                std::fill(o, o + n, 0.0);
+            else
+                for (int k = 0; k < n; ++k)
+                    o[k] = own[k] - middle[k] / a;
             break;
         default:
             for (int k = 0; k < n; ++k)
