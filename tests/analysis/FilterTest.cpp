@@ -1,4 +1,5 @@
 #include "analysis/Filter.h"
+#include "analysis/FilterRun.h"
 #include "data/Messfeld.h"
 #include "platform/Numbers.h"
 #include "tests/analysis/AnalysisTestSupport.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -441,6 +443,67 @@ TEST(FilterApply, ColumnsGiveTheCellByCellValuesBitForBit)
                 }
             }
         }
+    }
+    ChooseMedianCopy(copies.front());
+}
+
+// A field's 5 x 5 median through the filter run (which sorts the rows of
+// a block of windows once and shares them between neighbouring windows)
+// gives each window's own value bit for bit, with every copy of the vector
+// code this processor can run, on the fields where shared rows could differ:
+// zeros of both signs, NaN, infinities, the ends of the range, ties, steps
+// at a block's edge, the cells by the field's borders, and columns of one
+// block, a block and one cell, and more.
+TEST(FilterApply, FiveByFiveMedianOfARunKeepsEachWindowsOwnValue)
+{
+    const struct {
+        const char* name;
+        double (*value)(int x, int y);
+    } fields[] = {
+        {"all equal", [](int, int) { return 3.5; }},
+        {"0 and -0 alone", [](int x, int y) { return (x * 3 + y) % 4 == 1 ? -0.0 : 0.0; }},
+        {"-0 alone", [](int, int) { return -0.0; }},
+        {"-0 in one window of a middle 0", [](int x, int y) { return x == 4 && y == 40 ? -0.0 : double((x + y) % 3 - 1); }},
+        {"-0 beside middles that are not 0", [](int x, int y) { return x == 2 && y == 9 ? -0.0 : 5.0 + (x * 7 + y) % 4; }},
+        {"0 without -0", [](int x, int y) { return double((x * 7 + y * 3) % 5 - 2); }},
+        {"one NaN", [](int x, int y) { return x == 3 && y == 37 ? std::nan("") : double((x * 5 + y * 11) % 13); }},
+        {"NaN in every block", [](int x, int y) { return y % 29 == 7 ? std::nan("") : double((x * 5 + y * 11) % 13); }},
+        {"+inf beside -inf", [](int x, int y) { return y % 3 ? double(x - y) : (x % 2 ? HUGE_VAL : -HUGE_VAL); }},
+        {"ends of the range", [](int x, int y) {
+             const double ends[] = {DBL_MAX, -DBL_MAX, 5e-324, -5e-324, DBL_MIN, 1.0};
+             return ends[(x * 5 + y * 7) % 6];
+         }},
+        {"few values, many ties", [](int x, int y) { return double((x * y) % 3); }},
+        {"a step at a block's edge", [](int x, int y) { return y < 32 ? 1.0 + x : 2.0 - x; }},
+        {"rising", [](int x, int y) { return x * 1000.0 + y; }},
+        {"falling", [](int x, int y) { return -x * 1000.0 - y; }},
+    };
+    const std::vector<std::string> copies = MedianCopies();
+    for (const std::string& copy : copies) {
+        ASSERT_TRUE(ChooseMedianCopy(copy));
+        for (const auto& field : fields)
+            for (int rows : {32, 33, 64, 68, 97}) {
+                SCOPED_TRACE(copy + ", " + field.name + ", " + std::to_string(rows) + " rows");
+                const int columns = 7, rings = 2;
+                CDoubleVectorVector values(columns, CDoubleVector(static_cast<size_t>(rows)));
+                for (int x = 0; x < columns; ++x)
+                    for (int y = 0; y < rows; ++y)
+                        values[static_cast<size_t>(x)][static_cast<size_t>(y)] = field.value(x, y);
+                CFilter filter;
+                ASSERT_TRUE(filter.FromText(Plain(5, 5, 4, 1, {0, 0})));
+                CFilterRun run;
+                CDoubleVectorVector result;
+                run.Apply(filter, values, result);
+                C2DArray grid = Padded(values, rings);
+                filter.PadBorders(rings, rings, rings + columns - 1, rings + rows - 1, grid.Get());
+                for (int x = 0; x < columns; ++x)
+                    for (int y = 0; y < rows; ++y) {
+                        const double own = filter.ApplyAt(rings + x, rings + y, grid.Get());
+                        const double got = result[static_cast<size_t>(x)][static_cast<size_t>(y)];
+                        ASSERT_EQ(std::memcmp(&own, &got, sizeof(double)), 0)
+                            << "at " << x << "," << y << ": " << own << " != " << got;
+                    }
+            }
     }
     ChooseMedianCopy(copies.front());
 }
