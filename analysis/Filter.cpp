@@ -104,6 +104,24 @@ const std::vector<std::pair<int, int>>& MedianSelectionPairs(int count)
 // Cells of a column sorted together by MedianColumn.
 constexpr int kMedianBlock = 32;
 
+// Two doubles side by side, as any x86-64 computes them at once.
+using Lanes2 = double __attribute__((vector_size(2 * sizeof(double))));
+
+// out[k] = values[k] / divisor, two cells at a time: the quotients are the
+// same as one by one.
+void DivideCells(const double* values, double divisor, double* out, int n)
+{
+    int k = 0;
+    for (; k + 2 <= n; k += 2) {
+        Lanes2 v;
+        std::memcpy(&v, values + k, sizeof v);
+        v /= divisor;
+        std::memcpy(out + k, &v, sizeof v);
+    }
+    for (; k < n; ++k)
+        out[k] = values[k] / divisor;
+}
+
 // The network over a block: rows holds the window place by place, each
 // place kMedianBlock cells long, so every pair runs over a block of cells
 // at once in vector registers. std::min and std::max keep the operand
@@ -287,6 +305,7 @@ template <typename V>
                                                 int m, V& middle)
 {
     middle = shared[5];
+#pragma GCC unroll 16
     for (int k = 0; k < 5; ++k) {
         V b;
         LoadLanes(b, row[4 - k] + m);
@@ -312,6 +331,7 @@ template <typename V>
     for (int first = 0; first < rowPairs; first += lanes) {
         const int m = std::min(first, rowPairs - lanes);
         V e[5], o[5];
+#pragma GCC unroll 16
         for (int i = 0; i < 5; ++i) {
             V upper, lower;
             LoadLanes(upper, columns[i] + 2 * m);
@@ -321,11 +341,13 @@ template <typename V>
         sum += ((e[0] + e[1]) + (e[2] + e[3])) + ((e[4] + o[0]) + (o[1] + o[2])) + (o[3] + o[4]);
         Exchange(e, kSortFive);
         Exchange(o, kSortFive);
+#pragma GCC unroll 16
         for (int c = 0; c < 5; ++c) {
             StoreLanes(even[c] + m, e[c]);
             StoreLanes(odd[c] + m, o[c]);
         }
     }
+#pragma GCC unroll 16
     for (int k = 0; k < lanes; ++k)
         if (std::isnan(sum[k]))
             return false;
@@ -334,35 +356,42 @@ template <typename V>
     for (int first = 0; first < pairs + 1; first += lanes) {
         const int m = std::min(first, pairs + 1 - lanes);
         V v[10];
+#pragma GCC unroll 16
         for (int c = 0; c < 5; ++c) {
             LoadLanes(v[c], odd[c] + m);
             LoadLanes(v[5 + c], even[c] + m + 1);
         }
         Exchange(v, kMergeFives);
+#pragma GCC unroll 16
         for (int k = 0; k < 10; ++k)
             StoreLanes(merged[k] + m, v[kMergedFives[k]]);
     }
+    decltype(V{} == V{}) zeros{};
     for (int p = 0; p < pairs; p += lanes) {
         V v[20];
+#pragma GCC unroll 16
         for (int k = 0; k < 10; ++k) {
             LoadLanes(v[k], merged[k] + p);
             LoadLanes(v[10 + k], merged[k] + p + 1);
         }
         Exchange(v, kMergeTens);
         V s[6];
+#pragma GCC unroll 16
         for (int k = 0; k < 6; ++k)
             s[k] = v[kMiddleOfTens[k]];
         V upper, lower, first, second;
         WindowMiddle(s, even, p, upper);
         WindowMiddle(s, odd, p + 2, lower);
+        zeros |= (upper == 0) | (lower == 0);
         JoinLanes(upper, lower, first, second, half);
         StoreLanes(medians + 2 * p, first);
         StoreLanes(medians + 2 * p + lanes, second);
     }
     // A middle of 0 may be -0 in the window's own network.
     bool zero = false;
-    for (int k = 0; k < kMedianBlock; ++k)
-        zero = zero || medians[k] == 0;
+#pragma GCC unroll 16
+    for (int k = 0; k < lanes; ++k)
+        zero = zero || zeros[k] != 0;
     if (zero)
         for (int i = 0; i < 5; ++i)
             for (int r = 0; r < kMedianBlock + 4; ++r)
@@ -386,7 +415,6 @@ struct MedianCopy {
     MedianBlockCall block5x5;
 };
 
-using Lanes2 = double __attribute__((vector_size(2 * sizeof(double))));
 bool PlainBlock5x5(const double* const* columns, double* medians)
 {
     return MedianBlock5x5<Lanes2>(columns, medians);
@@ -922,15 +950,16 @@ void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
             if (a == 0)
                 std::copy(own, own + n, o);
             else
-                for (int k = 0; k < n; ++k)
-                    o[k] = middle[k] / a;
+                DivideCells(middle, a, o, n);
             break;
         case 5:
-            if (a == 0)
+            if (a == 0) {
                 std::fill(o, o + n, 0.0);
-            else
+            } else {
+                DivideCells(middle, a, o, n);
                 for (int k = 0; k < n; ++k)
-                    o[k] = own[k] - middle[k] / a;
+                    o[k] = own[k] - o[k];
+            }
             break;
         default:
             for (int k = 0; k < n; ++k)
