@@ -6,8 +6,12 @@ cv2.medianBlur (float32, the widest type it takes for a 5 x 5 window) and
 scipy.ndimage.median_filter (float64), best of several runs, so that the
 figures stand side by side with `bench_analysis_methods
 --benchmark_filter=MedianField`. Needs python3-scipy and python3-opencv.
+With --json only OpenCV runs and its figures come as one line of JSON (for
+bench/side_by_side.py --cv2).
 """
+import json
 import statistics
+import sys
 import time
 
 import numpy
@@ -41,6 +45,14 @@ def timed_text(function, runs=7):
 
 def main():
     data = values()
+    if "--json" in sys.argv[1:]:
+        import cv2
+
+        cv2.setNumThreads(1)
+        single = data.astype(numpy.float32)
+        low, middle = timed(lambda: cv2.medianBlur(single, 5))
+        print(json.dumps({"min_ms": low, "median_ms": middle}))
+        return
     try:
         import scipy.ndimage
 
