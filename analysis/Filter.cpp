@@ -102,7 +102,7 @@ const std::vector<std::pair<int, int>>& MedianSelectionPairs(int count)
 }
 
 // Cells of a column sorted together by MedianColumn.
-constexpr int kMedianBlock = 32;
+constexpr int kMedianBlock = 64;
 
 // Two doubles side by side, as any x86-64 computes them at once.
 using Lanes2 = double __attribute__((vector_size(2 * sizeof(double))));
@@ -324,7 +324,7 @@ template <typename V>
     // the c-th smallest of row 2m.
     constexpr int rowPairs = pairs + 2;
     static_assert(pairs % lanes == 0 && rowPairs >= lanes, "the block's pairs fill whole vectors");
-    double even[5][rowPairs], odd[5][rowPairs];
+    alignas(64) double even[5][rowPairs], odd[5][rowPairs];
     V sum{};
     // Vectors of lanes over the places; the last one ends at the last
     // place, overlapping the one before where the lanes do not fit.
@@ -352,7 +352,7 @@ template <typename V>
         if (std::isnan(sum[k]))
             return false;
     // merged[k][m]: the k-th smallest of rows 2m + 1 and 2m + 2.
-    double merged[10][pairs + 1];
+    alignas(64) double merged[10][pairs + 1];
     for (int first = 0; first < pairs + 1; first += lanes) {
         const int m = std::min(first, pairs + 1 - lanes);
         V v[10];

@@ -452,7 +452,7 @@ TEST(FilterApply, ColumnsGiveTheCellByCellValuesBitForBit)
 // gives each window's own value bit for bit, with every copy of the vector
 // code this processor can run, on the fields where shared rows could differ:
 // zeros of both signs, NaN, infinities, the ends of the range, ties, steps
-// at a block's edge, the cells by the field's borders, and columns of one
+// at blocks' edges, the cells by the field's borders, and columns of one
 // block, a block and one cell, and more.
 TEST(FilterApply, FiveByFiveMedianOfARunKeepsEachWindowsOwnValue)
 {
@@ -474,7 +474,7 @@ TEST(FilterApply, FiveByFiveMedianOfARunKeepsEachWindowsOwnValue)
              return ends[(x * 5 + y * 7) % 6];
          }},
         {"few values, many ties", [](int x, int y) { return double((x * y) % 3); }},
-        {"a step at a block's edge", [](int x, int y) { return y < 32 ? 1.0 + x : 2.0 - x; }},
+        {"steps at blocks' edges", [](int x, int y) { return y % 64 < 32 ? 1.0 + x : 2.0 - x; }},
         {"rising", [](int x, int y) { return x * 1000.0 + y; }},
         {"falling", [](int x, int y) { return -x * 1000.0 - y; }},
     };
@@ -482,7 +482,7 @@ TEST(FilterApply, FiveByFiveMedianOfARunKeepsEachWindowsOwnValue)
     for (const std::string& copy : copies) {
         ASSERT_TRUE(ChooseMedianCopy(copy));
         for (const auto& field : fields)
-            for (int rows : {32, 33, 64, 68, 97}) {
+            for (int rows : {33, 64, 65, 68, 131}) {
                 SCOPED_TRACE(copy + ", " + field.name + ", " + std::to_string(rows) + " rows");
                 const int columns = 7, rings = 2;
                 CDoubleVectorVector values(columns, CDoubleVector(static_cast<size_t>(rows)));
