@@ -179,39 +179,6 @@ struct MedianNetwork {
 template <int Count>
 inline constexpr MedianNetwork<Count> kMedianNetwork{};
 
-// The medians of the windows of kLaneCount cells one below the other:
-// columns[i] points at the top of the first window in its mask column. The
-// cells go side by side, one per lane, as many as a vector register of the
-// processor holds (VEC of LANES doubles), so that a window of them stays in
-// registers as far as they reach; every pair of the network is one vector
-// minimum and maximum. MIN(b, a) and MAX(b, a) are the processor's own
-// (b < a ? b : a and b > a ? b : a), which are std::min(a, b) and
-// std::max(a, b) with their operand order, NaNs and signed zeros included.
-// Written out per copy: code of a vector width must be compiled inside the
-// function that has that width, or the compiler splits it beforehand.
-constexpr int kLaneCount = 8;
-#define KELMO_MEDIAN_LANES(NAME, TARGET, VEC, LANES, MIN, MAX, WIDTH, HEIGHT)                                        \
-    TARGET void NAME(const double* const* columns, double* medians)                                                 \
-    {                                                                                                               \
-        constexpr int count = (WIDTH) * (HEIGHT);                                                                   \
-        static_assert(count % 2 == 1, "the middle of an odd count is one place");                                 \
-        constexpr const MedianNetwork<count>& network = kMedianNetwork<count>;                                      \
-        for (int step = 0; step < kLaneCount; step += (LANES)) {                                                    \
-            VEC places[count];                                                                                      \
-            for (int j = 0; j < (HEIGHT); ++j)                                                                      \
-                for (int i = 0; i < (WIDTH); ++i)                                                                   \
-                    std::memcpy(&places[j * (WIDTH) + i], columns[i] + step + j, sizeof(VEC));                      \
-            _Pragma("GCC unroll 1024") for (int q = 0; q < network.size; ++q)                                     \
-            {                                                                                                       \
-                const VEC a = places[network.pairs[static_cast<size_t>(q)].first];                                  \
-                const VEC b = places[network.pairs[static_cast<size_t>(q)].second];                                 \
-                places[network.pairs[static_cast<size_t>(q)].first] = MIN(b, a);                                    \
-                places[network.pairs[static_cast<size_t>(q)].second] = MAX(b, a);                                   \
-            }                                                                                                       \
-            std::memcpy(medians + step, &places[count / 2], sizeof(VEC));                                           \
-        }                                                                                                           \
-    }
-
 // The 5 x 5 windows a block at a time by sorted rows shared between windows.
 // Each row of five cells (one from each mask column) is sorted once; the two
 // windows starting at rows 2p and 2p + 1 share rows 2p + 1 .. 2p + 4, which
@@ -220,9 +187,9 @@ constexpr int kLaneCount = 8;
 // places 7 .. 12 in order can be a window's middle (the fifth row adds five
 // values), so only they are selected; the middle of each window then follows
 // from its own fifth row B as the smallest of max(S[7], B[4]), max(S[8], B[3]),
-// max(S[9], B[2]), max(S[10], B[1]), max(S[11], B[0]) and S[12]. That is a
-// twelfth of the pairs of the window's own network, and few enough values
-// to stay in the registers of any x86-64.
+// max(S[9], B[2]), max(S[10], B[1]), max(S[11], B[0]) and S[12]. That is
+// about a fifth of the minima and maxima of the window's own network, on
+// few enough values to stay in the registers of any x86-64.
 //
 // Every step takes the smaller or the larger of two values, so each window
 // gets a value that compares equal to the one its own network gives; values
@@ -314,6 +281,38 @@ template <typename V>
     }
 }
 
+// The medians of the windows of kLaneCount cells one below the other:
+// columns[i] points at the top of the first window in its mask column. The
+// cells go side by side, one per lane, as many as a vector V holds, so
+// that a window of them stays in registers; every pair of the network is
+// one vector minimum and maximum. b < a ? b : a and b > a ? b : a are the
+// processor's own minimum and maximum, and std::min(a, b) and
+// std::max(a, b) with their operand order, NaNs and signed zeros included,
+// so the lanes give the window's own values bit for bit.
+constexpr int kLaneCount = 8;
+template <typename V, int Width, int Height>
+[[gnu::always_inline]] inline void MedianLanes(const double* const* columns, double* medians)
+{
+    constexpr int count = Width * Height;
+    static_assert(count % 2 == 1, "the middle of an odd count is one place");
+    constexpr const MedianNetwork<count>& network = kMedianNetwork<count>;
+    for (int step = 0; step < kLaneCount; step += kLanesOf<V>) {
+        V places[count];
+        for (int j = 0; j < Height; ++j)
+            for (int i = 0; i < Width; ++i)
+                LoadLanes(places[j * Width + i], columns[i] + step + j);
+#pragma GCC unroll 1024
+        for (int q = 0; q < network.size; ++q) {
+            const auto [lower, upper] = network.pairs[static_cast<size_t>(q)];
+            const V a = places[lower];
+            const V b = places[upper];
+            places[lower] = b < a ? b : a;
+            places[upper] = b > a ? b : a;
+        }
+        StoreLanes(medians + step, places[count / 2]);
+    }
+}
+
 template <typename V>
 [[gnu::always_inline]] inline bool MedianBlock5x5(const double* const* columns, double* medians)
 {
@@ -402,11 +401,11 @@ template <typename V>
 
 // Each vector width gets its own copy, chosen once by what the processor
 // offers: AVX-512 (8 lanes, 32 registers), AVX2 (4 lanes, 16 registers) and
-// any x86-64 (SSE2, 2 lanes). Elsewhere one plain copy of single cells.
-#if defined(__x86_64__)
-#define KELMO_MEDIAN_COPIES 1
-#endif
-
+// any x86-64 (SSE2, 2 lanes); elsewhere one copy of two lanes, as the
+// compiler makes them. The copies go through the compiler's own vectors:
+// inside a function of their width every minimum and maximum is one
+// instruction, and the intrinsics' header of GCC 12 warns of undefined
+// registers for AVX-512.
 using MedianLanesCall = void (*)(const double* const*, double*);
 using MedianBlockCall = bool (*)(const double* const*, double*);
 struct MedianCopy {
@@ -415,45 +414,43 @@ struct MedianCopy {
     MedianBlockCall block5x5;
 };
 
+void PlainLanes3x3(const double* const* columns, double* medians)
+{
+    MedianLanes<Lanes2, 3, 3>(columns, medians);
+}
 bool PlainBlock5x5(const double* const* columns, double* medians)
 {
     return MedianBlock5x5<Lanes2>(columns, medians);
 }
 
-#ifdef KELMO_MEDIAN_COPIES
-KELMO_MEDIAN_LANES(PlainLanes3x3, , __m128d, 2, _mm_min_pd, _mm_max_pd, 3, 3)
-KELMO_MEDIAN_LANES(Avx2Lanes3x3, [[gnu::target("avx2")]], __m256d, 4, _mm256_min_pd, _mm256_max_pd, 3, 3)
+#if defined(__x86_64__)
 using Lanes4 = double __attribute__((vector_size(4 * sizeof(double))));
+[[gnu::target("avx2")]] void Avx2Lanes3x3(const double* const* columns, double* medians)
+{
+    MedianLanes<Lanes4, 3, 3>(columns, medians);
+}
 [[gnu::target("avx2")]] bool Avx2Block5x5(const double* const* columns, double* medians)
 {
     return MedianBlock5x5<Lanes4>(columns, medians);
 }
-// AVX-512 through the compiler's own vectors (its intrinsics' header warns
-// of undefined registers in GCC 12); inside the function they are one
-// instruction each as well.
+
 using Lanes8 = double __attribute__((vector_size(8 * sizeof(double))));
-#define KELMO_LANES_MIN(b, a) ((b) < (a) ? (b) : (a))
-#define KELMO_LANES_MAX(b, a) ((b) > (a) ? (b) : (a))
-KELMO_MEDIAN_LANES(Avx512Lanes3x3, [[gnu::target("avx512f")]], Lanes8, 8, KELMO_LANES_MIN, KELMO_LANES_MAX, 3, 3)
+[[gnu::target("avx512f")]] void Avx512Lanes3x3(const double* const* columns, double* medians)
+{
+    MedianLanes<Lanes8, 3, 3>(columns, medians);
+}
 [[gnu::target("avx512f")]] bool Avx512Block5x5(const double* const* columns, double* medians)
 {
     return MedianBlock5x5<Lanes8>(columns, medians);
 }
-#undef KELMO_LANES_MIN
-#undef KELMO_LANES_MAX
-#else
-inline double PlainMin(double b, double a) { return b < a ? b : a; }
-inline double PlainMax(double b, double a) { return b > a ? b : a; }
-KELMO_MEDIAN_LANES(PlainLanes3x3, , double, 1, PlainMin, PlainMax, 3, 3)
 #endif
-#undef KELMO_MEDIAN_LANES
 
 // The copies, widest first; the last runs on any processor.
 const std::vector<MedianCopy>& AllMedianCopies()
 {
     static const std::vector<MedianCopy> copies = [] {
         std::vector<MedianCopy> all;
-#ifdef KELMO_MEDIAN_COPIES
+#if defined(__x86_64__)
         __builtin_cpu_init();
         if (__builtin_cpu_supports("avx512f"))
             all.push_back({"avx512f", Avx512Lanes3x3, Avx512Block5x5});
