@@ -281,6 +281,22 @@ template <typename V>
     }
 }
 
+// Two sorted lists of n places each (list[k] + at holds the k-th smallest
+// of each lane) merged by the pairs: the first list goes into places
+// 0 .. n - 1, the second into n .. 2n - 1.
+template <typename V, int TwiceN, typename Lists, size_t P>
+[[gnu::always_inline]] inline void MergeLists(V (&places)[TwiceN], const Lists& first, int firstAt, const Lists& second,
+                                              int secondAt, const PlacePair (&pairs)[P])
+{
+    constexpr int n = TwiceN / 2;
+#pragma GCC unroll 16
+    for (int k = 0; k < n; ++k) {
+        LoadLanes(places[k], first[k] + firstAt);
+        LoadLanes(places[n + k], second[k] + secondAt);
+    }
+    Exchange(places, pairs);
+}
+
 // The medians of the windows of kLaneCount cells one below the other:
 // columns[i] points at the top of the first window in its mask column. The
 // cells go side by side, one per lane, as many as a vector V holds, so
@@ -355,12 +371,7 @@ template <typename V>
     for (int first = 0; first < pairs + 1; first += lanes) {
         const int m = std::min(first, pairs + 1 - lanes);
         V v[10];
-#pragma GCC unroll 16
-        for (int c = 0; c < 5; ++c) {
-            LoadLanes(v[c], odd[c] + m);
-            LoadLanes(v[5 + c], even[c] + m + 1);
-        }
-        Exchange(v, kMergeFives);
+        MergeLists(v, odd, m, even, m + 1, kMergeFives);
 #pragma GCC unroll 16
         for (int k = 0; k < 10; ++k)
             StoreLanes(merged[k] + m, v[kMergedFives[k]]);
@@ -368,12 +379,7 @@ template <typename V>
     decltype(V{} == V{}) zeros{};
     for (int p = 0; p < pairs; p += lanes) {
         V v[20];
-#pragma GCC unroll 16
-        for (int k = 0; k < 10; ++k) {
-            LoadLanes(v[k], merged[k] + p);
-            LoadLanes(v[10 + k], merged[k] + p + 1);
-        }
-        Exchange(v, kMergeTens);
+        MergeLists(v, merged, p, merged, p + 1, kMergeTens);
         V s[6];
 #pragma GCC unroll 16
         for (int k = 0; k < 6; ++k)
