@@ -1,6 +1,8 @@
 // The analysis methods over large grids and series: a 5 x 5 median over a
 // field of 1024 x 1024 cells (compare with bench/median_reference.py, which
-// runs OpenCV's and scipy's median on the same values), labelling the
+// runs OpenCV's and scipy's median on the same values; bench/side_by_side.py
+// --cv2 gives each copy's time as a multiple of OpenCV's in one run; the goal
+// is at most 4 x on every copy), labelling the
 // objects of 10^6 cells, and a floating median with a window of 1000 over
 // 10^5 values. The allocation counter shows that the median allocates
 // nothing per cell once its work grid and median set exist.
