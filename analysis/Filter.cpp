@@ -179,25 +179,6 @@ struct MedianNetwork {
 template <int Count>
 inline constexpr MedianNetwork<Count> kMedianNetwork{};
 
-// The 5 x 5 windows a block at a time by sorted rows shared between windows.
-// Each row of five cells (one from each mask column) is sorted once; the two
-// windows starting at rows 2p and 2p + 1 share rows 2p + 1 .. 2p + 4, which
-// are two merged pairs of rows, and every merged pair (rows 2m + 1, 2m + 2)
-// serves the windows of two such pairs. Of the twenty shared values only the
-// places 7 .. 12 in order can be a window's middle (the fifth row adds five
-// values), so only they are selected; the middle of each window then follows
-// from its own fifth row B as the smallest of max(S[7], B[4]), max(S[8], B[3]),
-// max(S[9], B[2]), max(S[10], B[1]), max(S[11], B[0]) and S[12]. That is
-// about a fifth of the minima and maxima of the window's own network, on
-// few enough values to stay in the registers of any x86-64.
-//
-// Every step takes the smaller or the larger of two values, so each window
-// gets a value that compares equal to the one its own network gives; values
-// that compare equal have the same bits except for 0 and -0, and NaN
-// compares with nothing. A block with a NaN (found by its sum, which also
-// turns +inf beside -inf into NaN), or with a middle of 0 beside a -0 among
-// its values, is left to the window's own network (returns false).
-
 // Compare-exchange pairs (smaller to the first place, larger to the second).
 using PlacePair = std::pair<int, int>;
 // Sorts five places.
@@ -329,6 +310,24 @@ template <typename V, int Width, int Height>
     }
 }
 
+// The 5 x 5 windows a block at a time by sorted rows shared between windows.
+// Each row of five cells (one from each mask column) is sorted once; the two
+// windows starting at rows 2p and 2p + 1 share rows 2p + 1 .. 2p + 4, which
+// are two merged pairs of rows, and every merged pair (rows 2m + 1, 2m + 2)
+// serves the windows of two such pairs. Of the twenty shared values only the
+// places 7 .. 12 in order can be a window's middle (the fifth row adds five
+// values), so only they are selected; the middle of each window then follows
+// from its own fifth row B as the smallest of max(S[7], B[4]), max(S[8], B[3]),
+// max(S[9], B[2]), max(S[10], B[1]), max(S[11], B[0]) and S[12]. That is
+// about a fifth of the minima and maxima of the window's own network, on
+// few enough values to stay in the registers of any x86-64.
+//
+// Every step takes the smaller or the larger of two values, so each window
+// gets a value that compares equal to the one its own network gives; values
+// that compare equal have the same bits except for 0 and -0, and NaN
+// compares with nothing. A block with a NaN (found by its sum, which also
+// turns +inf beside -inf into NaN), or with a middle of 0 beside a -0 among
+// its values, is left to the window's own network (returns false).
 template <typename V>
 [[gnu::always_inline]] inline bool MedianBlock5x5(const double* const* columns, double* medians)
 {
