@@ -262,8 +262,12 @@ TEST_F(ScreenFit, DialogsOpenCentredOnTheMainWindowOnTheSecondScreen)
              UserClick(form->Button_LinkArchive);
          }},
     };
-    // The Qt dialogs themselves, the folder chooser among them.
-    DialogProvider* script = SetDialogProvider(nullptr);
+    // The Qt dialogs themselves, the folder chooser among them, for this
+    // test only.
+    struct QtDialogsHere {
+        DialogProvider* script = SetDialogProvider(nullptr);
+        ~QtDialogsHere() { SetDialogProvider(script); }
+    } qtDialogs;
     struct Layout {
         const char* name;
         QScreen* main;
@@ -303,7 +307,6 @@ TEST_F(ScreenFit, DialogsOpenCentredOnTheMainWindowOnTheSecondScreen)
             }
         }
     }
-    SetDialogProvider(script);
 }
 
 // The dialogs that keep their size, on a screen too small for them (the run
