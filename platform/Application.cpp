@@ -69,7 +69,7 @@ TApplication::TApplication(int& argc, char** argv)
     // the prompt box or a tool window may still be open.
     setQuitOnLastWindowClosed(false);
     installEventFilter(new EmptyPasteGuard(this));
-    FitWindowsOnScreen(this);
+    FitWindowsOnScreen(this, [this]() -> const QWidget* { return mainForm_; });
 }
 
 TApplication::~TApplication()

@@ -28,8 +28,10 @@ public:
 
     // Creates a top-level form of class T (constructed with a null owner),
     // stores it in reference and keeps it until the application ends. The
-    // first form created becomes the main form; reference is set once the
-    // constructor has returned.
+    // first form created becomes the main form; the forms created after it
+    // belong to it and open on its monitor, centred on it
+    // (platform/ScreenFit.h). reference is set once the constructor has
+    // returned.
     template <class T>
     T* CreateForm(T*& reference)
     {

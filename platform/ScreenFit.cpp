@@ -11,16 +11,17 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
-
-void MoveToOwnersScreen(QWidget* window);
 
 // Places a span [start, start + length) inside [low, high): its length
 // shrinks to the room (but not below least), its start moves in.
@@ -30,9 +31,30 @@ void FitSpan(int& start, int& length, int low, int room, int least)
     start = std::max(low, std::min(start, low + room - length));
 }
 
+const QScreen* ScreenOf(const QWidget* window)
+{
+    if (const QScreen* at = QGuiApplication::screenAt(window->frameGeometry().center()))
+        return at;
+    return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
+// Set on a window this filter centred: the place its last showing got from
+// its owner is no place of its own.
+constexpr char kCentredOnOwner[] = "kelmoCentredOnOwner";
+
+// Centres window on owner's frame.
+void CentreOn(QWidget* window, const QWidget* owner)
+{
+    const QSize frame = window->frameGeometry().size();
+    window->move(owner->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
 class ScreenFitFilter : public QObject {
 public:
-    using QObject::QObject;
+    ScreenFitFilter(QObject* parent, std::function<const QWidget*()> mainWindow)
+        : QObject(parent), mainWindow_(std::move(mainWindow))
+    {
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -41,14 +63,23 @@ public:
         if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
             if (widget->isWindow() && Fits(widget)) {
-                MoveToOwnersScreen(widget);
-                FitOnScreen(widget);
+                const QWidget* owner = OwnerOf(widget, mainWindow_ ? mainWindow_() : nullptr);
+                PlaceByOwner(widget, owner);
+                if (widget->property(kCentredOnOwner).toBool())
+                    Settle(widget, owner);
                 // The window manager puts its frame (the caption above all)
                 // around the window only once it maps it: until then the
                 // window is fitted as if it had none. It is fitted again
                 // when it first shows on the screen, its frame then known.
                 if (QWindow* handle = widget->windowHandle(); handle && !FrameKnown(widget))
                     awaitingFrame_.insert(handle, widget);
+            }
+        } else if (event->type() == QEvent::Resize && !settling_.isEmpty()) {
+            const auto settling = settling_.find(watched);
+            if (settling != settling_.end() && settling->window && settling->owner
+                && settling->window->pos() == settling->placed) {
+                PlaceByOwner(settling->window, settling->owner);
+                settling->placed = settling->window->pos();
             }
         } else if (event->type() == QEvent::Expose && !awaitingFrame_.isEmpty()) {
             const auto waiting = awaitingFrame_.find(static_cast<QWindow*>(watched));
@@ -63,6 +94,25 @@ public:
     }
 
 private:
+    std::function<const QWidget*()> mainWindow_;
+
+    // A window that fills itself as it shows (a list made anew at each
+    // showing) takes its size from its layout only after its show event: it
+    // is centred again at each change of its size that comes before the
+    // loop runs on, unless it was moved in between.
+    struct Settling {
+        QPointer<QWidget> window;
+        QPointer<const QWidget> owner;
+        QPoint placed;
+    };
+    QHash<const QObject*, Settling> settling_;
+
+    void Settle(QWidget* window, const QWidget* owner)
+    {
+        settling_.insert(window, {window, owner, window->pos()});
+        QTimer::singleShot(0, this, [this, key = static_cast<const QObject*>(window)] { settling_.remove(key); });
+    }
+
     static bool FrameKnown(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
 
     // The windows shown before the window manager framed them.
@@ -85,45 +135,50 @@ private:
     }
 };
 
-const QScreen* ScreenOf(const QWidget* window)
-{
-    if (const QScreen* at = QGuiApplication::screenAt(window->frameGeometry().center()))
-        return at;
-    return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-}
+} // namespace
 
-// The window a dialog belongs to: the window of its parent, else the
-// window the user works in (the one active when it opens, while it shows),
-// else the first plain window shown (the main window). The main window itself belongs to
-// no other.
-const QWidget* OwnerOf(const QWidget* window)
+const QWidget* OwnerOf(const QWidget* window, const QWidget* mainWindow)
 {
     if (const QWidget* parent = window->parentWidget())
         return parent->window();
-    if (window->windowType() == Qt::Window)
-        return nullptr;
-    if (const QWidget* active = QApplication::activeWindow(); active && active != window && active->isVisible())
-        return active;
-    for (const QWidget* top : QApplication::topLevelWidgets())
-        if (top != window && top->isVisible() && top->windowType() == Qt::Window)
-            return top;
-    return nullptr;
+    return window != mainWindow ? mainWindow : nullptr;
 }
 
-// A dialog placed by its own coordinates (or centred by Qt on the screen
-// under the pointer) opens on the screen of the window it belongs to: it
-// keeps its place relative to the screen, carried over to the owner's.
-void MoveToOwnersScreen(QWidget* window)
+void PlaceByOwner(QWidget* window, const QWidget* owner)
 {
-    const QWidget* owner = OwnerOf(window);
-    if (!owner || !owner->isVisible())
+    if (!window || !window->isWindow() || window->isMaximized() || window->isFullScreen())
         return;
-    const QScreen* ownerScreen = ScreenOf(owner);
-    const QScreen* screen = ScreenOf(window);
-    if (!ownerScreen || !screen || ownerScreen == screen)
+    if (!owner || !owner->isVisible()) {
+        FitOnScreen(window);
         return;
-    window->move(window->pos() - screen->geometry().topLeft() + ownerScreen->geometry().topLeft());
+    }
+    if (window->testAttribute(Qt::WA_Moved) && !window->property(kCentredOnOwner).toBool()) {
+        // A place of the window's own (the prompt box's first place, a
+        // window the program put at coordinates of the screen): the same
+        // place on the owner's monitor.
+        const QScreen* ownerScreen = ScreenOf(owner);
+        const QScreen* screen = ScreenOf(window);
+        if (ownerScreen && screen && ownerScreen != screen)
+            window->move(window->pos() - screen->geometry().topLeft() + ownerScreen->geometry().topLeft());
+        FitOnScreen(window);
+        return;
+    }
+    // Centred on the owner, inside the free area of the owner's monitor; a
+    // window the fitting made smaller is centred once more at its new size.
+    CentreOn(window, owner);
+    const QSize before = window->size();
+    FitOnScreen(window);
+    if (window->size() != before) {
+        CentreOn(window, owner);
+        FitOnScreen(window);
+    }
+    // The move marks the place as the window's own; Qt's dialog would
+    // otherwise centre it again on its parent or, without one, on the
+    // monitor under the pointer.
+    window->setProperty(kCentredOnOwner, true);
 }
+
+namespace {
 
 constexpr char kScrollAreaName[] = "ScreenFitScrollArea";
 
@@ -233,7 +288,7 @@ void FitOnScreen(QWidget* window)
         window->setGeometry(fitted);
 }
 
-void FitWindowsOnScreen(QApplication* application)
+void FitWindowsOnScreen(QApplication* application, std::function<const QWidget*()> mainWindow)
 {
-    application->installEventFilter(new ScreenFitFilter(application));
+    application->installEventFilter(new ScreenFitFilter(application, std::move(mainWindow)));
 }

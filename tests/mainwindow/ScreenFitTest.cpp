@@ -32,6 +32,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QFileDialog>
+#include <QPointer>
+#include <QTimer>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -177,6 +181,132 @@ TEST_F(ScreenFit, DialogsOpenBesideTheMainWindowOnTheSecondScreen)
         ASSERT_TRUE(asked);
     }
     EXPECT_EQ(misplaced, std::vector<std::string>{});
+}
+
+// Where each window of the program comes up: the user looks at each
+// showing of a window that is looked for, notes its place and monitor, and
+// closes it by Escape.
+class WindowsComingUp : public QObject {
+public:
+    struct Seen {
+        QRect frame;
+        const QScreen* screen = nullptr;
+    };
+    explicit WindowsComingUp(std::function<bool(QWidget*)> lookedFor) : lookedFor_(std::move(lookedFor))
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+    std::vector<Seen> seen;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!window->isWindow() || !lookedFor_(window))
+            return false;
+        QPointer<QWidget> shown(window);
+        QTimer::singleShot(0, this, [this, shown] {
+            if (!shown || !shown->isVisible())
+                return;
+            seen.push_back({shown->frameGeometry(), shown->screen()});
+            UserKey(shown, Qt::Key_Escape);
+        });
+        return false;
+    }
+
+private:
+    std::function<bool(QWidget*)> lookedFor_;
+};
+
+// Two monitors side by side (the run named ..._screen1280x1024+1280x1024):
+// each dialog opens on the main window's monitor, centred on the main window,
+// at its first opening and at the next: with the main window on the first
+// monitor and the pointer resting on the second, and with the main window on
+// the second monitor and the pointer resting on the first.
+TEST_F(ScreenFit, DialogsOpenCentredOnTheMainWindowOnTheSecondScreen)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2)
+        GTEST_SKIP() << "one screen";
+    TMainForm* form = CreateAllForms();
+    CMessfeld field;
+    field.Init(MF_TYPE_2D, 3, 2, 1, nullptr, false);
+    field.Name = "Wand";
+    struct Case {
+        const char* name;
+        std::function<bool(QWidget*)> isIt;
+        std::function<void()> open;
+    };
+    const std::vector<Case> cases{
+        {"import dialog", [](QWidget* w) { return w == TerminalForm; },
+         [&] {
+             ClickTabOf(form->PageFileChoose);
+             UserClick(form->Button_ReadDevice);
+         }},
+        {"Monitoroptionen", [](QWidget* w) { return w == MonitorOptionForm; },
+         [&] { form->SubMenue_Monitor->trigger(); }},
+        {"Allgemeine Einstellungen", [](QWidget* w) { return w == GeneralOptionForm; },
+         [&] { form->SubMenue_General->trigger(); }},
+        {"colour profiles", [](QWidget* w) { return w == FarbOptionForm; },
+         [&] { form->SubMenu_Farbskala->trigger(); }},
+        {"format dialog", [](QWidget* w) { return dynamic_cast<TFormatMessfeldForm*>(w) != nullptr; },
+         [&] {
+             // As the field menu opens it, with the main window as owner.
+             OpenFormatMessfeldForm(form, &field, [](int) { return true; }, 1).exec();
+             CloseFormatMessfeldForm();
+         }},
+        {"archive's folder chooser", [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+         [&] {
+             ClickTabOf(form->PageArchiveChoose);
+             UserClick(form->Button_LinkArchive);
+         }},
+    };
+    // The Qt dialogs themselves, the folder chooser among them, for this
+    // test only.
+    struct QtDialogsHere {
+        DialogProvider* script = SetDialogProvider(nullptr);
+        ~QtDialogsHere() { SetDialogProvider(script); }
+    } qtDialogs;
+    struct Layout {
+        const char* name;
+        QScreen* main;
+        QScreen* pointer;
+    };
+    for (const Layout& layout : {Layout{"main window on the first monitor", screens[0], screens[1]},
+                                 Layout{"main window on the second monitor", screens[1], screens[0]}}) {
+        SCOPED_TRACE(layout.name);
+        // The user drags the main window onto its monitor and leaves the
+        // pointer on the other.
+        const QRect area = layout.main->availableGeometry();
+        form->move(area.topLeft() + QPoint(60, 40));
+        QApplication::processEvents();
+        ASSERT_EQ(form->screen(), layout.main);
+        UserRestPointer(layout.pointer->geometry().center());
+        ASSERT_EQ(QGuiApplication::screenAt(QCursor::pos()), layout.pointer);
+        const QPoint centre = form->frameGeometry().center();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            WindowsComingUp user(c.isIt);
+            for (int opening = 0; opening < 2; ++opening) {
+                c.open();
+                for (int i = 0; i < 400 && user.seen.size() <= static_cast<size_t>(opening); ++i)
+                    QApplication::processEvents(QEventLoop::AllEvents, 10);
+                for (int i = 0; i < 100 && QApplication::activeModalWidget(); ++i)
+                    QApplication::processEvents(QEventLoop::AllEvents, 10);
+                ASSERT_EQ(user.seen.size(), static_cast<size_t>(opening + 1)) << "opening " << opening;
+                const WindowsComingUp::Seen& seen = user.seen.back();
+                EXPECT_EQ(seen.screen, layout.main)
+                    << "opening " << opening << ": " << Describe(seen.frame) << " on "
+                    << (seen.screen ? seen.screen->name().toStdString() : "no screen");
+                EXPECT_TRUE(area.contains(seen.frame)) << "opening " << opening << ": " << Describe(seen.frame);
+                const QPoint off = seen.frame.center() - centre;
+                EXPECT_LE(off.manhattanLength(), 2)
+                    << "opening " << opening << ": " << Describe(seen.frame) << ", the main window "
+                    << Describe(form->frameGeometry());
+            }
+        }
+    }
 }
 
 // The dialogs that keep their size, on a screen too small for them (the run

@@ -63,6 +63,16 @@ void UserQuickClick(QWidget* widget, QPoint at)
     QCoreApplication::processEvents();
 }
 
+void UserRestPointer(QPoint global)
+{
+    // Through the platform's pointer, which tells the windows it leaves and
+    // enters, as the window system does for the user's hand.
+    QCursor::setPos(global);
+    QCursor::pos();
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QCoreApplication::processEvents();
+}
+
 void UserCloseWindow(QWidget* widget)
 {
     if (QWindow* window = WindowOf(widget))

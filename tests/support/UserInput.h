@@ -38,6 +38,10 @@ void UserTypeText(QWidget* widget, const QString& text);
 // The user takes the combo box and steps down to item index with the keys;
 // stops where a key moves it no further.
 void UserStepComboTo(QComboBox* combo, int index);
+// The pointer moved to a point of the desktop (in the desktop's
+// coordinates, any monitor) and left resting there, over whatever window is
+// there or none.
+void UserRestPointer(QPoint global);
 // The close button of the window frame around widget, as the window manager
 // reports it.
 void UserCloseWindow(QWidget* widget);
