@@ -16,16 +16,18 @@
 
 namespace {
 
-MessagePulse* active = nullptr;
-std::thread::id activeThread;
+// A pulse belongs to the thread that made it: the work RunWhileAnswering
+// runs on a thread of its own calls the same code (a file written out) and
+// finds no pulse there, and reads nothing the window thread writes.
+thread_local MessagePulse* active = nullptr;
 // Set while messages are processed: a handler that starts long work of its
 // own does not process messages from inside that turn again.
-bool turning = false;
+thread_local bool turning = false;
 
-// The active pulse when the calling thread is the one that made it.
+// The active pulse of the calling thread.
 MessagePulse* ActiveHere()
 {
-    return active && std::this_thread::get_id() == activeThread ? active : nullptr;
+    return active;
 }
 
 // The work RunWhileAnswering runs, and how far it reported.
@@ -42,7 +44,6 @@ MessagePulse::MessagePulse(uint32_t intervalMs, std::function<void(int)> watcher
     : outer_(active), intervalMs_(intervalMs), lastTurn_(TickMs()), watcher_(std::move(watcher))
 {
     active = this;
-    activeThread = std::this_thread::get_id();
 }
 
 MessagePulse::~MessagePulse()
