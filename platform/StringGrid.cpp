@@ -556,19 +556,28 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
 
 void TStringGrid::ScrollIntoView(int col, int row)
 {
+    // The cell reached shows whole: a column or row cut by the view's right
+    // or bottom edge scrolls on until it ends inside the view, as far as the
+    // grid scrolls (a column wider than the view shows from its left edge).
     if (col >= fixedCols_ && col < leftCol_) {
         SetLeftCol(col);
-    } else if (col >= fixedCols_ && ColX(col) < 0) {
-        // Columns differ in width: step on until the column shows.
+    } else if (col >= fixedCols_ && col < cols_) {
+        long long right = 0;
+        for (int c = 0; c < fixedCols_; ++c)
+            right += ColWidth(c) + kLine;
+        for (int c = leftCol_; c <= col; ++c)
+            right += ColWidth(c) + kLine;
         int left = leftCol_;
-        while (left < std::min(col, MaxLeftCol()) && ColX(col) < 0)
-            leftCol_ = ++left;
-        SetLeftCol(left);
+        const int last = std::min(col, MaxLeftCol());
+        while (left < last && right - kLine > ClientWidth()) {
+            right -= ColWidth(left) + kLine;
+            ++left;
+        }
+        if (left != leftCol_)
+            SetLeftCol(left);
     }
     if (row >= fixedRows_ && row < topRow_)
         SetTopRow(row);
-    else if (row >= fixedRows_ && RowY(row) < 0)
-        // The least scroll that brings the row's top into view, as a step
-        // of the arrow keys past the last row shown does.
-        SetTopRow(fixedRows_ + row - ClientHeight() / std::max(RowHeight() + kLine, 1));
+    else if (row >= fixedRows_ && row >= topRow_ + VisibleRowCount())
+        SetTopRow(row - VisibleRowCount() + 1);
 }

@@ -139,7 +139,7 @@ private:
     void UpdateScrollBars();
     int MaxLeftCol() const;
     int MaxTopRow() const;
-    // Scrolls as little as brings the cell into view.
+    // Scrolls as little as brings the cell wholly into view.
     void ScrollIntoView(int col, int row);
     int ColX(int col) const; // left edge of a visible column, or -1
     int RowY(int row) const;

@@ -394,15 +394,22 @@ TEST_F(TableMouse, PagesHomeAndEndMoveAndStretchTheCellAsInEveryGrid)
         {Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier, {left, top, left, top}},
         {Qt::Key_PageUp, Qt::NoModifier, {left, top, left, top}},
     };
+    // The cell a key reaches shows whole, not cut by the view's edge.
+    const auto whole = [&](int col, int row) {
+        const QRect cell = grid->CellRect(col, row);
+        return !cell.isEmpty() && grid->viewport()->rect().contains(cell);
+    };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::to_string(step.key) + " " + std::to_string(step.modifiers.toInt()));
         UserKey(grid, step.key, step.modifiers);
         ASSERT_EQ(grid->Selection(), step.expected);
+        if (!(step.modifiers & Qt::ShiftModifier))
+            EXPECT_TRUE(whole(step.expected.Left, step.expected.Top)) << "the cell reached in view";
     }
     UserKey(grid, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_FALSE(grid->CellRect(right, bottom).isEmpty()) << "the last cell in view";
+    EXPECT_TRUE(whole(right, bottom)) << "the last cell in view";
     UserKey(grid, Qt::Key_Home, Qt::ControlModifier);
-    EXPECT_FALSE(grid->CellRect(left, top).isEmpty()) << "the first cell in view";
+    EXPECT_TRUE(whole(left, top)) << "the first cell in view";
     EXPECT_EQ(grid->TopRow(), top);
 }
 
