@@ -238,37 +238,48 @@ std::string FloatToStr(double value)
 
 namespace {
 
-// Readings of at most four decimals, by far the most common values, are the
-// nearest reals to m / 10^4 for an integer m. A decimal of at most 15 digits
+// Readings of a few decimals, by far the most common values, are the nearest
+// reals to m / 10^places for an integer m. A decimal of at most 15 digits
 // whose nearest real is the value is that value's 15-digit rounding (the two
 // lie within half a binary unit, far less than half a unit of the 15th digit),
 // so its digits are written straight from m. False: not such a value, left to
 // the general way.
-bool ShortDecimalChars(char*& out, double value, char sep)
+template <int places>
+bool DecimalPlacesChars(char*& out, double value, char sep)
 {
+    constexpr double scale = places == 4 ? 1e4 : 1e9;
+    constexpr uint64_t unit = places == 4 ? 10000 : 1000000000;
+    // A fixed form of at most 14 digits, or 15 with nine places.
+    constexpr double below = places == 4 ? 1e10 : 1e6;
     const double a = std::fabs(value);
-    if (!(a >= 1e-4 && a < 1e10)) // a fixed form of at most 14 digits
+    if (!(a >= 1e-4 && a < below))
         return false;
     // Below 2^63: the conversion rounds down, as floor would.
-    const auto m = static_cast<uint64_t>(a * 1e4 + 0.5);
-    if (static_cast<double>(m) / 1e4 != a)
+    const auto m = static_cast<uint64_t>(a * scale + 0.5);
+    if (static_cast<double>(m) / scale != a)
         return false;
     char* p = out;
     if (value < 0)
         *p++ = '-';
-    p = std::to_chars(p, p + 12, m / 10000).ptr;
-    unsigned fraction = static_cast<unsigned>(m % 10000);
+    p = std::to_chars(p, p + 12, m / unit).ptr;
+    unsigned fraction = static_cast<unsigned>(m % unit);
     if (fraction != 0) {
         *p++ = sep;
-        int places = 4;
+        int written = places;
         for (; fraction % 10 == 0; fraction /= 10)
-            --places;
-        for (int i = places - 1; i >= 0; --i, fraction /= 10)
+            --written;
+        for (int i = written - 1; i >= 0; --i, fraction /= 10)
             p[i] = static_cast<char>('0' + fraction % 10);
-        p += places;
+        p += written;
     }
     out = p;
     return true;
+}
+
+// Four decimals first (most readings), then nine (exported tables).
+bool ShortDecimalChars(char*& out, double value, char sep)
+{
+    return DecimalPlacesChars<4>(out, value, sep) || DecimalPlacesChars<9>(out, value, sep);
 }
 
 } // namespace
