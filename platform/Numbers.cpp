@@ -116,6 +116,40 @@ bool BeyondLargest(const char* digits, int count, int exponent)
     return own > largest.substr(0, own.size());
 }
 
+// The 15-digit rounding of x (positive, normal) when a decimal of at most 15
+// significant digits has x as its nearest real, as a value read from a text
+// of up to 15 digits has: m * 10^-k with m of 15 digits, k within the range
+// where 10^k is an exact real, so that one multiplication or division, which
+// rounds to nearest, tells whether m * 10^-k reads back as x. Such a decimal
+// lies within half a binary unit of x, far less than half a unit of its 15th
+// digit, so it is x's 15-digit rounding. False: none found, left to the
+// general way.
+bool ExactFifteenDigits(double x, Decimal& d)
+{
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    int binary = 0;
+    std::frexp(x, &binary);
+    // The decimal exponent of x's first digit, or one less.
+    const int first = static_cast<int>(std::floor((binary - 1) * 0.30102999566398120));
+    for (int k = 14 - first, tries = 0; tries < 2; --k, ++tries) {
+        if (k > 22 || k < -22)
+            return false;
+        const double scaled = k >= 0 ? x * powers[k] : x / powers[-k];
+        if (!(scaled < 1e15))
+            continue; // the first digit stands one place higher
+        const auto m = static_cast<uint64_t>(scaled + 0.5);
+        const double back = k >= 0 ? static_cast<double>(m) / powers[k] : static_cast<double>(m) * powers[-k];
+        if (back != x || m < 100000000000000ULL || m >= 1000000000000000ULL)
+            return false;
+        std::to_chars(d.digits, d.digits + 15, m);
+        d.count = 15;
+        d.exponent = 14 - k;
+        return true;
+    }
+    return false;
+}
+
 // Decimal digits of |value| rounded to `precision` significant digits:
 // digits without trailing zeros, and the exponent of the first digit.
 //
@@ -138,7 +172,7 @@ Decimal ToDecimal(double value, int precision)
     const double x = std::fabs(value);
     if (precision != 15 || !std::isnormal(x)) {
         d = PrintfDigits(value, precision);
-    } else {
+    } else if (!ExactFifteenDigits(x, d)) {
         char buf[40];
         auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
         // d[.ddd]e[+-]dd[d]: the exponent has two digits or three.
