@@ -577,13 +577,13 @@ bool TryStrToFloat(std::string_view text, double& value)
 
 namespace {
 
-// m / 10^k with m below 2^53 and k at most 22 is exactly the correctly
+// m * 10^k with m below 2^53 and k from -22 to 22 is exactly the correctly
 // rounded value of the decimal, as the general reading gives it: both are
-// exact reals and the division rounds once.
+// exact reals and the multiplication or division rounds once.
 bool ReadPlainDecimal(std::string_view token, char mark, char otherMark, double& value)
 {
-    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     size_t i = 0;
     const bool negative = !token.empty() && token[0] == '-';
     if (!token.empty() && (token[0] == '-' || token[0] == '+'))
@@ -601,13 +601,36 @@ bool ReadPlainDecimal(std::string_view token, char mark, char otherMark, double&
             decimals += marked ? 1 : 0;
         } else if ((c == mark || c == otherMark) && !marked && digits > 0) {
             marked = true;
+        } else if (c == 'E' || c == 'e') {
+            break;
         } else {
             return false;
         }
     }
     if (digits == 0 || (marked && decimals == 0))
         return false;
-    const double v = static_cast<double>(mantissa) / powers[decimals];
+    // An exponent of at most three digits, with or without its sign.
+    int exponent = 0;
+    if (i < token.size()) {
+        ++i;
+        const bool below = i < token.size() && token[i] == '-';
+        if (i < token.size() && (token[i] == '-' || token[i] == '+'))
+            ++i;
+        if (i == token.size() || token.size() - i > 3)
+            return false;
+        for (; i < token.size(); ++i) {
+            if (token[i] < '0' || token[i] > '9')
+                return false;
+            exponent = exponent * 10 + (token[i] - '0');
+        }
+        if (below)
+            exponent = -exponent;
+    }
+    const int scale = exponent - decimals;
+    if (scale < -22 || scale > 22)
+        return false;
+    const double m = static_cast<double>(mantissa);
+    const double v = scale < 0 ? m / powers[-scale] : m * powers[scale];
     value = negative ? -v : v;
     return true;
 }
