@@ -180,7 +180,6 @@ std::unique_ptr<CQelDatei> CTerminalConverter::StoreAndReadBack(const std::strin
     // file still holds them.
     for (CMessfeld* field : Results)
         field->ReleaseValues();
-
     const ProgressSpan span(50, 100);
     return CQelDatei::Open(path, errorCode, reason, report);
 }

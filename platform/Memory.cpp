@@ -19,9 +19,9 @@ void PreferLargePages(void* data, std::size_t bytes)
 {
     // Only the whole large pages within the buffer: the system's advice
     // covers whole pages, and the buffer's neighbours are none of its
-    // business. Below two large pages the gain is small.
+    // business.
     constexpr std::uintptr_t large = std::uintptr_t(2) << 20;
-    if (bytes < 2 * large)
+    if (bytes < large)
         return;
     const auto start = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (start + large - 1) & ~(large - 1);
