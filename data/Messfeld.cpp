@@ -1,6 +1,7 @@
 #include "data/Messfeld.h"
 
 #include "data/DataServices.h"
+#include "platform/Memory.h"
 #include "platform/MessagePulse.h"
 
 #include <algorithm>
@@ -249,12 +250,19 @@ void CMessfeld::LoadLayer(int index)
         CurrentLayerIndex = index;
     CurrentLayer = Layers[static_cast<size_t>(CurrentLayerIndex)];
     // Column by column, the window answering in between: the same copy as a
-    // whole assignment.
+    // whole assignment. A column without room enough lets go of its old
+    // cells first and takes fresh room (in large pages when it is big).
     const CDoubleVectorVector& source = CurrentLayer->Values;
     Values.resize(source.size());
     for (size_t c = 0; c < source.size(); ++c) {
         PulseMessages();
-        Values[c] = source[c];
+        CDoubleVector& column = Values[c];
+        if (column.capacity() < source[c].size()) {
+            CDoubleVector().swap(column);
+            column.reserve(source[c].size());
+            PreferLargePages(column.data(), column.capacity() * sizeof(double));
+        }
+        column.assign(source[c].begin(), source[c].end());
     }
     CurrentLayer->NoValue = true;
     for (const CDoubleVector& column : Values) {

@@ -90,7 +90,7 @@ public:
 
     // Text form inside a field block; each adds its lines to lineCount.
     // A drain given takes what out holds (and empties it) whenever it has
-    // grown big, between columns.
+    // grown big, also within a line.
     std::string WriteToText(int& lineCount) const;
     std::string ValuesToText(int& lineCount) const;
     // columns and rows (when given) limit the text to the first ones.

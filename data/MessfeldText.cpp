@@ -8,6 +8,7 @@
 #include "modules/TextLookup.h"
 #include "platform/Errors.h"
 #include "platform/Locale.h"
+#include "platform/Memory.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/StoredDate.h"
@@ -151,11 +152,25 @@ void EndLine(std::string& out, int& lineCount)
     ++lineCount;
 }
 
-void AppendRuler(std::string& out, const std::vector<int>& ruler, long long offset = 0, size_t count = SIZE_MAX)
+// Text handed to a drain in pieces of about this size: a line of a big
+// field (a column of its values, a ruler of its rows) runs to megabytes.
+constexpr std::size_t DrainSize = std::size_t(1) << 20;
+using Drain = const std::function<void(std::string&)>*;
+
+void DrainWhenFull(std::string& out, Drain drain)
+{
+    if (drain && out.size() >= DrainSize)
+        (*drain)(out);
+}
+
+void AppendRuler(std::string& out, const std::vector<int>& ruler, long long offset = 0, size_t count = SIZE_MAX,
+                 Drain drain = nullptr)
 {
     for (size_t i = 0; i < ruler.size() && i < count; ++i) {
         AppendInt(out, ruler[i] - offset);
         out += ' ';
+        if ((i & 1023) == 1023)
+            DrainWhenFull(out, drain);
     }
 }
 
@@ -196,8 +211,6 @@ void AppendJoined(std::string& out, const TStringList& list)
 void CLayer::AppendValuesText(std::string& out, int& lineCount, const std::function<void(std::string&)>* drain,
                               std::size_t columns, std::size_t rows) const
 {
-    // Text handed on in pieces of about this size.
-    constexpr std::size_t drainSize = std::size_t(1) << 20;
     // A cell of the date or time row of a list, but for the -1 some writers
     // put there for "none".
     const bool measurandSet = Quantity == QUANTITY_MEASURAND_SET;
@@ -220,6 +233,7 @@ void CLayer::AppendValuesText(std::string& out, int& lineCount, const std::funct
     auto flush = [&] {
         out.append(block, at);
         at = block;
+        DrainWhenFull(out, drain);
     };
     const size_t columnCount = std::min(Values.size(), columns);
     for (size_t c = 0; c < columnCount; ++c) {
@@ -251,8 +265,6 @@ void CLayer::AppendValuesText(std::string& out, int& lineCount, const std::funct
         if (static_cast<int>(c) < ColumnTexts.Count())
             out += PieceText(ColumnTexts[static_cast<int>(c)]);
         EndLine(out, lineCount);
-        if (drain && out.size() >= drainSize)
-            (*drain)(out);
     }
 }
 
@@ -344,6 +356,7 @@ void CMessfeld::AppendText(std::string& out, int& lineCount)
 void CMessfeld::StreamText(const std::function<void(std::string&)>& drain)
 {
     std::string piece;
+    piece.reserve(DrainSize + (DrainSize >> 4));
     int lineCount = 0;
     AppendTextDraining(piece, lineCount, &drain);
     drain(piece);
@@ -387,16 +400,16 @@ void CMessfeld::AppendTextDraining(std::string& out, int& lineCount, const std::
         const bool relative = Version == 300;
         columns = PaddingUntouched(PaddedColumn, XRuler, Layers, true) ? 1 : SIZE_MAX;
         rows = PaddingUntouched(PaddedRow, YRuler, Layers, false) ? 1 : SIZE_MAX;
-        AppendRuler(out, XRuler, relative ? XOffset : 0, columns);
+        AppendRuler(out, XRuler, relative ? XOffset : 0, columns, drain);
         EndLine(out, lineCount);
-        AppendRuler(out, YRuler, relative ? YOffset : 0, rows);
+        AppendRuler(out, YRuler, relative ? YOffset : 0, rows, drain);
         EndLine(out, lineCount);
         break;
     }
     case MF_TYPE_3D_POINTS: {
-        AppendRuler(out, ZRuler);
+        AppendRuler(out, ZRuler, 0, SIZE_MAX, drain);
         EndLine(out, lineCount);
-        AppendRuler(out, XRuler);
+        AppendRuler(out, XRuler, 0, SIZE_MAX, drain);
         EndLine(out, lineCount);
         const size_t nx = XRuler.size();
         for (size_t r = 0; r < YRuler.size(); ++r) {
@@ -435,19 +448,19 @@ void CMessfeld::AppendTextDraining(std::string& out, int& lineCount, const std::
             AppendInt(out, v);
             out += ' ';
         }
-        AppendRuler(out, XRuler);
+        AppendRuler(out, XRuler, 0, SIZE_MAX, drain);
         EndLine(out, lineCount);
         for (const int v : {YUnit, Height, YOffset}) {
             AppendInt(out, v);
             out += ' ';
         }
-        AppendRuler(out, YRuler);
+        AppendRuler(out, YRuler, 0, SIZE_MAX, drain);
         EndLine(out, lineCount);
         for (const int v : {ZUnit, Depth, ZOffset}) {
             AppendInt(out, v);
             out += ' ';
         }
-        AppendRuler(out, ZRuler);
+        AppendRuler(out, ZRuler, 0, SIZE_MAX, drain);
         EndLine(out, lineCount);
         break;
     default:
@@ -931,6 +944,8 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TLineViews& lines, int first, in
                 // reading of 0. The cells are taken one by one as the line
                 // gives them (SplitBlanks' pieces): a column may run to
                 // hundreds of thousands of cells.
+                column.reserve(static_cast<size_t>(std::max(Rows, 0)));
+                PreferLargePages(column.data(), column.capacity() * sizeof(double));
                 column.assign(static_cast<size_t>(std::max(Rows, 0)), MF_NO_VALUE);
                 int u = 0;
                 ForEachBlankPiece(lines[pos], [&](std::string_view p) {

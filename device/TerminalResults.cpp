@@ -89,52 +89,49 @@ std::string CTerminalConverter::FindDuplicateName() const
 
 bool CTerminalConverter::SaveToFile(const std::string& path)
 {
-    // The field blocks are composed first (the index needs their line
-    // counts), into a buffer with room for the head, so that the head goes
-    // in front without a second copy of a text of many megabytes. Unused
-    // room costs address space only.
-    size_t cells = 0;
-    for (const CMessfeld* field : Results) {
-        for (const CLayer* layer : field->Layers) {
-            for (const CDoubleVector& column : layer->Values)
-                cells += column.size();
+    // The index in the head names the line where each field starts, which
+    // follows from the line counts of the fields before it: those are
+    // composed first, each into a text of its own; the last field (for a
+    // text import the only one, and a big one) goes into the file piece by
+    // piece as it is composed, never held whole.
+    const size_t count = Results.size();
+    const FileContent content = [&](const FilePiece& put) {
+        const double share = 100.0 / static_cast<double>(std::max<size_t>(count, 1));
+        std::vector<std::string> texts(count > 0 ? count - 1 : 0);
+        std::string index;
+        int line = 2;
+        for (size_t i = 0; i < count; ++i) {
+            if (i > 0)
+                index += '|';
+            index += PieceText(Results[i]->Name) + "|" + IntToStr(line);
+            if (i + 1 < count) {
+                const ProgressSpan span(share * static_cast<double>(i), share * static_cast<double>(i + 1));
+                int lineCount = 0;
+                Results[i]->AppendText(texts[i], lineCount);
+                line += lineCount;
+            }
         }
-    }
-    std::string index;
-    std::string text;
-    text.reserve(cells * 24 + (size_t(1) << 20));
-    int line = 2;
-    // Composing the text takes most of the time, writing it the rest.
-    const double composed = 80;
-    for (size_t i = 0; i < Results.size(); ++i) {
-        CMessfeld* field = Results[i];
-        int lineCount = 0;
-        {
-            const double share = composed / static_cast<double>(Results.size());
-            const ProgressSpan span(share * static_cast<double>(i), share * static_cast<double>(i + 1));
-            field->AppendText(text, lineCount);
+        const int version = Results.empty() ? 322 : Results.front()->Version;
+        put(IntToStr(version) + " " + IntToStr(static_cast<long long>(count)) + "\r\n" + index + "\r\n");
+        for (std::string& text : texts) {
+            put(text);
+            std::string().swap(text);
         }
-        if (i > 0)
-            index += '|';
-        index += PieceText(field->Name) + "|" + IntToStr(line);
-        line += lineCount;
-    }
-    const int version = Results.empty() ? 322 : Results.front()->Version;
-    const std::string head =
-        IntToStr(version) + " " + IntToStr(static_cast<long long>(Results.size())) + "\r\n" + index + "\r\n";
-    text.insert(0, head);
+        if (count > 0) {
+            const ProgressSpan span(share * static_cast<double>(count - 1), 100);
+            Results.back()->StreamText([&put](std::string& piece) {
+                put(piece);
+                piece.clear();
+            });
+        }
+    };
 
     // Written beside the old file and renamed over it: a failed write leaves
-    // the previous buffer file whole.
-    std::string error;
-    const ProgressSpan span(composed, 100);
-    // The write goes on beside the window, which keeps answering; the
-    // system's reason is put into words here, in the interface's language.
-    bool written = false;
-    RunWhileAnswering([&] { written = WriteFileAtomic(path, text); });
-    if (!written) {
+    // the previous buffer file whole. The system's reason is put into words
+    // here, in the interface's language.
+    if (!WriteFileAtomic(path, content, 0)) {
         // Which file could not be written, and why.
-        error = terminal::Text(6212) + path + "\r\n\r\n" + SystemReasonPhrase(GetLastOSError());
+        const std::string error = terminal::Text(6212) + path + "\r\n\r\n" + SystemReasonPhrase(GetLastOSError());
         MessageBox(error, "WindowsInternalError", MsgButtons::Ok, MsgIcon::Information);
         return false;
     }

@@ -14,6 +14,7 @@
 #include "device/TerminalImportSupport.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
+#include "platform/Memory.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
@@ -165,6 +166,7 @@ bool CTerminalConverter::ImportTableLines(const std::vector<std::string_view>& l
         while (columns.size() < tokens.size()) {
             columns.emplace_back();
             columns.back().reserve(rows);
+            PreferLargePages(columns.back().data(), rows * sizeof(double));
             columns.back().assign(r, MF_NO_VALUE);
         }
         for (size_t c = 0; c < columns.size(); ++c) {

@@ -1,6 +1,7 @@
 #include "platform/FileIO.h"
 
 #include "platform/Cp1252.h"
+#include "platform/Memory.h"
 #include "platform/MessagePulse.h"
 #include "platform/SystemInfo.h"
 #include "platform/SystemReason.h"
@@ -84,35 +85,52 @@ namespace {
 bool ReadFrom(int fd, const struct stat& st, std::string& out, size_t maxBytes, size_t lineBreaks, bool& cut)
 {
     cut = false;
+    // Read straight into the text, which has room for the file as its
+    // status gives it (and one byte more, to see the end without a second
+    // round); a file that grew meanwhile makes room as it comes.
     const size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    out.reserve(std::min(size, maxBytes));
-    char buf[65536];
+    // A head of lines is read in small steps, so that little is read beyond
+    // its last line; a whole file in steps of a megabyte.
+    constexpr size_t chunk = 65536;
+    constexpr size_t bigChunk = size_t(1) << 20;
+    size_t have = out.size();
     size_t breaks = 0;
     for (;;) {
-        const size_t want = std::min(sizeof buf, maxBytes - out.size());
+        const size_t want = std::min(lineBreaks == SIZE_MAX ? bigChunk : chunk, maxBytes - have);
         if (want == 0) {
+            out.resize(have);
             char probe;
             cut = ::read(fd, &probe, 1) > 0;
             return true;
         }
-        const ssize_t n = ::read(fd, buf, want);
+        if (out.size() == have) {
+            out.reserve(std::min(maxBytes, std::max({have + want, size + 1, have + have / 2})));
+            PreferLargePages(out.data() + have, out.capacity() - have);
+            out.resize(out.capacity());
+        }
+        const ssize_t n = ::read(fd, out.data() + have, std::min(want, out.size() - have));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            out.resize(have);
             return false;
         }
-        if (n == 0)
+        if (n == 0) {
+            out.resize(have);
             return true;
-        out.append(buf, static_cast<size_t>(n));
+        }
+        const char* const piece = out.data() + have;
+        have += static_cast<size_t>(n);
         if (lineBreaks != SIZE_MAX) {
-            breaks += static_cast<size_t>(std::count(buf, buf + n, '\n'));
+            breaks += static_cast<size_t>(std::count(piece, piece + n, '\n'));
             if (breaks >= lineBreaks) {
+                out.resize(have);
                 cut = true; // what follows was not needed
                 return true;
             }
         }
-        if ((out.size() & ((size_t(1) << 20) - 1)) < static_cast<size_t>(n))
-            PulseProgress(out.size(), static_cast<uint64_t>(st.st_size)); // every megabyte or so
+        if ((have & ((size_t(1) << 20) - 1)) < static_cast<size_t>(n))
+            PulseProgress(have, static_cast<uint64_t>(st.st_size)); // every megabyte or so
     }
 }
 
@@ -377,11 +395,15 @@ struct Staged {
     bool inPlace = false;
 };
 
-// Writes data in full into a temporary file beside target (a file-system
-// name) and syncs it; 0 with it in staged, or the error number with
-// nothing left behind.
+// Writes the content in full into a temporary file beside target (a
+// file-system name) and syncs it; 0 with it in staged, or the error number
+// with nothing left behind (also when content throws, which goes on).
+// size is the content's size when known: the write then shows its progress
+// itself; content in pieces of unknown size shows its own, within the
+// first 80 % of the span, and the wait for the disk takes the rest.
 // Without replace, the file is a new one whatever lies at target now.
-int Stage(const std::string& target, const std::string& data, Staged& staged, bool replace = true)
+int Stage(const std::string& target, const FileContent& content, uint64_t size, Staged& staged,
+          bool replace = true)
 {
     // The file being replaced keeps who may read and write it; a new one
     // gets the permissions of a file the user creates. A file the user may
@@ -399,52 +421,89 @@ int Stage(const std::string& target, const std::string& data, Staged& staged, bo
         return errno;
     const std::string& tmp = staged.temporary;
     staged.inPlace = !TakeOverAccess(fd, replacing ? &st : nullptr, target) && replacing;
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return err;
+    };
 
     // Written in slices: a big file lets the window answer in between (while
     // a message pulse is active). The disk gets each slice of a big file as
     // soon as it is written, and the wait for them is sliced as well, so that
     // the final sync has little left to do: a sync of many megabytes at once
     // would keep the window from answering for as long as the disk takes.
+    // Small pieces are gathered into slices first.
     constexpr size_t slice = size_t(2) << 20;
-    const bool big = data.size() > slice;
-    const uint64_t steps = big ? 2 * data.size() : data.size();
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        PulseProgress(data.size() - left, steps);
-        ssize_t n = ::write(fd, p, std::min(left, slice));
-        if (n < 0) {
-            if (errno == EINTR)
+    const uint64_t steps = size > slice ? 2 * size : size;
+    uint64_t written = 0;
+    int err = 0;
+    std::string gathered;
+    auto write = [&](std::string_view piece) {
+        while (!err && !piece.empty()) {
+            if (size)
+                PulseProgress(written, steps);
+            else
+                PulseMessages();
+            const ssize_t n = ::write(fd, piece.data(), std::min(piece.size(), slice));
+            if (n < 0) {
+                if (errno != EINTR)
+                    err = errno;
                 continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return err;
+            }
+            ::sync_file_range(fd, static_cast<off_t>(written), n, SYNC_FILE_RANGE_WRITE); // errors: see fsync
+            written += static_cast<uint64_t>(n);
+            piece.remove_prefix(static_cast<size_t>(n));
         }
-        if (big)
-            ::sync_file_range(fd, p - data.data(), n, SYNC_FILE_RANGE_WRITE); // errors: see fsync
-        p += n;
-        left -= static_cast<size_t>(n);
+    };
+    const FilePiece put = [&](std::string_view piece) {
+        if (gathered.size() + piece.size() < slice) {
+            gathered.append(piece);
+        } else {
+            write(gathered);
+            gathered.clear();
+            write(piece);
+        }
+        return err == 0;
+    };
+    try {
+        const ProgressSpan pieces(0, size ? 100 : 80);
+        content(put);
+        write(gathered);
+    } catch (...) {
+        fail(0);
+        throw;
     }
-    for (size_t done = 0; big && done < data.size(); done += slice) {
-        PulseProgress(data.size() + done, steps);
-        ::sync_file_range(fd, static_cast<off_t>(done), static_cast<off_t>(std::min(slice, data.size() - done)),
-                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-    }
-    MarkOwnWrite(fd);
-    PulseMessages();
-    if (::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return err;
-    }
+    if (err)
+        return fail(err);
+    std::string().swap(gathered);
+
+    // The wait for the disk goes on beside the window, which keeps answering.
+    const ProgressSpan waiting(size ? 0 : 80, 100);
+    RunWhileAnswering([&] {
+        const uint64_t base = size ? size : 0;
+        const uint64_t total = size ? steps : written;
+        for (uint64_t done = 0; written > slice && done < written; done += slice) {
+            PulseProgress(base + done, total);
+            ::sync_file_range(fd, static_cast<off_t>(done), static_cast<off_t>(std::min<uint64_t>(slice, written - done)),
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        }
+        MarkOwnWrite(fd);
+        err = ::fsync(fd) != 0 ? errno : 0;
+    });
+    if (err)
+        return fail(err);
     if (::close(fd) != 0) {
-        int err = errno;
+        err = errno;
         ::unlink(tmp.c_str());
         return err;
     }
     return 0;
+}
+
+// The content of data, whole.
+FileContent Whole(const std::string& data)
+{
+    return [&data](const FilePiece& put) { put(data); };
 }
 
 // Writes data into the file at target (a file-system name) itself, so that
@@ -491,9 +550,10 @@ int WriteInto(const std::string& target, const std::string& data, bool& touched)
 }
 
 // Puts a staged file in place: renamed over its target (or, without
-// replace, only where no file holds that name: EEXIST), or written into it.
-// 0, or the error number with the temporary file removed.
-int PutInPlace(const Staged& staged, const std::string& data, bool replace = true)
+// replace, only where no file holds that name: EEXIST), or its content
+// written into the target. 0, or the error number with the temporary file
+// removed.
+int PutInPlace(const Staged& staged, bool replace = true)
 {
     if (!staged.inPlace) {
         const int err = replace ? (::rename(staged.temporary.c_str(), staged.target.c_str()) == 0 ? 0 : errno)
@@ -502,8 +562,16 @@ int PutInPlace(const Staged& staged, const std::string& data, bool replace = tru
             ::unlink(staged.temporary.c_str());
         return err;
     }
+    std::string data;
+    const int fd = ::open(staged.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat own {};
+    bool cut = false;
+    int err = fd < 0 || ::fstat(fd, &own) != 0 || !ReadFrom(fd, own, data, SIZE_MAX, SIZE_MAX, cut) ? errno : 0;
+    if (fd >= 0)
+        ::close(fd);
     bool touched = false;
-    const int err = WriteInto(staged.target, data, touched);
+    if (!err)
+        err = WriteInto(staged.target, data, touched);
     // The old file was changed in part when the write failed: the complete
     // new one takes its place, whole, as the saving user's file.
     if (err && touched && ::rename(staged.temporary.c_str(), staged.target.c_str()) == 0)
@@ -517,22 +585,15 @@ int PutInPlace(const Staged& staged, const std::string& data, bool replace = tru
 int ReplaceKeepingAccess(const std::string& nativeFile, const std::string& nativeTarget)
 {
     Staged staged {nativeTarget, nativeFile};
-    std::string data;
     struct stat target {};
     if (::stat(nativeTarget.c_str(), &target) == 0) {
         const int fd = ::open(nativeFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             return errno;
         staged.inPlace = !TakeOverAccess(fd, &target, nativeTarget);
-        struct stat own {};
-        bool cut = false;
-        const bool read = !staged.inPlace || (::fstat(fd, &own) == 0 && ReadFrom(fd, own, data, SIZE_MAX, SIZE_MAX, cut));
-        const int error = errno;
         ::close(fd);
-        if (!read)
-            return error;
     }
-    return PutInPlace(staged, data);
+    return PutInPlace(staged);
 }
 
 namespace {
@@ -550,10 +611,15 @@ bool Failed(int err, std::string* errorText)
 
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* errorText)
 {
+    return WriteFileAtomic(path, Whole(data), data.size(), errorText);
+}
+
+bool WriteFileAtomic(const std::string& path, const FileContent& content, uint64_t size, std::string* errorText)
+{
     Staged staged;
-    if (const int err = Stage(ReplacedFile(NativePath(path)), data, staged))
+    if (const int err = Stage(ReplacedFile(NativePath(path)), content, size, staged))
         return Failed(err, errorText);
-    if (const int err = PutInPlace(staged, data))
+    if (const int err = PutInPlace(staged))
         return Failed(err, errorText);
     return true;
 }
@@ -569,7 +635,7 @@ bool WriteNewFile(const std::function<std::string(int)>& name, const std::string
     if (path.empty())
         return Failed(EEXIST, errorText);
     Staged staged;
-    if (const int err = Stage(NativePath(path), data, staged, false))
+    if (const int err = Stage(NativePath(path), Whole(data), data.size(), staged, false))
         return Failed(err, errorText);
     // A file that took the name meanwhile stays: the next name is tried.
     for (;;) {
@@ -596,12 +662,12 @@ bool WriteFilesTogether(const std::vector<std::pair<std::string, std::string>>& 
     };
     for (const auto& [path, data] : files) {
         Staged file;
-        if (const int err = Stage(ReplacedFile(NativePath(path)), data, file))
+        if (const int err = Stage(ReplacedFile(NativePath(path)), Whole(data), data.size(), file))
             return fail(err, path, 0);
         staged.push_back(std::move(file));
     }
     for (std::size_t i = 0; i < staged.size(); ++i) {
-        if (const int err = PutInPlace(staged[i], files[i].second))
+        if (const int err = PutInPlace(staged[i]))
             return fail(err, files[i].first, i + 1);
     }
     return true;

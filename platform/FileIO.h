@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,22 @@ bool ReadFileHead(const std::string& path, std::string& data, size_t maxBytes, s
 // GetLastOSError() (platform/SystemInfo.h), as the file functions of
 // platform/Files.h do.
 bool WriteFileAtomic(const std::string& path, const std::string& data,
+                     std::string* errorText = nullptr);
+
+// A file's content handed to its writer in pieces, in order: the content
+// calls put with each piece, which returns false once the file cannot take
+// it (what follows is then dropped, and the content may stop).
+using FilePiece = std::function<bool(std::string_view piece)>;
+using FileContent = std::function<void(const FilePiece& put)>;
+// WriteFileAtomic of a content in pieces, written out as they come: a big
+// text is never held whole. size is the content's size when known (0: not
+// known); the write then shows its progress as the one of data does, else
+// the content shows its own within the first 80 % of the innermost
+// progress span (platform/MessagePulse.h), and the wait for the disk the
+// rest. The content runs on the calling thread; the wait for the disk
+// beside it, while the window answers. A content that throws leaves the
+// old file as it was and the exception goes on.
+bool WriteFileAtomic(const std::string& path, const FileContent& content, uint64_t size,
                      std::string* errorText = nullptr);
 
 // Writes data into a new file under the first of the names name(0),

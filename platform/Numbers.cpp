@@ -116,6 +116,40 @@ bool BeyondLargest(const char* digits, int count, int exponent)
     return own > largest.substr(0, own.size());
 }
 
+// The 15-digit rounding of x (positive, normal) when a decimal of at most 15
+// significant digits has x as its nearest real, as a value read from a text
+// of up to 15 digits has: m * 10^-k with m of 15 digits, k within the range
+// where 10^k is an exact real, so that one multiplication or division, which
+// rounds to nearest, tells whether m * 10^-k reads back as x. Such a decimal
+// lies within half a binary unit of x, far less than half a unit of its 15th
+// digit, so it is x's 15-digit rounding. False: none found, left to the
+// general way.
+bool ExactFifteenDigits(double x, Decimal& d)
+{
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    int binary = 0;
+    std::frexp(x, &binary);
+    // The decimal exponent of x's first digit, or one less.
+    const int first = static_cast<int>(std::floor((binary - 1) * 0.30102999566398120));
+    for (int k = 14 - first, tries = 0; tries < 2; --k, ++tries) {
+        if (k > 22 || k < -22)
+            return false;
+        const double scaled = k >= 0 ? x * powers[k] : x / powers[-k];
+        if (!(scaled < 1e15))
+            continue; // the first digit stands one place higher
+        const auto m = static_cast<uint64_t>(scaled + 0.5);
+        const double back = k >= 0 ? static_cast<double>(m) / powers[k] : static_cast<double>(m) * powers[-k];
+        if (back != x || m < 100000000000000ULL || m >= 1000000000000000ULL)
+            return false;
+        std::to_chars(d.digits, d.digits + 15, m);
+        d.count = 15;
+        d.exponent = 14 - k;
+        return true;
+    }
+    return false;
+}
+
 // Decimal digits of |value| rounded to `precision` significant digits:
 // digits without trailing zeros, and the exponent of the first digit.
 //
@@ -138,7 +172,7 @@ Decimal ToDecimal(double value, int precision)
     const double x = std::fabs(value);
     if (precision != 15 || !std::isnormal(x)) {
         d = PrintfDigits(value, precision);
-    } else {
+    } else if (!ExactFifteenDigits(x, d)) {
         char buf[40];
         auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
         // d[.ddd]e[+-]dd[d]: the exponent has two digits or three.
@@ -238,37 +272,48 @@ std::string FloatToStr(double value)
 
 namespace {
 
-// Readings of at most four decimals, by far the most common values, are the
-// nearest reals to m / 10^4 for an integer m. A decimal of at most 15 digits
+// Readings of a few decimals, by far the most common values, are the nearest
+// reals to m / 10^places for an integer m. A decimal of at most 15 digits
 // whose nearest real is the value is that value's 15-digit rounding (the two
 // lie within half a binary unit, far less than half a unit of the 15th digit),
 // so its digits are written straight from m. False: not such a value, left to
 // the general way.
-bool ShortDecimalChars(char*& out, double value, char sep)
+template <int places>
+bool DecimalPlacesChars(char*& out, double value, char sep)
 {
+    constexpr double scale = places == 4 ? 1e4 : 1e9;
+    constexpr uint64_t unit = places == 4 ? 10000 : 1000000000;
+    // A fixed form of at most 14 digits, or 15 with nine places.
+    constexpr double below = places == 4 ? 1e10 : 1e6;
     const double a = std::fabs(value);
-    if (!(a >= 1e-4 && a < 1e10)) // a fixed form of at most 14 digits
+    if (!(a >= 1e-4 && a < below))
         return false;
     // Below 2^63: the conversion rounds down, as floor would.
-    const auto m = static_cast<uint64_t>(a * 1e4 + 0.5);
-    if (static_cast<double>(m) / 1e4 != a)
+    const auto m = static_cast<uint64_t>(a * scale + 0.5);
+    if (static_cast<double>(m) / scale != a)
         return false;
     char* p = out;
     if (value < 0)
         *p++ = '-';
-    p = std::to_chars(p, p + 12, m / 10000).ptr;
-    unsigned fraction = static_cast<unsigned>(m % 10000);
+    p = std::to_chars(p, p + 12, m / unit).ptr;
+    unsigned fraction = static_cast<unsigned>(m % unit);
     if (fraction != 0) {
         *p++ = sep;
-        int places = 4;
+        int written = places;
         for (; fraction % 10 == 0; fraction /= 10)
-            --places;
-        for (int i = places - 1; i >= 0; --i, fraction /= 10)
+            --written;
+        for (int i = written - 1; i >= 0; --i, fraction /= 10)
             p[i] = static_cast<char>('0' + fraction % 10);
-        p += places;
+        p += written;
     }
     out = p;
     return true;
+}
+
+// Four decimals first (most readings), then nine (exported tables).
+bool ShortDecimalChars(char*& out, double value, char sep)
+{
+    return DecimalPlacesChars<4>(out, value, sep) || DecimalPlacesChars<9>(out, value, sep);
 }
 
 } // namespace
@@ -532,13 +577,13 @@ bool TryStrToFloat(std::string_view text, double& value)
 
 namespace {
 
-// m / 10^k with m below 2^53 and k at most 22 is exactly the correctly
+// m * 10^k with m below 2^53 and k from -22 to 22 is exactly the correctly
 // rounded value of the decimal, as the general reading gives it: both are
-// exact reals and the division rounds once.
+// exact reals and the multiplication or division rounds once.
 bool ReadPlainDecimal(std::string_view token, char mark, char otherMark, double& value)
 {
-    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     size_t i = 0;
     const bool negative = !token.empty() && token[0] == '-';
     if (!token.empty() && (token[0] == '-' || token[0] == '+'))
@@ -556,13 +601,36 @@ bool ReadPlainDecimal(std::string_view token, char mark, char otherMark, double&
             decimals += marked ? 1 : 0;
         } else if ((c == mark || c == otherMark) && !marked && digits > 0) {
             marked = true;
+        } else if (c == 'E' || c == 'e') {
+            break;
         } else {
             return false;
         }
     }
     if (digits == 0 || (marked && decimals == 0))
         return false;
-    const double v = static_cast<double>(mantissa) / powers[decimals];
+    // An exponent of at most three digits, with or without its sign.
+    int exponent = 0;
+    if (i < token.size()) {
+        ++i;
+        const bool below = i < token.size() && token[i] == '-';
+        if (i < token.size() && (token[i] == '-' || token[i] == '+'))
+            ++i;
+        if (i == token.size() || token.size() - i > 3)
+            return false;
+        for (; i < token.size(); ++i) {
+            if (token[i] < '0' || token[i] > '9')
+                return false;
+            exponent = exponent * 10 + (token[i] - '0');
+        }
+        if (below)
+            exponent = -exponent;
+    }
+    const int scale = exponent - decimals;
+    if (scale < -22 || scale > 22)
+        return false;
+    const double m = static_cast<double>(mantissa);
+    const double v = scale < 0 ? m / powers[-scale] : m * powers[scale];
     value = negative ? -v : v;
     return true;
 }

@@ -42,9 +42,11 @@ bool TryStrToFloat(std::string_view text, double& value);
 bool TryStrToFloat(std::string_view text, double& value, char decimalSeparator);
 
 // A plain decimal, by far the most common number in files and tables
-// ("-12.5", "7", "3,25": an optional sign, then at most 15 digits with at
-// most one '.' or ',' between them), read directly to the value the general
-// reading gives; false for any other text, which is left to TryStrToFloat.
+// ("-12.5", "7", "3,25", "1.25E-7": an optional sign, then at most 15 digits
+// with at most one '.' or ',' between them, and an exponent of at most three
+// digits where the value needs no more than 22 powers of ten), read directly
+// to the value the general reading gives; false for any other text, which is
+// left to TryStrToFloat.
 bool TryPlainDecimal(std::string_view text, double& value);
 
 // Replaces every '.' and ',' by the user's decimal separator, so that texts

@@ -93,6 +93,51 @@ TEST_F(ResultsTest, BufferFileIndexPointsAtEachBlock)
     EXPECT_EQ(file->Fields[1]->Name, "se\xA6" "cond");
 }
 
+// Fields whose lines run far beyond a megabyte of text (a column of many
+// values, a ruler of many rows) go into the buffer file piece by piece as
+// they are composed: the file holds exactly the head and the blocks the
+// fields write whole, and the file read back finds each block as its field
+// writes it, with the values as they were.
+TEST_F(ResultsTest, BigFieldsGoIntoTheBufferFileAsTheyWriteThemselves)
+{
+    converter.WorkingList.push_back(Field("small", 2, 2));
+    converter.WorkingList.push_back(Field("big", 3, 150000));
+    converter.WorkingList.push_back(Field("last", 2, 120000));
+    for (std::size_t f = 1; f < 3; ++f) {
+        CMessfeld& field = *converter.WorkingList[f];
+        for (std::size_t c = 0; c < field.Values.size(); ++c)
+            for (std::size_t r = 0; r < field.Values[c].size(); ++r)
+                field.Values[c][r] = static_cast<double>(r * 7919 % 100003 + c * 1000) / 1000.0;
+        field.YRuler.assign(field.YRuler.size(), 123456789);
+    }
+    ASSERT_TRUE(converter.CommitFields());
+    std::string blocks;
+    std::string index;
+    int line = 2;
+    for (CMessfeld* field : converter.Results) {
+        int lines = 0;
+        const std::string block = field->WriteToText(lines);
+        index += (index.empty() ? "" : "|") + field->Name + "|" + std::to_string(line);
+        line += lines;
+        blocks += block;
+    }
+    const std::vector<double> column = converter.Results[1]->Values[2];
+
+    const std::string path = Optionen->TerminalBuffer;
+    ASSERT_TRUE(converter.SaveToFile(path));
+    const std::string text = ReadTestFile(path);
+    EXPECT_GT(text.size(), std::size_t(4) << 20);
+    EXPECT_TRUE(text == "322 3\r\n" + index + "\r\n" + blocks) << "a file of " << text.size() << " bytes";
+
+    int error = 0;
+    std::unique_ptr<CQelDatei> file(CQelDatei::Open(path, error));
+    ASSERT_TRUE(file) << error;
+    ASSERT_EQ(file->Fields.size(), 3u);
+    for (const CMessfeld* field : file->Fields)
+        EXPECT_FALSE(field->ReadBlock) << field->Name << " writes what the file holds";
+    EXPECT_EQ(file->Fields[1]->Values[2], column);
+}
+
 TEST_F(ResultsTest, UnwritableBufferFileIsReportedAndKeepsTheOldOne)
 {
     converter.WorkingList.push_back(Field("one", 2, 2));

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <unistd.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -187,9 +188,11 @@ TEST(Files, SavesInAFolderSharedThroughAGroupKeepItShared)
         mode_t mode;     // its permissions, or the saving user's umask for a new file
         bool saved;      // whether the save goes through
         mode_t modeAfter;
+        bool inPieces = false; // the content handed to the save in pieces
     };
     const Case cases[] = {
         {"another's file the group may write", true, 0660, true, 0660},
+        {"another's file the group may write, saved in pieces", true, 0660, true, 0660, true},
         {"another's file the group may only read", true, 0644, false, 0644},
         {"a new file, umask 002", false, 002, true, 0664},
         {"a new file, umask 022", false, 022, true, 0644},
@@ -209,7 +212,11 @@ TEST(Files, SavesInAFolderSharedThroughAGroupKeepItShared)
             ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
         }
         const bool saved = RunAsGroupMember(shared, c.exists ? 022 : c.mode, [&] {
-            if (WriteFileAtomic(file, "mine"))
+            const FileContent pieces = [](const FilePiece& put) {
+                put("mi");
+                put("ne");
+            };
+            if (c.inPieces ? WriteFileAtomic(file, pieces, 0) : WriteFileAtomic(file, "mine"))
                 return true;
             return errno == EACCES && GetLastOSError() == EACCES;
         });
@@ -316,6 +323,48 @@ TEST(Files, BigSaveArrivesWholeInItsSlices)
     ASSERT_TRUE(ReadWholeFile(target, back));
     EXPECT_TRUE(back == data);
     EXPECT_EQ(Search(dir / "big.qel.tmp??????", 0), std::vector<std::string>{});
+}
+
+// A content handed over in pieces of every size (none, a byte, many small
+// ones, one of several slices) arrives as the same bytes as the whole text,
+// in place of the old file; a content that throws leaves the old file whole
+// and nothing beside it, and the exception goes on.
+TEST(Files, SaveInPiecesArrivesWholeOrLeavesTheOldFile)
+{
+    TempDir dir;
+    const std::string target = dir / "buffer.qel";
+    WriteTestFile(target, "old");
+    std::vector<std::string> pieces = {"", "3", "22 1\r\n"};
+    for (int i = 0; i < 20000; ++i)
+        pieces.push_back(std::to_string(i * 7919) + ' ');
+    std::string big((size_t(5) << 20) + 3, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>('a' + (i * 7919) % 26);
+    pieces.push_back(big);
+    pieces.push_back("\r\n");
+    std::string whole;
+    for (const std::string& piece : pieces)
+        whole += piece;
+    const FileContent content = [&pieces](const FilePiece& put) {
+        for (const std::string& piece : pieces)
+            EXPECT_TRUE(put(piece));
+    };
+    ASSERT_TRUE(WriteFileAtomic(target, content, 0));
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(target, back));
+    EXPECT_TRUE(back == whole) << back.size() << " bytes for " << whole.size();
+    EXPECT_EQ(Search(dir / "buffer.qel.tmp??????", 0), std::vector<std::string>{});
+
+    const FileContent failing = [&big](const FilePiece& put) {
+        put("partly");
+        put(big);
+        throw std::runtime_error("the content broke off");
+    };
+    EXPECT_THROW(WriteFileAtomic(target, failing, 0), std::runtime_error);
+    back.clear();
+    ASSERT_TRUE(ReadWholeFile(target, back));
+    EXPECT_TRUE(back == whole) << "the old file stays whole";
+    EXPECT_EQ(Search(dir / "buffer.qel.tmp??????", 0), std::vector<std::string>{});
 }
 
 // A file reached through symbolic links (relative, absolute, in a chain, or

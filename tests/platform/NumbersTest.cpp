@@ -385,6 +385,22 @@ std::vector<double> MakeValues()
         v.push_back(std::nextafter(x, INFINITY));
         v.push_back(std::nextafter(x, -INFINITY));
     }
+    // Decimals of up to 15 digits as tables and files give them, with 7 to 9
+    // places and in exponent form at every exponent a table has, read from
+    // their texts, and their neighbours: 15 nines that round up to the next
+    // power of ten among them.
+    for (int i = 0; i < 60000; ++i) {
+        const int d = digits(rng) % 15 + 1;
+        const long long m = std::uniform_int_distribution<long long>(1, static_cast<long long>(std::pow(10.0, d)))(rng);
+        const std::string text = std::to_string(m) + "E" + std::to_string(exponent(rng) - d + 1);
+        const double x = std::strtod(text.c_str(), nullptr);
+        v.push_back(x);
+        v.push_back(std::nextafter(x, INFINITY));
+        v.push_back(std::nextafter(x, 0.0));
+        v.push_back(static_cast<double>(m) / std::pow(10.0, 7 + i % 3));
+        v.push_back(std::strtod(("9.99999999999999" + std::to_string(i % 10) + "E" + std::to_string(exponent(rng))).c_str(),
+                                nullptr));
+    }
     for (double x : {1e-4, 0.00015, 0.001, 0.1, 0.5, 9999999999.9999, 1e10, 99999999.99995, 0.00009999}) {
         v.push_back(x);
         v.push_back(-x);
@@ -454,6 +470,9 @@ TEST(NumberTextAgreement, ReaderAcceptsTheSameTexts)
     std::vector<std::string> texts = {"+-5",    "-+5", "+",    "-",       "+.5",   "-.5",  "5.",      ".",
                                       "1e+5",   "1e",  "1e-",  "1e-400",  "1e400", "-1e-400", "inf", "nan",
                                       "+inf",   "-nan", "0x1p3", "\t12\t", "1E5 ", " .e1", "1.5.2",
+                                      "9E22", "9E23", "1,5E-21", "1.5E-22", "123456789012345E-22",
+                                      "123456789012345E-23", "1E0001", "1E-022", "-0E-5", "4,5e+021", "1E+", "1e-",
+                                      "999999999999999E7", "1.E5", "2.5E1.5", "7E--3",
                                       std::string(400, '9'), std::string(401, '1'), "1" + std::string(399, '0')};
     for (int i = 0; i < 300000; ++i) {
         std::string t;
