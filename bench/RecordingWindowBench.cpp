@@ -14,12 +14,8 @@
 #include "mainwindow/MemoProtocol.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/Application.h"
-#include "platform/Files.h"
-#include "platform/Registry.h"
-#include "platform/SystemInfo.h"
 #include "recording/MonitorPart.h"
 #include "recording/RecordingState.h"
-#include "reports/ReportPart.h"
 #include "tools/DeviceSimulator.h"
 
 #include <benchmark/benchmark.h>

@@ -5,6 +5,7 @@
 #include "modules/FontSizer.h"
 #include "modules/PainterFontCanvas.h"
 #include "platform/FiniteStatistics.h"
+#include "platform/Numbers.h"
 #include "recording/RecordingState.h"
 #include "views/IsoBandPainter.h"
 #include "views/ViewPages.h"

@@ -53,6 +53,17 @@ protected:
             change(*Optionen);
         Form->LoadFromOptions();
     }
+    // Sensors 10 and 11, a field of two lines, for the automatic calibration.
+    void LoadTwoSensorsOfTwoLines()
+    {
+        Load([](COptionen& o) {
+            o.SensorIdFirst = 0x10;
+            o.SensorIdLast = 0x11;
+            o.DimX = 2;
+            o.DimY = 2;
+            o.Overlap = 0;
+        });
+    }
     // The user types into an edit and leaves it.
     void Enter(QLineEdit* edit, const std::string& text)
     {
@@ -722,13 +733,7 @@ TEST_F(MonitorOptionFormTest, OnlyAChangedValueOffersSaving)
 
 TEST_F(MonitorOptionFormTest, AutomaticCalibrationSetsOffsetsFromTheRing)
 {
-    Load([](COptionen& o) {
-        o.SensorIdFirst = 0x10;
-        o.SensorIdLast = 0x11;
-        o.DimX = 2;
-        o.DimY = 2;
-        o.Overlap = 0;
-    });
+    LoadTwoSensorsOfTwoLines();
     Form->Button_setABCdefaultsClick();
     EXPECT_TRUE(Form->Button_AutoCalibABC->isEnabled());
     Form->Button_AutoCalibABCClick();
@@ -762,13 +767,7 @@ TEST_F(MonitorOptionFormTest, AutomaticCalibrationSetsOffsetsFromTheRing)
 // reads back (0 where the two agree).
 TEST_F(MonitorOptionFormTest, AutomaticCalibrationOfReadingsAtTheEndsOfTheRange)
 {
-    Load([](COptionen& o) {
-        o.SensorIdFirst = 0x10;
-        o.SensorIdLast = 0x11;
-        o.DimX = 2;
-        o.DimY = 2;
-        o.Overlap = 0;
-    });
+    LoadTwoSensorsOfTwoLines();
     Recording.PrepareColumns(6, 2);
     Recording.AcquisitionRunning = true;
     Recording.RingIndex = 2;
