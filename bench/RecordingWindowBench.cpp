@@ -16,6 +16,7 @@
 #include "platform/Application.h"
 #include "recording/MonitorPart.h"
 #include "recording/RecordingState.h"
+#include "reports/ReportPart.h"
 #include "tools/DeviceSimulator.h"
 
 #include <benchmark/benchmark.h>
