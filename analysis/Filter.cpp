@@ -3,6 +3,7 @@
 #include "data/Messfeld.h"
 #include "modules/BasisDefs.h"
 #include "modules/TextLookup.h"
+#include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -671,14 +672,11 @@ bool CFilter::PadBorders(int x0, int y0, int x1, int y1, double** grid)
     // A corner takes the mean of its three neighbours toward the data that
     // hold a value; with none it holds no value either.
     auto corner = [grid](int cx, int cy, int ax, int ay, int bx, int by, int dx, int dy) {
-        double sum = 0;
-        int count = 0;
+        FiniteSum sum;
         for (double v : {grid[ax][ay], grid[bx][by], grid[dx][dy]})
-            if (IsDefinedValue(v)) {
-                sum += v;
-                ++count;
-            }
-        grid[cx][cy] = count == 3 ? sum * (1.0 / 3.0) : count > 0 ? sum / count : MF_NO_VALUE;
+            if (IsDefinedValue(v))
+                sum.Add(v);
+        grid[cx][cy] = sum.Count() > 0 ? sum.Mean() : MF_NO_VALUE;
     };
     for (int i = 0; i < MaxRings && RingCodes[static_cast<size_t>(i)] >= 0; ++i) {
         if (RingCodes[static_cast<size_t>(i)] == 0) {

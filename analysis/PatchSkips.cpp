@@ -1,5 +1,6 @@
 #include "analysis/PatchSkips.h"
 
+#include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -62,8 +63,8 @@ int PatchSkips(const CDoubleVectorVector& values, int definition, double limit, 
             if (!isSkip(v))
                 continue;
             ++skips;
-            double sum = 0;
-            int usable = 0, missing = 0;
+            FiniteSum usable;
+            int missing = 0;
             for (int number : set) {
                 const int ni = i + kSkipNeighbourOffsets[number][0];
                 const int nj = j + kSkipNeighbourOffsets[number][1];
@@ -78,11 +79,10 @@ int PatchSkips(const CDoubleVectorVector& values, int definition, double limit, 
                 }
                 if (definition != SkipNoValue && rule.matches(u, limit))
                     continue;
-                sum += u;
-                ++usable;
+                usable.Add(u);
             }
-            if (usable > 0 && usable + missing == setSize)
-                result[static_cast<size_t>(i)][static_cast<size_t>(j)] = sum / usable;
+            if (usable.Count() > 0 && static_cast<int>(usable.Count()) + missing == setSize)
+                result[static_cast<size_t>(i)][static_cast<size_t>(j)] = usable.Mean();
         }
     }
     return skips;

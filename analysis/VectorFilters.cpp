@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numeric>
+#include <span>
 
 namespace {
 
@@ -25,7 +28,9 @@ double SortedWindowMedian(const std::vector<double>& window)
     const size_t n = window.size();
     if (n == 0)
         return 0;
-    return n % 2 ? window[n / 2] : (window[n / 2 - 1] + window[n / 2]) / 2;
+    // The middle of two neighbours, without leaving the range near the
+    // largest real as their sum would.
+    return n % 2 ? window[n / 2] : std::midpoint(window[n / 2 - 1], window[n / 2]);
 }
 
 // A result for a window of period values; not valid for a period below 1.
@@ -40,14 +45,13 @@ VectorFilterResult ResultForPeriod(int period)
 // Starts the statistics with their first filtered value or widens them.
 void AddToStatistics(VectorFilterResult& result, double f)
 {
-    if (result.Count == 0) {
-        result.Smallest = result.Largest = result.Sum = f;
+    if (result.Sum.Count() == 0) {
+        result.Smallest = result.Largest = f;
     } else {
         result.Smallest = std::min(result.Smallest, f);
         result.Largest = std::max(result.Largest, f);
-        result.Sum += f;
     }
-    ++result.Count;
+    result.Sum.Add(f);
 }
 
 // Takes value into a window sorted ascending in place of the first entry
@@ -85,26 +89,34 @@ VectorFilterResult FloatingAverage(const std::vector<double>& x, const std::vect
     VectorFilterResult result = ResultForPeriod(period);
     if (!result.Valid)
         return result;
+    // The window's plain sum moves along with the window; where it leaves
+    // the range, or a value that leaves the window was far larger than
+    // what remains (its digits took those of the rest), the window's mean
+    // is taken afresh from its values.
     double s = 0;
     int n = 0;
-    bool moving = false;
     for (size_t p = 0; p < y.size(); ++p) {
         s += y[p];
-        if (n < period) {
-            ++n;
-            const double f = s / n;
-            result.StartUp.push_back({ValueAt(x, p), f, n});
-            // The average's statistics start with the first full window.
-            if (n == period) {
-                result.Filtered.push_back({ValueAt(x, p), f, n});
-                AddToStatistics(result, f);
-            }
+        const bool full = n == period;
+        if (full) {
+            const double left = y[p - static_cast<size_t>(period)];
+            s -= left;
+            if (std::fabs(left) > std::fabs(s) * 0x1p20)
+                s = std::numeric_limits<double>::quiet_NaN();
         } else {
-            moving = true;
+            ++n;
         }
-        if (n == period && moving) {
-            s -= y[p - static_cast<size_t>(period)];
-            const double f = s / n;
+        const auto window = std::span(y).subspan(p + 1 - static_cast<size_t>(n), static_cast<size_t>(n));
+        if (!std::isfinite(s)) {
+            s = 0;
+            for (const double v : window)
+                s += v;
+        }
+        const double f = std::isfinite(s) ? s / n : FiniteMean(window);
+        if (!full)
+            result.StartUp.push_back({ValueAt(x, p), f, n});
+        // The average's statistics start with the first full window.
+        if (n == period) {
             result.Filtered.push_back({ValueAt(x, p), f, n});
             AddToStatistics(result, f);
         }
@@ -167,13 +179,13 @@ VectorFilterResult PbaFilter(const std::vector<double>& x, const std::vector<dou
             const double v2 = y[p - 2];
             if (mode > 0 && v > v1 && v1 > v2) {
                 if (mode == PbaGradient2 && v1 - v2 < v - v1)
-                    window[1] = (v + v1) / 2;
+                    window[1] = std::midpoint(v, v1);
                 window[0] = v;
                 smallestNext = false;
             } else if (mode > 0 && v < v1 && v1 < v2) {
                 window[static_cast<size_t>(length - 1)] = v;
                 if (mode == PbaGradient2 && v2 - v1 < v1 - v)
-                    window[static_cast<size_t>(length - 2)] = (v + v1) / 2;
+                    window[static_cast<size_t>(length - 2)] = std::midpoint(v, v1);
                 smallestNext = true;
             } else if (smallestNext) {
                 window[0] = v;
@@ -190,10 +202,7 @@ VectorFilterResult PbaFilter(const std::vector<double>& x, const std::vector<dou
             f = SortedWindowMedian(window);
             result.StartUp.push_back({ValueAt(x, p), f, count});
         } else {
-            double sum = 0;
-            for (size_t k = first; k < first + static_cast<size_t>(averaged); ++k)
-                sum += window[k];
-            f = sum / averaged;
+            f = FiniteMean(std::span(window).subspan(first, static_cast<size_t>(averaged)));
             result.Filtered.push_back({ValueAt(x, p), f, count});
         }
         // The statistics start at the value after the first full window.
@@ -219,7 +228,7 @@ std::string VectorFilterLabel(int method, const std::string& itemText, const Vec
     if (!VectorFilterEnoughValues(result.Period, valueCount))
         return VectorFilterTooFewText();
     // The mean of the values that went into the sum.
-    const double mean = result.Count > 0 ? result.Sum / result.Count : 0.0;
+    const double mean = result.Sum.Mean();
     const std::string range = TruncatedText(result.Smallest) + "...(";
     const std::string top = ")..." + TruncatedText(result.Largest);
     switch (method) {

@@ -9,6 +9,8 @@
 // filtered points at the time stamps of the values, and the smallest,
 // largest and summed filtered values of its statistics. The label that
 // summarises them is made by VectorFilterLabel.
+#include "platform/FiniteStatistics.h"
+
 #include <string>
 #include <vector>
 
@@ -29,11 +31,10 @@ struct VectorFilterResult {
     int Averaged = 0;
     std::vector<VectorFilterPoint> StartUp;
     std::vector<VectorFilterPoint> Filtered;
-    // Statistics of the filtered values; Count values went into Sum.
-    int Count = 0;
+    // Statistics of the filtered values: their range and their sum.
     double Smallest = 0;
     double Largest = 0;
-    double Sum = 0;
+    FiniteSum Sum;
 };
 
 enum VectorFilterMethod { VectorFloatingAverage = 1, VectorFloatingMedian = 2, VectorPba = 3 };

@@ -1,2 +1,4 @@
 add_executable(bench_recording ${CMAKE_CURRENT_LIST_DIR}/ArchiveFilesBench.cpp)
 target_link_libraries(bench_recording PRIVATE recording benchmark::benchmark benchmark::benchmark_main)
+add_executable(bench_recording_window ${CMAKE_CURRENT_LIST_DIR}/RecordingWindowBench.cpp)
+target_link_libraries(bench_recording_window PRIVATE mainwindow kelmo_simulator kelmo_bench_main)

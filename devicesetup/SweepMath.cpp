@@ -168,7 +168,7 @@ std::string DeviceTemperatureText(int temperature, int setPoint)
 
 bool SimulationProtocol::Take(const std::string& resultText)
 {
-    if (values_ >= 10)
+    if (sum_.Count() >= 10)
         return false;
     const auto blank = resultText.find(' ');
     if (blank == std::string::npos)
@@ -178,18 +178,17 @@ bool SimulationProtocol::Take(const std::string& resultText)
     if (!TryStrToFloat(number, v))
         return false;
     lines_.push_back(number);
-    sum_ += v;
-    ++values_;
-    if (values_ == 10)
-        lines_.push_back(FormatFloat("#0.000", sum_ * 0.1));
+    sum_.Add(v);
+    if (sum_.Count() == 10)
+        lines_.push_back(FormatFloat("#0.000", sum_.Mean()));
     return true;
 }
 
 std::string SimulationProtocol::Caption(const std::string& labelText) const
 {
-    if (values_ == 0)
+    if (sum_.Count() == 0)
         return "0" + labelText;
-    return "[" + FormatFloat("#0.000", sum_ / values_) + "] " + IntToStr(values_) + labelText;
+    return "[" + FormatFloat("#0.000", sum_.Mean()) + "] " + IntToStr(static_cast<long long>(sum_.Count())) + labelText;
 }
 
 std::string SimulationProtocol::ClipboardText() const

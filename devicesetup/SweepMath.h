@@ -4,6 +4,8 @@
 // sweep value of a point, and the texts of the result, the temperature, the
 // analog output and the protocol. The page runs the device commands and
 // draws; everything it computes comes from here.
+#include "platform/FiniteStatistics.h"
+
 #include <string>
 #include <vector>
 
@@ -99,6 +101,5 @@ public:
 
 private:
     std::vector<std::string> lines_;
-    double sum_ = 0;
-    int values_ = 0;
+    FiniteSum sum_;
 };

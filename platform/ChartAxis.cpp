@@ -115,10 +115,6 @@ std::vector<AxisTick> AxisTicks(double minimum, double maximum, double step, boo
                 text = FormatDateTime(locale.LongTimeFormat, rounded);
             else
                 text = FormatDateTime(locale.LongTimeFormat + ".zzz", rounded);
-        } else if (std::fabs(value) >= 1e15) {
-            // A pattern would write sixteen integer digits and more (hundreds
-            // near the largest real), wider than the plot: the general form.
-            text = FloatToStr(value);
         } else {
             text = FormatFloat(format, value);
         }

@@ -500,8 +500,11 @@ std::string FormatFloat(std::string_view pattern, double value)
             (seenDigit ? suffix : prefix).push_back(c);
         }
     }
-    if (std::isnan(value) || std::isinf(value))
-        return FloatToStr(value);
+    // From FixedFormLimit on, the fixed form would write more than 15
+    // integer digits (hundreds near the largest real), of which only 15
+    // are the value's: the general form, which reads back as the value.
+    if (!(std::fabs(value) < FixedFormLimit))
+        return prefix + FloatToStr(value) + suffix;
 
     // Digits of the value at 15 significant places, then rounded half away
     // from zero at maxDec decimals.

@@ -24,7 +24,8 @@ char* FloatToChars(char* out, double value, char decimalSeparator);
 // "######0.###", "0.00"); a ',' before the '.' groups the integer digits by
 // three ("#,##0.#": "1,234.5", under a ',' decimal separator "1.234,5").
 // Decimals are rounded half away from zero on the
-// 15-digit decimal value.
+// 15-digit decimal value. A magnitude of FixedFormLimit and more is written
+// in the general form (FloatToStr) between the pattern's prefix and suffix.
 // Scientific form: "E+" or "E-" (also 'e') after the digits, followed by
 // '0's giving the least number of exponent digits ("0.0E+0000": 1.2E+0002,
 // 2.5E-0001). The digits before the point stand for the integer digits of
@@ -32,6 +33,8 @@ char* FloatToChars(char* out, double value, char decimalSeparator);
 // the exponent's sign always, "E-" only when it is negative. Next to the
 // largest real, digits that would round beyond it are cut instead.
 std::string FormatFloat(std::string_view pattern, double value);
+// From here on more than 15 digits would stand before the separator.
+inline constexpr double FixedFormLimit = 1e15;
 
 // Strict reading: optional blanks around, an optional sign, digits with at
 // most one user decimal separator, an optional exponent. Anything else throws

@@ -130,9 +130,9 @@ public:
     // simulated values).
     void AcquireCycle();
 
-    // Waits until period ms after cycleStart less gap have passed, handling
-    // pending messages and sleeping min(remaining - 5, 200) ms at a time. A
-    // period of 0 or less does not wait. A stop ends the wait.
+    // Waits until period ms after cycleStart less gap have passed, the
+    // window answering meanwhile (WaitAnswering). A period of 0 or less does
+    // not wait. A stop ends the wait.
     void WaitForTrigger(uint64_t cycleStart, uint64_t gap, int period);
 
     // Waits ms milliseconds on the program's clock, handling messages.

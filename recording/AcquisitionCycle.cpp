@@ -6,6 +6,7 @@
 #include "modules/TextLookup.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
+#include "recording/WaitAnswering.h"
 
 #include <algorithm>
 #include <vector>
@@ -242,14 +243,9 @@ void CAcquisition::WaitForTrigger(uint64_t cycleStart, uint64_t gap, int period)
 {
     if (period <= 0)
         return;
-    for (;;) {
-        const int64_t remaining = static_cast<int64_t>(cycleStart + static_cast<uint64_t>(period))
-                                  - static_cast<int64_t>(gap) - static_cast<int64_t>(TickMs());
-        if (remaining <= 0 || state_.StopRequested)
-            return;
-        host_.ProcessMessages();
-        // The last few milliseconds pass a millisecond at a time, so that a
-        // clock that moves only by sleeping still reaches the end.
-        SleepMs(static_cast<uint32_t>(std::max<int64_t>(1, std::min<int64_t>(remaining - 5, 200))));
-    }
+    const int64_t until = static_cast<int64_t>(cycleStart + static_cast<uint64_t>(period)) - static_cast<int64_t>(gap);
+    if (until <= 0)
+        return;
+    WaitAnswering(static_cast<uint64_t>(until), [this] { host_.ProcessMessages(); },
+                  [this] { return state_.StopRequested; });
 }

@@ -12,6 +12,7 @@
 #include "recording/DataSetAcquisition.h"
 #include "recording/RecordingState.h"
 #include "recording/TuningPage.h"
+#include "recording/WaitAnswering.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -26,8 +27,6 @@ constexpr long long kLoopMegabyte = 1048576;
 // The size an archive file is reckoned with.
 constexpr long long kLoopFileBytes = 4096;
 constexpr long long kLoopHourMs = 3600000;
-constexpr int kLoopSliceMs = 200;
-constexpr int kLoopWakeEarlyMs = 5;
 // A paused pass rests this long, so a recording left paused does not keep a
 // processor core busy.
 constexpr uint32_t kLoopPausedRestMs = 20;
@@ -234,18 +233,7 @@ void CArchiveLoop::WaitForNextPeriod(uint64_t cycleStart)
         view_.ProcessMessages();
         return;
     }
-    for (;;) {
-        const int64_t remaining =
-            static_cast<int64_t>(cycleStart) + period - static_cast<int64_t>(TickMs());
-        if (remaining < 1)
-            return;
-        view_.ProcessMessages();
-        // Slices of at most 200 ms that wake 5 ms early; the last few
-        // milliseconds pass in sleeps of 1 ms, so the processor does not spin
-        // through them and the next cycle still starts on time.
-        const int64_t slice = remaining > kLoopWakeEarlyMs ? std::min<int64_t>(remaining - kLoopWakeEarlyMs, kLoopSliceMs) : 1;
-        SleepMs(static_cast<uint32_t>(slice));
-    }
+    WaitAnswering(cycleStart + static_cast<uint64_t>(period), [this] { view_.ProcessMessages(); });
 }
 
 void CArchiveLoop::Paused()

@@ -7,6 +7,7 @@
 #include "modules/TextLookup.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
+#include "recording/WaitAnswering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,11 +95,7 @@ void CDataSetAcquisition::Delay()
     const int ms = settings_.Sensors.DelayIfNoReceive;
     if (ms <= 0)
         return;
-    const uint64_t start = TickMs();
-    for (uint64_t passed = 0; passed < static_cast<uint64_t>(ms); passed = TickMs() - start) {
-        host_.ProcessMessages();
-        SleepMs(static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(ms) - passed, 10)));
-    }
+    WaitAnswering(TickMs() + static_cast<uint64_t>(ms), [this] { host_.ProcessMessages(); });
 }
 
 CDblVec* CDataSetAcquisition::OpenColumn(bool stamp)

@@ -6,7 +6,6 @@
 #include "platform/ChartSeries.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
-#include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
 #include "platform/StorableText.h"
 #include "platform/StringGrid.h"
@@ -419,8 +418,7 @@ void CGraphControl::Hide()
 
 void CGraphControl::ResetMean()
 {
-    Sum = 0.0;
-    SumCount = 0;
+    Sum = {};
     recent_.clear();
 }
 
@@ -458,19 +456,15 @@ void CGraphControl::ShowValue(double v, double t, int k)
     recent_.push_back(measured ? v : kGap);
     while (static_cast<int>(recent_.size()) > period)
         recent_.pop_front();
-    Sum = 0.0;
-    SumCount = 0;
-    for (double value : recent_) {
-        if (std::isnan(value))
-            continue;
-        Sum += value;
-        ++SumCount;
-    }
+    Sum = {};
+    for (double value : recent_)
+        if (!std::isnan(value))
+            Sum.Add(value);
     const bool filling = static_cast<int>(recent_.size()) < period;
     if (MeanLabel->font().italic() != filling || MeanLabel->font().bold() != (MarkedValue == MarkedMean))
         GraphFontStyle(MeanLabel, MarkedValue == MarkedMean, filling);
-    const double mean = SumCount > 0 ? FiniteMean(recent_) : kGap;
-    const std::string meanText = SumCount > 0 ? FormatFloat("0000.0", mean) : "??";
+    const double mean = Sum.Count() > 0 ? Sum.Mean() : kGap;
+    const std::string meanText = Sum.Count() > 0 ? FormatFloat("0000.0", mean) : "??";
     SetCaption(MeanLabel, meanText);
     if (MarkedValue == MarkedMean) {
         if (Series)
@@ -489,10 +483,9 @@ void CGraphControl::ShowStoredValues(const std::vector<double>& values)
     while (period >= 1 && static_cast<int>(recent_.size()) > period)
         recent_.pop_front();
     for (const double value : recent_)
-        Sum += value;
-    SumCount = static_cast<int>(recent_.size());
+        Sum.Add(value);
     SetCaption(ValueLabel, recent_.empty() ? "??" : FormatFloat("0000.0", recent_.back()));
-    SetCaption(MeanLabel, SumCount > 0 ? FormatFloat("0000.0", FiniteMean(recent_)) : "??");
+    SetCaption(MeanLabel, Sum.Count() > 0 ? FormatFloat("0000.0", Sum.Mean()) : "??");
     GraphFontStyle(MeanLabel, MarkedValue == MarkedMean, false);
 }
 

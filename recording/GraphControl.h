@@ -15,6 +15,8 @@
 // Ownership: the panel widgets belong to the sheet; the series belongs to
 // whoever created it (the recording part), the panel only moves it between
 // the main chart and its own chart.
+#include "platform/FiniteStatistics.h"
+
 #include <QObject>
 
 #include <deque>
@@ -103,9 +105,8 @@ public:
     QComboBox* ModeBox;
 
     int MarkedValue = MarkedNone;
-    // The sum and the number of the readings the moving mean is made of.
-    double Sum = 0.0;
-    int SumCount = 0;
+    // The readings the moving mean is made of.
+    FiniteSum Sum;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

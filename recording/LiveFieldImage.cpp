@@ -4,6 +4,8 @@
 #include "modules/DblVec.h"
 #include "modules/FontSizer.h"
 #include "modules/PainterFontCanvas.h"
+#include "platform/FiniteStatistics.h"
+#include "platform/Numbers.h"
 #include "recording/RecordingState.h"
 #include "views/IsoBandPainter.h"
 #include "views/ViewPages.h"
@@ -146,26 +148,19 @@ void CLiveFieldImage::DrawGridAndValues(QPainter& canvas, const Settings& s, con
 {
     // The mean of the line means of every line in view; a line's mean is
     // that of its readings, and a line without any has none.
-    double sum = 0;
-    int means = 0;
+    FiniteSum means;
     for (int k = 1; k <= s.Geometry.DimX; ++k) {
         const CDblVec* line = Line(k, g);
         if (!line)
             continue;
-        double lineSum = 0;
-        int readings = 0;
-        for (int j = 0; j < s.Geometry.DimY; ++j) {
-            if (IsDefinedValue(line->Get(j))) {
-                lineSum += line->Get(j);
-                ++readings;
-            }
-        }
-        if (readings > 0) {
-            sum += lineSum / readings;
-            ++means;
-        }
+        FiniteSum readings;
+        for (int j = 0; j < s.Geometry.DimY; ++j)
+            if (IsDefinedValue(line->Get(j)))
+                readings.Add(line->Get(j));
+        if (readings.Count() > 0)
+            means.Add(readings.Mean());
     }
-    recording_.LiveFieldMean = means > 0 ? sum / means : 0.0;
+    recording_.LiveFieldMean = means.Mean();
 
     if (s.RasterView > 0)
         DrawCellGrid(canvas, s.Geometry.DimX - 1, s.Geometry.DimY - 1, g.xOffset, g.yOffset, kGrey, 0, 0);
@@ -187,7 +182,9 @@ void CLiveFieldImage::DrawGridAndValues(QPainter& canvas, const Settings& s, con
             if (!IsDefinedValue(value))
                 continue;
             const int row = g.firstAtBottom ? s.Geometry.DimY - 1 - j : j;
-            const std::string text = std::to_string(static_cast<long long>(std::trunc(value)));
+            // The whole part, in the general form where it has more than
+            // fifteen digits.
+            const std::string text = FormatFloat("0", std::trunc(value));
             canvas.drawText(position * g.cellWidth + g.xOffset, row * g.cellHeight + metrics.ascent(),
                             QString::fromStdString(text));
         }

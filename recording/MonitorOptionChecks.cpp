@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
 #include "recording/Acquisition.h"
@@ -389,8 +390,7 @@ void TMonitorOptionForm::Button_AutoCalibABCClick()
     // The mean of each row's readings over the newest dim_x lines; a
     // reading that failed (the no-value mark) is left out, and a row
     // without any reading keeps its offset.
-    std::vector<double> sums(static_cast<size_t>(std::max(dimY, 0)), 0.0);
-    std::vector<int> counts(sums.size(), 0);
+    std::vector<FiniteSum> rows(static_cast<size_t>(std::max(dimY, 0)));
     for (int i = 1; i <= dimX; ++i) {
         const int slot = CRecordingState::LineSlot(Recording->RingIndex, i, ringLength);
         const CDblVec* column = slot >= 0 && slot < CRecordingState::RingSlots
@@ -400,16 +400,16 @@ void TMonitorOptionForm::Button_AutoCalibABCClick()
             const double value = column ? column->Get(static_cast<unsigned>(k)) : 0.0;
             if (!IsDefinedValue(value))
                 continue;
-            sums[static_cast<size_t>(k)] += value;
-            ++counts[static_cast<size_t>(k)];
+            rows[static_cast<size_t>(k)].Add(value);
         }
     }
     for (int k = 0; k < dimY && k < AbcRows; ++k) {
-        const int count = counts[static_cast<size_t>(k)];
-        if (count == 0)
+        const FiniteSum& row = rows[static_cast<size_t>(k)];
+        if (row.Count() == 0)
             continue;
-        const double c = std::trunc(Recording->LiveFieldMean - sums[static_cast<size_t>(k)] / count);
-        SetCell(Table_Abgleich, 3, k + 1, IntToStr(static_cast<long long>(c)));
+        // Whole numbers as the check of the table reads them; an offset
+        // beyond what it takes is written as it is and marked there.
+        SetCell(Table_Abgleich, 3, k + 1, FormatFloat("0", std::trunc(Recording->LiveFieldMean - row.Mean())));
     }
     Check_ABC(nullptr);
 }

@@ -7,6 +7,7 @@
 #include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/Clock.h"
+#include "recording/WaitAnswering.h"
 
 #include <algorithm>
 
@@ -87,14 +88,7 @@ void CAcquisition::Wait(int ms)
 {
     if (ms <= 0)
         return;
-    const uint64_t start = TickMs();
-    for (;;) {
-        const uint64_t passed = TickMs() - start;
-        if (passed >= static_cast<uint64_t>(ms))
-            return;
-        host_.ProcessMessages();
-        SleepMs(static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(ms) - passed, 10)));
-    }
+    WaitAnswering(TickMs() + static_cast<uint64_t>(ms), [this] { host_.ProcessMessages(); });
 }
 
 bool CAcquisition::CheckSensors()

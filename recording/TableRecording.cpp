@@ -3,6 +3,7 @@
 #include "recording/Acquisition.h"
 #include "recording/MonitorControlForm.h"
 #include "recording/MonitorPart.h"
+#include "recording/WaitAnswering.h"
 
 #include "app/Optionen.h"
 #include "modules/TextLookup.h"
@@ -455,12 +456,8 @@ bool CTableRecording::StopOrPauseRequested() const
 
 void CTableRecording::RestAfterLineInputs()
 {
-    const uint64_t from = TickMs();
     const uint64_t rest = static_cast<uint64_t>(std::max(period_, LineInputRestMs));
-    while (!StopOrPauseRequested() && TickMs() - from < rest) {
-        part_.ProcessMessages();
-        SleepMs(1);
-    }
+    WaitAnswering(TickMs() + rest, [this] { part_.ProcessMessages(); }, [this] { return StopOrPauseRequested(); });
     lastWaitEnd_ = TickMs();
 }
 
@@ -566,11 +563,10 @@ void CTableRecording::RunCycle()
         RestAfterLineInputs();
         return;
     }
-    while (period_ > 0 && !state.StopRequested
-           && static_cast<int64_t>(start + static_cast<uint64_t>(period_) - gap) - static_cast<int64_t>(TickMs()) > 0) {
-        part_.ProcessMessages();
-        SleepMs(1);
-    }
+    const int64_t until = static_cast<int64_t>(start + static_cast<uint64_t>(period_) - gap);
+    if (period_ > 0 && until > 0)
+        WaitAnswering(static_cast<uint64_t>(until), [this] { part_.ProcessMessages(); },
+                      [&state] { return state.StopRequested; });
     lastWaitEnd_ = TickMs();
 }
 

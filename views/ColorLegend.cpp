@@ -36,14 +36,14 @@ std::string LegendSampleText(const CFarbProfil& profile)
 
 std::string ThresholdLabel(double threshold, const std::function<std::string(double)>& fixedForm)
 {
-    if (std::fabs(threshold) >= 1e15)
+    if (!(std::fabs(threshold) < FixedFormLimit))
         return FloatToStr(threshold);
     return fixedForm(threshold);
 }
 
 std::string LegendLabel(double threshold)
 {
-    return ThresholdLabel(threshold, [](double value) { return FormatFloat("0.##", value); });
+    return FormatFloat("0.##", threshold);
 }
 
 namespace {

@@ -33,6 +33,6 @@ std::string LegendLabel(double threshold);
 // A threshold as a label of a colour scale: one of 10^15 or more in
 // magnitude in its short general form ("1E30"), whose fixed form would run
 // to sixteen and more digits and under the colour boxes; any other as
-// `fixedForm` writes it. The legend and the colour profile editor's bar both
-// label their thresholds so.
+// `fixedForm` writes it, as FormatFloat does with its patterns. The colour
+// profile editor's bar labels its thresholds so in its own printf form.
 std::string ThresholdLabel(double threshold, const std::function<std::string(double)>& fixedForm);

@@ -9,6 +9,7 @@
 #include "modules/QuantityCatalogue.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
 #include "platform/Cp1252.h"
 #include "views/CanvasText.h"
@@ -243,15 +244,11 @@ QColor ValueTextColour(int cellColour, bool printing)
 
 double PointMeanValue(const std::vector<double>& depthValues)
 {
-    double sum = 0;
-    int count = 0;
-    for (double v : depthValues) {
-        if (IsDefinedValue(v)) {
-            sum += v;
-            ++count;
-        }
-    }
-    return count > 0 ? sum / count : MF_UNDEF_INT;
+    FiniteSum sum;
+    for (double v : depthValues)
+        if (IsDefinedValue(v))
+            sum.Add(v);
+    return sum.Count() > 0 ? sum.Mean() : MF_UNDEF_INT;
 }
 
 PlotLengthUnit CMessfeld2DPlot::Unit() const

@@ -3,6 +3,7 @@
 #include "data/Messfeld.h"
 #include "platform/Numbers.h"
 #include "tests/analysis/AnalysisTestSupport.h"
+#include "tests/support/FloatValues.h"
 #include "tests/support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,23 @@ TEST(FilterBorders, CornersAverageOnlyNeighboursThatHoldAValue)
     keeping.PadBorders(1, 1, 2, 2, kept.Get());
     EXPECT_EQ(kept[0][0], 4.5); // (6 + 3) / 2: the marker left out
     EXPECT_DOUBLE_EQ(kept[0][3], 2.0 / 3.0); // (2 + 0 + 0) / 3
+}
+
+// Fields of one value from the smallest real to the largest: a corner is
+// the finite mean of its neighbours, that value.
+TEST(FilterBorders, CornersOfValuesAtTheEndsOfTheRangeAreTheirFiniteMean)
+{
+    CFilter filter;
+    ASSERT_TRUE(filter.FromText(Plain(3, 3, 0, 0, {0})));
+    for (const double m : EndMagnitudes()) {
+        for (const double v : {m, -m}) {
+            HangGuard guard("corners of " + std::to_string(v));
+            C2DArray grid = Padded({{v, v}, {v, v}}, 1);
+            filter.PadBorders(1, 1, 2, 2, grid.Get());
+            for (const auto& [x, y] : {std::pair {0, 0}, {0, 3}, {3, 0}, {3, 3}})
+                EXPECT_DOUBLE_EQ(grid[x][y], v) << v << " at " << x << "," << y;
+        }
+    }
 }
 
 TEST(FilterBorders, AOneCellMaskHasNoRing)

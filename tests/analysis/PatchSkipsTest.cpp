@@ -1,5 +1,6 @@
 #include "analysis/PatchSkips.h"
 #include "data/Messfeld.h"
+#include "tests/support/FloatValues.h"
 #include "tests/support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,24 @@ TEST(PatchSkips, TheFourDefinitions)
         EXPECT_EQ(PatchSkips(grid, c.definition, c.limit, NeighboursAll, result), c.skips)
             << c.definition << " " << c.centre;
         EXPECT_EQ(result[1][1], c.skips ? 10.0 : c.centre) << c.definition << " " << c.centre;
+    }
+}
+
+// Neighbours at the ends of the range, from the smallest real to the
+// largest: the corrected cell is their mean, finite and exact.
+TEST(PatchSkips, NeighboursAtTheEndsOfTheRangeCorrectToTheirMean)
+{
+    for (const double m : EndMagnitudes()) {
+        for (const double v : {m, -m}) {
+            HangGuard guard("patch skips of " + std::to_string(v));
+            CDoubleVectorVector grid(3, CDoubleVector(3, v));
+            grid[1][1] = MF_NO_VALUE;
+            for (const int set : {NeighboursX, NeighboursY, NeighboursAll}) {
+                CDoubleVectorVector result;
+                EXPECT_EQ(PatchSkips(grid, SkipNoValue, 0, set, result), 1);
+                EXPECT_DOUBLE_EQ(result[1][1], v) << set;
+            }
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "analysis/VectorFilters.h"
 #include "tests/analysis/AnalysisTestSupport.h"
+#include "tests/support/FloatValues.h"
+#include "platform/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +40,8 @@ TEST(VectorFilters, FloatingAverageStartUpAndFiltered)
     EXPECT_EQ(r.Filtered[0].X, 45002.0);
     EXPECT_EQ(r.Smallest, 2);
     EXPECT_EQ(r.Largest, 4);
-    EXPECT_EQ(r.Sum, 9);
-    EXPECT_EQ(r.Count, 3);
+    EXPECT_EQ(r.Sum.Mean(), 3);
+    EXPECT_EQ(r.Sum.Count(), 3u);
 }
 
 TEST(VectorFilters, FloatingMedianStartUpAndFiltered)
@@ -49,8 +51,8 @@ TEST(VectorFilters, FloatingMedianStartUpAndFiltered)
     EXPECT_EQ(PointValues(r.StartUp), (std::vector<double>{5, 3, 4}));
     EXPECT_EQ(PointValues(r.Filtered), (std::vector<double>{3, 3}));
     // The statistics start after the first full window.
-    EXPECT_EQ(r.Count, 1);
-    EXPECT_EQ(r.Sum, 3);
+    EXPECT_EQ(r.Sum.Count(), 1u);
+    EXPECT_EQ(r.Sum.Mean(), 3);
 }
 
 TEST(VectorFilters, AverageAndMedianEqualANaiveWindowOnRandomSeries)
@@ -141,6 +143,53 @@ TEST(VectorFilters, PbaGradientModes)
     }
 }
 
+// Series at the ends of the range, from the smallest real to the largest:
+// a constant series (every window of zero width) filters to itself, a
+// window that held a value far larger than the rest averages the rest once
+// it has left, and the label's figures are finite and read back.
+TEST(VectorFilters, SeriesAtTheEndsOfTheRangeStayFiniteAndExact)
+{
+    EnglishTexts texts;
+    const std::vector<double> x = TimeStamps(30);
+    for (const double m : EndMagnitudes()) {
+        for (const double v : {m, -m}) {
+            SCOPED_TRACE(v);
+            HangGuard guard("vector filters of " + std::to_string(v));
+            const std::vector<double> constant(30, v);
+            const VectorFilterResult results[] = {FloatingAverage(x, constant, 4), FloatingMedian(x, constant, 4),
+                                                  PbaFilter(x, constant, 6, PbaGradient2)};
+            for (const VectorFilterResult& r : results) {
+                ASSERT_FALSE(r.Filtered.empty());
+                for (const VectorFilterPoint& point : r.Filtered)
+                    EXPECT_DOUBLE_EQ(point.Y, v);
+                EXPECT_DOUBLE_EQ(r.Sum.Mean(), v);
+            }
+            const std::string label = VectorFilterLabel(VectorFloatingAverage, "floating average", results[0], 30,
+                                                        "ch1", "");
+            const std::string meanText = label.substr(label.find("(") + 1, label.find(")...") - label.find("(") - 1);
+            double mean = 0;
+            EXPECT_TRUE(TryStrToFloat(meanText, mean)) << label;
+            EXPECT_NEAR(mean, v, std::fabs(v) * 1e-14) << label;
+
+            // The large value leaves the window of two: the mean of the rest.
+            const VectorFilterResult after = FloatingAverage(x, {v, 1, 1, 1, 1}, 2);
+            ASSERT_EQ(after.Filtered.size(), 4u);
+            EXPECT_DOUBLE_EQ(after.Filtered[0].Y, v / 2 + 0.5);
+            for (size_t k = 1; k < 4; ++k)
+                EXPECT_DOUBLE_EQ(after.Filtered[k].Y, 1) << k;
+            // A rising and a falling series of both ends: the gradient's
+            // midpoints stay between their neighbours.
+            for (const double sign : {1.0, -1.0}) {
+                std::vector<double> ramp;
+                for (int k = 0; k < 30; ++k)
+                    ramp.push_back(sign * (k < 15 ? -m : m) * ((k % 15 + 1) / 15.0));
+                for (const VectorFilterPoint& point : PbaFilter(x, ramp, 6, PbaGradient2).Filtered)
+                    EXPECT_TRUE(std::isfinite(point.Y) && std::fabs(point.Y) <= m) << point.Y;
+            }
+        }
+    }
+}
+
 TEST(VectorFilters, Labels)
 {
     EnglishTexts texts;
@@ -157,7 +206,7 @@ TEST(VectorFilters, Labels)
     const VectorFilterResult pba = PbaFilter(TimeStamps(20), longer, 0, PbaAlternate);
     EXPECT_EQ(VectorFilterLabel(VectorPba, "PBA-filter", pba, 20, "T", "alternate"),
               "PBA-filter[8:2](alternate)   T: " + std::to_string(static_cast<int>(pba.Smallest)) + "...("
-                  + std::to_string(static_cast<int>(pba.Sum / pba.Count)) + ")..."
+                  + std::to_string(static_cast<int>(pba.Sum.Mean())) + ")..."
                   + std::to_string(static_cast<int>(pba.Largest)));
     // A period as long as the values leaves nothing to filter.
     const std::string tooFew = "There are less values marked than used in the displayed period.";

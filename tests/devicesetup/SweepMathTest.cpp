@@ -2,10 +2,13 @@
 // the texts it shows.
 #include "devicesetup/SweepMath.h"
 
+#include "platform/Numbers.h"
+#include "tests/support/FloatValues.h"
 #include "tests/support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -163,6 +166,30 @@ TEST(SweepTick, ProtocolTakesTenValuesAndTheirMean)
     EXPECT_FALSE(protocol.Take("11,5 %"));
     EXPECT_EQ(protocol.Lines().size(), 11u);
     EXPECT_EQ(protocol.ClipboardText().substr(0, 12), "1,5 \r\n2,5 \r\n");
+}
+
+// Results from the smallest real to the largest: the protocol's mean and
+// caption stay finite and read back as the results' value.
+TEST(SweepTick, ProtocolOfResultsAtTheEndsOfTheRange)
+{
+    for (const double m : EndMagnitudes()) {
+        for (const double v : {m, -m}) {
+            SCOPED_TRACE(v);
+            HangGuard guard("protocol of " + std::to_string(v));
+            SimulationProtocol protocol;
+            for (int i = 0; i < 10; ++i)
+                ASSERT_TRUE(protocol.Take(FloatToStr(v) + " %"));
+            ASSERT_EQ(protocol.Lines().size(), 11u);
+            double mean = 0;
+            ASSERT_TRUE(TryStrToFloat(protocol.Lines()[10], mean)) << protocol.Lines()[10];
+            const std::string caption = protocol.Caption("/10");
+            double shown = 0;
+            ASSERT_TRUE(TryStrToFloat(caption.substr(1, caption.find(']') - 1), shown)) << caption;
+            for (const double figure : {mean, shown}) {
+                EXPECT_NEAR(figure, v, std::max(std::fabs(v) * 1e-14, 0.0005));
+            }
+        }
+    }
 }
 
 } // namespace

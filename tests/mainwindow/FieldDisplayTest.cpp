@@ -682,10 +682,10 @@ TEST_F(FieldDisplay, ClosingTheFieldByModeAndSender)
         form->Plot2D.reset(new CMessfeld2DPlot(form->Views->Page2DPlot, field));
         form->TableView.reset(new CMessfeldTable(form, form->Views->PageTable, form->Views->MainTable, field));
         form->Plot3D.reset(new CMessfeld3DPlot(form, form->Views->Page3DPlot, field));
-        channel.Sum = 5;
+        channel.Sum.Add(5);
         form->Messfeld_Submenu_SchliessenClick(c.sender);
         const std::string closed = {form->Plot2D ? '-' : '+', form->TableView ? '-' : '+', form->Plot3D ? '-' : '+',
-                                    channel.Sum == 0 ? '+' : '-'};
+                                    channel.Sum.Count() == 0 ? '+' : '-'};
         EXPECT_EQ(closed, c.closed);
         EXPECT_EQ(form->CurrentMessfeld(), nullptr);
         EXPECT_EQ(form->CurrentProjectFile(), nullptr);

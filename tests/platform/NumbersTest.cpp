@@ -110,7 +110,9 @@ TEST_P(NumbersUnderLocale, PatternGroupsThousands)
         {"#,##0.#", 1234567.89, "1,234,567.9"},
         {"#,##0.#", -1234.5, "-1,234.5"},
         {"#,##0.###", 123456.0, "123,456"},
-        {"#,##0", 1e15, "1,000,000,000,000,000"},
+        {"#,##0", 999999999999999.0, "999,999,999,999,999"},
+        // Sixteen integer digits and more: the general form.
+        {"#,##0", 1e15, "1E15"},
         {"0.###,", 1234.5, "1234.5"}, // a ',' after the point groups nothing
     };
     for (const auto& c : cases) {
@@ -209,6 +211,16 @@ TEST_P(NumbersUnderLocale, EveryFiniteRealsTextReadsBack)
                 const std::string text = FormatFloat(pattern, v);
                 EXPECT_TRUE(TryStrToFloat(NormalizeDecimal(text), back) && std::isfinite(back))
                     << pattern << ": " << text.substr(0, 40);
+            }
+            // A label of a value at the ends stays about as short as the
+            // general form (a sign, 17 digits, the separator, the exponent):
+            // from FixedFormLimit on the fixed patterns write that form.
+            for (const char* pattern : {"0.##", "0", "0000.0", "#,##0.###", "0.0E+0000"}) {
+                const std::string text = FormatFloat(pattern, v);
+                EXPECT_LE(text.size(), 25u) << pattern << ": " << text.substr(0, 40);
+                if (std::fabs(v) >= FixedFormLimit && std::string_view(pattern).find('E') == std::string_view::npos) {
+                    EXPECT_EQ(text, FloatToStr(v)) << pattern;
+                }
             }
         }
     }

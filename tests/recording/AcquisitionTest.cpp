@@ -9,6 +9,7 @@
 #include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
+#include "recording/WaitAnswering.h"
 
 #include <QTimer>
 
@@ -407,7 +408,8 @@ public:
     std::vector<int> sleeps;
 };
 
-TEST(TriggerWait, WaitsInSlicesOfAtMost200Ms)
+// The window answers at least every AnswerSliceMs while the recording waits.
+TEST(TriggerWait, WaitsInSlicesThatLeaveTheWindowAnswering)
 {
     CComPortQEL2 port;
     FakeHost host;
@@ -417,7 +419,7 @@ TEST(TriggerWait, WaitsInSlicesOfAtMost200Ms)
         SleepRecorder clock;
         // Cycle started at 1000, the previous wait ended 100 ms before it.
         acquisition.WaitForTrigger(1000, 100, 1000);
-        EXPECT_EQ(clock.sleeps, (std::vector<int> {200, 200, 200, 200, 95, 1, 1, 1, 1, 1}));
+        EXPECT_EQ(clock.sleeps, std::vector<int>(90, static_cast<int>(AnswerSliceMs)));
         EXPECT_EQ(clock.now, 1900u);
     }
     for (int period : {0, -1}) {

@@ -15,11 +15,13 @@
 #include "recording/ArchiveView.h"
 #include "recording/DataSetAcquisition.h"
 #include "recording/RecordingState.h"
+#include "recording/WaitAnswering.h"
 #include "tests/recording/RecordingTestSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -327,10 +329,9 @@ TEST_F(ArchiveLoopTest, CyclesStartOnePeriodApartAndSleepInSlices)
     ASSERT_EQ(device.CycleTicks.size(), 3u);
     EXPECT_EQ(device.CycleTicks[1] - device.CycleTicks[0], 1000u);
     EXPECT_EQ(device.CycleTicks[2] - device.CycleTicks[1], 1000u);
-    // The first wait: 699 ms left after the poll, one message pass per slice;
-    // the last 4 ms in sleeps of 1 ms.
-    const std::vector<uint32_t> first(clock.Sleeps.begin(), clock.Sleeps.begin() + 6);
-    EXPECT_EQ(first, (std::vector<uint32_t> {200, 200, 200, 91, 1, 1}));
+    // Every wait is one message pass per slice, so that the window answers at
+    // least every AnswerSliceMs.
+    EXPECT_EQ(*std::max_element(clock.Sleeps.begin(), clock.Sleeps.end()), AnswerSliceMs);
     EXPECT_EQ(std::count(clock.Sleeps.begin(), clock.Sleeps.end(), 0u), 0) << "the wait never spins";
     EXPECT_EQ(view.Load, "30");
 }

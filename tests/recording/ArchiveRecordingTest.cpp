@@ -1542,7 +1542,7 @@ TEST_F(ArchiveRecording, FailedReadingsShowAsMissingInTheDiagram)
         EXPECT_NE(GetCaption(measured.ValueLabel), "?");
         // The mean of the first sensor's last three readings.
         const double mean = (readings.YValue(1) + readings.YValue(2) + readings.YValue(3)) / 3;
-        EXPECT_DOUBLE_EQ(measured.Sum / measured.SumCount, mean);
+        EXPECT_DOUBLE_EQ(measured.Sum.Mean(), mean);
         EXPECT_EQ(recording.LiveFieldMin, low);
         EXPECT_EQ(recording.LiveFieldMax, high);
         EXPECT_EQ(GetCaption(part->Label_Max), "max:" + FloatToStr(high));

@@ -4,6 +4,7 @@
 // and the report menu of the main chart.
 #include "tests/app/FirstRunTestSupport.h"
 #include "tests/recording/RecordingTestSupport.h"
+#include "tests/support/FloatValues.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/LocaleGuard.h"
 #include "tests/support/UserInput.h"
@@ -13,6 +14,7 @@
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/Cp1252.h"
+#include "platform/Numbers.h"
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
 #include "recording/MonitorPart.h"
@@ -180,7 +182,7 @@ TEST_F(DiagramPage, MovingMeanOfThePeriodWhateverTheRingSlot)
         // The single-file recording puts every cycle's vector into slot 0.
         panel.ShowValue(values[i], 46000 + i, 0);
         EXPECT_EQ(panel.MeanLabel->font().italic(), i < 4) << i;
-        EXPECT_DOUBLE_EQ(panel.Sum / panel.SumCount, means[i]) << i;
+        EXPECT_DOUBLE_EQ(panel.Sum.Mean(), means[i]) << i;
     }
     EXPECT_TRUE(panel.MeanLabel->font().bold());
     // The marked mean is what the curve gets.
@@ -188,18 +190,33 @@ TEST_F(DiagramPage, MovingMeanOfThePeriodWhateverTheRingSlot)
     EXPECT_DOUBLE_EQ(part->ChannelSeries(0)->YValue(7), 24.4);
 }
 
-// Readings near the largest real: the moving mean stays the finite mean.
-TEST_F(DiagramPage, MovingMeanOfReadingsNearTheLargestRealIsFinite)
+// Readings from the smallest real to the largest: the moving mean stays the
+// finite mean, and the value and mean labels are short texts that read back
+// as the reading.
+TEST_F(DiagramPage, MovingMeanAndLabelsOfReadingsAtTheEndsOfTheRange)
 {
     Optionen->DimY = 1;
     SetGraph(0, "T|%|5|1|-1|2");
     part->LayoutDiagramPage();
     CGraphControl& panel = Panel(0);
-    for (const double v : {1e308, std::numeric_limits<double>::max(), -1e308}) {
-        for (int i = 0; i < 6; ++i)
-            panel.ShowValue(v, 46000 + i, 0);
-        const CChartSeries* curve = part->ChannelSeries(0);
-        EXPECT_DOUBLE_EQ(curve->YValue(curve->Count() - 1), v);
+    for (const double m : EndMagnitudes()) {
+        for (const double v : {m, -m}) {
+            SCOPED_TRACE(v);
+            HangGuard guard("moving mean of " + std::to_string(v));
+            for (int i = 0; i < 6; ++i)
+                panel.ShowValue(v, 46000 + i, 0);
+            const CChartSeries* curve = part->ChannelSeries(0);
+            EXPECT_DOUBLE_EQ(curve->YValue(curve->Count() - 1), v);
+            for (const QLabel* label : {panel.ValueLabel, panel.MeanLabel}) {
+                const std::string text = GetCaption(label);
+                double back = 0;
+                EXPECT_LE(text.size(), 25u) << text.substr(0, 40);
+                ASSERT_TRUE(TryStrToFloat(text, back)) << text.substr(0, 40);
+                if (std::fabs(v) >= 1) {
+                    EXPECT_NEAR(back, v, std::fabs(v) * 1e-3) << text;
+                }
+            }
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "modules/DblVec.h"
 #include "recording/LiveFieldImage.h"
 #include "recording/RecordingState.h"
+#include "tests/support/FloatValues.h"
 #include "views/IsoBandPainter.h"
 #include "views/ViewPages.h"
 
@@ -178,6 +179,27 @@ TEST_F(LiveFieldImageTest, RangeAndMeanOfTheLinesInView)
     for (double count : pages.ColorClassCounts)
         counted += count;
     EXPECT_EQ(counted, 10 * 8 - 1) << "a missing value is not counted";
+}
+
+// Readings from the smallest real to the largest, with their values written
+// into the cells: the mean of the lines in view is the readings' finite mean,
+// and every reading's text is written.
+TEST_F(LiveFieldImageTest, MeanAndValuesOfReadingsAtTheEndsOfTheRange)
+{
+    settings.ValueView = 1;
+    settings.RasterView = 1;
+    state.RingIndex = 12;
+    for (const double m : EndMagnitudes()) {
+        for (const double v : {m, -m}) {
+            SCOPED_TRACE(v);
+            HangGuard guard("live image of " + std::to_string(v));
+            for (int slot = 0; slot < 24; ++slot)
+                for (int j = 0; j < 8; ++j)
+                    state.RingColumns[slot]->Set(j, v);
+            image.DrawFieldImage(0, settings);
+            EXPECT_DOUBLE_EQ(state.LiveFieldMean, v);
+        }
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "recording/MonitorOptionForm.h"
 #include "recording/RecordingState.h"
 #include "tests/app/FirstRunTestSupport.h"
+#include "tests/support/FloatValues.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/UserInput.h"
 
@@ -51,6 +52,17 @@ protected:
         if (change)
             change(*Optionen);
         Form->LoadFromOptions();
+    }
+    // Sensors 10 and 11, a field of two lines, for the automatic calibration.
+    void LoadTwoSensorsOfTwoLines()
+    {
+        Load([](COptionen& o) {
+            o.SensorIdFirst = 0x10;
+            o.SensorIdLast = 0x11;
+            o.DimX = 2;
+            o.DimY = 2;
+            o.Overlap = 0;
+        });
     }
     // The user types into an edit and leaves it.
     void Enter(QLineEdit* edit, const std::string& text)
@@ -721,13 +733,7 @@ TEST_F(MonitorOptionFormTest, OnlyAChangedValueOffersSaving)
 
 TEST_F(MonitorOptionFormTest, AutomaticCalibrationSetsOffsetsFromTheRing)
 {
-    Load([](COptionen& o) {
-        o.SensorIdFirst = 0x10;
-        o.SensorIdLast = 0x11;
-        o.DimX = 2;
-        o.DimY = 2;
-        o.Overlap = 0;
-    });
+    LoadTwoSensorsOfTwoLines();
     Form->Button_setABCdefaultsClick();
     EXPECT_TRUE(Form->Button_AutoCalibABC->isEnabled());
     Form->Button_AutoCalibABCClick();
@@ -754,6 +760,36 @@ TEST_F(MonitorOptionFormTest, AutomaticCalibrationSetsOffsetsFromTheRing)
     EXPECT_EQ(Cell(3, 2), "-5") << "25 - 30.5, truncated";
     EXPECT_EQ(Optionen->Offset.substr(0, 5), "5 -5 ");
     EXPECT_FALSE(Form->Button_AutoCalibABC->isEnabled());
+}
+
+// Readings from the smallest real to the largest: each row's offset is the
+// whole part of the live mean less the row's finite mean, written so that it
+// reads back (0 where the two agree).
+TEST_F(MonitorOptionFormTest, AutomaticCalibrationOfReadingsAtTheEndsOfTheRange)
+{
+    LoadTwoSensorsOfTwoLines();
+    Recording.PrepareColumns(6, 2);
+    Recording.AcquisitionRunning = true;
+    Recording.RingIndex = 2;
+    for (const double m : EndMagnitudes()) {
+        for (const double v : {m, -m}) {
+            SCOPED_TRACE(v);
+            HangGuard guard("calibration of " + std::to_string(v));
+            for (const double live : {v, 0.0}) {
+                Form->Button_setABCdefaultsClick();
+                for (int slot : {0, 1})
+                    for (int row : {0, 1})
+                        Recording.RingColumns[slot]->Set(row, v);
+                Recording.LiveFieldMean = live;
+                Form->Button_AutoCalibABCClick();
+                for (int row : {1, 2}) {
+                    double back = 0;
+                    ASSERT_TRUE(TryStrToFloat(Cell(3, row), back)) << Cell(3, row);
+                    EXPECT_NEAR(back, std::trunc(live - v), std::fabs(v) * 1e-14) << Cell(3, row);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(MonitorOptionFormTest, AbcTableIsCheckedAsACellIsCommittedAndAsTheUserLeavesIt)

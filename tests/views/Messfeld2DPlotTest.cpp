@@ -2,6 +2,7 @@
 
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
+#include "tests/support/FloatValues.h"
 #include "tests/support/LocaleGuard.h"
 #include "tests/views/PaintRecorder.h"
 #include "platform/Fonts.h"
@@ -323,6 +324,12 @@ TEST(Messfeld2DPlot, PointValueIsTheRealMeanOfItsDepthValues)
     EXPECT_DOUBLE_EQ(PointMeanValue({12.4, 12.8, MF_NO_VALUE, MF_MARKED_NO_VALUE}), 12.6);
     EXPECT_DOUBLE_EQ(PointMeanValue({0.5, 0.5}), 0.5);
     EXPECT_EQ(PointMeanValue({MF_NO_VALUE}), MF_UNDEF_INT);
+    // Depth values from the smallest real to the largest: the finite mean.
+    for (const double m : EndMagnitudes())
+        for (const double v : {m, -m}) {
+            HangGuard guard("point mean of " + std::to_string(v));
+            EXPECT_DOUBLE_EQ(PointMeanValue({v, v, MF_NO_VALUE, v}), v);
+        }
 }
 
 int CountOther(const QImage& image, const QRect& inside, QRgb colour, bool within)
