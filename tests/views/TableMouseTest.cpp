@@ -403,8 +403,9 @@ TEST_F(TableMouse, PagesHomeAndEndMoveAndStretchTheCellAsInEveryGrid)
         SCOPED_TRACE(std::to_string(step.key) + " " + std::to_string(step.modifiers.toInt()));
         UserKey(grid, step.key, step.modifiers);
         ASSERT_EQ(grid->Selection(), step.expected);
-        if (!(step.modifiers & Qt::ShiftModifier))
+        if (!(step.modifiers & Qt::ShiftModifier)) {
             EXPECT_TRUE(whole(step.expected.Left, step.expected.Top)) << "the cell reached in view";
+        }
     }
     UserKey(grid, Qt::Key_End, Qt::ControlModifier);
     EXPECT_TRUE(whole(right, bottom)) << "the last cell in view";
