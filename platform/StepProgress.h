@@ -6,11 +6,15 @@
 // (platform/InputHold.h), the wait cursor shows, and the program's progress
 // display (the status line of the main window) shows what the step does and
 // how far it is. A step inside another shows itself until it ends; the outer
-// one shows again then.
+// one shows again then. A step inside another of the same text is a part of
+// it (a save that a larger step of saving makes): it shows nothing of its
+// own, and its work counts in the outer step's span of the moment
+// (ProgressSpan), so that the percentage the user reads never goes back.
 #include "platform/InputHold.h"
 #include "platform/MessagePulse.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class StepProgress {
@@ -38,5 +42,6 @@ private:
     std::string what_;
     int percent_ = 0;
     UserInputHold hold_;
-    MessagePulse pulse_;
+    // None for a part of the outer step.
+    std::optional<MessagePulse> pulse_;
 };
