@@ -31,6 +31,7 @@
 #include "platform/Cp1252.h"
 #include "platform/DateTime.h"
 #include "platform/DialogScript.h"
+#include "reports/Page.h"
 #include "reports/Report.h"
 #include "reports/ReportPart.h"
 
@@ -373,7 +374,9 @@ BENCHMARK(BM_TakeInAnOutsideChange)
 // A report of 50 pages, each a 2D plot of a field of about 6 MB (a report of
 // about 300 MB), opened in the report sheet; the user clicks its save
 // button. Every save writes the whole report anew beside the old one, which
-// it then replaces.
+// it then replaces. seen:1 after every page was shown (its field read, so
+// that the save writes it out of memory), seen:0 right after opening (the
+// save copies the fields' files).
 void BM_SaveLargeReport(benchmark::State& state)
 {
     constexpr int kPages = 50;
@@ -402,6 +405,10 @@ void BM_SaveLargeReport(benchmark::State& state)
         state.SkipWithError("the report did not open");
         return;
     }
+    if (state.range(0) == 1)
+        for (auto& page : MainForm->Reports->CurrentReport->Pages)
+            for (auto& element : page->Elements)
+                element->DataLoaded = element->LoadData();
     Application->ProcessMessages();
     WindowWatch watch(MainForm);
     for (auto _ : state) {
@@ -412,6 +419,12 @@ void BM_SaveLargeReport(benchmark::State& state)
     window.reset();
     std::filesystem::remove_all(reports);
 }
-BENCHMARK(BM_SaveLargeReport)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_SaveLargeReport)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("seen")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 } // namespace
