@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/StoredDate.h"
 #include "platform/StringList.h"
@@ -77,17 +78,21 @@ bool HoldsOnly(const std::string& folder, const std::set<std::string>& files)
 void RemoveFiles(const std::string& folder, const std::set<std::string>& files, std::vector<std::string>& left,
                  int& reason, const std::set<std::string>& keep = {})
 {
-    for (const std::string& name : files) {
-        const std::string path = AddTrailingBackslash(folder) + name;
-        if (keep.count(name) || !PlainFileExists(path) || ::unlink(NativePath(path).c_str()) == 0)
-            continue;
-        const int error = errno;
-        if (error == ENOENT)
-            continue;
-        if (!reason)
-            reason = error;
-        left.push_back(path);
-    }
+    // Deleting big files takes the file system a while: it goes on beside
+    // the window, which keeps answering.
+    RunWhileAnswering([&] {
+        for (const std::string& name : files) {
+            const std::string path = AddTrailingBackslash(folder) + name;
+            if (keep.count(name) || !PlainFileExists(path) || ::unlink(NativePath(path).c_str()) == 0)
+                continue;
+            const int error = errno;
+            if (error == ENOENT)
+                continue;
+            if (!reason)
+                reason = error;
+            left.push_back(path);
+        }
+    });
 }
 
 // Removes a folder the save emptied of its own files. Files of others in it
@@ -114,9 +119,11 @@ void RemoveEmptiedFolder(const std::string& folder, std::vector<std::string>& le
 // it points to), except those named in keep.
 void RemoveOwnFiles(const std::string& folder, const std::set<std::string>& keep = {})
 {
-    for (const FolderEntry& entry : Entries(folder))
-        if (entry.plainOrLink && IsOwnFileName(entry.name) && !keep.count(entry.name))
-            ::unlink((NativePath(folder) + "/" + entry.name).c_str());
+    RunWhileAnswering([&] {
+        for (const FolderEntry& entry : Entries(folder))
+            if (entry.plainOrLink && IsOwnFileName(entry.name) && !keep.count(entry.name))
+                ::unlink((NativePath(folder) + "/" + entry.name).c_str());
+    });
 }
 
 // One of the report's files put over its former file, which keeps who may
@@ -539,6 +546,9 @@ bool CReport::Save()
     std::set<std::string> written = {RootFileName};
     for (std::size_t n = 0; n < elements.size(); ++n) {
         CReportElement* element = elements[n];
+        // The resources' export takes most of the time, element by element.
+        const double share = 90.0 / static_cast<double>(elements.size());
+        const ProgressSpan exporting(share * static_cast<double>(n), share * static_cast<double>(n + 1));
         if (!ResourceExtension(element->Kind).empty()
             && !element->ExportResource(buffer, ResourceBaseName(static_cast<int>(n) + 1)))
             return notStored();
