@@ -456,9 +456,12 @@ bool CReport::Save()
         for (const auto& [name, stamp] : Known.files)
             known.insert(name);
     bool changed = folderExists && !knownFolder && PathTaken(AddTrailingBackslash(folder) + RootFileName);
-    if (folderExists && knownFolder)
+    if (folderExists && knownFolder) {
+        // A file's bytes read for the look take their share of the step.
+        const ProgressSpan checking(0, 10);
         for (const auto& [name, stamp] : Known.files)
             changed = changed || FileDiffersFrom(AddTrailingBackslash(folder) + name, stamp);
+    }
     if (changed) {
         Problem = SaveProblem::ChangedOnDisk;
         ProblemPath = folder;
@@ -544,23 +547,28 @@ bool CReport::Save()
     root.Add(Joined(flags));
     root.Add(Joined(widths));
     std::set<std::string> written = {RootFileName};
-    for (std::size_t n = 0; n < elements.size(); ++n) {
-        CReportElement* element = elements[n];
-        // The resources' export takes most of the time, element by element.
-        const double share = 90.0 / static_cast<double>(elements.size());
-        const ProgressSpan exporting(share * static_cast<double>(n), share * static_cast<double>(n + 1));
-        if (!ResourceExtension(element->Kind).empty()
-            && !element->ExportResource(buffer, ResourceBaseName(static_cast<int>(n) + 1)))
-            return notStored();
-        // An element names only a file this save wrote for it: one whose
-        // resource was missing names none, never a file of that name that
-        // happens to lie in the folder.
-        if (IsResourceFileName(element->ResourceFile, element->Kind)
-            && PlainFileExists(AddTrailingBackslash(buffer) + element->ResourceFile))
-            written.insert(element->ResourceFile);
-        else if (!ResourceExtension(element->Kind).empty())
-            element->ResourceFile.clear();
-        root.Add(element->ToText());
+    // The resources' export takes most of the time, element by element.
+    {
+        const ProgressSpan exporting(10, 95);
+        for (std::size_t n = 0; n < elements.size(); ++n) {
+            CReportElement* element = elements[n];
+            const double share = 100.0 / static_cast<double>(elements.size());
+            const ProgressSpan exportingOne(share * static_cast<double>(n), share * static_cast<double>(n + 1));
+            if (!ResourceExtension(element->Kind).empty()
+                && !element->ExportResource(buffer, ResourceBaseName(static_cast<int>(n) + 1)))
+                return notStored();
+            // An element names only a file this save wrote for it: one whose
+            // resource was missing names none, never a file of that name that
+            // happens to lie in the folder.
+            if (IsResourceFileName(element->ResourceFile, element->Kind)
+                && PlainFileExists(AddTrailingBackslash(buffer) + element->ResourceFile))
+                written.insert(element->ResourceFile);
+            else if (!ResourceExtension(element->Kind).empty())
+                element->ResourceFile.clear();
+            root.Add(element->ToText());
+            // The element is done: the window answers and shows it.
+            PulseProgress(1, 1);
+        }
     }
     if (!root.SaveToFile(AddTrailingBackslash(buffer) + RootFileName))
         return notStored();
