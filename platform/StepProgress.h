@@ -7,9 +7,10 @@
 // display (the status line of the main window) shows what the step does and
 // how far it is. A step inside another shows itself until it ends; the outer
 // one shows again then. A step inside another of the same text is a part of
-// it (a save that a larger step of saving makes): it shows nothing of its
-// own, and its work counts in the outer step's span of the moment
-// (ProgressSpan), so that the percentage the user reads never goes back.
+// it (reading a file, as the last part of a larger step of reading): it
+// shows nothing of its own, and its work counts in the outer step's span of
+// the moment (ProgressSpan), so that the percentage the user reads never
+// goes back.
 #include "platform/InputHold.h"
 #include "platform/MessagePulse.h"
 
