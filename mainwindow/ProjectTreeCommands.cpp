@@ -496,19 +496,23 @@ void CProjectTreePart::MMFD_LoeschenClick()
         return;
     // Back to an unloaded node, which is loaded again from the file: one
     // step of reading, from letting go of the project as it was (a big
-    // one's fields and nodes take a while) to its fields read and listed.
-    const StepProgress step(ReadingStepText(project->FileName));
+    // one's fields and nodes take a while) to its fields read and listed;
+    // then the chosen field opens, as a double click opens it.
+    bool loaded = false;
     {
-        const ProgressSpan forgetting(0, 10);
-        ForgetLoadedProject(own);
-        SelectNode(tree_, own);
-        FillProjectTree(own);
-        FollowSelection();
-    }
-    {
+        const StepProgress step(ReadingStepText(project->FileName));
+        {
+            const ProgressSpan forgetting(0, 10);
+            ForgetLoadedProject(own);
+            SelectNode(tree_, own);
+            FillProjectTree(own);
+            FollowSelection();
+        }
         const ProgressSpan reading(10, 100);
-        QELFiles_TreeViewDblClick();
+        loaded = LoadSelectedProjectFile(tree_);
     }
+    if (loaded)
+        OpenChosenField();
     ExpandOneLevel(own);
 }
 
