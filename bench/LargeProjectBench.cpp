@@ -29,7 +29,10 @@
 #include "modules/CControlBoxForm.h"
 #include "platform/Application.h"
 #include "platform/Cp1252.h"
+#include "platform/DateTime.h"
 #include "platform/DialogScript.h"
+#include "reports/Page.h"
+#include "reports/Report.h"
 #include "reports/ReportPart.h"
 
 #include <benchmark/benchmark.h>
@@ -38,12 +41,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <malloc.h>
@@ -110,13 +115,14 @@ private:
 // filled and the project's node open.
 class WindowWithProject {
 public:
-    explicit WindowWithProject(const std::string& project)
+    // settings: further sections of the program's settings.
+    explicit WindowWithProject(const std::string& project, const std::string& settings = "")
     {
         SetPrinterQuery([](PrinterList&) { return false; });
         CreateControlBox();
         {
             std::ofstream(folder_.Path() + "/prog/" + COptionen::SettingsFileName, std::ios::app)
-                << "[filelocations]\r\nfile0=" << project << "\r\n";
+                << "[filelocations]\r\nfile0=" << project << "\r\n" << settings;
         }
         Application->CreateForm(MainForm);
         MainForm->show();
@@ -140,6 +146,8 @@ public:
         MainForm->ProjectTree->QELFiles_TreeViewMouseDown(Qt::RightButton, Tree()->visualItemRect(node).center());
         MainForm->ProjectTree->MessfeldMenue->hide();
     }
+    DialogScript& Dialogs() { return dialogs_; }
+    const std::string& Folder() const { return folder_.Path(); }
 
 private:
     BenchProgramFolder folder_;
@@ -159,8 +167,14 @@ void SizesAndShapes(benchmark::internal::Benchmark* bench)
 
 // One step, timed, with the window watched and the memory measured around
 // it; the caller has paused the timing.
+double FileMB(const std::string& path)
+{
+    return static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+}
+
+// file: the size of what the step works on, in MB.
 template <class Step>
-void MeasureStep(benchmark::State& state, const std::string& path, WindowWatch& watch, Step step)
+void MeasureStep(benchmark::State& state, double file, WindowWatch& watch, Step step)
 {
     malloc_trim(0);
     const double before = ResidentMemoryMB();
@@ -173,7 +187,6 @@ void MeasureStep(benchmark::State& state, const std::string& path, WindowWatch& 
     const double peak = PeakMemoryMB();
     malloc_trim(0);
     const double after = ResidentMemoryMB();
-    const double file = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
     state.counters["file_MB"] = file;
     state.counters["max_gap_ms"] = static_cast<double>(watch.MaxGap());
     state.counters["peak_x_file"] = (peak - before) / file;
@@ -188,7 +201,7 @@ void BM_LoadFromTree(benchmark::State& state)
         state.PauseTiming();
         auto window = std::make_unique<WindowWithProject>(path);
         WindowWatch watch(MainForm);
-        MeasureStep(state, path, watch, [&] { window->RightClick(window->Project()->child(0)); });
+        MeasureStep(state, FileMB(path), watch, [&] { window->RightClick(window->Project()->child(0)); });
         window.reset();
         state.ResumeTiming();
     }
@@ -214,24 +227,27 @@ void StepsOnALoadedCopy(benchmark::State& state, const std::function<void(Window
     for (auto _ : state) {
         state.PauseTiming();
         prepare(*window, ++round);
-        MeasureStep(state, path, watch, [&] { step(*window, round); });
+        MeasureStep(state, FileMB(path), watch, [&] { step(*window, round); });
         state.ResumeTiming();
     }
     window.reset();
     std::filesystem::remove(path);
 }
 
+// The file system's time step after the last save is over, and a look at
+// the file has found it as it was written: a step's own check of the file
+// reads only its size and time.
+void LetTheFileSettle(WindowWithProject& window)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    NodeProject(window.Project())->ChangedOnDisk();
+}
+
 void BM_RenameInTree(benchmark::State& state)
 {
     StepsOnALoadedCopy(
         state,
-        [](WindowWithProject& window, int) {
-            // The file system's time step after the last save is over, and a
-            // look at the file has found it as it was written: the rename's
-            // own check of the file reads only its size and time.
-            std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-            NodeProject(window.Project())->ChangedOnDisk();
-        },
+        [](WindowWithProject& window, int) { LetTheFileSettle(window); },
         [](WindowWithProject& window, int round) {
             std::string name = "Umbenannt " + std::to_string(round);
             MainForm->ProjectTree->TreeViewNodeNameEdited(window.Tree(), window.Project()->child(0), name);
@@ -239,6 +255,50 @@ void BM_RenameInTree(benchmark::State& state)
 }
 BENCHMARK(BM_RenameInTree)
     ->Apply(SizesAndShapes)
+    ->Iterations(2)
+    ->UseRealTime();
+
+// The user deletes the project's first field, or the first layer of its
+// first field, from the tree ("Löschen" in the node's menu, answered OK):
+// the step writes the file and loads the project again.
+void DeleteInTree(benchmark::State& state, bool layer)
+{
+    StepsOnALoadedCopy(
+        state,
+        [layer](WindowWithProject& window, int) {
+            LetTheFileSettle(window);
+            QTreeWidgetItem* node = window.Project()->child(0);
+            if (layer) {
+                window.Tree()->expandItem(node);
+                node = node->child(0);
+            }
+            window.Tree()->scrollToItem(node);
+            Application->ProcessMessages();
+            window.RightClick(node);
+            window.Dialogs().AnswerButton(MsgAnswer::Ok);
+        },
+        [](WindowWithProject&, int) { MainForm->ProjectTree->MMFD_LoeschenClick(); });
+}
+
+void BM_DeleteFieldInTree(benchmark::State& state)
+{
+    DeleteInTree(state, false);
+}
+BENCHMARK(BM_DeleteFieldInTree)
+    ->ArgsProduct({{10, 100, 200}, {0, 2, 3}})
+    ->ArgNames({"MB", "shape"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+
+void BM_DeleteLayerInTree(benchmark::State& state)
+{
+    DeleteInTree(state, true);
+}
+BENCHMARK(BM_DeleteLayerInTree)
+    ->ArgsProduct({{10, 100, 200}, {0, 1, 3}})
+    ->ArgNames({"MB", "shape"})
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();
 
@@ -308,6 +368,63 @@ void BM_TakeInAnOutsideChange(benchmark::State& state)
 BENCHMARK(BM_TakeInAnOutsideChange)
     ->Apply(SizesAndShapes)
     ->Iterations(1)
+    ->UseRealTime();
+
+
+// A report of 50 pages, each a 2D plot of a field of about 6 MB (a report of
+// about 300 MB), opened in the report sheet; the user clicks its save
+// button. Every save writes the whole report anew beside the old one, which
+// it then replaces. seen:1 after every page was shown (its field read, so
+// that the save writes it out of memory), seen:0 right after opening (the
+// save copies the fields' files).
+void BM_SaveLargeReport(benchmark::State& state)
+{
+    constexpr int kPages = 50;
+    const std::string field = Projects().Project(6, ProjectShape::OneField);
+    const std::string path = Projects().Project(10, ProjectShape::ManyFields);
+    const std::string reports = Projects().Folder() + "/reports";
+    const std::string folder = reports + "/0001_Bericht";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream root(folder + "/root.rpt", std::ios::binary);
+        root << "1|Bericht|" << DateTimeToStr(Now()) << "|" << folder << "\r\n";
+        std::string counts, flags, widths, elements;
+        for (int p = 1; p <= kPages; ++p) {
+            char resource[32];
+            std::snprintf(resource, sizeof resource, "resource%04d.qel", p);
+            std::filesystem::copy_file(field, folder + "/" + resource, std::filesystem::copy_options::overwrite_existing);
+            counts += (p > 1 ? "|" : "") + std::string("1");
+            flags += (p > 1 ? "|" : "") + std::string("4098");
+            widths += (p > 1 ? "|" : "") + std::string("600");
+            elements += std::string("1|plot|") + resource + "|20|20|480|360|16777215|3\r\n";
+        }
+        root << counts << "\r\n" << flags << "\r\n" << widths << "\r\n" << elements;
+    }
+    auto window = std::make_unique<WindowWithProject>(path, "[reports]\r\nreportfolder=" + reports + "\r\n");
+    if (!MainForm->Reports->OpenReport(folder)) {
+        state.SkipWithError("the report did not open");
+        return;
+    }
+    if (state.range(0) == 1)
+        for (auto& page : MainForm->Reports->CurrentReport->Pages)
+            for (auto& element : page->Elements)
+                element->DataLoaded = element->LoadData();
+    Application->ProcessMessages();
+    WindowWatch watch(MainForm);
+    for (auto _ : state) {
+        state.PauseTiming();
+        MeasureStep(state, FileMB(field) * kPages, watch, [&] { MainForm->Reports->Button_SaveReport->click(); });
+        state.ResumeTiming();
+    }
+    window.reset();
+    std::filesystem::remove_all(reports);
+}
+BENCHMARK(BM_SaveLargeReport)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("seen")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
     ->UseRealTime();
 
 } // namespace

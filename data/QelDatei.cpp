@@ -686,17 +686,27 @@ bool CQelDatei::Save(const std::string& fileName)
     }
     std::vector<std::uint64_t> prints;
     std::string text;
+    std::uint64_t writtenPrint = 0;
     try {
         // Composing the text takes most of the time, writing it the rest.
         {
             const ProgressSpan composing(30, 80);
             text = BuildText(&prints);
         }
-        // The write, and the wait for the disk at its end, go on beside the
-        // window, which keeps answering.
+        // The write, the wait for the disk at its end, the stamp of what
+        // the file holds now and the text's memory given back go on beside
+        // the window, which keeps answering.
         const ProgressSpan writing(80, 100);
         bool written = false;
-        RunWhileAnswering([&] { written = WriteFileAtomic(target, text); });
+        RunWhileAnswering([&] {
+            written = WriteFileAtomic(target, text);
+            if (written && own) {
+                BytePrint print;
+                print.Add(text);
+                writtenPrint = print.Value();
+            }
+            std::string().swap(text);
+        });
         if (!written) {
             LastRefusal = Refusal::WriteFailed;
             LastWriteError = GetLastOSError();
@@ -718,7 +728,8 @@ bool CQelDatei::Save(const std::string& fileName)
             Fields[f]->StoredPrint = prints[f];
         }
         deleted_.clear();
-        StampFrom(text);
+        stamp_ = StampFileWithPrint(FileName, writtenPrint);
+        stampPath_ = FileName;
     }
     return true;
 }

@@ -150,6 +150,13 @@ public:
     OwningVector<CMessfeld> Retired;
     // FileName now names the same file under another name (a rename).
     void FollowRename();
+    // Frees every field, read or retired, one by one: the window answers
+    // between them (platform/MessagePulse.h), since a big project's fields
+    // take much freeing. For a project no one else reaches any more (its
+    // owner let it go, whatever showed its fields let go of them first).
+    void LetFieldsGo();
+    // Frees fields one by one, the window answering between them.
+    static void LetFieldsGo(std::vector<std::unique_ptr<CMessfeld>> fields);
 
     // The old format 250 (read only).
     bool ReadOldIndex(const std::string& fileName, int& count, std::vector<std::size_t>& starts);

@@ -156,6 +156,20 @@ void CQelDatei::FollowRename()
     stampPath_ = FileName;
 }
 
+void CQelDatei::LetFieldsGo()
+{
+    LetFieldsGo(Fields.ReleaseAll());
+    LetFieldsGo(Retired.ReleaseAll());
+}
+
+void CQelDatei::LetFieldsGo(std::vector<std::unique_ptr<CMessfeld>> fields)
+{
+    for (std::unique_ptr<CMessfeld>& field : fields) {
+        PulseMessages();
+        field.reset();
+    }
+}
+
 bool CQelDatei::Refresh()
 {
     if (!ChangedOnDisk())
@@ -332,13 +346,8 @@ bool CQelDatei::TakeFromFile(bool keepOwn)
     for (std::unique_ptr<CMessfeld>& left : mine)
         if (left)
             Retired.push_back(std::move(left));
-    // The file's fields that were not taken go one by one: a big project's
-    // take much freeing.
-    for (std::size_t i = 0; i < theirs.size(); ++i) {
-        if ((i & 255) == 0)
-            PulseMessages();
-        theirs[i].reset();
-    }
+    // The file's fields that were not taken go.
+    LetFieldsGo(std::move(theirs));
     Version = stored->Version;
     BinaryValues = stored->BinaryValues;
     CountInFile = stored->CountInFile;

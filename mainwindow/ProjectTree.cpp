@@ -1061,18 +1061,22 @@ void CProjectTreePart::QELFiles_TreeViewDblClick()
 {
     QTreeWidgetItem* node = SelectedNode(tree_);
     if (node && node != Root()) {
-        if (LoadSelectedProjectFile(tree_)) {
-            MMFD_OeffnenClick();
-            const bool reportPrintView = host_.ActiveControlSheet() == SheetReport && host_.PrintViewActive();
-            if (reportPrintView) {
-                ProcessMessages();
-                host_.CloseOpenField();
-            }
-        }
+        if (LoadSelectedProjectFile(tree_))
+            OpenChosenField();
         return;
     }
     ExpandOneLevel(Root());
     FollowSelection();
+}
+
+void CProjectTreePart::OpenChosenField()
+{
+    MMFD_OeffnenClick();
+    const bool reportPrintView = host_.ActiveControlSheet() == SheetReport && host_.PrintViewActive();
+    if (reportPrintView) {
+        ProcessMessages();
+        host_.CloseOpenField();
+    }
 }
 
 // --- opening

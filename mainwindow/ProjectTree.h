@@ -201,6 +201,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // After LoadSelectedProjectFile: opens the chosen field, as a double
+    // click does.
+    void OpenChosenField();
     int Mode() const;
     void Vuz(const std::string& line) const;
     void ProcessMessages() const;

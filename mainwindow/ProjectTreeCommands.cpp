@@ -494,12 +494,25 @@ void CProjectTreePart::MMFD_LoeschenClick()
     auto* own = dynamic_cast<CTreeNode*>(projectNode);
     if (!own || own->treeWidget() != tree_)
         return;
-    // Back to an unloaded node, which is loaded again from the file.
-    ForgetLoadedProject(own);
-    SelectNode(tree_, own);
-    FillProjectTree(own);
-    FollowSelection();
-    QELFiles_TreeViewDblClick();
+    // Back to an unloaded node, which is loaded again from the file: one
+    // step of reading, from letting go of the project as it was (a big
+    // one's fields and nodes take a while) to its fields read and listed;
+    // then the chosen field opens, as a double click opens it.
+    bool loaded = false;
+    {
+        const StepProgress step(ReadingStepText(project->FileName));
+        {
+            const ProgressSpan forgetting(0, 10);
+            ForgetLoadedProject(own);
+            SelectNode(tree_, own);
+            FillProjectTree(own);
+            FollowSelection();
+        }
+        const ProgressSpan reading(10, 100);
+        loaded = LoadSelectedProjectFile(tree_);
+    }
+    if (loaded)
+        OpenChosenField();
     ExpandOneLevel(own);
 }
 

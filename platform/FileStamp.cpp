@@ -155,9 +155,14 @@ FileStamp StatStamp(const std::string& path)
 
 FileStamp StampFile(const std::string& path, std::string_view content)
 {
+    return StampFileWithPrint(path, PrintOf(content));
+}
+
+FileStamp StampFileWithPrint(const std::string& path, std::uint64_t contentPrint)
+{
     FileStamp stamp = StatStamp(path);
     if (stamp.Known) {
-        stamp.ContentPrint = PrintOf(content);
+        stamp.ContentPrint = contentPrint;
         stamp.Printed = true;
     }
     return stamp;

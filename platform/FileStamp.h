@@ -67,6 +67,9 @@ private:
 // content (as just read from it or written to it). Not Known when the file
 // is not there.
 FileStamp StampFile(const std::string& path, std::string_view content);
+// The same with the print of that content taken before (a BytePrint of all
+// its bytes), where the bytes are printed beside the window.
+FileStamp StampFileWithPrint(const std::string& path, std::uint64_t contentPrint);
 // The stamp of the file at path whose bytes are not at hand: they are read
 // for the print only when the stamp is racy.
 FileStamp StampFile(const std::string& path);

@@ -26,9 +26,11 @@ bool OnWindowThread()
 
 } // namespace
 
-StepProgress::StepProgress(std::string what)
-    : outer_(innermost), what_(std::move(what)), pulse_(kStepPulseMs, [this](int percent) { Show(percent); })
+StepProgress::StepProgress(std::string what) : outer_(innermost), what_(std::move(what))
 {
+    if (outer_ && outer_->what_ == what_)
+        return;
+    pulse_.emplace(kStepPulseMs, [this](int percent) { Show(percent); });
     innermost = this;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) && OnWindowThread())
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -37,6 +39,8 @@ StepProgress::StepProgress(std::string what)
 
 StepProgress::~StepProgress()
 {
+    if (!pulse_)
+        return;
     innermost = outer_;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) && OnWindowThread())
         QApplication::restoreOverrideCursor();

@@ -6,11 +6,16 @@
 // (platform/InputHold.h), the wait cursor shows, and the program's progress
 // display (the status line of the main window) shows what the step does and
 // how far it is. A step inside another shows itself until it ends; the outer
-// one shows again then.
+// one shows again then. A step inside another of the same text is a part of
+// it (reading a file, as the last part of a larger step of reading): it
+// shows nothing of its own, and its work counts in the outer step's span of
+// the moment (ProgressSpan), so that the percentage the user reads never
+// goes back.
 #include "platform/InputHold.h"
 #include "platform/MessagePulse.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class StepProgress {
@@ -38,5 +43,6 @@ private:
     std::string what_;
     int percent_ = 0;
     UserInputHold hold_;
-    MessagePulse pulse_;
+    // None for a part of the outer step.
+    std::optional<MessagePulse> pulse_;
 };

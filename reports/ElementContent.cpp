@@ -8,6 +8,7 @@
 #include "platform/Chart.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/MessagePulse.h"
 #include "platform/StringList.h"
 #include "reports/BitmapFile.h"
 
@@ -322,7 +323,11 @@ bool CReportElement::ExportResource(const std::string& folder, const std::string
             sourceMissing = true;
             return true;
         }
-        return CopyFile(source, target, false);
+        // A big file's copy, and the wait for the disk at its end, go on
+        // beside the window, which keeps answering.
+        bool copied = false;
+        RunWhileAnswering([&] { copied = CopyFile(source, target, false); });
+        return copied;
     };
 
     bool written = true;

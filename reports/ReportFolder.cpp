@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/StoredDate.h"
 #include "platform/StringList.h"
@@ -77,17 +78,21 @@ bool HoldsOnly(const std::string& folder, const std::set<std::string>& files)
 void RemoveFiles(const std::string& folder, const std::set<std::string>& files, std::vector<std::string>& left,
                  int& reason, const std::set<std::string>& keep = {})
 {
-    for (const std::string& name : files) {
-        const std::string path = AddTrailingBackslash(folder) + name;
-        if (keep.count(name) || !PlainFileExists(path) || ::unlink(NativePath(path).c_str()) == 0)
-            continue;
-        const int error = errno;
-        if (error == ENOENT)
-            continue;
-        if (!reason)
-            reason = error;
-        left.push_back(path);
-    }
+    // Deleting big files takes the file system a while: it goes on beside
+    // the window, which keeps answering.
+    RunWhileAnswering([&] {
+        for (const std::string& name : files) {
+            const std::string path = AddTrailingBackslash(folder) + name;
+            if (keep.count(name) || !PlainFileExists(path) || ::unlink(NativePath(path).c_str()) == 0)
+                continue;
+            const int error = errno;
+            if (error == ENOENT)
+                continue;
+            if (!reason)
+                reason = error;
+            left.push_back(path);
+        }
+    });
 }
 
 // Removes a folder the save emptied of its own files. Files of others in it
@@ -114,9 +119,11 @@ void RemoveEmptiedFolder(const std::string& folder, std::vector<std::string>& le
 // it points to), except those named in keep.
 void RemoveOwnFiles(const std::string& folder, const std::set<std::string>& keep = {})
 {
-    for (const FolderEntry& entry : Entries(folder))
-        if (entry.plainOrLink && IsOwnFileName(entry.name) && !keep.count(entry.name))
-            ::unlink((NativePath(folder) + "/" + entry.name).c_str());
+    RunWhileAnswering([&] {
+        for (const FolderEntry& entry : Entries(folder))
+            if (entry.plainOrLink && IsOwnFileName(entry.name) && !keep.count(entry.name))
+                ::unlink((NativePath(folder) + "/" + entry.name).c_str());
+    });
 }
 
 // One of the report's files put over its former file, which keeps who may
@@ -449,9 +456,12 @@ bool CReport::Save()
         for (const auto& [name, stamp] : Known.files)
             known.insert(name);
     bool changed = folderExists && !knownFolder && PathTaken(AddTrailingBackslash(folder) + RootFileName);
-    if (folderExists && knownFolder)
+    if (folderExists && knownFolder) {
+        // A file's bytes read for the look take their share of the step.
+        const ProgressSpan checking(0, 10);
         for (const auto& [name, stamp] : Known.files)
             changed = changed || FileDiffersFrom(AddTrailingBackslash(folder) + name, stamp);
+    }
     if (changed) {
         Problem = SaveProblem::ChangedOnDisk;
         ProblemPath = folder;
@@ -537,20 +547,28 @@ bool CReport::Save()
     root.Add(Joined(flags));
     root.Add(Joined(widths));
     std::set<std::string> written = {RootFileName};
-    for (std::size_t n = 0; n < elements.size(); ++n) {
-        CReportElement* element = elements[n];
-        if (!ResourceExtension(element->Kind).empty()
-            && !element->ExportResource(buffer, ResourceBaseName(static_cast<int>(n) + 1)))
-            return notStored();
-        // An element names only a file this save wrote for it: one whose
-        // resource was missing names none, never a file of that name that
-        // happens to lie in the folder.
-        if (IsResourceFileName(element->ResourceFile, element->Kind)
-            && PlainFileExists(AddTrailingBackslash(buffer) + element->ResourceFile))
-            written.insert(element->ResourceFile);
-        else if (!ResourceExtension(element->Kind).empty())
-            element->ResourceFile.clear();
-        root.Add(element->ToText());
+    // The resources' export takes most of the time, element by element.
+    {
+        const ProgressSpan exporting(10, 95);
+        for (std::size_t n = 0; n < elements.size(); ++n) {
+            CReportElement* element = elements[n];
+            const double share = 100.0 / static_cast<double>(elements.size());
+            const ProgressSpan exportingOne(share * static_cast<double>(n), share * static_cast<double>(n + 1));
+            if (!ResourceExtension(element->Kind).empty()
+                && !element->ExportResource(buffer, ResourceBaseName(static_cast<int>(n) + 1)))
+                return notStored();
+            // An element names only a file this save wrote for it: one whose
+            // resource was missing names none, never a file of that name that
+            // happens to lie in the folder.
+            if (IsResourceFileName(element->ResourceFile, element->Kind)
+                && PlainFileExists(AddTrailingBackslash(buffer) + element->ResourceFile))
+                written.insert(element->ResourceFile);
+            else if (!ResourceExtension(element->Kind).empty())
+                element->ResourceFile.clear();
+            root.Add(element->ToText());
+            // The element is done: the window answers and shows it.
+            PulseProgress(1, 1);
+        }
     }
     if (!root.SaveToFile(AddTrailingBackslash(buffer) + RootFileName))
         return notStored();

@@ -6,6 +6,7 @@
 #include "reports/SystemReason.h"
 
 #include "app/Optionen.h"
+#include "data/ReadFailure.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/FolderHelpers.h"
 #include "platform/BusyControl.h"
@@ -15,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/SystemInfo.h"
+#include "platform/StepProgress.h"
 #include "platform/StorableText.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
@@ -137,7 +139,12 @@ bool CReportPart::SaveReport()
     if (tried) {
         const TDateTime before = CurrentReport->Date;
         CurrentReport->Date = Now();
-        saved = CurrentReport->Save();
+        {
+            // A big report takes a while to write: the status line shows
+            // how far it is, the window answers, and the user's input waits.
+            const StepProgress step(SavingStepText(CurrentReport->SavedFolder()));
+            saved = CurrentReport->Save();
+        }
         if (saved) {
             ProcessMessagesHoldingReport();
             SetCaption(Label_ReportLastChange, DateTimeToStr(CurrentReport->Date));

@@ -68,8 +68,17 @@ void CWorkspace::ReleaseProjectFile(CQelDatei* project)
         selectedField_ = nullptr;
         Announce(Change::Selection);
     }
-    if (std::erase_if(loaded_, [project](const std::unique_ptr<CQelDatei>& p) { return p.get() == project; }) > 0)
-        Announce(Change::ProjectFiles, project);
+    const auto at =
+        std::find_if(loaded_.begin(), loaded_.end(), [project](const std::unique_ptr<CQelDatei>& p) { return p.get() == project; });
+    if (at == loaded_.end())
+        return;
+    // Out of reach first: a big project's fields go one by one while the
+    // window answers.
+    std::unique_ptr<CQelDatei> gone = std::move(*at);
+    loaded_.erase(at);
+    gone->LetFieldsGo();
+    gone.reset();
+    Announce(Change::ProjectFiles, project);
 }
 
 bool CWorkspace::OwnsProjectFile(const CQelDatei* project) const

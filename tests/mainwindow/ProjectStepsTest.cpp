@@ -15,6 +15,7 @@
 #include "mainwindow/TreeNodes.h"
 #include "platform/Clock.h"
 #include "platform/WidgetText.h"
+#include "workspace/Workspace.h"
 #include "tests/support/LeapingClock.h"
 #include "tests/support/UserInput.h"
 
@@ -158,6 +159,80 @@ TEST_P(ProjectSteps, RenamingAFieldSavesWhileTheWindowAnswersAndShowsHowFar)
     ASSERT_EQ(written.Fields.size(), static_cast<std::size_t>(kFields));
     EXPECT_EQ(written.Fields[1]->Name, "Nordwand");
     EXPECT_EQ(StatusLineWatch(MainForm).Now(), "");
+}
+
+// Deleting a field, or a layer of one, writes the file and reads the
+// project again from it. The window answers all the while, also while the
+// fields of the project as it was go, and shows how far in one reading
+// step, rising; a click on another field meanwhile is held back. Afterwards
+// the file and the tree lack what was deleted.
+TEST_P(ProjectSteps, DeletingAFieldOrALayerAnswersWhileTheFieldsOfTheProjectAsItWasGo)
+{
+    for (const bool layer : {false, true}) {
+        SCOPED_TRACE(layer ? "layer" : "field");
+        RightClick(Project()->child(0));
+        ASSERT_TRUE(MainForm->ProjectTree->MessfeldMenue->isVisible());
+        UserKey(MainForm->ProjectTree->MessfeldMenue, Qt::Key_Escape);
+        const int fields = Project()->childCount();
+        QTreeWidgetItem* chosen = Project()->child(1);
+        if (layer) {
+            Tree()->expandItem(chosen);
+            chosen = chosen->child(0);
+        }
+        RightClick(chosen);
+        ASSERT_TRUE(MainForm->ProjectTree->MessfeldMenue->isVisible());
+        const CQelDatei* before = NodeProject(Project());
+        ASSERT_TRUE(before);
+
+        // The old project's fields go between the workspace's word that they
+        // go and its word that the project was let go.
+        bool going = false;
+        int turnsWhileGoing = 0;
+        const int subscription = MainForm->Workspace.Subscribe([&](const CWorkspace::Event& event) {
+            if (event.What == CWorkspace::Change::FieldsGoing && event.Project == before && !event.Field)
+                going = true;
+            if (event.What == CWorkspace::Change::ProjectFiles && event.Project == before)
+                going = false;
+        });
+        const std::vector<int> percents = [&] {
+            const StatusLineWatch watch(MainForm);
+            const QPoint other = On(Project()->child(2));
+            QTimer meanwhile;
+            QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+                if (!going)
+                    return;
+                if (turnsWhileGoing++ == 0)
+                    UserClick(Tree()->viewport(), other);
+            });
+            meanwhile.start(0);
+            LeapingClock clock;
+            SetClockSource(&clock);
+            dialogs_.AnswerButton(MsgAnswer::Ok);
+            QMenu* menu = MainForm->ProjectTree->MessfeldMenue;
+            UserClick(menu, menu->actionGeometry(MainForm->ProjectTree->MMFD_Loeschen).center());
+            QApplication::processEvents();
+            SetClockSource(nullptr);
+            EXPECT_TRUE(watch.Cut().empty()) << "cut: " << watch.Cut().front();
+            return watch.Percents(Step("lese Daten", "reading data"));
+        }();
+        MainForm->Workspace.Unsubscribe(subscription);
+        EXPECT_GT(turnsWhileGoing, 0) << "the window did not answer while the fields went";
+        ASSERT_GE(percents.size(), 3u);
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        EXPECT_LT(percents.front(), 10);
+        EXPECT_GE(percents.back(), 90);
+        EXPECT_EQ(StatusLineWatch(MainForm).Now(), "");
+
+        const CQelDatei written(path_);
+        ASSERT_EQ(static_cast<int>(written.Fields.size()), layer ? fields : fields - 1);
+        EXPECT_EQ(Project()->childCount(), static_cast<int>(written.Fields.size()));
+        EXPECT_EQ(NodeState(Project()), TreeNodeState::Loaded);
+        if (layer)
+            EXPECT_EQ(written.Fields[1]->Layers.size(), 2u);
+        else
+            EXPECT_EQ(written.Fields[1]->Name, "Wand 2");
+        EXPECT_EQ(SelectedNode(Tree()), Project()) << "the click during the step was not held back";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ProjectSteps, ::testing::Values(CTexts::German, CTexts::English),

@@ -2,8 +2,13 @@
 // from outside the report folder, saving and the questions of closing.
 #include "tests/reports/ReportPartFixture.h"
 
+#include "data/QelDatei.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/StepProgress.h"
+#include "reports/Page.h"
+#include "reports/Report.h"
+#include "tests/support/LeapingClock.h"
 #include "tests/support/LocaleGuard.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/FullDisk.h"
@@ -16,8 +21,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <sys/time.h>
 
 namespace {
@@ -220,6 +228,76 @@ TEST_F(ReportLife, ACloseClickedWhileTheReportIsSavedOrShownIsRefused)
     EXPECT_EQ(Part->CurrentReport->PageCount, 3);
     EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "3/3");
     Part->CurrentReport->Modified = false;
+}
+
+// Saving a report of many 2D plots, some shown (their fields in memory) and
+// some not (their files copied), is a step that shows how far it is under
+// the report folder's name, rising, while the window answers; a click on
+// Close meanwhile is refused. The report is saved whole.
+TEST_F(ReportLife, SavingABigReportShowsHowFarItIsWhileTheWindowAnswers)
+{
+    constexpr int kPages = 8;
+    std::vector<std::vector<std::string>> pages;
+    for (int p = 1; p <= kPages; ++p)
+        pages.push_back({"1|plot|resource000" + IntToStr(p) + ".qel|0|0|100|150|16777215|3"});
+    const std::string folder = WriteReport("Report0001_a", pages);
+    for (int p = 1; p <= kPages; ++p) {
+        CMessfeld* field = new CMessfeld;
+        field->Init(0, 40, 30, 1, nullptr, false);
+        field->Values[1][1] = p;
+        field->SelectLayer(field->CurrentLayerIndex);
+        CQelDatei project(folder + "/resource000" + IntToStr(p) + ".qel");
+        ASSERT_TRUE(project.AddField(field));
+    }
+    ASSERT_TRUE(Part->OpenReport(folder));
+    for (int p = 0; p < kPages; p += 2) {
+        CReportElement& element = *Part->CurrentReport->Pages[static_cast<std::size_t>(p)]->Elements[0];
+        element.DataLoaded = element.LoadData();
+        ASSERT_TRUE(element.DataLoaded);
+    }
+    std::vector<std::string> shown;
+    StepProgress::SetDisplay([&](const std::string& what, int percent) {
+        shown.push_back(what.empty() ? what : what + " " + IntToStr(percent) + " %");
+    });
+    const std::shared_ptr<void> noDisplay(nullptr, [](void*) { StepProgress::SetDisplay({}); });
+    int turns = 0;
+    QTimer meanwhile;
+    QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+        if (turns++ == 0)
+            UserClick(Part->Button_CloseReport);
+    });
+    Part->Edit_ReportName->window()->resize(1200, 900);
+    Part->Edit_ReportName->window()->show();
+    QApplication::processEvents();
+    {
+        meanwhile.start(0);
+        LeapingClock clock;
+        SetClockSource(&clock);
+        UserClick(Part->Button_SaveReport);
+        SetClockSource(nullptr);
+        meanwhile.stop();
+    }
+    EXPECT_GT(turns, 0) << "the window did not answer during the save";
+    ASSERT_TRUE(Part->CurrentReport) << "the click on Close during the save was not refused";
+    // The save gives the folder the report's name.
+    const std::string saved = Part->CurrentReport->Folder;
+    const std::string saving = std::filesystem::path(saved).filename().string() + " - saving data ";
+    std::vector<int> percents;
+    for (const std::string& seen : shown)
+        if (seen.rfind(saving, 0) == 0)
+            percents.push_back(std::stoi(seen.substr(saving.size())));
+    ASSERT_GE(percents.size(), 3u) << "texts seen: " << shown.size();
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_LT(percents.front(), 20);
+    EXPECT_GE(percents.back(), 80);
+    EXPECT_EQ(shown.back(), "") << "the step ends";
+    EXPECT_FALSE(Part->CurrentReport->Modified);
+    EXPECT_TRUE(Prompts.empty());
+    for (int p = 1; p <= kPages; ++p) {
+        const CQelDatei project(saved + "/resource000" + IntToStr(p) + ".qel");
+        ASSERT_EQ(project.Fields.size(), 1u);
+        EXPECT_EQ(project.Fields[0]->Values[1][1], p);
+    }
 }
 
 // A name pasted with a line break is written on the index's first line: the
