@@ -92,6 +92,24 @@ ReportElementOutcome ReportElementChange(bool reportOpen, bool elementSelected, 
     return changePending ? ReportElementOutcome::Applied : ReportElementOutcome::NothingPending;
 }
 
+DrawnMap TMainForm::MapFor(const CMessfeld* field, int viewMode, const CFarbProfil& profile) const
+{
+    DrawnMap map;
+    map.Field = field;
+    map.Layer = field ? field->CurrentLayerIndex : -1;
+    map.ViewMode = viewMode;
+    map.WindowMode = Mode;
+    map.Flags = Plot2DDrawFlags(Optionen->ValueView, Optionen->RasterView, Optionen->LinealView);
+    // The size the picture gets for the open field (SizeFieldImage).
+    const FieldImageSize size = Views->FieldPictureSize(CurrentMessfeld());
+    map.Width = size.Width;
+    map.Height = size.Height;
+    for (const CFarbProfilEintrag& entry : profile.Entries)
+        map.Bands.emplace_back(entry.Threshold, entry.Colour);
+    map.Picture = Views->FieldImageKey();
+    return map;
+}
+
 bool TMainForm::Refresh2DPlot(int mode)
 {
     if (mode == -1) {
@@ -116,6 +134,7 @@ bool TMainForm::Refresh2DPlot(int mode)
                                ? &AnalysisResultField->ColorProfile
                                : Optionen->ActiveColorProfile.get();
     profile->BackgroundColour = page.red() | page.green() << 8 | page.blue() << 16;
+    drawnMap_ = DrawnMap();
     switch (plan.Action) {
     case PlotRefreshAction::None:
         break;
@@ -141,6 +160,7 @@ bool TMainForm::Refresh2DPlot(int mode)
         Plot2D.reset(Views->New2DPlot(this, shown, menu ? ReportSourceControl.ControlSlot() : nullptr,
                                       menu ? Menu_AddReportElement : nullptr));
         Plot2D->Draw(Plot2DFlags, OnPlotChanged, profile);
+        drawnMap_ = MapFor(shown, mode, *profile);
         Views->ScrollToMap(Plot2D->PlotRect);
         Views->Plot2DOpened(true);
         Views->EnablePlot2DExport(plan.ExportEnabled);
