@@ -238,7 +238,6 @@ void CMessfeld::ReleaseValues()
     ReleaseWorkingMatrix();
     for (CLayer* layer : Layers) {
         CDoubleVectorVector().swap(layer->Values);
-        std::vector<double>().swap(layer->SortedValues);
     }
 }
 

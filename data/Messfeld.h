@@ -100,7 +100,12 @@ public:
 
     void ClearConditions();
 
-    std::vector<double> SortedValues;
+    // The defined cells' values in ascending order, as the last
+    // ComputeStatistics leaves them: without the lower half that a median
+    // takes (Values unchanged since). Sorted when asked for, so that the
+    // statistics of a large layer cost no sort of every value.
+    std::vector<double> SortedValues() const;
+
     CDoubleVectorVector Values;
     CFarbProfil ColorProfile;
     int Quantity = 0;
@@ -124,6 +129,11 @@ public:
     // the columns it was read with.
     std::map<std::pair<size_t, size_t>, std::string> UnreadDatePieces;
     size_t UnreadDateColumns = 0;
+
+private:
+    // The values below the median that the last ComputeStatistics took from
+    // the front of the sorted values.
+    size_t medianTaken_ = 0;
 };
 using CLayerVector = OwningVector<CLayer>;
 
