@@ -162,8 +162,9 @@ public:
     void SetDimensions(int width, int height, int xOffset, int yOffset);
 
     // Field block text (see MessfeldText.cpp). WriteToText stores the working
-    // matrix first and sets lineCount to the block's number of lines.
-    std::string WriteToText(int& lineCount);
+    // matrix first and sets lineCount to the block's number of lines; with
+    // shownLayerOnly the block holds the current layer alone.
+    std::string WriteToText(int& lineCount, bool shownLayerOnly = false);
     void AppendText(std::string& out, int& lineCount);
     // The same text as AppendText, handed to drain in pieces (each taken
     // whole and emptied by it), so that the text of a big field is never
@@ -297,5 +298,6 @@ private:
     bool LastRowIsText() const { return !RowQuantities.empty() && RowQuantities.back() == QUANTITY_INFO_TEXT; }
     void StoreWorkingMatrix();
     void LoadLayer(int index);
-    void AppendTextDraining(std::string& out, int& lineCount, const std::function<void(std::string&)>* drain);
+    void AppendTextDraining(std::string& out, int& lineCount, const std::function<void(std::string&)>* drain,
+                            bool shownLayerOnly = false);
 };
