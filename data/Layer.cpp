@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 CLayer::CLayer() : Time(Now()) {}
 
@@ -60,6 +61,48 @@ void AddDiagonal(std::vector<double>& groups, int a, int b)
         groups[static_cast<size_t>(k)] += share;
 }
 
+// The cells of a matrix column by column, each cell without a value as NaN,
+// which the finite sums pass over: the statistics read the matrix where it
+// lies, without a copy of its values.
+class DefinedCells {
+public:
+    explicit DefinedCells(const CDoubleVectorVector& columns) : columns_(columns) {}
+    class iterator {
+    public:
+        iterator(const CDoubleVectorVector& columns, size_t column) : columns_(&columns), column_(column) { Settle(); }
+        double operator*() const
+        {
+            const double cell = (*columns_)[column_][row_];
+            return IsDefinedValue(cell) ? cell : std::numeric_limits<double>::quiet_NaN();
+        }
+        iterator& operator++()
+        {
+            ++row_;
+            Settle();
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return column_ != other.column_ || row_ != other.row_; }
+
+    private:
+        // Onto the next cell there is, past columns at their end.
+        void Settle()
+        {
+            while (column_ < columns_->size() && row_ >= (*columns_)[column_].size()) {
+                ++column_;
+                row_ = 0;
+            }
+        }
+        const CDoubleVectorVector* columns_;
+        size_t column_;
+        size_t row_ = 0;
+    };
+    iterator begin() const { return iterator(columns_, 0); }
+    iterator end() const { return iterator(columns_, columns_.size()); }
+
+private:
+    const CDoubleVectorVector& columns_;
+};
+
 } // namespace
 
 int CLayer::ComputeStatistics(double* mean, double* median, std::vector<double>* classCounts,
@@ -67,11 +110,16 @@ int CLayer::ComputeStatistics(double* mean, double* median, std::vector<double>*
 {
     const size_t classes = ColorProfile.Count;
     medianTaken_ = 0;
+    const bool withMedian = *median != 0;
+    // The values themselves only for the median, which reorders them.
     std::vector<double> values;
-    size_t cellCount = 0;
-    for (const CDoubleVector& column : Values)
-        cellCount += column.size();
-    values.reserve(cellCount);
+    if (withMedian) {
+        size_t cellCount = 0;
+        for (const CDoubleVector& column : Values)
+            cellCount += column.size();
+        values.reserve(cellCount);
+    }
+    int count = 0;
     double lo = MF_NO_VALUE, hi = MF_NO_VALUE;
     classCounts->assign(classes, 0.0);
     // Group histogram over every 2x2 group of neighbouring cells whose four
@@ -88,7 +136,9 @@ int CLayer::ComputeStatistics(double* mean, double* median, std::vector<double>*
             const double cell = column[t];
             if (!IsDefinedValue(cell))
                 continue;
-            values.push_back(cell);
+            if (withMedian)
+                values.push_back(cell);
+            ++count;
             if (hi == MF_NO_VALUE) {
                 lo = hi = cell;
             } else if (cell > hi) {
@@ -115,20 +165,20 @@ int CLayer::ComputeStatistics(double* mean, double* median, std::vector<double>*
     for (size_t k = 0; k < classes; ++k)
         (*groupCounts)[k] = groups > 0 ? (*groupCounts)[k] / groups : 0.0;
 
-    const int count = static_cast<int>(values.size());
     *minimum = lo;
     *maximum = hi;
     NoValue = lo == MF_NO_VALUE && hi == MF_NO_VALUE;
-    const double average = FiniteMean(values);
+    const DefinedCells cells(Values);
+    const double average = FiniteMean(cells);
     if (mean)
         *mean = average;
     if (stdDev)
-        *stdDev = count < 2 ? -1.0 : FiniteStdDev(values, average);
+        *stdDev = count < 2 ? -1.0 : FiniteStdDev(cells, average);
 
     // The median needs only the middle of the order, not the whole order:
     // the values below it are left unsorted, as SortedValues then leaves
     // them out.
-    if (*median != 0) {
+    if (withMedian) {
         const size_t n = values.size();
         const size_t h = n / 2;
         if (n == 0) {

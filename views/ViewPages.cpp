@@ -306,7 +306,13 @@ void CViewPages::SizeFieldImage(bool recording, const CMessfeld* field)
             SingleImage->move(0, 0);
     }
     SingleImage->resize(std::max(size.Width, 1), std::max(size.Height, 1));
-    QPixmap image(SingleImage->size());
+    // A picture of the same size is filled where it lies: the memory of a
+    // large field's picture is not given back and asked for anew at every
+    // drawing.
+    QPixmap image = SingleImage->pixmap();
+    SingleImage->setPixmap(QPixmap());
+    if (image.size() != SingleImage->size())
+        image = QPixmap(SingleImage->size());
     image.fill(SingleImage->palette().color(QPalette::Button));
     SingleImage->setPixmap(image);
     QPixmap fileMarks(std::max(recording ? SingleImage->width() : box.width(), 1), std::max(ImageFileSize->height(), 1));
