@@ -121,12 +121,17 @@ bool TMainForm::Refresh2DPlot(int mode)
     }
     Plot2DFlags = Plot2DDrawFlags(Optionen->ValueView, Optionen->RasterView, Optionen->LinealView);
     Views->ShowColorLegendBox(Optionen->ColorProfileView > 0);
-    SizeFieldImage();
     // Cells without values show the page's colour.
     const QColor page = SheetOf(FeatureSheet::Plot2D)->palette().color(QPalette::Window);
     CMessfeld* field = CurrentMessfeld();
     const PlotRefreshPlan plan =
         PlanPlotRefresh(Mode, mode, field != nullptr, field && field->Consistent, OfflineArchive() != nullptr);
+    // A map drawn now covers the whole picture: the picture is not cleared
+    // before.
+    const bool mapDrawn = plan.Action == PlotRefreshAction::ResultPlot
+                              ? AnalysisResultField != nullptr
+                              : (plan.Action == PlotRefreshAction::Plot || plan.Action == PlotRefreshAction::PlotNoMenu) && field;
+    Views->SizeFieldImage(Mode == 1, field, !mapDrawn);
     // An analysis result keeps its own colour scale: once the run is over
     // the settings' current profile is the analysed field's again, and a
     // later drawing (a resize, a view option) must not take that one.

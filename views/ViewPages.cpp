@@ -291,7 +291,7 @@ std::pair<int, int> PictureGrid(const CMessfeld* field)
 
 } // namespace
 
-void CViewPages::SizeFieldImage(bool recording, const CMessfeld* field)
+void CViewPages::SizeFieldImage(bool recording, const CMessfeld* field, bool clear)
 {
     const QSize box = BigImageScrollBox->viewport()->size();
     FieldImageSize size;
@@ -306,14 +306,15 @@ void CViewPages::SizeFieldImage(bool recording, const CMessfeld* field)
             SingleImage->move(0, 0);
     }
     SingleImage->resize(std::max(size.Width, 1), std::max(size.Height, 1));
-    // A picture of the same size is filled where it lies: the memory of a
-    // large field's picture is not given back and asked for anew at every
+    // A picture of the same size is used again where it lies: the memory of
+    // a large field's picture is not given back and asked for anew at every
     // drawing.
     QPixmap image = SingleImage->pixmap();
     SingleImage->setPixmap(QPixmap());
     if (image.size() != SingleImage->size())
         image = QPixmap(SingleImage->size());
-    image.fill(SingleImage->palette().color(QPalette::Button));
+    if (clear)
+        image.fill(SingleImage->palette().color(QPalette::Button));
     SingleImage->setPixmap(image);
     QPixmap fileMarks(std::max(recording ? SingleImage->width() : box.width(), 1), std::max(ImageFileSize->height(), 1));
     fileMarks.fill(SingleImage->palette().color(QPalette::Button));

@@ -84,8 +84,9 @@ public:
     // Sizes SingleImage and the bitmaps of the 2D sheet: in the recording
     // mode from the recording settings, otherwise for the field's columns
     // and rows (the whole box without a field, or for one that is no 2D
-    // field).
-    void SizeFieldImage(bool recording, const CMessfeld* field);
+    // field). The picture is cleared unless a drawing that covers it
+    // follows (clear false).
+    void SizeFieldImage(bool recording, const CMessfeld* field, bool clear = true);
     // The picture's size for the field outside the recording, in the box as
     // it is now.
     FieldImageSize FieldPictureSize(const CMessfeld* field) const;
