@@ -281,6 +281,17 @@ void ShowTheMap()
         Application->ProcessMessages();
 }
 
+// The map's steps run once per run, on projects of 10, 50 and 200 MB of one
+// huge field.
+void OneHugeField(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgsProduct({{10, 50, 200}, {1}})
+        ->ArgNames({"MB", "shape"})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+}
+
 // The first field's map shown: the first showing of the map, once per run.
 void BM_Show2DPlot(benchmark::State& state)
 {
@@ -288,12 +299,7 @@ void BM_Show2DPlot(benchmark::State& state)
         state, [](WindowWithProject& window, int) { OpenFirstLayerBehindTheDiagram(window); },
         [](WindowWithProject&, int) { ShowTheMap(); });
 }
-BENCHMARK(BM_Show2DPlot)
-    ->ArgsProduct({{10, 50, 200}, {1}})
-    ->ArgNames({"MB", "shape"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
+BENCHMARK(BM_Show2DPlot)->Apply(OneHugeField);
 
 // The map shown, the user's right click on it and "in Reportelementablage
 // einfügen": the step lasts until the element is in the pool.
@@ -319,12 +325,7 @@ void BM_CopyMapIntoTheElementPool(benchmark::State& state)
     if (!pooled)
         state.SkipWithError("the map did not reach the element pool");
 }
-BENCHMARK(BM_CopyMapIntoTheElementPool)
-    ->ArgsProduct({{10, 50, 200}, {1}})
-    ->ArgNames({"MB", "shape"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
+BENCHMARK(BM_CopyMapIntoTheElementPool)->Apply(OneHugeField);
 
 // Another program changed a field of the loaded project: the next right
 // click reads the file whole again and takes in the change.
