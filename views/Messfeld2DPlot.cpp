@@ -773,10 +773,11 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                                                       QPoint(*std::max_element(xs.begin(), xs.end()), ys.back())).normalized())
                                       .adjusted(-room, -room, room, room));
             CanvasTexts texts(canvas);
-            // The narrowest a value's text can be: its whole digits (each is
-            // written, at least one; counted up to 15), and a separator and
-            // a decimal where the value's hundredths lie clearly away from a
-            // whole number, at the narrowest digit's and separator's widths.
+            // The narrowest a finite value's text can be: its whole digits
+            // (each is written, at least one; counted up to 15), and a
+            // separator and a decimal where the value's hundredths lie
+            // clearly away from a whole number, at the narrowest digit's and
+            // separator's widths.
             // A place of that width that already meets a value written holds
             // no text of that value, so most points of a dense field are
             // passed over without formatting or measuring their text.
@@ -785,6 +786,9 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 digitWidth = std::min(digitWidth, texts.Width(std::string(1, digit)));
             const int separatorWidth = std::min(texts.Width("."), texts.Width(","));
             const auto narrowest = [digitWidth, separatorWidth](double value) {
+                // A value that is no number is written in letters.
+                if (!std::isfinite(value))
+                    return 0;
                 const double size = std::fabs(value);
                 int digits = 1;
                 for (double power = 10; digits < 15 && size >= power; power *= 10)
