@@ -38,6 +38,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -303,52 +304,88 @@ BENCHMARK(BM_DeleteLayerInTree)
     ->UseRealTime();
 
 // In the analysis mode the user opens the project's first field (its first
-// layer) and then clicks the "2D - Plot" tab: the step lasts until the map
-// is drawn. The sheet shown before is the diagram, so that no other view of
-// the field is built meanwhile. The first showing of the map: once per
-// run.
+// layer) by a double click in the tree, and the diagram comes to front, so
+// that no other view of the field is built meanwhile.
+void OpenFirstLayerBehindTheDiagram(WindowWithProject& window)
+{
+    MainForm->ModeButton_Analyse->click();
+    QTreeWidget* tree = window.Tree();
+    QTreeWidgetItem* field = window.Project()->child(0);
+    tree->expandItem(window.Project());
+    tree->expandItem(field);
+    Application->ProcessMessages();
+    QTreeWidgetItem* layer = field->childCount() > 0 ? field->child(0) : field;
+    tree->scrollToItem(layer);
+    Application->ProcessMessages();
+    const QPointF at = tree->visualItemRect(layer).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &event);
+    }
+    // Opening shows a view of the field: the diagram is chosen again.
+    for (int i = 0; i < 2; ++i) {
+        while (MainForm->LateRefeshTimer->isActive())
+            Application->ProcessMessages();
+        MainForm->Pages_Visualisation->setCurrentWidget(MainForm->SheetOf(FeatureSheet::Diagram));
+    }
+}
+
+// The user clicks the "2D - Plot" tab: the step lasts until the map is drawn.
+void ShowTheMap()
+{
+    const int before = MainForm->RebuildCount;
+    MainForm->Pages_Visualisation->setCurrentWidget(MainForm->SheetOf(FeatureSheet::Plot2D));
+    while (MainForm->LateRefeshTimer->isActive() || MainForm->RebuildCount == before)
+        Application->ProcessMessages();
+}
+
+// The map's steps run once per run, on projects of 10, 50 and 200 MB of one
+// huge field.
+void OneHugeField(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgsProduct({{10, 50, 200}, {1}})
+        ->ArgNames({"MB", "shape"})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+}
+
+// The first field's map shown: the first showing of the map, once per run.
 void BM_Show2DPlot(benchmark::State& state)
 {
     StepsOnALoadedCopy(
+        state, [](WindowWithProject& window, int) { OpenFirstLayerBehindTheDiagram(window); },
+        [](WindowWithProject&, int) { ShowTheMap(); });
+}
+BENCHMARK(BM_Show2DPlot)->Apply(OneHugeField);
+
+// The map shown, the user's right click on it and "in Reportelementablage
+// einfügen": the step lasts until the element is in the pool.
+void BM_CopyMapIntoTheElementPool(benchmark::State& state)
+{
+    bool pooled = true;
+    StepsOnALoadedCopy(
         state,
         [](WindowWithProject& window, int) {
-            MainForm->ModeButton_Analyse->click();
-            // The user's double click on the field's first layer.
-            QTreeWidget* tree = window.Tree();
-            QTreeWidgetItem* field = window.Project()->child(0);
-            tree->expandItem(window.Project());
-            tree->expandItem(field);
-            Application->ProcessMessages();
-            QTreeWidgetItem* layer = field->childCount() > 0 ? field->child(0) : field;
-            tree->scrollToItem(layer);
-            Application->ProcessMessages();
-            const QPointF at = tree->visualItemRect(layer).center();
-            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                                      QEvent::MouseButtonRelease}) {
-                QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
-                                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-                QApplication::sendEvent(tree->viewport(), &event);
-            }
-            // Opening shows a view of the field: the diagram is chosen again.
-            for (int i = 0; i < 2; ++i) {
-                while (MainForm->LateRefeshTimer->isActive())
-                    Application->ProcessMessages();
-                MainForm->Pages_Visualisation->setCurrentWidget(MainForm->SheetOf(FeatureSheet::Diagram));
-            }
+            OpenFirstLayerBehindTheDiagram(window);
+            ShowTheMap();
         },
-        [](WindowWithProject&, int) {
-            const int before = MainForm->RebuildCount;
-            MainForm->Pages_Visualisation->setCurrentWidget(MainForm->SheetOf(FeatureSheet::Plot2D));
-            while (MainForm->LateRefeshTimer->isActive() || MainForm->RebuildCount == before)
-                Application->ProcessMessages();
+        [&pooled](WindowWithProject&, int) {
+            QLabel* map = MainForm->findChild<QLabel*>("SingleImage");
+            const QPoint at(map->width() / 2, map->height() / 2);
+            QContextMenuEvent click(QContextMenuEvent::Mouse, at, map->mapToGlobal(at));
+            QApplication::sendEvent(map, &click);
+            MainForm->Menu_AddReportElement->hide();
+            const size_t before = Optionen->ReportElementPool.size();
+            MainForm->Menue_copyto_ReportElementPool->trigger();
+            pooled = pooled && Optionen->ReportElementPool.size() == before + 1;
         });
+    if (!pooled)
+        state.SkipWithError("the map did not reach the element pool");
 }
-BENCHMARK(BM_Show2DPlot)
-    ->ArgsProduct({{10, 50, 200}, {1}})
-    ->ArgNames({"MB", "shape"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
+BENCHMARK(BM_CopyMapIntoTheElementPool)->Apply(OneHugeField);
 
 // Another program changed a field of the loaded project: the next right
 // click reads the file whole again and takes in the change.

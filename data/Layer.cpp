@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 CLayer::CLayer() : Time(Now()) {}
 
@@ -60,21 +61,84 @@ void AddDiagonal(std::vector<double>& groups, int a, int b)
         groups[static_cast<size_t>(k)] += share;
 }
 
+// The cells of a matrix column by column, each cell without a value as NaN,
+// which the finite sums pass over: the statistics read the matrix where it
+// lies, without a copy of its values.
+class DefinedCells {
+public:
+    explicit DefinedCells(const CDoubleVectorVector& columns) : columns_(columns) {}
+    class iterator {
+    public:
+        iterator(const CDoubleVectorVector& columns, size_t column) : columns_(&columns), column_(column) { Settle(); }
+        double operator*() const
+        {
+            const double cell = (*columns_)[column_][row_];
+            return IsDefinedValue(cell) ? cell : std::numeric_limits<double>::quiet_NaN();
+        }
+        iterator& operator++()
+        {
+            ++row_;
+            Settle();
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return column_ != other.column_ || row_ != other.row_; }
+
+    private:
+        // Onto the next cell there is, past columns at their end.
+        void Settle()
+        {
+            while (column_ < columns_->size() && row_ >= (*columns_)[column_].size()) {
+                ++column_;
+                row_ = 0;
+            }
+        }
+        const CDoubleVectorVector* columns_;
+        size_t column_;
+        size_t row_ = 0;
+    };
+    iterator begin() const { return iterator(columns_, 0); }
+    iterator end() const { return iterator(columns_, columns_.size()); }
+
+private:
+    const CDoubleVectorVector& columns_;
+};
+
 } // namespace
 
 int CLayer::ComputeStatistics(double* mean, double* median, std::vector<double>* classCounts,
                               std::vector<double>* groupCounts, double* stdDev, double* minimum, double* maximum)
 {
     const size_t classes = ColorProfile.Count;
-    SortedValues.clear();
+    medianTaken_ = 0;
+    const bool withMedian = *median != 0;
+    // The values themselves only for the median, which reorders them.
+    std::vector<double> values;
+    if (withMedian) {
+        size_t cellCount = 0;
+        for (const CDoubleVector& column : Values)
+            cellCount += column.size();
+        values.reserve(cellCount);
+    }
     int count = 0;
     double lo = MF_NO_VALUE, hi = MF_NO_VALUE;
     classCounts->assign(classes, 0.0);
-    for (const CDoubleVector& column : Values) {
-        for (double cell : column) {
+    // Group histogram over every 2x2 group of neighbouring cells whose four
+    // corners hold values: each diagonal adds half a group. Each cell's
+    // class is looked up once, for its own count and for the groups of its
+    // column and the one before.
+    groupCounts->assign(2 * classes, 0.0);
+    int groups = 0;
+    std::vector<int> levels, leftLevels;
+    for (size_t o = 0; o < Values.size(); ++o) {
+        const CDoubleVector& column = Values[o];
+        levels.assign(column.size(), -1);
+        for (size_t t = 0; t < column.size(); ++t) {
+            const double cell = column[t];
             if (!IsDefinedValue(cell))
                 continue;
-            SortedValues.push_back(cell);
+            if (withMedian)
+                values.push_back(cell);
+            ++count;
             if (hi == MF_NO_VALUE) {
                 lo = hi = cell;
             } else if (cell > hi) {
@@ -82,59 +146,67 @@ int CLayer::ComputeStatistics(double* mean, double* median, std::vector<double>*
             } else if (cell < lo) {
                 lo = cell;
             }
-            ++count;
-            (*classCounts)[static_cast<size_t>(ColorProfile.FindLevel(cell))] += 1;
+            levels[t] = ColorProfile.FindLevel(cell);
+            (*classCounts)[static_cast<size_t>(levels[t])] += 1;
         }
-    }
-    *minimum = lo;
-    *maximum = hi;
-    NoValue = lo == MF_NO_VALUE && hi == MF_NO_VALUE;
-    const double average = FiniteMean(SortedValues);
-    std::sort(SortedValues.begin(), SortedValues.end());
-    if (mean)
-        *mean = average;
-
-    if (stdDev)
-        *stdDev = count < 2 ? -1.0 : FiniteStdDev(SortedValues, average);
-
-    // Group histogram over every 2x2 group of neighbouring cells whose four
-    // corners hold values: each diagonal adds half a group.
-    groupCounts->assign(2 * classes, 0.0);
-    int groups = 0;
-    for (size_t o = 0; o + 1 < Values.size(); ++o) {
-        const CDoubleVector& left = Values[o];
-        const CDoubleVector& right = Values[o + 1];
-        const size_t cells = std::min(left.size(), right.size());
-        for (size_t t = 0; t + 1 < left.size(); ++t) {
-            if (t + 1 >= cells)
-                break;
-            const double c00 = left[t], c11 = right[t + 1], c10 = right[t], c01 = left[t + 1];
-            if (!IsDefinedValue(c00) || !IsDefinedValue(c11) || !IsDefinedValue(c10) || !IsDefinedValue(c01))
-                continue;
-            AddDiagonal(*groupCounts, ColorProfile.FindLevel(c00), ColorProfile.FindLevel(c11));
-            AddDiagonal(*groupCounts, ColorProfile.FindLevel(c10), ColorProfile.FindLevel(c01));
-            ++groups;
+        if (o > 0) {
+            const size_t cells = std::min(leftLevels.size(), levels.size());
+            for (size_t t = 0; t + 1 < cells; ++t) {
+                const int c00 = leftLevels[t], c11 = levels[t + 1], c10 = levels[t], c01 = leftLevels[t + 1];
+                if (c00 < 0 || c11 < 0 || c10 < 0 || c01 < 0)
+                    continue;
+                AddDiagonal(*groupCounts, c00, c11);
+                AddDiagonal(*groupCounts, c10, c01);
+                ++groups;
+            }
         }
+        levels.swap(leftLevels);
     }
     for (size_t k = 0; k < classes; ++k)
         (*groupCounts)[k] = groups > 0 ? (*groupCounts)[k] / groups : 0.0;
 
-    if (*median != 0) {
-        const size_t n = SortedValues.size();
+    *minimum = lo;
+    *maximum = hi;
+    NoValue = lo == MF_NO_VALUE && hi == MF_NO_VALUE;
+    const DefinedCells cells(Values);
+    const double average = FiniteMean(cells);
+    if (mean)
+        *mean = average;
+    if (stdDev)
+        *stdDev = count < 2 ? -1.0 : FiniteStdDev(cells, average);
+
+    // The median needs only the middle of the order, not the whole order:
+    // the values below it are left unsorted, as SortedValues then leaves
+    // them out.
+    if (withMedian) {
+        const size_t n = values.size();
         const size_t h = n / 2;
         if (n == 0) {
             *median = MF_NO_VALUE;
-        } else if (n % 2 == 1) {
-            SortedValues.erase(SortedValues.begin(), SortedValues.begin() + static_cast<std::ptrdiff_t>(h));
-            *median = SortedValues.front();
         } else {
-            SortedValues.erase(SortedValues.begin(), SortedValues.begin() + static_cast<std::ptrdiff_t>(h - 1));
-            const double x = SortedValues.front();
-            SortedValues.erase(SortedValues.begin());
-            const double y = SortedValues.front();
-            // Two values near the largest real: their halves' sum.
-            *median = std::isfinite(x + y) ? (x + y) * 0.5 : x * 0.5 + y * 0.5;
+            std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(h), values.end());
+            const double y = values[h];
+            if (n % 2 == 1) {
+                *median = y;
+            } else {
+                const double x = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(h));
+                // Two values near the largest real: their halves' sum.
+                *median = std::isfinite(x + y) ? (x + y) * 0.5 : x * 0.5 + y * 0.5;
+            }
+            medianTaken_ = h;
         }
     }
     return count;
+}
+
+std::vector<double> CLayer::SortedValues() const
+{
+    std::vector<double> sorted;
+    for (const CDoubleVector& column : Values)
+        for (const double cell : column)
+            if (IsDefinedValue(cell))
+                sorted.push_back(cell);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(std::min(medianTaken_, sorted.size())));
+    return sorted;
 }

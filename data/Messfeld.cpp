@@ -239,7 +239,6 @@ void CMessfeld::ReleaseValues()
     ReleaseWorkingMatrix();
     for (CLayer* layer : Layers) {
         CDoubleVectorVector().swap(layer->Values);
-        std::vector<double>().swap(layer->SortedValues);
     }
 }
 

@@ -100,7 +100,12 @@ public:
 
     void ClearConditions();
 
-    std::vector<double> SortedValues;
+    // The defined cells' values in ascending order, as the last
+    // ComputeStatistics leaves them: without the lower half that a median
+    // takes (Values unchanged since). Sorted when asked for, so that the
+    // statistics of a large layer cost no sort of every value.
+    std::vector<double> SortedValues() const;
+
     CDoubleVectorVector Values;
     CFarbProfil ColorProfile;
     int Quantity = 0;
@@ -124,6 +129,11 @@ public:
     // the columns it was read with.
     std::map<std::pair<size_t, size_t>, std::string> UnreadDatePieces;
     size_t UnreadDateColumns = 0;
+
+private:
+    // The values below the median that the last ComputeStatistics took from
+    // the front of the sorted values.
+    size_t medianTaken_ = 0;
 };
 using CLayerVector = OwningVector<CLayer>;
 
@@ -152,8 +162,9 @@ public:
     void SetDimensions(int width, int height, int xOffset, int yOffset);
 
     // Field block text (see MessfeldText.cpp). WriteToText stores the working
-    // matrix first and sets lineCount to the block's number of lines.
-    std::string WriteToText(int& lineCount);
+    // matrix first and sets lineCount to the block's number of lines; with
+    // shownLayerOnly the block holds the current layer alone.
+    std::string WriteToText(int& lineCount, bool shownLayerOnly = false);
     void AppendText(std::string& out, int& lineCount);
     // The same text as AppendText, handed to drain in pieces (each taken
     // whole and emptied by it), so that the text of a big field is never
@@ -287,5 +298,6 @@ private:
     bool LastRowIsText() const { return !RowQuantities.empty() && RowQuantities.back() == QUANTITY_INFO_TEXT; }
     void StoreWorkingMatrix();
     void LoadLayer(int index);
-    void AppendTextDraining(std::string& out, int& lineCount, const std::function<void(std::string&)>* drain);
+    void AppendTextDraining(std::string& out, int& lineCount, const std::function<void(std::string&)>* drain,
+                            bool shownLayerOnly = false);
 };

@@ -335,11 +335,11 @@ std::string CLayer::WriteToText(int& lineCount) const
     return out;
 }
 
-std::string CMessfeld::WriteToText(int& lineCount)
+std::string CMessfeld::WriteToText(int& lineCount, bool shownLayerOnly)
 {
     std::string out;
     lineCount = 0;
-    AppendText(out, lineCount);
+    AppendTextDraining(out, lineCount, nullptr, shownLayerOnly);
     return out;
 }
 
@@ -362,7 +362,8 @@ void CMessfeld::StreamText(const std::function<void(std::string&)>& drain)
     drain(piece);
 }
 
-void CMessfeld::AppendTextDraining(std::string& out, int& lineCount, const std::function<void(std::string&)>* drain)
+void CMessfeld::AppendTextDraining(std::string& out, int& lineCount, const std::function<void(std::string&)>* drain,
+                                   bool shownLayerOnly)
 {
     SelectLayer(CurrentLayerIndex);
 
@@ -470,6 +471,8 @@ void CMessfeld::AppendTextDraining(std::string& out, int& lineCount, const std::
     // Each layer straight into the field's text, without a text of its own
     // (the working matrix was stored into its layer at the start).
     for (const CLayer* layer : Layers) {
+        if (shownLayerOnly && layer != CurrentLayer)
+            continue;
         layer->AppendValuesText(out, lineCount, drain, columns, rows);
         AppendLayerTail(*layer, out, lineCount);
     }

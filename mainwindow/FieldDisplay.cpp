@@ -173,8 +173,12 @@ void TMainForm::LateRefeshTimerTimer()
             Optionen->ActiveColorProfile->Assign(CurrentMessfeld()->ColorProfile);
             // The map as the analysis or the device-file view last asked
             // for it; otherwise (also after a close, whatever its view mode)
-            // as the view menus draw it, with the report menu.
-            Refresh2DPlot(LastPlotMode() > 2 ? -1 : 0);
+            // as the view menus draw it, with the report menu. A map the
+            // page already shows as asked (drawn after the resize that armed
+            // the timer, as a tab's first showing does) is not drawn again.
+            const int mode = LastPlotMode() > 2 ? LastPlotMode() : 0;
+            if (!Plot2D || drawnMap_ != MapFor(CurrentMessfeld(), mode, *Optionen->ActiveColorProfile))
+                Refresh2DPlot(mode);
         }
     }
     Views->ShowFieldImage();

@@ -44,6 +44,7 @@ bool TMainForm::DiagramLayoutChanged(int flag)
 void TMainForm::Delete2DPlot()
 {
     Plot2D.reset();
+    drawnMap_ = DrawnMap();
     Views->Plot2DOpened(false);
 }
 

@@ -703,6 +703,10 @@ private:
     std::unique_ptr<CTerminalConverter> textTableConverter_;
     // The view mode of the last Refresh2DPlot, -1 before the first.
     int lastPlotMode_ = -1;
+    // What the map on the 2D page was drawn for (empty without one), and
+    // what a drawing of the open field in a view mode would be drawn for.
+    DrawnMap drawnMap_;
+    DrawnMap MapFor(const CMessfeld* field, int viewMode, const CFarbProfil& profile) const;
     // The control panel's height before an analysis method changed it,
     // given back when the analysis mode is left; -1 while unchanged.
     int controlPanelHeightBeforeAnalysis_ = -1;

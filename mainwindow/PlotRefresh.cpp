@@ -92,6 +92,24 @@ ReportElementOutcome ReportElementChange(bool reportOpen, bool elementSelected, 
     return changePending ? ReportElementOutcome::Applied : ReportElementOutcome::NothingPending;
 }
 
+DrawnMap TMainForm::MapFor(const CMessfeld* field, int viewMode, const CFarbProfil& profile) const
+{
+    DrawnMap map;
+    map.Field = field;
+    map.Layer = field ? field->CurrentLayerIndex : -1;
+    map.ViewMode = viewMode;
+    map.WindowMode = Mode;
+    map.Flags = Plot2DDrawFlags(Optionen->ValueView, Optionen->RasterView, Optionen->LinealView);
+    // The size the picture gets for the open field (SizeFieldImage).
+    const FieldImageSize size = Views->FieldPictureSize(CurrentMessfeld());
+    map.Width = size.Width;
+    map.Height = size.Height;
+    for (const CFarbProfilEintrag& entry : profile.Entries)
+        map.Bands.emplace_back(entry.Threshold, entry.Colour);
+    map.Picture = Views->FieldImageKey();
+    return map;
+}
+
 bool TMainForm::Refresh2DPlot(int mode)
 {
     if (mode == -1) {
@@ -103,12 +121,17 @@ bool TMainForm::Refresh2DPlot(int mode)
     }
     Plot2DFlags = Plot2DDrawFlags(Optionen->ValueView, Optionen->RasterView, Optionen->LinealView);
     Views->ShowColorLegendBox(Optionen->ColorProfileView > 0);
-    SizeFieldImage();
     // Cells without values show the page's colour.
     const QColor page = SheetOf(FeatureSheet::Plot2D)->palette().color(QPalette::Window);
     CMessfeld* field = CurrentMessfeld();
     const PlotRefreshPlan plan =
         PlanPlotRefresh(Mode, mode, field != nullptr, field && field->Consistent, OfflineArchive() != nullptr);
+    // A map drawn now covers the whole picture: the picture is not cleared
+    // before.
+    const bool mapDrawn = plan.Action == PlotRefreshAction::ResultPlot
+                              ? AnalysisResultField != nullptr
+                              : (plan.Action == PlotRefreshAction::Plot || plan.Action == PlotRefreshAction::PlotNoMenu) && field;
+    Views->SizeFieldImage(Mode == 1, field, !mapDrawn);
     // An analysis result keeps its own colour scale: once the run is over
     // the settings' current profile is the analysed field's again, and a
     // later drawing (a resize, a view option) must not take that one.
@@ -116,6 +139,7 @@ bool TMainForm::Refresh2DPlot(int mode)
                                ? &AnalysisResultField->ColorProfile
                                : Optionen->ActiveColorProfile.get();
     profile->BackgroundColour = page.red() | page.green() << 8 | page.blue() << 16;
+    drawnMap_ = DrawnMap();
     switch (plan.Action) {
     case PlotRefreshAction::None:
         break;
@@ -141,6 +165,7 @@ bool TMainForm::Refresh2DPlot(int mode)
         Plot2D.reset(Views->New2DPlot(this, shown, menu ? ReportSourceControl.ControlSlot() : nullptr,
                                       menu ? Menu_AddReportElement : nullptr));
         Plot2D->Draw(Plot2DFlags, OnPlotChanged, profile);
+        drawnMap_ = MapFor(shown, mode, *profile);
         Views->ScrollToMap(Plot2D->PlotRect);
         Views->Plot2DOpened(true);
         Views->EnablePlot2DExport(plan.ExportEnabled);

@@ -3,6 +3,8 @@
 // that views and dialogs are handed to tell the main window of changes.
 // The decisions sit in functions that need no window.
 #include <functional>
+#include <utility>
+#include <vector>
 
 class TFormatMessfeldForm;
 
@@ -36,6 +38,24 @@ struct PlotRefreshPlan {
 // analyse mode unless an archive is open.
 PlotRefreshPlan PlanPlotRefresh(int windowMode, int viewMode, bool fieldOpen, bool fieldConsistent,
                                 bool archiveOpen);
+
+// What a map on the 2D page was drawn for: the field and its layer, the
+// view mode and the window's mode, the draw flags, the picture's size, the
+// profile's bands and the picture the page shows. A rebuild that asks
+// for the same map while the page still shows that picture has nothing to
+// draw.
+struct DrawnMap {
+    const void* Field = nullptr;
+    int Layer = -1;
+    int ViewMode = -1;
+    int WindowMode = -1;
+    int Flags = 0;
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::pair<double, int>> Bands;
+    long long Picture = 0;
+    bool operator==(const DrawnMap&) const = default;
+};
 
 // The report element callback's outcome.
 enum class ReportElementOutcome { NoElement, NothingPending, Applied };

@@ -27,9 +27,7 @@ CLiveFieldImage::Settings LiveImageSettings()
 
 void TMainForm::SizeFieldImage()
 {
-    const CMessfeld* field = CurrentMessfeld();
-    const bool twoDimensional = field && (field->Type == 0 || field->Type == 2);
-    Views->SizeFieldImage(Mode == 1, twoDimensional ? field->Columns : 0, twoDimensional ? field->Rows : 0);
+    Views->SizeFieldImage(Mode == 1, CurrentMessfeld());
 }
 
 void TMainForm::DrawFieldImage(int layers)

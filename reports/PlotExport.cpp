@@ -146,27 +146,22 @@ std::string CaptionFilePart(const std::string& projectFile)
 bool Plot2DToElement(CMessfeld& shown, const CMessfeld& current, const std::string& projectFile,
     const Plot2DViewOptions& options, CReportElement& element)
 {
+    // The element keeps the field with the shown layer alone: only that
+    // layer is copied.
     auto owner = std::make_unique<CQelDatei>("");
     auto copy = std::make_unique<CMessfeld>();
     try {
         int lineCount = 0;
         TStringList lines;
-        lines.SetText(shown.WriteToText(lineCount));
+        lines.SetText(shown.WriteToText(lineCount, true));
         copy->ReadFromText(lines, 0, lines.Count() - 1, shown.Version);
     } catch (const std::exception&) {
         return false;
     }
-    copy->SelectLayer(shown.CurrentLayerIndex);
+    copy->SelectLayer(0);
     if (!owner->AddField(copy.get()))
         return false;
     CMessfeld* field = copy.release();
-
-    const int keep = field->CurrentLayerIndex;
-    while (static_cast<int>(field->Layers.size()) > keep + 1 && field->DeleteLayer(keep + 1)) {
-    }
-    while (field->Layers.size() > 1 && field->DeleteLayer(0)) {
-    }
-    field->SelectLayer(0);
 
     element.Kind = rekPlot2D;
     element.Caption = CaptionFilePart(projectFile) + "->" + current.Name + "->" +

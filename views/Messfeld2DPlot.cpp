@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -769,6 +770,30 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                                                       QPoint(*std::max_element(xs.begin(), xs.end()), ys.back())).normalized())
                                       .adjusted(-room, -room, room, room));
             CanvasTexts texts(canvas);
+            // The narrowest a finite value's text can be: its whole digits
+            // (each is written, at least one; counted up to 15), and a
+            // separator and a decimal where the value's hundredths lie
+            // clearly away from a whole number, at the narrowest digit's and
+            // separator's widths.
+            // A place of that width that already meets a value written holds
+            // no text of that value, so most points of a dense field are
+            // passed over without formatting or measuring their text.
+            int digitWidth = INT_MAX;
+            for (char digit = '0'; digit <= '9'; ++digit)
+                digitWidth = std::min(digitWidth, texts.Width(std::string(1, digit)));
+            const int separatorWidth = std::min(texts.Width("."), texts.Width(","));
+            const auto narrowest = [digitWidth, separatorWidth](double value) {
+                // A value that is no number is written in letters.
+                if (!std::isfinite(value))
+                    return 0;
+                const double size = std::fabs(value);
+                int digits = 1;
+                for (double power = 10; digits < 15 && size >= power; power *= 10)
+                    ++digits;
+                const double hundredths = size < 1e9 ? (size - std::floor(size)) * 100 : 0;
+                const bool decimals = hundredths > 0.501 && hundredths < 99.499;
+                return (digits + (decimals ? 1 : 0)) * digitWidth + (decimals ? separatorWidth : 0);
+            };
             // Of the points drawn at one pixel only the first with a value
             // (columns first, then rows, as all are visited) is tried: the
             // texts of a field with more points than the picture has
@@ -798,10 +823,11 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                     };
                     // A value that would run into a neighbour's is left out:
                     // every value shown can be read whole. Every text's place
-                    // holds the place of an empty one: where that already
-                    // meets a value written, the text is neither formatted
-                    // nor measured (on a dense field most points are).
-                    if (written.Overlaps(placeOf(0)))
+                    // holds the place of the narrowest text the value can
+                    // have: where that already meets a value written, the
+                    // text is neither formatted nor measured (on a dense
+                    // field most points are).
+                    if (written.Overlaps(placeOf(narrowest(value))))
                         continue;
                     const std::string t = FormatFloat("0.##", value);
                     const QRect place = placeOf(texts.Width(t));

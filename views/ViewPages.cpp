@@ -278,7 +278,20 @@ void CViewPages::ShowColorLegendBox(bool shown)
     ImageFarbprofil->setVisible(shown);
 }
 
-void CViewPages::SizeFieldImage(bool recording, int columns, int rows)
+namespace {
+
+// The columns and rows the 2D page's picture is sized for: none without a
+// field or for one that is no 2D field.
+std::pair<int, int> PictureGrid(const CMessfeld* field)
+{
+    if (!field || (field->Type != MF_TYPE_2D && field->Type != MF_TYPE_2D_LAYERS))
+        return {0, 0};
+    return {field->Columns, field->Rows};
+}
+
+} // namespace
+
+void CViewPages::SizeFieldImage(bool recording, const CMessfeld* field, bool clear)
 {
     const QSize box = BigImageScrollBox->viewport()->size();
     FieldImageSize size;
@@ -286,18 +299,33 @@ void CViewPages::SizeFieldImage(bool recording, int columns, int rows)
         size = RecordingImageSize(Optionen->RasterX, Optionen->RasterY, Optionen->DimX, Optionen->DimY, box.width(),
                                   box.height());
     } else {
-        size = FieldImageSizeFor(columns, rows, box.width(), box.height(), CB_Vollbild->isChecked());
+        size = FieldPictureSize(field);
         CB_Vollbild->setVisible(size.FullViewOffered);
+        const auto [columns, rows] = PictureGrid(field);
         if (columns <= 0 || rows <= 0)
             SingleImage->move(0, 0);
     }
     SingleImage->resize(std::max(size.Width, 1), std::max(size.Height, 1));
-    QPixmap image(SingleImage->size());
-    image.fill(SingleImage->palette().color(QPalette::Button));
+    // A picture of the same size is used again where it lies: the memory of
+    // a large field's picture is not given back and asked for anew at every
+    // drawing.
+    QPixmap image = SingleImage->pixmap();
+    SingleImage->setPixmap(QPixmap());
+    if (image.size() != SingleImage->size())
+        image = QPixmap(SingleImage->size());
+    if (clear)
+        image.fill(SingleImage->palette().color(QPalette::Button));
     SingleImage->setPixmap(image);
     QPixmap fileMarks(std::max(recording ? SingleImage->width() : box.width(), 1), std::max(ImageFileSize->height(), 1));
     fileMarks.fill(SingleImage->palette().color(QPalette::Button));
     ImageFileSize->setPixmap(fileMarks);
+}
+
+FieldImageSize CViewPages::FieldPictureSize(const CMessfeld* field) const
+{
+    const auto [columns, rows] = PictureGrid(field);
+    const QSize box = BigImageScrollBox->viewport()->size();
+    return FieldImageSizeFor(columns, rows, box.width(), box.height(), CB_Vollbild->isChecked());
 }
 
 void CViewPages::ScrollToMap(const QRect& area)
@@ -391,6 +419,11 @@ void CViewPages::HideUntilRebuild(QWidget* sheet)
     } else if (sheet == PageTable) {
         MainTable->hide();
     }
+}
+
+long long CViewPages::FieldImageKey() const
+{
+    return SingleImage->pixmap().cacheKey();
 }
 
 void CViewPages::ShowFieldImage()

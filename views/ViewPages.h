@@ -7,6 +7,7 @@
 // its own view of the open field; the buttons reach the main window through
 // CViewHost. The 3D sheet's other buttons are run by CPlot3DSheet, which
 // lives with the 3D view.
+#include "views/FieldImageSizing.h"
 #include "workspace/FeaturePart.h"
 
 #include <QObject>
@@ -81,9 +82,14 @@ public:
     void ExportTableSelection(CMessfeldTable& table);
 
     // Sizes SingleImage and the bitmaps of the 2D sheet: in the recording
-    // mode from the recording settings, otherwise for a field of columns x
-    // rows (0 x 0 for no field, or one that is no 2D field).
-    void SizeFieldImage(bool recording, int columns, int rows);
+    // mode from the recording settings, otherwise for the field's columns
+    // and rows (the whole box without a field, or for one that is no 2D
+    // field). The picture is cleared unless a drawing that covers it
+    // follows (clear false).
+    void SizeFieldImage(bool recording, const CMessfeld* field, bool clear = true);
+    // The picture's size for the field outside the recording, in the box as
+    // it is now.
+    FieldImageSize FieldPictureSize(const CMessfeld* field) const;
     // Scrolls the 2D sheet's box to the top left of area (a map in the
     // field picture) when the box shows nothing of it.
     void ScrollToMap(const QRect& area);
@@ -115,6 +121,9 @@ public:
     // Until the views are rebuilt after a resize: the 2D sheet's picture is
     // blanked and hidden, the table hidden.
     void HideUntilRebuild(QWidget* sheet);
+    // The picture the 2D page shows: another key once another picture
+    // stands there.
+    long long FieldImageKey() const;
     void ShowFieldImage();
     void ShowTable();
     // The table of no field: one empty cell.

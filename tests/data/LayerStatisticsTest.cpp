@@ -85,11 +85,11 @@ TEST(LayerStatistics, MedianOfThreeShortensTheSortedList)
     layer.Values = {{3, 1, 2}};
     Stats s = Compute(layer);
     EXPECT_DOUBLE_EQ(s.median, 2);
-    EXPECT_EQ(layer.SortedValues, (std::vector<double>{2, 3}));
+    EXPECT_EQ(layer.SortedValues(), (std::vector<double>{2, 3}));
 
     s = Compute(layer, false);
     EXPECT_EQ(s.median, 0);
-    EXPECT_EQ(layer.SortedValues, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(layer.SortedValues(), (std::vector<double>{1, 2, 3}));
 }
 
 TEST(LayerStatistics, WithoutValuesAndWithOne)

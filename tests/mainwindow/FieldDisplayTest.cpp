@@ -895,6 +895,46 @@ TEST_F(FieldDisplay, ATimeSeriesOpenedWhileTheMapIsInFrontComesUpOnAFilledSheet)
     EXPECT_TRUE(form->Views->Button_Table_Export->isEnabled());
 }
 
+// A click on the map's tab draws the map of a large field once, also after
+// the window was resized while another sheet was in front: the rebuild that
+// the map sheet's layout at its showing arms finds the map already drawn as
+// it would draw it, and leaves it.
+TEST_F(FieldDisplay, TheMapsTabDrawsTheMapOnce)
+{
+    auto large = std::make_unique<CMessfeld>();
+    large->Init(MF_TYPE_2D, 300, 200, 1, nullptr, false);
+    large->SetDimensions(3000, 2000, 0, 0);
+    for (int c = 0; c < 300; ++c)
+        for (int r = 0; r < 200; ++r)
+            large->Values[static_cast<size_t>(c)][static_cast<size_t>(r)] = (c * 7 + r * 3) % 100;
+    large->Name = "Halle";
+    QTreeWidgetItem* projectNode = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LoadInMode(projects_ + "/Halle.qel", std::move(large), form->ModeButton_Analyse, projectNode));
+    ASSERT_NO_FATAL_FAILURE(OpenFirstLayer(projectNode, 1));
+    ASSERT_NE(form->CurrentMessfeld(), nullptr);
+    ASSERT_EQ(form->CurrentMessfeld()->Name, "Halle");
+    // The window is made larger while the table is in front.
+    ClickTab(form->Views->PageTable);
+    WaitForRebuild();
+    form->resize(1250, 1000);
+    WaitForRebuild();
+
+    // The picture the tab's change drew, seen right after the window's own
+    // handling of the change.
+    QLabel* picture = form->Views->SingleImage;
+    qint64 drawn = 0;
+    QTabWidget* pages = PageControlOf(form->Views->Page2DPlot);
+    const QMetaObject::Connection seen =
+        QObject::connect(pages, &QTabWidget::currentChanged, [&] { drawn = picture->pixmap().cacheKey(); });
+    ClickTab(form->Views->Page2DPlot);
+    QObject::disconnect(seen);
+    WaitForRebuild();
+    ASSERT_NE(form->Plot2D, nullptr);
+    EXPECT_EQ(picture->pixmap().cacheKey(), drawn) << "the map was drawn again";
+    EXPECT_EQ(picture->pixmap().size(), picture->size());
+    EXPECT_GT(picture->width(), form->Views->BigImageScrollBox->viewport()->width()) << "the map scrolls";
+}
+
 // Back on the start page after the report mode, a double click on a field
 // in the project tree shows the field's views as it does before the report
 // mode was ever entered: no report is started behind the user's back.
