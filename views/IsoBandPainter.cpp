@@ -125,12 +125,15 @@ void PaintCell(QPainter& canvas, const DirectImage* direct, int x, int y, int w,
         return;
     }
 
-    const int lTL = profile.FindLevel(tl), lTR = profile.FindLevel(tr);
-    const int lBL = profile.FindLevel(bl), lBR = profile.FindLevel(br);
+    const int lTL = profile.FindLevel(tl);
+    // A cell a pixel thin shows its top left corner's band: the other
+    // corners are not looked up (a large field's map is mostly such cells).
     if (std::min(w, h) <= 1) {
         Fill(canvas, direct, x, y, w, h, ColourOfLevel(profile, lTL));
         return;
     }
+    const int lTR = profile.FindLevel(tr);
+    const int lBL = profile.FindLevel(bl), lBR = profile.FindLevel(br);
     const int pattern = (lTL == lTR ? 32 : 0) + (lTL == lBL ? 16 : 0) + (lTL == lBR ? 8 : 0) + (lTR == lBL ? 4 : 0)
         + (lTR == lBR ? 2 : 0) + (lBL == lBR ? 1 : 0);
     // Threshold crossings on the four edges: the lower bound of the higher band.

@@ -110,9 +110,9 @@ public:
         if (!area_.contains(place)
             && std::any_of(outside_.begin(), outside_.end(), [&](const QRect& other) { return other.intersects(place); }))
             return true;
-        bool hit = false;
-        ForRows(place, [&](uint64_t& word, uint64_t mask) { hit = hit || (word & mask) != 0; });
-        return hit;
+        // The first pixel taken answers: on a dense field most places meet
+        // a text in their first row.
+        return !ForRows(place, [](uint64_t& word, uint64_t mask) { return (word & mask) == 0; });
     }
     void Add(const QRect& place)
     {
@@ -120,27 +120,33 @@ public:
             return;
         if (!area_.contains(place))
             outside_.push_back(place);
-        ForRows(place, [](uint64_t& word, uint64_t mask) { word |= mask; });
+        ForRows(place, [](uint64_t& word, uint64_t mask) {
+            word |= mask;
+            return true;
+        });
     }
 
 private:
     // Calls f with each word of the place's pixels inside the area and the
-    // mask of those pixels in it.
+    // mask of those pixels in it, until f returns false; true when it never
+    // did.
     template <typename F>
-    void ForRows(const QRect& place, F f) const
+    bool ForRows(const QRect& place, F f) const
     {
         const QRect inside = place & area_;
         if (inside.isEmpty())
-            return;
+            return true;
         const int from = inside.left() - area_.left(), to = inside.right() - area_.left();
         for (int y = inside.top(); y <= inside.bottom(); ++y) {
             uint64_t* row = const_cast<uint64_t*>(bits_.data()) + static_cast<std::size_t>(y - area_.top()) * words_;
             for (int w = from / 64; w <= to / 64; ++w) {
                 const int lo = std::max(from, w * 64) - w * 64, hi = std::min(to, w * 64 + 63) - w * 64;
                 const uint64_t mask = (hi == 63 ? ~uint64_t(0) : (uint64_t(1) << (hi + 1)) - 1) & ~((uint64_t(1) << lo) - 1);
-                f(row[w], mask);
+                if (!f(row[w], mask))
+                    return false;
             }
         }
+        return true;
     }
     QRect area_;
     int words_;
@@ -811,7 +817,9 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                             if (IsDefinedValue(CellValue(field, matrixColumn(i), matrixRow(j))))
                                 tried.emplace_back(i, j), found = true;
                 }
-                std::sort(tried.begin(), tried.end());
+                // Points of one column are found in order already.
+                if (!std::is_sorted(tried.begin(), tried.end()))
+                    std::sort(tried.begin(), tried.end());
                 for (const auto& [i, j] : tried) {
                     const double value = CellValue(field, matrixColumn(i), matrixRow(j));
                     // The place of a text tw wide at the point.
