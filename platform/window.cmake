@@ -26,6 +26,8 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MessagePulse.h
   ${CMAKE_CURRENT_LIST_DIR}/StepProgress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StepProgress.h
+  ${CMAKE_CURRENT_LIST_DIR}/PictureMemory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PictureMemory.h
   ${CMAKE_CURRENT_LIST_DIR}/PageTabs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageTabs.h
   ${CMAKE_CURRENT_LIST_DIR}/RadioGroup.cpp

@@ -9,6 +9,7 @@
 #include "modules/QuantityCatalogue.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/PictureMemory.h"
 #include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
 #include "platform/Cp1252.h"
@@ -362,7 +363,7 @@ void CMessfeld2DPlot::Draw(int flags, PlotChangeCallback callback, CFarbProfil* 
             Image->setPixmap(QPixmap());
             if (picture.size() != Image->size() || picture.format() != QImage::Format_RGB32) {
                 picture = QImage();
-                picture = QImage(Image->size(), QImage::Format_RGB32);
+                picture = NewPicture(Image->size(), QImage::Format_RGB32);
                 if (!picture.isNull())
                     picture.fill(Image->palette().color(QPalette::Window));
             }

@@ -1,6 +1,8 @@
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
 
+#include "platform/PictureMemory.h"
+
 #include "views/FarbOptionForm.h"
 #include "views/FieldImageSizing.h"
 #include "views/FormControls.h"
@@ -312,7 +314,7 @@ void CViewPages::SizeFieldImage(bool recording, const CMessfeld* field, bool cle
     QPixmap image = SingleImage->pixmap();
     SingleImage->setPixmap(QPixmap());
     if (image.size() != SingleImage->size())
-        image = QPixmap(SingleImage->size());
+        image = QPixmap::fromImage(NewPicture(SingleImage->size(), QImage::Format_RGB32));
     if (clear)
         image.fill(SingleImage->palette().color(QPalette::Button));
     SingleImage->setPixmap(image);
@@ -352,7 +354,7 @@ void CViewPages::CountColorClasses(double value)
 
 void CViewPages::PrepareFieldImage()
 {
-    QPixmap image(SingleImage->size());
+    QPixmap image = QPixmap::fromImage(NewPicture(SingleImage->size(), QImage::Format_RGB32));
     image.fill(SingleImage->palette().color(QPalette::Button));
     SingleImage->setPixmap(image);
     QPixmap fileSize(SingleImage->width(), std::max(1, ImageFileSize->height()));
