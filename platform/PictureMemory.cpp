@@ -2,7 +2,6 @@
 
 #include <sys/mman.h>
 
-#include <cstdint>
 #include <limits>
 
 namespace {
@@ -35,6 +34,7 @@ QImage NewPicture(const QSize& size, QImage::Format format)
     void* start = mmap(nullptr, static_cast<size_t>(length), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (start == MAP_FAILED)
         return QImage();
+    // A system without large pages for it keeps the small ones: no harm.
     madvise(start, static_cast<size_t>(length), MADV_HUGEPAGE);
     auto* mapping = new Mapping {start, static_cast<size_t>(length)};
     QImage image(static_cast<uchar*>(start), size.width(), size.height(), bytesPerLine, format, Unmap, mapping);

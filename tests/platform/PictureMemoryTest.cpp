@@ -3,7 +3,6 @@
 // it draws on the same memory.
 #include "platform/PictureMemory.h"
 
-#include <QGuiApplication>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
