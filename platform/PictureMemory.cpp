@@ -1,5 +1,7 @@
 #include "platform/PictureMemory.h"
 
+#include "platform/Memory.h"
+
 #include <sys/mman.h>
 
 #include <limits>
@@ -34,8 +36,7 @@ QImage NewPicture(const QSize& size, QImage::Format format)
     void* start = mmap(nullptr, static_cast<size_t>(length), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (start == MAP_FAILED)
         return QImage();
-    // A system without large pages for it keeps the small ones: no harm.
-    madvise(start, static_cast<size_t>(length), MADV_HUGEPAGE);
+    PreferLargePages(start, static_cast<size_t>(length));
     auto* mapping = new Mapping {start, static_cast<size_t>(length)};
     QImage image(static_cast<uchar*>(start), size.width(), size.height(), bytesPerLine, format, Unmap, mapping);
     if (image.isNull())
