@@ -310,10 +310,13 @@ bool DecimalPlacesChars(char*& out, double value, char sep)
     return true;
 }
 
-// Four decimals first (most readings), then nine (exported tables).
+// Below 10^6 a value of at most four decimals is one of at most nine as
+// well, with the same digits (m / 10^4 and m * 10^5 / 10^9 are the same
+// quotient, rounded once), so one look with nine places serves both; above,
+// only four places make a fixed form short enough.
 bool ShortDecimalChars(char*& out, double value, char sep)
 {
-    return DecimalPlacesChars<4>(out, value, sep) || DecimalPlacesChars<9>(out, value, sep);
+    return std::fabs(value) < 1e6 ? DecimalPlacesChars<9>(out, value, sep) : DecimalPlacesChars<4>(out, value, sep);
 }
 
 } // namespace
