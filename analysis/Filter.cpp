@@ -659,14 +659,6 @@ double CFilter::Weight(int index) const
     return index >= 0 && index < static_cast<int>(Weights.size()) ? Weights[static_cast<size_t>(index)] : 0.0;
 }
 
-double CFilter::SumWeights()
-{
-    WeightSum = 0;
-    for (int i = 0; i < maskWidth_ * maskHeight_; ++i)
-        WeightSum += Weight(i);
-    return WeightSum;
-}
-
 bool CFilter::PadBorders(int x0, int y0, int x1, int y1, double** grid)
 {
     // A corner takes the mean of its three neighbours toward the data that

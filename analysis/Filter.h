@@ -62,9 +62,6 @@ public:
     // max(width, height) / 2.
     int RingCount() const;
 
-    // The sum of all weights, also kept as WeightSum.
-    double SumWeights();
-
     // Fills the border rings around the data in columns x0..x1 and rows
     // y0..y1; the grid has RingCount() cells of room on every side. Ring
     // code 0 copies the neighbour outward; every ring of code 0 or more gets
