@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #if defined(__x86_64__)
@@ -110,6 +111,25 @@ using Lanes2 = double __attribute__((vector_size(2 * sizeof(double))));
 
 // out[k] = values[k] / divisor, two cells at a time: the quotients are the
 // same as one by one.
+// Whether any of values[0 .. n - 1] is infinite or NaN, two at a time where
+// any x86-64 can.
+bool AnyNotFinite(const double* values, int n)
+{
+    int k = 0;
+    bool found = false;
+#if defined(__x86_64__)
+    const __m128d largest = _mm_set1_pd(DBL_MAX), sign = _mm_set1_pd(-0.0);
+    __m128d beyond = _mm_setzero_pd();
+    for (; k + 2 <= n; k += 2)
+        // Not at most the largest real: infinite, or NaN (unordered).
+        beyond = _mm_or_pd(beyond, _mm_cmpnle_pd(_mm_andnot_pd(sign, _mm_loadu_pd(values + k)), largest));
+    found = _mm_movemask_pd(beyond) != 0;
+#endif
+    for (; k < n; ++k)
+        found = found || !std::isfinite(values[k]);
+    return found;
+}
+
 void DivideCells(const double* values, double divisor, double* out, int n)
 {
     int k = 0;
@@ -849,10 +869,11 @@ double CFilter::Formula(double* const* columns, const double* weights, const dou
     }
 
     medianSet_.clear();
-    // Only the gradient formula reads M90.
+    // Only the gradient formula reads M90, only the median formulas the
+    // median's set.
     const bool turnedSum = kind_ == 3;
-    double m0 = 0, m90 = 0;
-    WeightSum = 0;
+    const bool median = kind_ == 4 || kind_ == 5 || kind_ == 6;
+    double m0 = 0, m90 = 0, weightSum = 0;
     int markers = 0;
     for (int j = 0; j < height; ++j)
         for (int i = 0; i < width; ++i) {
@@ -863,12 +884,13 @@ double CFilter::Formula(double* const* columns, const double* weights, const dou
             }
             const double w = weights[j * width + i];
             m0 += w * v;
-            if (chosen[j * width + i] == 1.0)
+            if (median && chosen[j * width + i] == 1.0)
                 medianSet_.push_back(v);
             if (turnedSum)
                 m90 = square ? m90 + turned(i, j) * v : m0;
-            WeightSum += w;
+            weightSum += w;
         }
+    WeightSum = weightSum;
     const int valued = cells - markers;
 
     switch (kind_) {
@@ -1040,10 +1062,7 @@ void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
             break;
         }
         // A sum or middle that left the range is done again by ApplyAt too.
-        bool anyOutOfRange = false;
-        for (int k = 0; k < n; ++k)
-            anyOutOfRange |= !std::isfinite(o[k]);
-        if (!anyMarked && !anyOutOfRange) {
+        if (!anyMarked && !AnyNotFinite(o, n)) {
             lastByBlock = true;
             continue;
         }
