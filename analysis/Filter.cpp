@@ -991,6 +991,7 @@ void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
     double* places = block_.data();
     double* sums = places + static_cast<ptrdiff_t>(cells) * kMedianBlock;
     const double a = Params[0];
+    const bool oddMedian = kind_ == 4 && cells % 2 == 1;
     bool lastByBlock = false;
     for (int first = 0; first < count; first += kMedianBlock) {
         const int n = std::min(kMedianBlock, count - first);
@@ -1061,8 +1062,9 @@ void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
                 o[k] = std::trunc(std::fabs(middle[k] - sums[k] / cells));
             break;
         }
-        // A sum or middle that left the range is done again by ApplyAt too.
-        if (!anyMarked && !AnyNotFinite(o, n)) {
+        // A sum or middle that left the range is done again by ApplyAt too;
+        // the odd median over A is one quotient, which ApplyAt rounds alike.
+        if (!anyMarked && (oddMedian || !AnyNotFinite(o, n))) {
             lastByBlock = true;
             continue;
         }
@@ -1071,7 +1073,7 @@ void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
             const bool marked = anyMarked
                                 && markedRows_[static_cast<size_t>(cell + height)]
                                        != markedRows_[static_cast<size_t>(cell)];
-            if (!marked && std::isfinite(o[k])) {
+            if (!marked && (oddMedian || std::isfinite(o[k]))) {
                 lastByBlock = true;
                 continue;
             }
