@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #if defined(__x86_64__)
@@ -110,6 +111,25 @@ using Lanes2 = double __attribute__((vector_size(2 * sizeof(double))));
 
 // out[k] = values[k] / divisor, two cells at a time: the quotients are the
 // same as one by one.
+// Whether any of values[0 .. n - 1] is infinite or NaN, two at a time where
+// any x86-64 can.
+bool AnyNotFinite(const double* values, int n)
+{
+    int k = 0;
+    bool found = false;
+#if defined(__x86_64__)
+    const __m128d largest = _mm_set1_pd(DBL_MAX), sign = _mm_set1_pd(-0.0);
+    __m128d beyond = _mm_setzero_pd();
+    for (; k + 2 <= n; k += 2)
+        // Not at most the largest real: infinite, or NaN (unordered).
+        beyond = _mm_or_pd(beyond, _mm_cmpnle_pd(_mm_andnot_pd(sign, _mm_loadu_pd(values + k)), largest));
+    found = _mm_movemask_pd(beyond) != 0;
+#endif
+    for (; k < n; ++k)
+        found = found || !std::isfinite(values[k]);
+    return found;
+}
+
 void DivideCells(const double* values, double divisor, double* out, int n)
 {
     int k = 0;
@@ -659,14 +679,6 @@ double CFilter::Weight(int index) const
     return index >= 0 && index < static_cast<int>(Weights.size()) ? Weights[static_cast<size_t>(index)] : 0.0;
 }
 
-double CFilter::SumWeights()
-{
-    WeightSum = 0;
-    for (int i = 0; i < maskWidth_ * maskHeight_; ++i)
-        WeightSum += Weight(i);
-    return WeightSum;
-}
-
 bool CFilter::PadBorders(int x0, int y0, int x1, int y1, double** grid)
 {
     // A corner takes the mean of its three neighbours toward the data that
@@ -725,13 +737,95 @@ double CFilter::ApplyAt(int x, int y, double** grid)
     const double own = grid[x][y];
     if (!IsDefinedValue(own))
         return own;
+    const int cells = maskWidth_ * maskHeight_;
+    double* columns[2 * MaxRings + 1];
+    for (int i = 0; i < maskWidth_; ++i)
+        columns[i] = grid[x - halfWidth_ + i] + (y - halfHeight_);
+    // The weights read straight when there is one for every mask cell.
+    const double* weights = Weights.data();
+    if (static_cast<int>(Weights.size()) < cells) {
+        weightScratch_.assign(static_cast<size_t>(cells), 0.0);
+        std::copy(Weights.begin(), Weights.end(), weightScratch_.begin());
+        weights = weightScratch_.data();
+    }
+    bool leftRange = false;
+    double value = Formula(columns, weights, weights, leftRange);
+    if (leftRange || !std::isfinite(value))
+        value = Rescaled(columns, weights, value);
+    return kind_ == 6 ? std::trunc(std::fabs(value)) : value;
+}
+
+double CFilter::Rescaled(double* const* columns, const double* weights, double plain)
+{
+    const int width = maskWidth_;
+    const int height = maskHeight_;
+    const int cells = width * height;
+    // Only a window of finite values and weights under finite parameters
+    // can have a finite answer that the plain sums missed.
+    bool finite = std::isfinite(Params[0]) && std::isfinite(Params[1]);
+    double largestValue = 0, largestWeight = 0;
+    for (int i = 0; i < width; ++i)
+        for (int j = 0; j < height; ++j)
+            if (IsDefinedValue(columns[i][j])) {
+                finite = finite && std::isfinite(columns[i][j]);
+                largestValue = std::max(largestValue, std::fabs(columns[i][j]));
+            }
+    for (int k = 0; k < cells; ++k) {
+        finite = finite && std::isfinite(weights[k]);
+        largestWeight = std::max(largestWeight, std::fabs(weights[k]));
+    }
+    if (!finite || largestValue == 0)
+        return plain;
+    // Values below 2^-32 and weights below 1, scaled by powers of two, so
+    // that no sum of a mask of up to 21 x 21 cells nor the square sums under
+    // the largest A and B leave the range; the scaling is exact apart from
+    // values far below the largest, which only matter where the plain sums
+    // stay in the range.
+    int valueExponent = 0, weightExponent = 0;
+    std::frexp(largestValue, &valueExponent);
+    std::frexp(largestWeight, &weightExponent);
+    const int valueShift = -valueExponent - 32;
+    const int weightShift = -weightExponent;
+    scaled_.resize(static_cast<size_t>(2 * cells));
+    double* scaledColumns[2 * MaxRings + 1];
+    for (int i = 0; i < width; ++i) {
+        scaledColumns[i] = scaled_.data() + static_cast<ptrdiff_t>(i) * height;
+        for (int j = 0; j < height; ++j) {
+            const double v = columns[i][j];
+            scaledColumns[i][j] = IsDefinedValue(v) ? std::ldexp(v, valueShift) : v;
+        }
+    }
+    double* scaledWeights = scaled_.data() + cells;
+    for (int k = 0; k < cells; ++k)
+        scaledWeights[k] = std::ldexp(weights[k], weightShift);
+    // The median keeps choosing its cells by their own weights.
+    bool leftRange = false;
+    const double value = Formula(scaledColumns, scaledWeights, weights, leftRange);
+    WeightSum = std::ldexp(WeightSum, -weightShift);
+    switch (kind_) {
+    case 0:
+    case 2:
+    case 3:
+        // Sums of weighted values.
+        return std::ldexp(value, -valueShift - weightShift);
+    case 7:
+        // A correlation does not change with the scale.
+        return value;
+    default:
+        // Values over weights, or values alone.
+        return std::ldexp(value, -valueShift);
+    }
+}
+
+double CFilter::Formula(double* const* columns, const double* weights, const double* chosen, bool& leftRange)
+{
     const int width = maskWidth_;
     const int height = maskHeight_;
     const int cells = width * height;
     const bool square = width == height;
+    const double own = columns[halfWidth_][halfHeight_];
     // The weight of mask cell (a, b) with the mask turned by a quarter.
-    auto turned = [this, width](int a, int b) { return Weight((width - 1 - a) * width + b); };
-    auto cell = [&](int a, int b) { return grid[x - halfWidth_ + a][y - halfHeight_ + b]; };
+    auto turned = [weights, width](int a, int b) { return weights[(width - 1 - a) * width + b]; };
     const double a = Params[0];
     const double b = Params[1];
 
@@ -740,10 +834,10 @@ double CFilter::ApplyAt(int x, int y, double** grid)
         WeightSum = 0;
         for (int i = 0; i < width; ++i)
             for (int j = 0; j < height; ++j) {
-                const double v = cell(i, j);
+                const double v = columns[i][j];
                 if (IsDefinedValue(v)) {
                     valueSum += v;
-                    WeightSum += Weight(j * width + i);
+                    WeightSum += weights[j * width + i];
                 }
             }
         const double valueMean = valueSum / cells;
@@ -752,11 +846,11 @@ double CFilter::ApplyAt(int x, int y, double** grid)
         double cross90 = 0, valueSquares90 = 0;
         for (int i = 0; i < width; ++i)
             for (int j = 0; j < height; ++j) {
-                const double v = cell(i, j);
+                const double v = columns[i][j];
                 if (!IsDefinedValue(v))
                     continue;
                 const double dv = v - valueMean;
-                const double dw = Weight(j * width + i) - weightMean;
+                const double dw = weights[j * width + i] - weightMean;
                 cross += dv * dw;
                 valueSquares += dv * dv;
                 weightSquares += dw * dw;
@@ -766,6 +860,7 @@ double CFilter::ApplyAt(int x, int y, double** grid)
                     valueSquares90 += dv * dv;
                 }
             }
+        leftRange = !std::isfinite(valueSum + WeightSum + cross + valueSquares + weightSquares + cross90);
         const double corr0 = Correlation(cross, valueSquares, weightSquares);
         // The turned mask exists for square masks only; otherwise the
         // unturned correlation stands for it.
@@ -774,17 +869,12 @@ double CFilter::ApplyAt(int x, int y, double** grid)
     }
 
     medianSet_.clear();
-    // Only the gradient formula reads M90.
+    // Only the gradient formula reads M90, only the median formulas the
+    // median's set.
     const bool turnedSum = kind_ == 3;
-    double m0 = 0, m90 = 0;
-    WeightSum = 0;
+    const bool median = kind_ == 4 || kind_ == 5 || kind_ == 6;
+    double m0 = 0, m90 = 0, weightSum = 0;
     int markers = 0;
-    // The mask's columns of the grid, and the weights read straight when
-    // there is one for every mask cell.
-    double* columns[2 * MaxRings + 1];
-    for (int i = 0; i < width; ++i)
-        columns[i] = grid[x - halfWidth_ + i] + (y - halfHeight_);
-    const double* weights = static_cast<int>(Weights.size()) >= cells ? Weights.data() : nullptr;
     for (int j = 0; j < height; ++j)
         for (int i = 0; i < width; ++i) {
             const double v = columns[i][j];
@@ -792,19 +882,24 @@ double CFilter::ApplyAt(int x, int y, double** grid)
                 ++markers;
                 continue;
             }
-            const double w = weights ? weights[j * width + i] : Weight(j * width + i);
+            const double w = weights[j * width + i];
             m0 += w * v;
-            if (w == 1.0)
-                medianSet_.push_back(w * v);
+            if (median && chosen[j * width + i] == 1.0)
+                medianSet_.push_back(v);
             if (turnedSum)
                 m90 = square ? m90 + turned(i, j) * v : m0;
-            WeightSum += w;
+            weightSum += w;
         }
+    WeightSum = weightSum;
     const int valued = cells - markers;
 
     switch (kind_) {
     case 1: {
-        const double sum = SumWeights();
+        // The sum of all weights, valued or not.
+        double sum = 0;
+        for (int k = 0; k < cells; ++k)
+            sum += weights[k];
+        WeightSum = sum;
         return sum == 0 ? own : m0 / sum;
     }
     case 2:
@@ -823,7 +918,7 @@ double CFilter::ApplyAt(int x, int y, double** grid)
         // Without a median or a mean there is no difference to show.
         if (medianSet_.empty() || WeightSum == 0)
             return 0.0;
-        return std::trunc(std::fabs(Median() - m0 / WeightSum));
+        return Median() - m0 / WeightSum;
     default:
         return valued == 0 ? MF_NO_VALUE : m0 / valued;
     }
@@ -896,6 +991,7 @@ void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
     double* places = block_.data();
     double* sums = places + static_cast<ptrdiff_t>(cells) * kMedianBlock;
     const double a = Params[0];
+    const bool oddMedian = kind_ == 4 && cells % 2 == 1;
     bool lastByBlock = false;
     for (int first = 0; first < count; first += kMedianBlock) {
         const int n = std::min(kMedianBlock, count - first);
@@ -966,13 +1062,18 @@ void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
                 o[k] = std::trunc(std::fabs(middle[k] - sums[k] / cells));
             break;
         }
-        if (!anyMarked) {
+        // A sum or middle that left the range is done again by ApplyAt too;
+        // the odd median over A is one quotient, which ApplyAt rounds alike.
+        if (!anyMarked && (oddMedian || !AnyNotFinite(o, n))) {
             lastByBlock = true;
             continue;
         }
         for (int k = 0; k < n; ++k) {
             const int cell = first + k;
-            if (markedRows_[static_cast<size_t>(cell + height)] == markedRows_[static_cast<size_t>(cell)]) {
+            const bool marked = anyMarked
+                                && markedRows_[static_cast<size_t>(cell + height)]
+                                       != markedRows_[static_cast<size_t>(cell)];
+            if (!marked && (oddMedian || std::isfinite(o[k]))) {
                 lastByBlock = true;
                 continue;
             }

@@ -62,9 +62,6 @@ public:
     // max(width, height) / 2.
     int RingCount() const;
 
-    // The sum of all weights, also kept as WeightSum.
-    double SumWeights();
-
     // Fills the border rings around the data in columns x0..x1 and rows
     // y0..y1; the grid has RingCount() cells of room on every side. Ring
     // code 0 copies the neighbour outward; every ring of code 0 or more gets
@@ -90,6 +87,15 @@ public:
 private:
     double Weight(int index) const;
     double Median();
+    // The formula over the mask's columns of a window (columns[i] from the
+    // window's top), with one weight per mask cell; the median takes the
+    // cells whose weight in chosen is 1. Kind 6 before its rounding.
+    // leftRange tells where the correlation's sums left the range.
+    double Formula(double* const* columns, const double* weights, const double* chosen, bool& leftRange);
+    // The formula over the window's values and weights scaled by powers of
+    // two and scaled back, for a window whose plain sums left the range;
+    // plain where a value, weight or parameter is not finite.
+    double Rescaled(double* const* columns, const double* weights, double plain);
 
     int kind_ = 0;
     int paramCount_ = 0;
@@ -106,6 +112,9 @@ private:
 
     // Kept across calls so that no list is made per cell.
     std::vector<double> medianSet_;
+    // The weights padded to the mask, and a scaled window with its weights.
+    std::vector<double> weightScratch_;
+    std::vector<double> scaled_;
     // ApplyColumn's scratch: the windows of a block of cells, place by
     // place, and the running count of rows holding a marker.
     std::vector<double> block_;

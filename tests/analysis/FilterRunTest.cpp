@@ -3,11 +3,15 @@
 #include "data/Messfeld.h"
 #include "tests/analysis/AnalysisTestSupport.h"
 #include "tests/analysis/ScipyOracle.h"
+#include "tests/support/FloatValues.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,6 +97,64 @@ TEST(FilterRun, InPlaceOverAStepGridAndMarkersKept)
             EXPECT_EQ(grid[i][j], expected[static_cast<size_t>(i)][static_cast<size_t>(j)]);
     EXPECT_EQ(grid[3][3], 99.0);
     EXPECT_EQ(grid[0][3], 99.0);
+}
+
+// Fields of one value, from the smallest real to the largest with either
+// sign, through every formula over masks with an even and an odd count and
+// the block paths of the median: where the exact answer is finite, so is
+// the result, and it is that answer.
+TEST(FilterRun, EveryKindOverFieldsOfOneValueAtTheEndsOfTheRangeGivesTheFiniteAnswer)
+{
+    CFilterRun run;
+    for (const int side : {2, 3, 5}) {
+        for (int kind = 0; kind < 8; ++kind) {
+            CFilter filter;
+            ASSERT_TRUE(filter.FromText(MeanFilterText(side, side)));
+            ASSERT_TRUE(filter.SetKind(kind));
+            const long double cells = side * side;
+            for (const double m : EndMagnitudes()) {
+                for (const double v : {m, -m}) {
+                    HangGuard guard("filter kind " + std::to_string(kind) + " of " + std::to_string(v));
+                    // More rows than one block of the median's column paths.
+                    const CDoubleVectorVector field(3, CDoubleVector(70, v));
+                    CDoubleVectorVector result;
+                    run.Apply(filter, field, result);
+                    // The exact answers with A = B = 1 and every weight 1;
+                    // the correlation of equal values lies between 0 and A + B.
+                    long double exact = v;
+                    if (kind == 2)
+                        exact = cells * v;
+                    else if (kind == 3)
+                        exact = std::sqrt(2.0L) * cells * std::fabs(v);
+                    else if (kind == 5 || kind == 6)
+                        exact = 0;
+                    const bool finite = std::fabs(exact) <= DBL_MAX;
+                    // The first cell whose result is not the answer.
+                    double wrong = 0;
+                    bool allRight = true;
+                    for (const CDoubleVector& column : result)
+                        for (const double got : column) {
+                            bool right = false;
+                            if (!finite)
+                                right = got == (exact > 0 ? kInf : -kInf);
+                            else if (kind == 7)
+                                right = got >= 0 && got <= 2 + 1e-12;
+                            else if (kind == 3 && m < 1e-150) // squares of the smallest reals vanish
+                                right = std::isfinite(got);
+                            else // differences of equal values within the rounding of the value
+                                right = std::isfinite(got)
+                                        && std::fabs(got - static_cast<double>(exact)) <= 1e-14 * std::max(std::fabs(got), m);
+                            if (!right && allRight)
+                                wrong = got;
+                            allRight = allRight && right;
+                        }
+                    char where[80];
+                    std::snprintf(where, sizeof where, "kind %d %dx%d of %.17g", kind, side, side, v);
+                    EXPECT_TRUE(allRight) << where << ": " << wrong;
+                }
+            }
+        }
+    }
 }
 
 TEST(ResultRange, RecordAndCommonRanges)
