@@ -104,7 +104,10 @@ bool ReadFrom(int fd, const struct stat& st, std::string& out, size_t maxBytes, 
             return true;
         }
         if (out.size() == have) {
-            out.reserve(std::min(maxBytes, std::max({have + want, size + 1, have + have / 2})));
+            // A head takes room as its lines come: its file may be far
+            // bigger than the few lines wanted of it.
+            const size_t whole = lineBreaks == SIZE_MAX ? size + 1 : 0;
+            out.reserve(std::min(maxBytes, std::max({have + want, whole, have + have / 2})));
             PreferLargePages(out.data() + have, out.capacity() - have);
             out.resize(out.capacity());
         }
