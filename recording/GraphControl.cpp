@@ -438,7 +438,7 @@ void CGraphControl::ShowValue(double v, double t, int k)
     // (a point without a value breaks the line) and takes no part in the
     // mean.
     const bool measured = IsDefinedValue(v) && std::isfinite(v);
-    const std::string valueText = measured ? FormatFloat("0000.0", v) : kMissingText;
+    const std::string valueText = measured ? FormatFloatLabel("0000.0", v) : kMissingText;
     SetCaption(ValueLabel, valueText);
     if (MarkedValue == MarkedValueShown) {
         if (Series)
@@ -464,7 +464,7 @@ void CGraphControl::ShowValue(double v, double t, int k)
     if (MeanLabel->font().italic() != filling || MeanLabel->font().bold() != (MarkedValue == MarkedMean))
         GraphFontStyle(MeanLabel, MarkedValue == MarkedMean, filling);
     const double mean = Sum.Count() > 0 ? Sum.Mean() : kGap;
-    const std::string meanText = Sum.Count() > 0 ? FormatFloat("0000.0", mean) : "??";
+    const std::string meanText = Sum.Count() > 0 ? FormatFloatLabel("0000.0", mean) : "??";
     SetCaption(MeanLabel, meanText);
     if (MarkedValue == MarkedMean) {
         if (Series)
@@ -484,8 +484,8 @@ void CGraphControl::ShowStoredValues(const std::vector<double>& values)
         recent_.pop_front();
     for (const double value : recent_)
         Sum.Add(value);
-    SetCaption(ValueLabel, recent_.empty() ? "??" : FormatFloat("0000.0", recent_.back()));
-    SetCaption(MeanLabel, Sum.Count() > 0 ? FormatFloat("0000.0", Sum.Mean()) : "??");
+    SetCaption(ValueLabel, recent_.empty() ? "??" : FormatFloatLabel("0000.0", recent_.back()));
+    SetCaption(MeanLabel, Sum.Count() > 0 ? FormatFloatLabel("0000.0", Sum.Mean()) : "??");
     GraphFontStyle(MeanLabel, MarkedValue == MarkedMean, false);
 }
 
