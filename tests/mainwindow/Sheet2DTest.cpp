@@ -257,11 +257,14 @@ TEST_F(Sheet2D, TheLegendOfAFieldOverTheWholeRangeReadsInBothLanguages)
     const std::string profile = "255 10 65280 20 16711680 30 65535 40 16776960 50 16711935 ";
     for (int language : {CTexts::German, CTexts::English}) {
         ASSERT_TRUE(Optionen->SetLanguage(language));
-        Optionen->ActiveColorProfile->FromText(profile);
         UserClick(form->ModeButton_Analyse);
         ASSERT_EQ(form->Mode, 2);
         SetActiveSheet(form->Views->Page2DPlot);
         OpenField();
+        // The view rebuild the mode's change armed has drawn the field with
+        // its own profile before the user turns to the legend.
+        ASSERT_TRUE(WaitUntil([&] { return !form->LateRefeshTimer->isActive(); }));
+        Optionen->ActiveColorProfile->FromText(profile);
         QLabel* legend = form->Views->ImageFarbprofil;
         ASSERT_TRUE(legend->isVisible());
         std::vector<int> lines;
