@@ -682,13 +682,22 @@ double CFilter::Weight(int index) const
 bool CFilter::PadBorders(int x0, int y0, int x1, int y1, double** grid)
 {
     // A corner takes the mean of its three neighbours toward the data that
-    // hold a value; with none it holds no value either.
+    // hold a value; with none it holds no value either. Equal neighbours
+    // give their value itself, which their sum over the count need not
+    // round back to ((0.1 + 0.1 + 0.1) / 3 is not 0.1): a field of one
+    // value stays one value.
     auto corner = [grid](int cx, int cy, int ax, int ay, int bx, int by, int dx, int dy) {
         FiniteSum sum;
+        bool equal = true;
+        double first = 0;
         for (double v : {grid[ax][ay], grid[bx][by], grid[dx][dy]})
-            if (IsDefinedValue(v))
+            if (IsDefinedValue(v)) {
+                if (sum.Count() == 0)
+                    first = v;
+                equal = equal && v == first;
                 sum.Add(v);
-        grid[cx][cy] = sum.Count() > 0 ? sum.Mean() : MF_NO_VALUE;
+            }
+        grid[cx][cy] = sum.Count() == 0 ? MF_NO_VALUE : equal ? first : sum.Mean();
     };
     for (int i = 0; i < MaxRings && RingCodes[static_cast<size_t>(i)] >= 0; ++i) {
         if (RingCodes[static_cast<size_t>(i)] == 0) {
@@ -832,18 +841,34 @@ double CFilter::Formula(double* const* columns, const double* weights, const dou
     if (kind_ == 7) {
         double valueSum = 0;
         WeightSum = 0;
+        int valued = 0;
+        double firstValue = 0, firstWeight = 0;
+        bool sameValues = true, sameWeights = true;
         for (int i = 0; i < width; ++i)
             for (int j = 0; j < height; ++j) {
                 const double v = columns[i][j];
                 if (IsDefinedValue(v)) {
+                    const double w = weights[j * width + i];
+                    if (valued++ == 0) {
+                        firstValue = v;
+                        firstWeight = w;
+                    }
+                    sameValues = sameValues && v == firstValue;
+                    sameWeights = sameWeights && w == firstWeight;
                     valueSum += v;
-                    WeightSum += weights[j * width + i];
+                    WeightSum += w;
                 }
             }
-        const double valueMean = valueSum / cells;
-        const double weightMean = WeightSum / cells;
+        // Over a window without markers the mean of equal values is that
+        // value; their sum over the count need not round back to it, and
+        // the rounding's tiny deviations would make the values (or the
+        // weights) seem to vary.
+        const bool whole = valued == cells;
+        const double valueMean = whole && sameValues ? firstValue : valueSum / cells;
+        const double weightMean = whole && sameWeights ? firstWeight : WeightSum / cells;
         double cross = 0, valueSquares = 0, weightSquares = 0;
         double cross90 = 0, valueSquares90 = 0;
+        double widestValue = 0, widestWeight = 0;
         for (int i = 0; i < width; ++i)
             for (int j = 0; j < height; ++j) {
                 const double v = columns[i][j];
@@ -851,6 +876,8 @@ double CFilter::Formula(double* const* columns, const double* weights, const dou
                     continue;
                 const double dv = v - valueMean;
                 const double dw = weights[j * width + i] - weightMean;
+                widestValue = std::max(widestValue, std::fabs(dv));
+                widestWeight = std::max(widestWeight, std::fabs(dw));
                 cross += dv * dw;
                 valueSquares += dv * dv;
                 weightSquares += dw * dw;
@@ -860,7 +887,12 @@ double CFilter::Formula(double* const* columns, const double* weights, const dou
                     valueSquares90 += dv * dv;
                 }
             }
-        leftRange = !std::isfinite(valueSum + WeightSum + cross + valueSquares + weightSquares + cross90);
+        // Deviations whose squares fall below the normal reals lose their
+        // digits (or vanish) in the square sums as surely as large ones
+        // overflow them.
+        auto underflows = [](double widest) { return widest > 0 && widest < 0x1p-500; };
+        leftRange = !std::isfinite(valueSum + WeightSum + cross + valueSquares + weightSquares + cross90)
+                    || underflows(widestValue) || underflows(widestWeight);
         const double corr0 = Correlation(cross, valueSquares, weightSquares);
         // The turned mask exists for square masks only; otherwise the
         // unturned correlation stands for it.
@@ -907,6 +939,9 @@ double CFilter::Formula(double* const* columns, const double* weights, const dou
     case 3: {
         // A negative radicand has no real root: the result is 0.
         const double radicand = a * m0 * m0 + b * m90 * m90;
+        // Squares of sums below about 1e-154 fall below the normal reals
+        // and lose their digits or vanish: the scaled sums give the root.
+        leftRange = radicand < DBL_MIN && (m0 != 0 || m90 != 0);
         return radicand > 0 ? std::sqrt(radicand) : 0.0;
     }
     case 4:

@@ -466,6 +466,13 @@ std::string FormatScientific(std::string_view mantissa, char exponentSign, int e
 
 } // namespace
 
+std::string FormatFloatLabel(std::string_view pattern, double value)
+{
+    if (std::isfinite(value) && !(std::fabs(value) < FixedFormLimit))
+        return FormatFloat("0.##E-0", value);
+    return pattern.empty() ? FloatToStr(value) : FormatFloat(pattern, value);
+}
+
 std::string FormatFloat(std::string_view pattern, double value)
 {
     for (size_t e = 0; e + 1 < pattern.size(); ++e) {

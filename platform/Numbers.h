@@ -35,6 +35,15 @@ char* FloatToChars(char* out, double value, char decimalSeparator);
 std::string FormatFloat(std::string_view pattern, double value);
 // From here on more than 15 digits would stand before the separator.
 inline constexpr double FixedFormLimit = 1e15;
+// A value as a label of fixed room shows it, a text the user reads and does
+// not edit: as FormatFloat writes it with pattern (an empty pattern: as
+// FloatToStr writes it), except from FixedFormLimit on, where the general
+// form keeps up to 17 digits so that an edited value reads back whole
+// ("1,7976931348623157E308", too wide for a label): there three significant
+// digits in the exponent form ("6,67E307", "1E15"), cut instead of rounded
+// where rounding would pass the largest real ("-1,79E308"), so the text
+// still reads as a number.
+std::string FormatFloatLabel(std::string_view pattern, double value);
 
 // Strict reading: optional blanks around, an optional sign, digits with at
 // most one user decimal separator, an optional exponent. Anything else throws

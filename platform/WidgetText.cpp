@@ -85,6 +85,17 @@ QString DisplayText(const std::string& text)
 
 namespace {
 
+// A text the program puts into a line edit shows from its start, as a
+// number's leading digits and sign matter most: Qt leaves the cursor at the
+// end and shows a text longer than the field by its tail
+// ("6931348623157E308"). A field the user is typing in keeps Qt's cursor.
+void SetLineText(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    if (!edit->hasFocus())
+        edit->setCursorPosition(0);
+}
+
 void SetShownCaption(QObject* control, const QString& text)
 {
     if (!control)
@@ -115,7 +126,7 @@ void SetShownCaption(QObject* control, const QString& text)
     else if (widget->isWindow())
         widget->setWindowTitle(text);
     else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        edit->setText(text);
+        SetLineText(edit, text);
 }
 
 QString ShownCaption(const QObject* control)
@@ -160,7 +171,7 @@ std::string GetCaption(const QObject* control)
 void SetText(QObject* control, const std::string& text)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->setText(Shown(text));
+        SetLineText(edit, Shown(text));
     else if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
         memo->setPlainText(DisplayText(text));
     else if (auto* rich = qobject_cast<QTextEdit*>(control))

@@ -14,18 +14,22 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
 namespace {
 constexpr int kMargin = 2;
 constexpr int kValueHeight = 21;
+// How the value and mean labels write a reading.
+constexpr const char* kValuePattern = "0000.0";
 constexpr int kEditHeight = 21;
 constexpr int kCaptionHeight = 13;
 constexpr int kModeTextId = 1604;
@@ -345,10 +349,18 @@ int CGraphControl::Layout(int shown, int channel, int top)
     };
     const int nameColumn = twoRows ? std::max(fit(NameCaption, 120), fit(ViewCaption, 120)) : fit(NameCaption, 120);
     place(NameCaption, NameEdit, m, nameColumn, m, L, kEditHeight, 120);
+    // The value and the mean hold the widest text their labels write, a
+    // reading next to the largest real, also in the bold italic of a
+    // marked mean that is still filling its period.
+    QFont widestFont = ValueLabel->font();
+    widestFont.setBold(true);
+    widestFont.setItalic(true);
+    const int valueWidth = std::max(
+        50, QFontMetrics(widestFont).horizontalAdvance(DisplayText(FormatFloatLabel(kValuePattern, -DBL_MAX))) + 2);
     const int quantityLeft = m + nameColumn + 3 * m;
-    const int quantityColumn = twoRows ? std::max(fit(QuantityCaption, 50), fit(MeanCaption, 50))
-                                       : fit(QuantityCaption, 50);
-    place(QuantityCaption, ValueLabel, quantityLeft, quantityColumn, m, L, kValueHeight, 50);
+    const int quantityColumn = twoRows ? std::max(fit(QuantityCaption, valueWidth), fit(MeanCaption, valueWidth))
+                                       : fit(QuantityCaption, valueWidth);
+    place(QuantityCaption, ValueLabel, quantityLeft, quantityColumn, m, L, kValueHeight, valueWidth);
     const int unitLeft = quantityLeft + quantityColumn + 3 * m;
     const int unitColumn = twoRowsPeriod ? std::max(fit(UnitCaption, 50), fit(PeriodCaption, 70))
                                          : fit(UnitCaption, 50);
@@ -360,9 +372,10 @@ int CGraphControl::Layout(int shown, int channel, int top)
         place(PeriodCaption, PeriodEdit, periodLeft, fit(PeriodCaption, 70), m, L, kEditHeight, 70);
     const int meanLeft = PeriodCaption->x() + PeriodCaption->width() + 3 * m;
     if (twoRows)
-        place(MeanCaption, MeanLabel, quantityLeft, quantityColumn, secondRow, kCaptionHeight, kValueHeight, 50);
+        place(MeanCaption, MeanLabel, quantityLeft, quantityColumn, secondRow, kCaptionHeight, kValueHeight,
+              valueWidth);
     else
-        place(MeanCaption, MeanLabel, meanLeft, fit(MeanCaption, 50), m, L, kValueHeight, 50);
+        place(MeanCaption, MeanLabel, meanLeft, fit(MeanCaption, valueWidth), m, L, kValueHeight, valueWidth);
     if (twoRows) {
         place(ViewCaption, ModeBox, m, nameColumn, secondRow, kCaptionHeight, kEditHeight, 120);
     } else {
@@ -438,7 +451,7 @@ void CGraphControl::ShowValue(double v, double t, int k)
     // (a point without a value breaks the line) and takes no part in the
     // mean.
     const bool measured = IsDefinedValue(v) && std::isfinite(v);
-    const std::string valueText = measured ? FormatFloat("0000.0", v) : kMissingText;
+    const std::string valueText = measured ? FormatFloatLabel(kValuePattern, v) : kMissingText;
     SetCaption(ValueLabel, valueText);
     if (MarkedValue == MarkedValueShown) {
         if (Series)
@@ -464,7 +477,7 @@ void CGraphControl::ShowValue(double v, double t, int k)
     if (MeanLabel->font().italic() != filling || MeanLabel->font().bold() != (MarkedValue == MarkedMean))
         GraphFontStyle(MeanLabel, MarkedValue == MarkedMean, filling);
     const double mean = Sum.Count() > 0 ? Sum.Mean() : kGap;
-    const std::string meanText = Sum.Count() > 0 ? FormatFloat("0000.0", mean) : "??";
+    const std::string meanText = Sum.Count() > 0 ? FormatFloatLabel(kValuePattern, mean) : "??";
     SetCaption(MeanLabel, meanText);
     if (MarkedValue == MarkedMean) {
         if (Series)
@@ -484,8 +497,8 @@ void CGraphControl::ShowStoredValues(const std::vector<double>& values)
         recent_.pop_front();
     for (const double value : recent_)
         Sum.Add(value);
-    SetCaption(ValueLabel, recent_.empty() ? "??" : FormatFloat("0000.0", recent_.back()));
-    SetCaption(MeanLabel, Sum.Count() > 0 ? FormatFloat("0000.0", Sum.Mean()) : "??");
+    SetCaption(ValueLabel, recent_.empty() ? "??" : FormatFloatLabel(kValuePattern, recent_.back()));
+    SetCaption(MeanLabel, Sum.Count() > 0 ? FormatFloatLabel(kValuePattern, Sum.Mean()) : "??");
     GraphFontStyle(MeanLabel, MarkedValue == MarkedMean, false);
 }
 

@@ -346,8 +346,10 @@ void CSingleFileRecording::ShowStatus(uint64_t cycleStart)
         if (options.OnlineAnalysisSteps.Count() > 0)
             part_.RunOnlineAnalyse(1);
     }
-    SetCaption(part_.Label_Min, state.LiveFieldMin == MF_NO_VALUE ? "?" : "min:" + FloatToStr(state.LiveFieldMin));
-    SetCaption(part_.Label_Max, state.LiveFieldMax == MF_NO_VALUE ? "?" : "max:" + FloatToStr(state.LiveFieldMax));
+    SetCaption(part_.Label_Min,
+               state.LiveFieldMin == MF_NO_VALUE ? "?" : "min:" + FormatFloatLabel("", state.LiveFieldMin));
+    SetCaption(part_.Label_Max,
+               state.LiveFieldMax == MF_NO_VALUE ? "?" : "max:" + FormatFloatLabel("", state.LiveFieldMax));
 
     const unsigned long long free = part_.FreeBytes(options.ProjectPath);
     uint64_t cycle = period_ > 0 ? static_cast<uint64_t>(period_) : 0;

@@ -37,13 +37,13 @@ std::string LegendSampleText(const CFarbProfil& profile)
 std::string ThresholdLabel(double threshold, const std::function<std::string(double)>& fixedForm)
 {
     if (!(std::fabs(threshold) < FixedFormLimit))
-        return FloatToStr(threshold);
+        return LegendLabel(threshold);
     return fixedForm(threshold);
 }
 
 std::string LegendLabel(double threshold)
 {
-    return FormatFloat("0.##", threshold);
+    return FormatFloatLabel("0.##", threshold);
 }
 
 namespace {

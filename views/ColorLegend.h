@@ -27,12 +27,12 @@ void DrawColorLegend(QLabel* image, const CFarbProfil& profile, QRect* rect = nu
 std::string LegendSampleText(const CFarbProfil& profile);
 // A threshold as the legend writes it ("0.##", the user's separator); one
 // of 10^15 or more in magnitude, whose "0.##" form would run to sixteen and
-// more digits, in its general form ("1E30"), the form its sample is sized
-// from.
+// more digits, in the short exponent form of a label (FormatFloatLabel:
+// "1E30", "6,67E307", "-1,79E308"), the form its sample is sized from.
 std::string LegendLabel(double threshold);
 // A threshold as a label of a colour scale: one of 10^15 or more in
-// magnitude in its short general form ("1E30"), whose fixed form would run
-// to sixteen and more digits and under the colour boxes; any other as
-// `fixedForm` writes it, as FormatFloat does with its patterns. The colour
-// profile editor's bar labels its thresholds so in its own printf form.
+// magnitude as the legend writes it, whose fixed form would run to sixteen
+// and more digits and under the colour boxes; any other as `fixedForm`
+// writes it. The colour profile editor's bar labels its thresholds so in
+// its own printf form.
 std::string ThresholdLabel(double threshold, const std::function<std::string(double)>& fixedForm);

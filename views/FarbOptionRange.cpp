@@ -63,8 +63,8 @@ void TFarbOptionForm::ShowDetailBars()
 
 void TFarbOptionForm::ShowDetailLabels()
 {
-    SetCaption(BereichsmitteValue, FormatFloat(ValueFormat, Detail.CentrePosition / Scale));
-    SetCaption(BereichsgroesseValue, "+/- " + FormatFloat(ValueFormat, Detail.SizePosition / (2.0 * Scale)));
+    SetCaption(BereichsmitteValue, FormatFloatLabel(ValueFormat, Detail.CentrePosition / Scale));
+    SetCaption(BereichsgroesseValue, "+/- " + FormatFloatLabel(ValueFormat, Detail.SizePosition / (2.0 * Scale)));
 }
 
 void TFarbOptionForm::MoveDetailCentre(double centre)

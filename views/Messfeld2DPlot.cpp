@@ -447,7 +447,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
     if (flags & kPlotLegend) {
         std::string sample = "0";
         for (size_t k = 1; k < profile.Entries.size(); ++k) {
-            const std::string t = FormatFloat("#.##", profile.Entries[k].Threshold);
+            const std::string t = FormatFloatLabel("#.##", profile.Entries[k].Threshold);
             if (t.size() > sample.size())
                 sample = t;
         }

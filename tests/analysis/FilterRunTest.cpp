@@ -112,7 +112,10 @@ TEST(FilterRun, EveryKindOverFieldsOfOneValueAtTheEndsOfTheRangeGivesTheFiniteAn
             ASSERT_TRUE(filter.FromText(MeanFilterText(side, side)));
             ASSERT_TRUE(filter.SetKind(kind));
             const long double cells = side * side;
-            for (const double m : EndMagnitudes()) {
+            // And 0.1, whose sum of three over three is not 0.1.
+            std::vector<double> magnitudes = EndMagnitudes();
+            magnitudes.push_back(0.1);
+            for (const double m : magnitudes) {
                 for (const double v : {m, -m}) {
                     HangGuard guard("filter kind " + std::to_string(kind) + " of " + std::to_string(v));
                     // More rows than one block of the median's column paths.
@@ -120,7 +123,7 @@ TEST(FilterRun, EveryKindOverFieldsOfOneValueAtTheEndsOfTheRangeGivesTheFiniteAn
                     CDoubleVectorVector result;
                     run.Apply(filter, field, result);
                     // The exact answers with A = B = 1 and every weight 1;
-                    // the correlation of equal values lies between 0 and A + B.
+                    // equal values under equal weights correlate fully: A + B.
                     long double exact = v;
                     if (kind == 2)
                         exact = cells * v;
@@ -128,6 +131,8 @@ TEST(FilterRun, EveryKindOverFieldsOfOneValueAtTheEndsOfTheRangeGivesTheFiniteAn
                         exact = std::sqrt(2.0L) * cells * std::fabs(v);
                     else if (kind == 5 || kind == 6)
                         exact = 0;
+                    else if (kind == 7)
+                        exact = 2;
                     const bool finite = std::fabs(exact) <= DBL_MAX;
                     // The first cell whose result is not the answer.
                     double wrong = 0;
@@ -137,13 +142,12 @@ TEST(FilterRun, EveryKindOverFieldsOfOneValueAtTheEndsOfTheRangeGivesTheFiniteAn
                             bool right = false;
                             if (!finite)
                                 right = got == (exact > 0 ? kInf : -kInf);
-                            else if (kind == 7)
-                                right = got >= 0 && got <= 2 + 1e-12;
-                            else if (kind == 3 && m < 1e-150) // squares of the smallest reals vanish
-                                right = std::isfinite(got);
                             else // differences of equal values within the rounding of the value
+                                 // (a correlation within its own), subnormal results within their last place
                                 right = std::isfinite(got)
-                                        && std::fabs(got - static_cast<double>(exact)) <= 1e-14 * std::max(std::fabs(got), m);
+                                        && std::fabs(got - static_cast<double>(exact))
+                                               <= std::max(1e-14 * (kind == 7 ? 2 : std::max(std::fabs(got), m)),
+                                                           kSmallest);
                             if (!right && allRight)
                                 wrong = got;
                             allRight = allRight && right;

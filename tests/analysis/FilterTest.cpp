@@ -566,6 +566,45 @@ TEST(FilterApply, EdgeCasesOfTheFormulas)
     EXPECT_EQ(OneWindow(2, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 0), 5);
 }
 
+// Windows from the smallest real to the largest with either sign. Equal
+// values correlate fully (A + B) with equal weights, whatever their mean's
+// rounding, and not at all with unequal ones. A window of powers of two
+// times the value has the correlation of the powers alone and their
+// gradient times the value, as long as that is a real.
+TEST(FilterApply, CorrelationAndGradientOverWindowsAtTheEndsOfTheRange)
+{
+    const std::vector<double> ones(9, 1.0), tenths(9, 0.1), unequal = {1, 2, 1, 2, 1, 2, 1, 2, 1};
+    const std::vector<double> sobel = {-1, 0, 1, -2, 0, 2, -1, 0, 1};
+    const std::vector<double> powers = {1, 0.5, 0.25, 0.125, 0.0625, 0.5, 1, 0.25, 0.125};
+    const double correlation = OneWindow(7, powers, 2, 3, sobel);
+    const long double gradient = OneWindow(3, powers, 1, 1, sobel);
+    ASSERT_GT(correlation, 0);
+    ASSERT_GT(gradient, 0);
+    for (const double m : EndMagnitudes()) {
+        for (const double v : {m, -m}) {
+            HangGuard guard("correlation and gradient of " + std::to_string(v));
+            const std::vector<double> equal(9, v);
+            char where[40];
+            std::snprintf(where, sizeof where, "%.17g", v);
+            EXPECT_EQ(OneWindow(7, equal, 2, 3, ones), 5.0) << where;
+            EXPECT_EQ(OneWindow(7, equal, 2, 3, tenths), 5.0) << where;
+            EXPECT_EQ(OneWindow(7, equal, 2, 3, unequal), 0.0) << where;
+            if (m < DBL_MIN)
+                continue; // the powers of subnormal values are rounded
+            std::vector<double> window;
+            for (const double p : powers)
+                window.push_back(v * p);
+            EXPECT_NEAR(OneWindow(7, window, 2, 3, sobel), correlation, 1e-14) << where;
+            const long double exact = gradient * m;
+            const double got = OneWindow(3, window, 1, 1, sobel);
+            if (exact > DBL_MAX)
+                EXPECT_EQ(got, kInf) << where;
+            else
+                EXPECT_NEAR(got / exact, 1.0, 1e-14) << where << ": " << got;
+        }
+    }
+}
+
 TEST(FilterApply, OpenCasesGiveFiniteResults)
 {
     const std::vector<double> window = {1, 2, 3, 4, 5, 6, 7, 8, 9};

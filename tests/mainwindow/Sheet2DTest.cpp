@@ -2,10 +2,12 @@
 // colour button and the legend with the colour profile editor, and the
 // captions of the views' buttons in both languages.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/TextFit.h"
 #include "tests/support/UserInput.h"
 #include "tests/support/WaitUntil.h"
 
 #include "app/Optionen.h"
+#include "app/Texts.h"
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
 #include "mainwindow/PageControls.h"
@@ -33,6 +35,7 @@
 #include <QToolButton>
 #include <QTreeWidgetItem>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -239,6 +242,48 @@ TEST_F(Sheet2D, TheLegendOfThresholdsOfThirtyDigitsKeepsItsLabelsBesideTheBoxes)
             letters += at != page.rgb() && at != QColor(Qt::gray).rgb();
         }
     EXPECT_EQ(letters, 0);
+}
+
+// A field of -1.7976931348623157e308 and 1.7976931348623157e308 in the
+// analysis mode: "Autoskalieren" and "temp. \xDCbernehmen" from the legend,
+// in either language, leave a legend whose threshold labels keep a font
+// that reads.
+TEST_F(Sheet2D, TheLegendOfAFieldOverTheWholeRangeReadsInBothLanguages)
+{
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 2; ++r)
+            field.Values[c][r] = (c + r) % 2 ? DBL_MAX : -DBL_MAX;
+    field.SelectLayer(field.CurrentLayerIndex);
+    const std::string profile = "255 10 65280 20 16711680 30 65535 40 16776960 50 16711935 ";
+    for (int language : {CTexts::German, CTexts::English}) {
+        ASSERT_TRUE(Optionen->SetLanguage(language));
+        UserClick(form->ModeButton_Analyse);
+        ASSERT_EQ(form->Mode, 2);
+        SetActiveSheet(form->Views->Page2DPlot);
+        OpenField();
+        // The view rebuild the mode's change armed has drawn the field with
+        // its own profile before the user turns to the legend.
+        ASSERT_TRUE(WaitUntil([&] { return !form->LateRefeshTimer->isActive(); }));
+        Optionen->ActiveColorProfile->FromText(profile);
+        QLabel* legend = form->Views->ImageFarbprofil;
+        ASSERT_TRUE(legend->isVisible());
+        std::vector<int> lines;
+        std::vector<double> thresholds;
+        WhileShown([&](TFarbOptionForm& editor) {
+            UserClick(editor.MesswertButton);
+            UserClick(editor.Button_tempAnwenden);
+            for (const CFarbProfilEintrag& entry : editor.Profile->Entries)
+                thresholds.push_back(entry.Threshold);
+            lines = DarkTextLineHeights(legend, 0, legend->width() / 2);
+            UserClick(editor.Abbrechen);
+        });
+        ClickLegend();
+        ASSERT_TRUE(shownModal);
+        ASSERT_GT(thresholds.back(), 1e307) << language;
+        EXPECT_EQ(lines.size() + 1, thresholds.size()) << language << ": one label per threshold";
+        for (const int height : lines)
+            EXPECT_GE(height, kReadableDigitHeight) << language;
+    }
 }
 
 TEST_F(Sheet2D, TheColourEditorKeepsItsButtonsOnTheScreenAlsoWhenItsBarGrows)

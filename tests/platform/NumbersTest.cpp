@@ -228,6 +228,36 @@ TEST_P(NumbersUnderLocale, EveryFiniteRealsTextReadsBack)
     EXPECT_EQ(FormatFloat("0.0E+0000", -DBL_MAX), WithSeparator("-1.7E+0308", Sep()));
 }
 
+// A label of fixed room shows a value at the ends in at most nine
+// characters that still read as a number; below FixedFormLimit it writes
+// what its pattern writes.
+TEST_P(NumbersUnderLocale, LabelsOfValuesAtTheEndsAreShortAndReadAsNumbers)
+{
+    for (double m : EndMagnitudes()) {
+        for (double v : {m, -m, std::nextafter(m, 0.0), -std::nextafter(m, 0.0)}) {
+            for (const char* pattern : {"0.##", "0000.0", "0", ""}) {
+                const std::string label = FormatFloatLabel(pattern, v);
+                double back = 0;
+                EXPECT_TRUE(TryStrToFloat(label, back) && std::isfinite(back)) << pattern << ": " << label;
+                if (std::fabs(v) >= FixedFormLimit) {
+                    EXPECT_LE(label.size(), 9u) << pattern << ": " << label;
+                    EXPECT_NEAR(back, v, std::fabs(v) * 0.01) << pattern << ": " << label;
+                } else {
+                    EXPECT_EQ(label, *pattern ? FormatFloat(pattern, v) : FloatToStr(v)) << pattern;
+                }
+            }
+        }
+    }
+    const std::pair<double, const char*> labels[] = {{DBL_MAX, "1.79E308"},
+                                                     {-DBL_MAX, "-1.79E308"},
+                                                     {6.666666666666667e307, "6.67E307"},
+                                                     {1e15, "1E15"},
+                                                     {-1.5e30, "-1.5E30"},
+                                                     {999999999999999, "999999999999999"}};
+    for (const auto& [value, text] : labels)
+        EXPECT_EQ(FormatFloatLabel("0.##", value), WithSeparator(text, Sep())) << value;
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, NumbersUnderLocale,
                          ::testing::Values(FormatSettings::English(), FormatSettings::German()),
                          [](const auto& info) { return info.param.DecimalSeparator == ',' ? "Comma" : "Point"; });

@@ -191,8 +191,8 @@ TEST_F(DiagramPage, MovingMeanOfThePeriodWhateverTheRingSlot)
 }
 
 // Readings from the smallest real to the largest: the moving mean stays the
-// finite mean, and the value and mean labels are short texts that read back
-// as the reading.
+// finite mean, and the value and mean labels show texts that read back as
+// the reading whole within their room.
 TEST_F(DiagramPage, MovingMeanAndLabelsOfReadingsAtTheEndsOfTheRange)
 {
     Optionen->DimY = 1;
@@ -210,10 +210,12 @@ TEST_F(DiagramPage, MovingMeanAndLabelsOfReadingsAtTheEndsOfTheRange)
             for (const QLabel* label : {panel.ValueLabel, panel.MeanLabel}) {
                 const std::string text = GetCaption(label);
                 double back = 0;
-                EXPECT_LE(text.size(), 25u) << text.substr(0, 40);
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << text.substr(0, 40);
                 ASSERT_TRUE(TryStrToFloat(text, back)) << text.substr(0, 40);
+                // From 10^15 on in three significant digits, cut next to
+                // the largest real.
                 if (std::fabs(v) >= 1) {
-                    EXPECT_NEAR(back, v, std::fabs(v) * 1e-3) << text;
+                    EXPECT_NEAR(back, v, std::fabs(v) * (std::fabs(v) < FixedFormLimit ? 1e-3 : 5e-3)) << text;
                 }
             }
         }

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
+#include <QPixmap>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +19,8 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -253,4 +257,30 @@ std::vector<std::string> CutTexts(const QWidget* root)
     if (root)
         Walk(root, out);
     return out;
+}
+
+std::vector<int> DarkTextLineHeights(QWidget* control, int left, int right)
+{
+    std::vector<int> heights;
+    if (!control)
+        return heights;
+    const QImage image = control->grab().toImage();
+    // Grey lines (and the light edges of letters) are not dark; the thin
+    // sides of a small round letter may leave up to three light rows
+    // inside the line.
+    constexpr int kGap = 3;
+    int lastDark = -kGap - 2;
+    for (int y = 0; y < image.height(); ++y) {
+        bool dark = false;
+        for (int x = std::max(left, 0); x < std::min(right, image.width()) && !dark; ++x)
+            dark = qGray(image.pixel(x, y)) < 100;
+        if (!dark)
+            continue;
+        if (y - lastDark > kGap + 1)
+            heights.push_back(1);
+        else
+            heights.back() += y - lastDark;
+        lastDark = y;
+    }
+    return heights;
 }

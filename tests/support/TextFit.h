@@ -20,3 +20,12 @@ std::vector<std::string> CutTexts(const QWidget* root);
 // text is wider than the box's field: what the closed box shows of the
 // chosen item. Empty when every item reads whole.
 std::vector<std::string> CutComboItems(const QWidget* root);
+
+// The heights in pixels of the lines of dark text a user sees in a control
+// as it is drawn (the labels of a picture): each run of pixel rows that hold
+// a dark pixel between columns left and right (exclusive), from the top,
+// with gaps of up to three rows inside a line.
+std::vector<int> DarkTextLineHeights(QWidget* control, int left, int right);
+// The least height of a line of digits that reads without effort: the
+// digits of an 8-pixel font. A label fitted below it is a grey smudge.
+inline constexpr int kReadableDigitHeight = 6;

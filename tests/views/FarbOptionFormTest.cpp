@@ -6,12 +6,14 @@
 #include "app/Texts.h"
 #include "data/FarbProfil.h"
 #include "platform/DialogScript.h"
+#include "platform/Numbers.h"
 #include "platform/Dialogs.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "tests/app/SettingsTestSupport.h"
 #include "tests/support/FloatValues.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/TextFit.h"
 #include "tests/support/UserInput.h"
 
 #include <gtest/gtest.h>
@@ -797,6 +799,34 @@ TEST_F(FarbOptionFormTest, AutoscaleAndTryOfAFieldAtTheEndsOfTheRange)
             }
             form.hide();
         }
+    }
+}
+
+// "Autoskalieren" on a field of -1.7976931348623157e308 to
+// 1.7976931348623157e308, under either separator: the bar's threshold
+// labels keep a font whose digits read, the detail range's texts are
+// whole, and the "von" and "bis" fields show their numbers from the start.
+TEST_F(FarbOptionFormTest, AutoscaleOverTheWholeRangeKeepsEveryCaptionReadable)
+{
+    for (const auto& settings : {FormatSettings::English(), FormatSettings::German()}) {
+        LocaleGuard guard(settings);
+        profile = ProfileOf({0, 1, 2, 3, 4, 5, 6, 7});
+        SetupTemporary(-kLargest, kLargest);
+        form.show();
+        UserClick(form.MesswertButton);
+        const std::vector<int> lines = DarkTextLineHeights(form.ImageFarben, 0, 48);
+        EXPECT_EQ(static_cast<int>(lines.size()), form.LastIndex()) << "one label per threshold";
+        for (const int height : lines)
+            EXPECT_GE(height, kReadableDigitHeight);
+        for (QLabel* value : {form.BereichsgroesseValue, form.BereichsmitteValue})
+            EXPECT_LE(value->fontMetrics().horizontalAdvance(value->text()), value->width())
+                << value->text().toStdString();
+        for (QLineEdit* edit : {form.fromValue, form.toValue}) {
+            EXPECT_EQ(edit->cursorPosition(), 0) << edit->objectName().toStdString() << " shows its text's end";
+            double back = 0;
+            EXPECT_TRUE(TryStrToFloat(GetText(edit), back) && std::fabs(back) == kLargest) << GetText(edit);
+        }
+        form.hide();
     }
 }
 

@@ -45,7 +45,9 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -1617,6 +1619,33 @@ TEST_F(FormatColourProfile, TheColourProfileIsEditedOnlyInTheFormatUse)
 // An unformatted field given its type in the dialog: the value table that
 // was widened over the legend's place makes room again, and a click on
 // "Farben ändern" opens the colour editor.
+// A field holding -1.7976931348623157e308 and 1.7976931348623157e308:
+// "Autoskalieren" and "\xDCbernehmen" in the colour editor, in either
+// language, leave a legend whose threshold labels keep a font that reads.
+TEST_F(FormatColourProfile, TheLegendOfAFieldOverTheWholeRangeReads)
+{
+    for (int language : {CTexts::German, CTexts::English}) {
+        ASSERT_TRUE(Optionen->SetLanguage(language));
+        CMessfeld f;
+        FieldWithProfile(f);
+        f.Values[0][0] = -DBL_MAX;
+        f.Values[2][1] = DBL_MAX;
+        f.SelectLayer(f.CurrentLayerIndex);
+        TFormatMessfeldForm& d = Open(f);
+        WhileShown([this] {
+            UserClick(editor.MesswertButton);
+            UserClick(editor.ProfilSpeichern);
+        });
+        UserClick(d.Button_FormatFarbprofil);
+        ASSERT_TRUE(shownModal);
+        ASSERT_GT(f.ColorProfile.Entries.back().Threshold, 1e307) << language;
+        const std::vector<int> lines = DarkTextLineHeights(d.FarbProfilImage, 0, d.FarbProfilImage->width() / 2);
+        EXPECT_EQ(lines.size() + 1, f.ColorProfile.Entries.size()) << language << ": one label per threshold";
+        for (const int height : lines)
+            EXPECT_GE(height, kReadableDigitHeight) << language;
+    }
+}
+
 TEST_F(FormatColourProfile, AFieldGivenItsTypeGetsItsLegendAndColourButtonBack)
 {
     CMessfeld f;
