@@ -8,10 +8,13 @@
 
 #include "app/Optionen.h"
 #include "modules/FolderHelpers.h"
+#include "modules/TextLookup.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/MessagePulse.h"
+#include "platform/StepProgress.h"
 #include "platform/SystemInfo.h"
 #include "platform/WidgetText.h"
 
@@ -271,11 +274,19 @@ void CReportPart::TellPoolRefused() const
                Optionen ? Optionen->GetText(ReportTextId::ErrorCaption) : std::string());
 }
 
+std::string CReportPart::PoolStepText()
+{
+    return GetText(ReportTextId::InsertIntoPool);
+}
+
 bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
 {
     SetLastOSError(0);
     if (!element || !Optionen)
         return false;
+    // Writing the resource of a big element takes a while: a step with
+    // progress, the window answering (a part of the copy-to menu's step).
+    const StepProgress step(PoolStepText());
     const std::string folder = PoolFolder();
     const std::string extension = ResourceExtension(element->Kind);
     // The name of the element's position, or the next free one.
@@ -319,7 +330,12 @@ bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
             return fail();
     } else {
         const std::string source = AddTrailingBackslash(element->BaseFolder) + element->ResourceFile;
-        if (extension.empty() || !CopyFile(source, staged + baseName + extension, true))
+        // A big file's copy goes on beside the window, which keeps
+        // answering.
+        bool copied = false;
+        if (!extension.empty())
+            RunWhileAnswering([&] { copied = CopyFile(source, staged + baseName + extension, true); });
+        if (!copied)
             return fail();
         element->ResourceFile = baseName + extension;
     }
