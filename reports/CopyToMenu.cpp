@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kCopyNewElementSide = 400;
+constexpr int kCopyToPageText = 5552;
 constexpr int kCopyFileWritten = 5581;
 constexpr int kCopyFileCaption = 5582;
 constexpr int kCopyFolderMissingBefore = 5583;
@@ -46,8 +47,12 @@ void CReportPart::Menue_copyto_activReportPageClick(CReportSource& source, const
 {
     std::unique_ptr<CReportElement> element = NewCopyElement(NewCopyElementSide());
     std::string target;
-    if (!ExportToReportElement(source, element.get(), target, context))
-        return;
+    {
+        // The copy of a big map takes a while: a step with progress.
+        const StepProgress step(GetText(kCopyToPageText));
+        if (!ExportToReportElement(source, element.get(), target, context))
+            return;
+    }
     modes_.ShowSheet(FeatureSheet::PrintView);
     const ReportChangeCallback changed = [this](int) { return ReportElementChanged(); };
     element->ChangeCallback = changed;

@@ -209,15 +209,21 @@ void CReportPart::copyToPagefrom_ReportElementPool()
     if (GetSelectedPoolIndex() < 0)
         return;
     CReportElement& source = *SelectedPoolElement;
+    // Reading a big element's file and copying its field take a while: a
+    // step with progress.
+    auto copyOnto = [&source](CReport& report) {
+        const StepProgress step(GetText(ReportTextId::CopyToPage));
+        return report.AddElementCopy(source);
+    };
     if (!CurrentReport) {
         auto report = std::make_unique<CReport>([this](int) { return ReportElementChanged(); });
-        if (!report->AddElementCopy(source))
+        if (!copyOnto(*report))
             return;
         CurrentReport = std::move(report);
         ShowReport(0);
         return;
     }
-    if (!CurrentReport->AddElementCopy(source))
+    if (!copyOnto(*CurrentReport))
         return;
     MarkModified();
     ShowReportPage(CB_ReportPageAkt->currentIndex());

@@ -24,6 +24,7 @@ constexpr int NewPage = 5522;
 constexpr int DeletePage = 5523;
 constexpr int Extract = 5526;
 constexpr int Properties = 5527;
+constexpr int CopyToPage = 5529;
 constexpr int AskDeletePage = 5535;
 constexpr int AskInsertBefore = 5537;
 constexpr int Delete = 5539;

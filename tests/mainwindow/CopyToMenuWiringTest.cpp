@@ -78,9 +78,9 @@ protected:
         field.CheckConsistency(code);
         return field;
     }
-    // The user's right click on the shown map and a click on "in
-    // Reportelementablage einfügen" in the menu that opens.
-    void CopyTheMapIntoThePool()
+    // The user's right click on the shown map and a click on the entry in
+    // the menu that opens ("in Reportelementablage einfügen" by default).
+    void CopyTheMapInto(QAction* entry = nullptr)
     {
         form->PopupMenu = {};
         QWidget* map = form->Views->SingleImage;
@@ -89,7 +89,7 @@ protected:
         UserClick(map, inSight.center(), Qt::RightButton);
         QMenu* menu = form->Menu_AddReportElement;
         ASSERT_TRUE(menu->isVisible());
-        UserClick(menu, menu->actionGeometry(form->Menue_copyto_ReportElementPool).center());
+        UserClick(menu, menu->actionGeometry(entry ? entry : form->Menue_copyto_ReportElementPool).center());
     }
     // Shows the open field on a view sheet and lets the deferred rebuild run.
     void ShowOn(QWidget* sheet)
@@ -227,17 +227,16 @@ TEST_F(CopyToWiring, The2DPlotBecomesAPlotElementWithTheSettingsOptions)
     form->Reports->CurrentReport->Modified = false;
 }
 
-// "in Reportelementablage einfügen" of a map is a step: the status line
-// shows its name and how far it is, rising, while the window answers; a
-// click on another mode meanwhile is refused.
-TEST_F(CopyToWiring, TheMapGoesIntoThePoolAsAStepThatShowsHowFarItIs)
+// "in Reportelementablage einfügen" and "auf Reportseite einfügen" of a map
+// are steps: the status line shows the entry's name and how far it is,
+// rising, while the window answers; a click on another mode meanwhile is
+// refused.
+TEST_F(CopyToWiring, TheMapGoesIntoThePoolOrOntoAPageAsAStepThatShowsHowFarItIs)
 {
     Optionen->ReportFolder = tmp_ / "reports";
     ForceDirectories(Optionen->ReportFolder);
     MakeAThreeLayerMap();
-    UserClick(form->ModeButton_Analyse);
-    ShowOn(form->Views->Page2DPlot);
-    ASSERT_NE(form->Plot2D, nullptr);
+    UserClick(form->ModeButton_Report);
     const int mode = form->Mode;
     std::vector<std::string> shown;
     StepProgress::SetDisplay([&](const std::string& what, int percent) {
@@ -245,32 +244,45 @@ TEST_F(CopyToWiring, TheMapGoesIntoThePoolAsAStepThatShowsHowFarItIs)
             shown.push_back(what + " " + std::to_string(percent) + " %");
     });
     const std::shared_ptr<void> noDisplay(nullptr, [](void*) { StepProgress::SetDisplay({}); });
-    int turns = 0;
-    QTimer meanwhile;
-    QObject::connect(&meanwhile, &QTimer::timeout, [&] {
-        if (StepProgress::Current() && turns++ == 0)
-            UserClick(form->ModeButton_Report);
-    });
-    {
-        meanwhile.start(0);
-        LeapingClock clock;
-        SetClockSource(&clock);
-        CopyTheMapIntoThePool();
-        SetClockSource(nullptr);
-        meanwhile.stop();
+    const struct {
+        QAction* entry;
+        int text;
+    } cases[] = {{form->Menue_copyto_ReportElementPool, 5553}, {form->Menue_copyto_activReportPage, 5552}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ShowOn(form->Views->Page2DPlot);
+        ASSERT_NE(form->Plot2D, nullptr);
+        shown.clear();
+        int turns = 0;
+        QTimer meanwhile;
+        QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+            if (StepProgress::Current() && turns++ == 0)
+                UserClick(form->ModeButton_Analyse);
+        });
+        {
+            meanwhile.start(0);
+            LeapingClock clock;
+            SetClockSource(&clock);
+            CopyTheMapInto(c.entry);
+            SetClockSource(nullptr);
+            meanwhile.stop();
+        }
+        EXPECT_GT(turns, 0) << "the window did not answer during the copy";
+        EXPECT_EQ(form->Mode, mode) << "the click on another mode during the copy was not refused";
+        const std::string step = Optionen->GetText(c.text) + " ";
+        std::vector<int> percents;
+        for (const std::string& seen : shown)
+            if (seen.rfind(step, 0) == 0)
+                percents.push_back(std::stoi(seen.substr(step.size())));
+        ASSERT_GE(percents.size(), 3u) << "texts seen: " << shown.size();
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        EXPECT_LT(percents.front(), 20);
+        EXPECT_GE(percents.back(), 80);
     }
-    ASSERT_EQ(form->Reports->PoolElements().size(), 1u);
-    EXPECT_GT(turns, 0) << "the window did not answer during the copy";
-    EXPECT_EQ(form->Mode, mode) << "the click on another mode during the copy was not refused";
-    const std::string step = Optionen->GetText(5553) + " ";
-    std::vector<int> percents;
-    for (const std::string& seen : shown)
-        if (seen.rfind(step, 0) == 0)
-            percents.push_back(std::stoi(seen.substr(step.size())));
-    ASSERT_GE(percents.size(), 3u) << "texts seen: " << shown.size();
-    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
-    EXPECT_LT(percents.front(), 20);
-    EXPECT_GE(percents.back(), 80);
+    EXPECT_EQ(form->Reports->PoolElements().size(), 1u);
+    ASSERT_TRUE(form->Reports->CurrentReport);
+    EXPECT_EQ(form->Reports->CurrentReport->Pages[0]->Elements.size(), 1u);
+    form->Reports->CurrentReport->Modified = false; // closing asks nothing
 }
 
 // Into a pool that holds two maps already (layers 0 and 2 shown then), the
@@ -287,7 +299,7 @@ TEST_F(CopyToWiring, AMapCopiedIntoThePoolLeavesTheEarlierElementsAndHoldsTheSho
     for (int layer : {0, 2}) {
         field.SelectLayer(layer);
         ShowOn(form->Views->Page2DPlot);
-        CopyTheMapIntoThePool();
+        CopyTheMapInto();
     }
     ASSERT_EQ(form->Reports->PoolElements().size(), 2u);
     const std::string first = ReadTestFile(folder + "resource0001.qel");
@@ -304,7 +316,7 @@ TEST_F(CopyToWiring, AMapCopiedIntoThePoolLeavesTheEarlierElementsAndHoldsTheSho
 
     field.SelectLayer(1);
     ShowOn(form->Views->Page2DPlot);
-    CopyTheMapIntoThePool();
+    CopyTheMapInto();
     const std::vector<CReportElement*> pool = form->Reports->PoolElements();
     ASSERT_EQ(pool.size(), 3u);
     EXPECT_EQ(ReadTestFile(folder + "resource0001.qel"), first);
