@@ -10,6 +10,7 @@
 #include "platform/StepProgress.h"
 #include "reports/ExportDispatch.h"
 #include "reports/ReportSource.h"
+#include "reports/ReportTextIds.h"
 #include "reports/TemplateExport.h"
 
 #include <QComboBox>
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kCopyNewElementSide = 400;
-constexpr int kCopyToPageText = 5552;
 constexpr int kCopyFileWritten = 5581;
 constexpr int kCopyFileCaption = 5582;
 constexpr int kCopyFolderMissingBefore = 5583;
@@ -49,7 +49,7 @@ void CReportPart::Menue_copyto_activReportPageClick(CReportSource& source, const
     std::string target;
     {
         // The copy of a big map takes a while: a step with progress.
-        const StepProgress step(GetText(kCopyToPageText));
+        const StepProgress step(GetText(ReportTextId::InsertIntoPage));
         if (!ExportToReportElement(source, element.get(), target, context))
             return;
     }
@@ -76,7 +76,7 @@ void CReportPart::Menue_copyto_ReportElementPoolClick(CReportSource& source, con
     {
         // The copy of a big map and the writing of its file take a while:
         // one step, whose second half is the pool's own step of writing.
-        const StepProgress step(PoolStepText());
+        const StepProgress step(GetText(ReportTextId::InsertIntoPool));
         {
             const ProgressSpan copying(0, 50);
             if (!ExportToReportElement(source, element.get(), target, context))

@@ -280,19 +280,15 @@ void CReportPart::TellPoolRefused() const
                Optionen ? Optionen->GetText(ReportTextId::ErrorCaption) : std::string());
 }
 
-std::string CReportPart::PoolStepText()
-{
-    return GetText(ReportTextId::InsertIntoPool);
-}
-
 bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
 {
     SetLastOSError(0);
     if (!element || !Optionen)
         return false;
     // Writing the resource of a big element takes a while: a step with
-    // progress, the window answering (a part of the copy-to menu's step).
-    const StepProgress step(PoolStepText());
+    // progress, the window answering. Under the copy-to menu's step of the
+    // same text it is a part of that step.
+    const StepProgress step(GetText(ReportTextId::InsertIntoPool));
     const std::string folder = PoolFolder();
     const std::string extension = ResourceExtension(element->Kind);
     // The name of the element's position, or the next free one.

@@ -260,9 +260,6 @@ public:
     // report folder); on success the pool owns it. False, the element left
     // with the caller, when the resource can't be written.
     bool NamePoolResource(std::unique_ptr<CReportElement>& element);
-    // What putting an element into the pool is called on the status line
-    // while it runs as a step with progress.
-    static std::string PoolStepText();
     // Tells that the pool could not take an element (its resource file
     // could not be written into the report folder, or no number was left).
     void TellPoolRefused() const;

@@ -30,6 +30,7 @@ constexpr int AskInsertBefore = 5537;
 constexpr int Delete = 5539;
 constexpr int Move = 5540;
 constexpr int AskExtract = 5541;
+constexpr int InsertIntoPage = 5552;
 constexpr int InsertIntoPool = 5553;
 constexpr int AskImport = 5569;
 constexpr int Import = 5570;
