@@ -361,31 +361,52 @@ void BM_Show2DPlot(benchmark::State& state)
 }
 BENCHMARK(BM_Show2DPlot)->Apply(OneHugeField);
 
-// The map shown, the user's right click on it and "in Reportelementablage
-// einfügen": the step lasts until the element is in the pool.
-void BM_CopyMapIntoTheElementPool(benchmark::State& state)
+// The user's right click on the shown map and "in Reportelementablage
+// einfügen"; whether the element reached the pool.
+bool CopyTheMapIntoThePool()
+{
+    QLabel* map = MainForm->findChild<QLabel*>("SingleImage");
+    const QPoint at(map->width() / 2, map->height() / 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, map->mapToGlobal(at));
+    QApplication::sendEvent(map, &click);
+    MainForm->Menu_AddReportElement->hide();
+    const size_t before = Optionen->ReportElementPool.size();
+    MainForm->Menue_copyto_ReportElementPool->trigger();
+    return Optionen->ReportElementPool.size() == before + 1;
+}
+
+// The map shown, and the copy into the element pool, which holds the given
+// number of copies of the same map already: the step lasts until the element
+// is in the pool.
+void CopyMapIntoAPool(benchmark::State& state, int held)
 {
     bool pooled = true;
     StepsOnALoadedCopy(
         state,
-        [](WindowWithProject& window, int) {
+        [&pooled, held](WindowWithProject& window, int) {
             OpenFirstLayerBehindTheDiagram(window);
             ShowTheMap();
+            for (int i = 0; i < held; ++i)
+                pooled = CopyTheMapIntoThePool() && pooled;
         },
-        [&pooled](WindowWithProject&, int) {
-            QLabel* map = MainForm->findChild<QLabel*>("SingleImage");
-            const QPoint at(map->width() / 2, map->height() / 2);
-            QContextMenuEvent click(QContextMenuEvent::Mouse, at, map->mapToGlobal(at));
-            QApplication::sendEvent(map, &click);
-            MainForm->Menu_AddReportElement->hide();
-            const size_t before = Optionen->ReportElementPool.size();
-            MainForm->Menue_copyto_ReportElementPool->trigger();
-            pooled = pooled && Optionen->ReportElementPool.size() == before + 1;
-        });
+        [&pooled](WindowWithProject&, int) { pooled = CopyTheMapIntoThePool() && pooled; });
     if (!pooled)
         state.SkipWithError("the map did not reach the element pool");
 }
+
+void BM_CopyMapIntoTheElementPool(benchmark::State& state)
+{
+    CopyMapIntoAPool(state, 0);
+}
 BENCHMARK(BM_CopyMapIntoTheElementPool)->Apply(OneHugeField);
+
+// The same with four large elements in the pool already: the copy costs what
+// it copies, whatever the pool holds.
+void BM_CopyMapIntoAFullPool(benchmark::State& state)
+{
+    CopyMapIntoAPool(state, 4);
+}
+BENCHMARK(BM_CopyMapIntoAFullPool)->Apply(OneHugeField);
 
 // Another program changed a field of the loaded project: the next right
 // click reads the file whole again and takes in the change.

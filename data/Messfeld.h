@@ -170,6 +170,12 @@ public:
     // whole and emptied by it), so that the text of a big field is never
     // held at once.
     void StreamText(const std::function<void(std::string&)>& drain);
+    // A copy of this field through its own block text, read as a project
+    // file of the given version reads it, with its first layer current; with
+    // shownLayerOnly the copy holds the current layer alone. The text is read
+    // where it lies, line by line, and let go before the copy takes up its
+    // first layer. Throws as ReadFromText for a text it cannot read.
+    std::unique_ptr<CMessfeld> CopyThroughText(int version, bool shownLayerOnly = false);
     // Reads lines first .. last into this field. Throws (EConvertError,
     // ERangeError, Exception) for a block it cannot read.
     bool ReadFromText(const TStringList& lines, int first, int last, int version);

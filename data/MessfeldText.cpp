@@ -337,7 +337,15 @@ std::string CLayer::WriteToText(int& lineCount) const
 
 std::string CMessfeld::WriteToText(int& lineCount, bool shownLayerOnly)
 {
+    // Room for the values up front, as for a layer's text: a field of
+    // millions of values would be copied at every growth of its text.
+    size_t cells = 0;
+    for (const CLayer* layer : Layers)
+        if (!shownLayerOnly || layer == CurrentLayer)
+            for (const CDoubleVector& column : layer == CurrentLayer ? Values : layer->Values)
+                cells += column.size();
     std::string out;
+    out.reserve(cells * 8 + 4096);
     lineCount = 0;
     AppendTextDraining(out, lineCount, nullptr, shownLayerOnly);
     return out;
@@ -716,6 +724,25 @@ bool CMessfeld::ReadFromText(const TStringList& lines, int first, int last, int 
     if (!Layers.empty())
         SelectLayer(0);
     return true;
+}
+
+std::unique_ptr<CMessfeld> CMessfeld::CopyThroughText(int version, bool shownLayerOnly)
+{
+    auto copy = std::make_unique<CMessfeld>();
+    {
+        int lineCount = 0;
+        std::string text;
+        {
+            const ProgressSpan writing(0, 50);
+            text = WriteToText(lineCount, shownLayerOnly);
+        }
+        const ProgressSpan reading(50, 100);
+        const TLineViews lines(text);
+        copy->ReadFromTextKeepingLayers(lines, 0, lines.Count() - 1, version);
+    }
+    if (!copy->Layers.empty())
+        copy->SelectLayer(0);
+    return copy;
 }
 
 bool CMessfeld::ReadFromTextKeepingLayers(const TLineViews& lines, int first, int last, int version)

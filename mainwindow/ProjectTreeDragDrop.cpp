@@ -14,7 +14,6 @@
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/StepProgress.h"
-#include "platform/StringList.h"
 #include "platform/SystemInfo.h"
 #include "platform/WidgetText.h"
 #include "workspace/Workspace.h"
@@ -317,9 +316,6 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
         move = button == 2;
     }
 
-    int lineCount = 0;
-    TStringList lines;
-    lines.SetText(sourceField->WriteToText(lineCount));
     int readVersion = sourceField->Version;
     int finalVersion = sourceField->Version;
     if (sourceField->Version == 300 && targetProject->Version > 300) {
@@ -329,9 +325,9 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
                && sourceField->Flags == 0 && (sourceField->Type == 0 || sourceField->Type == 2)) {
         finalVersion = 300;
     }
-    auto read = std::make_unique<CMessfeld>();
+    std::unique_ptr<CMessfeld> read;
     try {
-        read->ReadFromText(lines, 0, lines.Count() - 1, readVersion);
+        read = sourceField->CopyThroughText(readVersion);
     } catch (const std::exception&) {
         return;
     }

@@ -71,12 +71,7 @@ bool ControlHeaderTextOk(const std::string& text)
 // the project file keeps is whole and the caller's field stays the caller's.
 std::unique_ptr<CMessfeld> ControlFieldCopy(CMessfeld& field)
 {
-    int lines = 0;
-    const std::string text = field.WriteToText(lines);
-    TStringList list;
-    list.SetText(text);
-    auto copy = std::make_unique<CMessfeld>();
-    copy->ReadFromText(list, 0, list.Count() - 1, field.Version >= 300 ? field.Version : kControlFileVersion);
+    auto copy = field.CopyThroughText(field.Version >= 300 ? field.Version : kControlFileVersion);
     copy->Version = field.Version >= 300 ? field.Version : kControlFileVersion;
     return copy;
 }

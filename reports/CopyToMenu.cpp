@@ -7,8 +7,10 @@
 #include "modules/TextLookup.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/StepProgress.h"
 #include "reports/ExportDispatch.h"
 #include "reports/ReportSource.h"
+#include "reports/ReportTextIds.h"
 #include "reports/TemplateExport.h"
 
 #include <QComboBox>
@@ -45,8 +47,12 @@ void CReportPart::Menue_copyto_activReportPageClick(CReportSource& source, const
 {
     std::unique_ptr<CReportElement> element = NewCopyElement(NewCopyElementSide());
     std::string target;
-    if (!ExportToReportElement(source, element.get(), target, context))
-        return;
+    {
+        // The copy of a big map takes a while: a step with progress.
+        const StepProgress step(GetText(ReportTextId::InsertIntoPage));
+        if (!ExportToReportElement(source, element.get(), target, context))
+            return;
+    }
     modes_.ShowSheet(FeatureSheet::PrintView);
     const ReportChangeCallback changed = [this](int) { return ReportElementChanged(); };
     element->ChangeCallback = changed;
@@ -66,10 +72,21 @@ void CReportPart::Menue_copyto_ReportElementPoolClick(CReportSource& source, con
 {
     std::unique_ptr<CReportElement> element = NewCopyElement(kCopyNewElementSide);
     std::string target = source.Kind() == ReportSourceKind::Chart ? ExportPoolTarget : "";
-    if (!ExportToReportElement(source, element.get(), target, context))
-        return;
+    bool pooled = false;
+    {
+        // The copy of a big map and the writing of its file take a while:
+        // one step, whose second half is the pool's own step of writing.
+        const StepProgress step(GetText(ReportTextId::InsertIntoPool));
+        {
+            const ProgressSpan copying(0, 50);
+            if (!ExportToReportElement(source, element.get(), target, context))
+                return;
+        }
+        const ProgressSpan writing(50, 100);
+        pooled = NamePoolResource(element);
+    }
     // On failure the element stays here and goes with the handler.
-    if (!NamePoolResource(element))
+    if (!pooled)
         TellPoolRefused();
 }
 

@@ -272,17 +272,12 @@ bool CReportElement::CopyTo(CReportElement& target)
         CMessfeld* source = Field();
         if (!source)
             return false;
-        auto field = std::make_unique<CMessfeld>();
-        int lineCount = 0;
-        TStringList lines;
-        lines.SetText(source->WriteToText(lineCount));
         try {
-            copied = field->ReadFromText(lines, 0, lines.Count() - 1, 322);
+            target.Content = ReportContent::OfField(source->CopyThroughText(322));
+            copied = true;
         } catch (const std::exception&) {
             copied = false;
         }
-        if (copied)
-            target.Content = ReportContent::OfField(std::move(field));
     } else if (IsLinesKind(Kind)) {
         if (TStringList* lines = Lines()) {
             target.Content = ReportContent::OfLines(std::make_unique<TStringList>(*lines));

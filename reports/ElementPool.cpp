@@ -8,10 +8,13 @@
 
 #include "app/Optionen.h"
 #include "modules/FolderHelpers.h"
+#include "modules/TextLookup.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/MessagePulse.h"
+#include "platform/StepProgress.h"
 #include "platform/SystemInfo.h"
 #include "platform/WidgetText.h"
 
@@ -206,15 +209,21 @@ void CReportPart::copyToPagefrom_ReportElementPool()
     if (GetSelectedPoolIndex() < 0)
         return;
     CReportElement& source = *SelectedPoolElement;
+    // Reading a big element's file and copying its field take a while: a
+    // step with progress.
+    auto copyOnto = [&source](CReport& report) {
+        const StepProgress step(GetText(ReportTextId::CopyToPage));
+        return report.AddElementCopy(source);
+    };
     if (!CurrentReport) {
         auto report = std::make_unique<CReport>([this](int) { return ReportElementChanged(); });
-        if (!report->AddElementCopy(source))
+        if (!copyOnto(*report))
             return;
         CurrentReport = std::move(report);
         ShowReport(0);
         return;
     }
-    if (!CurrentReport->AddElementCopy(source))
+    if (!copyOnto(*CurrentReport))
         return;
     MarkModified();
     ShowReportPage(CB_ReportPageAkt->currentIndex());
@@ -276,6 +285,10 @@ bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
     SetLastOSError(0);
     if (!element || !Optionen)
         return false;
+    // Writing the resource of a big element takes a while: a step with
+    // progress, the window answering. Under the copy-to menu's step of the
+    // same text it is a part of that step.
+    const StepProgress step(GetText(ReportTextId::InsertIntoPool));
     const std::string folder = PoolFolder();
     const std::string extension = ResourceExtension(element->Kind);
     // The name of the element's position, or the next free one.
@@ -319,7 +332,12 @@ bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
             return fail();
     } else {
         const std::string source = AddTrailingBackslash(element->BaseFolder) + element->ResourceFile;
-        if (extension.empty() || !CopyFile(source, staged + baseName + extension, true))
+        // A big file's copy goes on beside the window, which keeps
+        // answering.
+        bool copied = false;
+        if (!extension.empty())
+            RunWhileAnswering([&] { copied = CopyFile(source, staged + baseName + extension, true); });
+        if (!copied)
             return fail();
         element->ResourceFile = baseName + extension;
     }

@@ -149,12 +149,9 @@ bool Plot2DToElement(CMessfeld& shown, const CMessfeld& current, const std::stri
     // The element keeps the field with the shown layer alone: only that
     // layer is copied.
     auto owner = std::make_unique<CQelDatei>("");
-    auto copy = std::make_unique<CMessfeld>();
+    std::unique_ptr<CMessfeld> copy;
     try {
-        int lineCount = 0;
-        TStringList lines;
-        lines.SetText(shown.WriteToText(lineCount, true));
-        copy->ReadFromText(lines, 0, lines.Count() - 1, shown.Version);
+        copy = shown.CopyThroughText(shown.Version, true);
     } catch (const std::exception&) {
         return false;
     }

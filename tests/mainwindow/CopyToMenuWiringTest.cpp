@@ -2,13 +2,16 @@
 // hand to it reaching a report page or an export file.
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/LeapingClock.h"
 #include "tests/support/NameTaker.h"
 #include "tests/support/UserInput.h"
 
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
 #include "mainwindow/PageControls.h"
+#include "platform/Clock.h"
 #include "platform/Cp1252.h"
+#include "platform/StepProgress.h"
 #include "platform/StringGrid.h"
 #include "platform/Tags.h"
 #include "reports/Page.h"
@@ -20,6 +23,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -52,6 +56,40 @@ protected:
         form->Workspace.SetCurrentMessfeld(nullptr);
         form->Workspace.SetCurrentProjectFile(nullptr);
         MainWindowTest::TearDown();
+    }
+    // The open field becomes a map of three layers of 60 x 40 readings,
+    // each its own (with shares that have no short decimal form), a cell
+    // without value and a marked one in each layer; layer 1 shown.
+    CMessfeld& MakeAThreeLayerMap()
+    {
+        CMessfeld& field = *form->CurrentMessfeld();
+        field.Init(MF_TYPE_2D_LAYERS, 60, 40, 3, nullptr, false);
+        field.SetDimensions(5900, 3900, 0, 0);
+        for (int l = 2; l >= 0; --l) {
+            field.SelectLayer(l);
+            for (size_t c = 0; c < field.Values.size(); ++c)
+                for (size_t u = 0; u < field.Values[c].size(); ++u)
+                    field.Values[c][u] = l * 1000 + static_cast<double>(c) + static_cast<double>(u) / 3.0;
+            field.Values[1][2] = MF_NO_VALUE;
+            field.Values[2][1] = MF_MARKED_NO_VALUE;
+        }
+        field.SelectLayer(1);
+        unsigned code = 0;
+        field.CheckConsistency(code);
+        return field;
+    }
+    // The user's right click on the shown map and a click on the entry in
+    // the menu that opens ("in Reportelementablage einfügen" by default).
+    void CopyTheMapInto(QAction* entry = nullptr)
+    {
+        form->PopupMenu = {};
+        QWidget* map = form->Views->SingleImage;
+        const QRect inSight = map->visibleRegion().boundingRect();
+        ASSERT_FALSE(inSight.isEmpty()) << "the map is not in sight";
+        UserClick(map, inSight.center(), Qt::RightButton);
+        QMenu* menu = form->Menu_AddReportElement;
+        ASSERT_TRUE(menu->isVisible());
+        UserClick(menu, menu->actionGeometry(entry ? entry : form->Menue_copyto_ReportElementPool).center());
     }
     // Shows the open field on a view sheet and lets the deferred rebuild run.
     void ShowOn(QWidget* sheet)
@@ -187,6 +225,122 @@ TEST_F(CopyToWiring, The2DPlotBecomesAPlotElementWithTheSettingsOptions)
     EXPECT_EQ(page.Elements[0]->Parameter1, 62); // every plot2D option on by default
     EXPECT_NE(page.Elements[0]->Field(), form->CurrentMessfeld()) << "the element keeps a copy";
     form->Reports->CurrentReport->Modified = false;
+}
+
+// "in Reportelementablage einfügen" and "auf Reportseite einfügen" of a map
+// are steps: the status line shows the entry's name and how far it is,
+// rising, while the window answers; a click on another mode meanwhile is
+// refused.
+TEST_F(CopyToWiring, TheMapGoesIntoThePoolOrOntoAPageAsAStepThatShowsHowFarItIs)
+{
+    Optionen->ReportFolder = tmp_ / "reports";
+    ForceDirectories(Optionen->ReportFolder);
+    MakeAThreeLayerMap();
+    UserClick(form->ModeButton_Report);
+    const int mode = form->Mode;
+    std::vector<std::string> shown;
+    StepProgress::SetDisplay([&](const std::string& what, int percent) {
+        if (!what.empty())
+            shown.push_back(what + " " + std::to_string(percent) + " %");
+    });
+    const std::shared_ptr<void> noDisplay(nullptr, [](void*) { StepProgress::SetDisplay({}); });
+    const struct {
+        QAction* entry;
+        int text;
+    } cases[] = {{form->Menue_copyto_ReportElementPool, 5553}, {form->Menue_copyto_activReportPage, 5552}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ShowOn(form->Views->Page2DPlot);
+        ASSERT_NE(form->Plot2D, nullptr);
+        shown.clear();
+        int turns = 0;
+        QTimer meanwhile;
+        QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+            if (StepProgress::Current() && turns++ == 0)
+                UserClick(form->ModeButton_Analyse);
+        });
+        {
+            meanwhile.start(0);
+            LeapingClock clock;
+            SetClockSource(&clock);
+            CopyTheMapInto(c.entry);
+            SetClockSource(nullptr);
+            meanwhile.stop();
+        }
+        EXPECT_GT(turns, 0) << "the window did not answer during the copy";
+        EXPECT_EQ(form->Mode, mode) << "the click on another mode during the copy was not refused";
+        const std::string step = Optionen->GetText(c.text) + " ";
+        std::vector<int> percents;
+        for (const std::string& seen : shown)
+            if (seen.rfind(step, 0) == 0)
+                percents.push_back(std::stoi(seen.substr(step.size())));
+        ASSERT_GE(percents.size(), 3u) << "texts seen: " << shown.size();
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        EXPECT_LT(percents.front(), 20);
+        EXPECT_GE(percents.back(), 80);
+    }
+    EXPECT_EQ(form->Reports->PoolElements().size(), 1u);
+    ASSERT_TRUE(form->Reports->CurrentReport);
+    EXPECT_EQ(form->Reports->CurrentReport->Pages[0]->Elements.size(), 1u);
+    form->Reports->CurrentReport->Modified = false; // closing asks nothing
+}
+
+// Into a pool that holds two maps already (layers 0 and 2 shown then), the
+// map with layer 1 shown: the earlier elements' files and stored lines stay
+// as they were, and the new element holds the field with exactly the shown
+// layer's readings as its only layer, in memory and in its file.
+TEST_F(CopyToWiring, AMapCopiedIntoThePoolLeavesTheEarlierElementsAndHoldsTheShownLayerAlone)
+{
+    Optionen->ReportFolder = tmp_ / "reports";
+    ForceDirectories(Optionen->ReportFolder);
+    CMessfeld& field = MakeAThreeLayerMap();
+    const std::string folder = Optionen->ReportFolder + "/";
+    UserClick(form->ModeButton_Analyse);
+    for (int layer : {0, 2}) {
+        field.SelectLayer(layer);
+        ShowOn(form->Views->Page2DPlot);
+        CopyTheMapInto();
+    }
+    ASSERT_EQ(form->Reports->PoolElements().size(), 2u);
+    const std::string first = ReadTestFile(folder + "resource0001.qel");
+    const std::string second = ReadTestFile(folder + "resource0002.qel");
+    // The stored line of pool element n.
+    auto poolLine = [this](int n) {
+        const std::string settings = ReadSettings();
+        const std::string key = "\nreportelement" + std::to_string(n) + "=";
+        const size_t at = settings.find(key);
+        return at == std::string::npos ? std::string() : settings.substr(at, settings.find('\r', at) - at);
+    };
+    const std::string lines[] = {poolLine(0), poolLine(1)};
+    ASSERT_FALSE(lines[1].empty());
+
+    field.SelectLayer(1);
+    ShowOn(form->Views->Page2DPlot);
+    CopyTheMapInto();
+    const std::vector<CReportElement*> pool = form->Reports->PoolElements();
+    ASSERT_EQ(pool.size(), 3u);
+    EXPECT_EQ(ReadTestFile(folder + "resource0001.qel"), first);
+    EXPECT_EQ(ReadTestFile(folder + "resource0002.qel"), second);
+    EXPECT_EQ(poolLine(0), lines[0]);
+    EXPECT_EQ(poolLine(1), lines[1]);
+    EXPECT_EQ(poolLine(2).find("|resource0003.qel|"), lines[1].find("|resource0002.qel|"));
+
+    // The readings as the field's project file holds them.
+    ASSERT_TRUE(project->Save());
+    int error = 0;
+    const std::unique_ptr<CQelDatei> saved = CQelDatei::Open(project->FileName, error);
+    ASSERT_TRUE(saved && saved->Fields.size() == 1u && saved->Fields[0]->Layers.size() == 3u);
+    const CDoubleVectorVector& readings = saved->Fields[0]->Layers[1]->Values;
+    const std::unique_ptr<CQelDatei> stored = CQelDatei::Open(folder + "resource0003.qel", error);
+    ASSERT_TRUE(stored && stored->Fields.size() == 1u);
+    for (const CMessfeld* copy : {static_cast<const CMessfeld*>(pool[2]->Field()),
+                                  static_cast<const CMessfeld*>(stored->Fields[0])}) {
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(copy->Layers.size(), 1u);
+        EXPECT_EQ(copy->Name, field.Name);
+        // Bit for bit, no-value markers included.
+        EXPECT_TRUE(copy->Layers[0]->Values == readings);
+    }
 }
 
 // A plot put on a new report page is saved each time the user clicks save,
