@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -29,5 +30,15 @@ void PreferLargePages(void* data, std::size_t bytes)
 #if defined(MADV_HUGEPAGE)
     if (end > first)
         ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE); // advice only: a refusal changes nothing
+#endif
+    // The buffer's whole pages taken at once, in one call: each fault the
+    // filling would take otherwise costs a trap into the system. A system
+    // that cannot (before Linux 5.14) leaves them to the faults.
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t firstPage = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t endPage = (start + bytes) & ~(page - 1);
+#if defined(MADV_POPULATE_WRITE)
+    if (endPage > firstPage)
+        ::madvise(reinterpret_cast<void*>(firstPage), endPage - firstPage, MADV_POPULATE_WRITE);
 #endif
 }

@@ -272,6 +272,11 @@ std::string FloatToStr(double value)
 
 namespace {
 
+// "00" to "99", two characters each.
+constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                              "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                              "8081828384858687888990919293949596979899";
+
 // Readings of a few decimals, by far the most common values, are the nearest
 // reals to m / 10^places for an integer m. A decimal of at most 15 digits
 // whose nearest real is the value is that value's 15-digit rounding (the two
@@ -296,15 +301,25 @@ bool DecimalPlacesChars(char*& out, double value, char sep)
     if (value < 0)
         *p++ = '-';
     p = std::to_chars(p, p + 12, m / unit).ptr;
-    unsigned fraction = static_cast<unsigned>(m % unit);
+    const auto fraction = static_cast<uint32_t>(m % unit);
     if (fraction != 0) {
+        // All the places, two digits at a time, then the trailing zeros
+        // taken back (the last place that is not 0 ends the text).
         *p++ = sep;
-        int written = places;
-        for (; fraction % 10 == 0; fraction /= 10)
-            --written;
-        for (int i = written - 1; i >= 0; --i, fraction /= 10)
-            p[i] = static_cast<char>('0' + fraction % 10);
-        p += written;
+        uint32_t rest = fraction;
+        if constexpr (places % 2 == 1) {
+            *p++ = static_cast<char>('0' + rest / (unit / 10));
+            rest %= unit / 10;
+        }
+        for (uint32_t pair = places % 2 == 1 ? unit / 1000 : unit / 100;; pair /= 100) {
+            std::memcpy(p, DigitPairs + 2 * (rest / pair), 2);
+            rest %= pair;
+            p += 2;
+            if (pair == 1)
+                break;
+        }
+        while (p[-1] == '0')
+            --p;
     }
     out = p;
     return true;
