@@ -9,8 +9,9 @@ void ReturnFreeMemory();
 
 // A big buffer about to be filled whole for the first time (bytes from data
 // on): the system is asked to back it with large pages where it can, and to
-// take its pages at once, so that filling it takes no page fault of its
-// own. Each fault costs microseconds, in a virtual machine many; a table of
-// many megabytes would spend more time in them than in its numbers. Small
-// buffers stay as they are; so does everything on systems without these.
+// take its first megabytes at once, so that filling them takes no page
+// fault of its own. Each fault costs microseconds, in a virtual machine
+// many; a table of many megabytes would spend more time in them than in its
+// numbers. Small buffers stay as they are; so does everything on systems
+// without these.
 void PreferLargePages(void* data, std::size_t bytes);
