@@ -32,19 +32,22 @@ void PreferLargePages(void* data, std::size_t bytes)
     if (end > first)
         ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE); // advice only: a refusal changes nothing
 #endif
-    // The buffer's whole pages taken at once, in one call: each fault the
-    // filling would take otherwise costs a trap into the system. The call
-    // keeps the thread as long as the system takes for all of them, so it
-    // takes at most the first few megabytes (a column of a big table whole);
-    // the filling of a bigger buffer faults in the rest as it goes, with the
-    // window answering in between. A system that cannot (before Linux 5.14)
-    // leaves them all to the faults.
-    constexpr std::size_t takenAtOnce = std::size_t(8) << 20;
+}
+
+void TakeRoomNow(void* data, std::size_t bytes)
+{
+    PreferLargePages(data, bytes);
+    // Only the whole pages within the buffer, up to the most taken at once;
+    // a system that cannot (before Linux 5.14) leaves them to the faults.
+    constexpr std::size_t takenAtOnce = std::size_t(4) << 20;
+    if (bytes < (std::size_t(2) << 20))
+        return;
     static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const std::uintptr_t firstPage = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t endPage = (start + std::min(bytes, takenAtOnce)) & ~(page - 1);
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + std::min(bytes, takenAtOnce)) & ~(page - 1);
 #if defined(MADV_POPULATE_WRITE)
-    if (endPage > firstPage)
-        ::madvise(reinterpret_cast<void*>(firstPage), endPage - firstPage, MADV_POPULATE_WRITE);
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 #endif
 }

@@ -7,11 +7,17 @@
 // its own, would then sit on top of them.
 void ReturnFreeMemory();
 
-// A big buffer about to be filled whole for the first time (bytes from data
-// on): the system is asked to back it with large pages where it can, and to
-// take its first megabytes at once, so that filling them takes no page
-// fault of its own. Each fault costs microseconds, in a virtual machine
-// many; a table of many megabytes would spend more time in them than in its
-// numbers. Small buffers stay as they are; so does everything on systems
-// without these.
+// A big buffer about to be filled for the first time (bytes from data on):
+// the system is asked to back it with large pages where it can, so that
+// filling it takes one page fault for every 2 MB instead of one for every
+// 4 KB. Each fault costs microseconds, in a virtual machine many; a table
+// of many megabytes would spend more time in them than in its numbers.
+// Small buffers, and systems without large pages, stay as they are.
 void PreferLargePages(void* data, std::size_t bytes);
+
+// The same for a buffer whose filler lets the window answer only before and
+// after it: its pages are also taken at once, in one call, up to its first
+// few megabytes (a column of a big table whole), so that filling them takes
+// no page fault of its own. The call keeps the thread for as long as the
+// system takes for them; a bigger buffer faults in the rest as it fills.
+void TakeRoomNow(void* data, std::size_t bytes);

@@ -233,7 +233,8 @@ void SplitLines(std::string_view text, std::vector<std::string_view>& lines)
             // not grow step by step, each step a fresh copy.
             if (nextLook > 0 && !estimated) {
                 estimated = true;
-                const double promised = static_cast<double>(lines.size()) * static_cast<double>(n) / static_cast<double>(end);
+                const double promised =
+                    static_cast<double>(lines.size()) * (static_cast<double>(n) / static_cast<double>(end));
                 lines.reserve(std::min(static_cast<size_t>(promised * 1.125), lines.size() + (n - end) + 1));
             }
             nextLook = end + (size_t(1) << 20);
