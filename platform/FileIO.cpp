@@ -108,7 +108,7 @@ bool ReadFrom(int fd, const struct stat& st, std::string& out, size_t maxBytes, 
             // bigger than the few lines wanted of it.
             const size_t whole = lineBreaks == SIZE_MAX ? size + 1 : 0;
             out.reserve(std::min(maxBytes, std::max({have + want, whole, have + have / 2})));
-            TakeRoomNow(out.data() + have, out.capacity() - have);
+            PreferLargePages(out.data() + have, out.capacity() - have);
             out.resize(out.capacity());
         }
         const ssize_t n = ::read(fd, out.data() + have, std::min(want, out.size() - have));
