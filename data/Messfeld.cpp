@@ -259,7 +259,7 @@ void CMessfeld::LoadLayer(int index)
         if (column.capacity() < source[c].size()) {
             CDoubleVector().swap(column);
             column.reserve(source[c].size());
-            PreferLargePages(column.data(), column.capacity() * sizeof(double));
+            TakeRoomNow(column.data(), column.capacity() * sizeof(double));
         }
         column.assign(source[c].begin(), source[c].end());
     }

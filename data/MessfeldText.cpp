@@ -975,7 +975,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TLineViews& lines, int first, in
                 // gives them (SplitBlanks' pieces): a column may run to
                 // hundreds of thousands of cells.
                 column.reserve(static_cast<size_t>(std::max(Rows, 0)));
-                PreferLargePages(column.data(), column.capacity() * sizeof(double));
+                TakeRoomNow(column.data(), column.capacity() * sizeof(double));
                 column.assign(static_cast<size_t>(std::max(Rows, 0)), MF_NO_VALUE);
                 int u = 0;
                 ForEachBlankPiece(lines[pos], [&](std::string_view p) {
