@@ -537,16 +537,32 @@ TEST_F(LayerPagesDialog, LeavingOrEnterRunsTheExitOfAnEditAndOfTheTable)
     EXPECT_EQ(d.LayerTransformSeries->XValue(1), 70);
 }
 
-// The range edits left with the keys and the mouse, as the user leaves them.
+// The range edits left with the keys and the mouse, as the user leaves them,
+// after an inner point was dragged: the value points stay on the dragged
+// curve, the table keeps the point as it shows it, the layer stays.
 TEST_F(LayerPagesDialog, LeavingTheRangeWithoutAChangeLeavesThePageAndTheLayerAsTheyWere)
 {
     CMessfeld f;
     TFormatMessfeldForm& d = OpenOnLine(f, 1);
+    CChartSeries* curve = d.LayerTransformSeries;
+    const CChart::Layout& layout = d.LayerTransformChart->ScreenLayout();
+    const QPoint at(static_cast<int>(std::lround(layout.Axes[0].ToPixel(curve->XValue(1), true))),
+                    static_cast<int>(std::lround(layout.Axes[1].ToPixel(curve->YValue(1), false))));
+    UserDragAlong(d.LayerTransformChart, {at, at + QPoint(7, -5), at + QPoint(13, -9)});
+    ASSERT_NE(Cell(d.StuetzstellenTabelle, 1, 2), "45");
     QApplication::processEvents();
+
     const CDoubleVectorVector layer = f.Layers[0]->Values;
     const std::vector<std::string> primary = Column(d.StuetzstellenTabelle, 0);
     const std::vector<std::string> destination = Column(d.StuetzstellenTabelle, 1);
-    const int points = d.LayerValuesToTransformSeries->Count();
+    auto valuePoints = [&d] {
+        std::vector<std::pair<double, double>> points;
+        for (int i = 0; i < d.LayerValuesToTransformSeries->Count(); ++i)
+            points.emplace_back(d.LayerValuesToTransformSeries->XValue(i), d.LayerValuesToTransformSeries->YValue(i));
+        return points;
+    };
+    const auto points = valuePoints();
+
     UserClick(d.Edit_To);
     UserKey(d.Edit_To, Qt::Key_Tab); // leaving the upper bound
     UserClick(d.Edit_From);
@@ -554,9 +570,9 @@ TEST_F(LayerPagesDialog, LeavingTheRangeWithoutAChangeLeavesThePageAndTheLayerAs
     UserKey(d.Edit_From, Qt::Key_Tab);
     QApplication::processEvents();
 
+    EXPECT_EQ(valuePoints(), points);
     EXPECT_EQ(Column(d.StuetzstellenTabelle, 0), primary);
     EXPECT_EQ(Column(d.StuetzstellenTabelle, 1), destination);
-    EXPECT_EQ(d.LayerValuesToTransformSeries->Count(), points);
     EXPECT_EQ(GetText(d.Edit_From), "0");
     EXPECT_EQ(GetText(d.Edit_To), "90");
     EXPECT_EQ(f.Layers[0]->Values, layer);
