@@ -82,6 +82,19 @@ protected:
         return d;
     }
 
+    // The dialog opened on its first page, then the transformation page's
+    // tab clicked.
+    static TFormatMessfeldForm& OpenAndClickTheTransformationTab(CMessfeld& f)
+    {
+        OpenFormatMessfeldForm(nullptr, &f, [](int) { return true; }, 1);
+        TFormatMessfeldForm& d = *FormatMessfeldForm;
+        d.show();
+        QApplication::processEvents();
+        QTabBar* tabs = d.FormatPages->tabBar();
+        UserClick(tabs, tabs->tabRect(d.FormatPages->indexOf(d.LayerTransformPage)).center());
+        return d;
+    }
+
     static std::string Cell(QTableWidget* t, int col, int row)
     {
         const QTableWidgetItem* item = t->item(row, col);
@@ -437,12 +450,7 @@ TEST_F(LayerPagesDialog, TheValueChartShowsEachValueOnceInRisingOrderWhenItsTabI
 {
     CMessfeld f;
     TransformField(f, {60, 30, 30, 0, 90, 60});
-    OpenFormatMessfeldForm(nullptr, &f, [](int) { return true; }, 1);
-    TFormatMessfeldForm& d = *FormatMessfeldForm;
-    d.show();
-    QApplication::processEvents();
-    QTabBar* tabs = d.FormatPages->tabBar();
-    UserClick(tabs, tabs->tabRect(d.FormatPages->indexOf(d.LayerTransformPage)).center());
+    TFormatMessfeldForm& d = OpenAndClickTheTransformationTab(f);
     ASSERT_EQ(d.FormatPages->currentWidget(), d.LayerTransformPage);
 
     // Readings of one value are one point: the picture of six readings.
@@ -614,12 +622,7 @@ TEST_F(LayerPagesDialog, TheValueChartOfALargeFieldHoldsWhatItCanShow)
     f.Height = 49950;
     f.XOffset = f.YOffset = 0;
     f.Version = 322;
-    OpenFormatMessfeldForm(nullptr, &f, [](int) { return true; }, 1);
-    TFormatMessfeldForm& d = *FormatMessfeldForm;
-    d.show();
-    QApplication::processEvents();
-    QTabBar* tabs = d.FormatPages->tabBar();
-    UserClick(tabs, tabs->tabRect(d.FormatPages->indexOf(d.LayerTransformPage)).center());
+    TFormatMessfeldForm& d = OpenAndClickTheTransformationTab(f);
     ASSERT_EQ(d.FormatPages->currentWidget(), d.LayerTransformPage);
     EXPECT_EQ(GetText(d.Edit_To), "99,9995");
 
