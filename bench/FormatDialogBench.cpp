@@ -4,25 +4,39 @@
 // Einzelschichtmessfeld" is chosen in its type box, and its transformation
 // page is shown.
 //
+// The same dialog on the field a user gets from a 50 MB text table of
+// 344,547 rows of 12 numbers, a third of them in E-notation (bench/
+// LargeFiles.h, 4.1 million readings), imported through the main window's
+// open routine: each step of the dialog on it, from opening it to the
+// save, with the type "2D-Einzelschichtmessfeld" chosen before the steps
+// that need it.
+//
 // Counters: max_gap_ms the longest time in which the window handled none of
 // the pings it gets every 10 ms (the goal: at most 250). The figures of the
 // build before a change and of the build after it, alternating in one run:
 // bench/side_by_side.py.
 #include "bench/BenchProgramFolder.h"
+#include "bench/LargeFiles.h"
 #include "bench/WindowPings.h"
 
+#include "app/Optionen.h"
 #include "data/Messfeld.h"
+#include "data/QelDatei.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MemoProtocol.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/Application.h"
 #include "platform/DialogScript.h"
+#include "platform/Locale.h"
+#include "platform/WidgetText.h"
 #include "reports/ReportPart.h"
 #include "views/FormatMessfeldForm.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <memory>
@@ -70,6 +84,8 @@ public:
         ControlBox = nullptr;
         SetPrinterQuery(nullptr);
     }
+
+    const std::string& Folder() const { return folder_.Path(); }
 
 private:
     BenchProgramFolder folder_;
@@ -150,5 +166,113 @@ void BM_ShowTheTransformationPage(benchmark::State& state)
                      [] { FormatMessfeldForm->FormatPages->setCurrentWidget(FormatMessfeldForm->LayerTransformPage); });
 }
 BENCHMARK(BM_ShowTheTransformationPage)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// --- the field of a 344,547 x 12 text table ---------------------------------------
+
+const std::string& LargeTable()
+{
+    static LargeProjects scratch;
+    static const std::string path = [] {
+        const std::string table = scratch.Folder() + "/table.txt";
+        WriteShapedTable(table, TextTableShapes[0]);
+        return table;
+    }();
+    return path;
+}
+
+// The dialog's steps on the imported table, in the order a user takes them.
+enum class LargeStep {
+    Open,
+    ChooseType,
+    ShowProperties,
+    ShowFormatting,
+    ShowEdge,
+    ShowTransformation,
+    ShowTransformationAgain,
+    LeaveBoundUntouched,
+    LeaveBoundChanged,
+    Apply,
+    Save,
+};
+
+void ShowPage(QWidget* TFormatMessfeldForm::*page)
+{
+    FormatMessfeldForm->FormatPages->setCurrentWidget(FormatMessfeldForm->*page);
+}
+
+// The focus leaves the upper bound of the destination range for the apply
+// button, after a new bound was typed or without a change.
+void LeaveUpperBound(bool changed)
+{
+    TFormatMessfeldForm& d = *FormatMessfeldForm;
+    d.Edit_To->setFocus();
+    Application->ProcessMessages();
+    if (changed)
+        SetText(d.Edit_To, "3000");
+    d.Button_Transform->setFocus();
+}
+
+void BM_LargeFieldDialogStep(benchmark::State& state)
+{
+    const auto step = static_cast<LargeStep>(state.range(0));
+    static const char* const names[] = {"open", "choose_type", "show_properties", "show_formatting", "show_edge",
+                                        "show_transformation", "show_transformation_again", "leave_bound_untouched",
+                                        "leave_bound_changed", "apply", "save"};
+    state.SetLabel(names[state.range(0)]);
+    const FormatSettings saved = CurrentFormat();
+    SetFormatSettings(FormatSettings::English());
+    for (auto _ : state) {
+        state.PauseTiming();
+        WindowWithDialog window;
+        Optionen->TerminalBuffer = window.Folder() + "/TerminalBuffer.qel";
+        std::string message;
+        if (!MainForm->OpenCommandLineFile(LargeTable(), message) || !MainForm->DeviceFile()
+            || MainForm->DeviceFile()->Fields.size() != 1) {
+            state.SkipWithError(("the import failed: " + message).c_str());
+            break;
+        }
+        CMessfeld* field = MainForm->DeviceFile()->Fields[0];
+        state.counters["values_M"] = static_cast<double>(field->Columns) * field->Rows / 1e6;
+        auto open = [field] {
+            OpenFormatMessfeldForm(MainForm, field, [](int) { return true; }, 1);
+            FormatMessfeldForm->show();
+        };
+        // Every step before the timed one, as the user takes them.
+        const std::pair<LargeStep, std::function<void()>> road[] = {
+            {LargeStep::Open, open},
+            {LargeStep::ChooseType, ChooseType2D},
+            {LargeStep::ShowProperties, [] { ShowPage(&TFormatMessfeldForm::PropertyPage); }},
+            {LargeStep::ShowFormatting, [] { ShowPage(&TFormatMessfeldForm::DataFormatPage); }},
+            {LargeStep::ShowEdge, [] { ShowPage(&TFormatMessfeldForm::EdgePage); }},
+            {LargeStep::ShowTransformation, [] { ShowPage(&TFormatMessfeldForm::LayerTransformPage); }},
+            {LargeStep::ShowTransformationAgain,
+             [] {
+                 ShowPage(&TFormatMessfeldForm::DataFormatPage);
+                 Application->ProcessMessages();
+                 ShowPage(&TFormatMessfeldForm::LayerTransformPage);
+             }},
+            {LargeStep::LeaveBoundUntouched, [] { LeaveUpperBound(false); }},
+            {LargeStep::LeaveBoundChanged, [] { LeaveUpperBound(true); }},
+            {LargeStep::Apply, [] { FormatMessfeldForm->Button_Transform->click(); }},
+            {LargeStep::Save, [] { FormatMessfeldForm->Button_Save->click(); }},
+        };
+        for (const auto& [at, take] : road) {
+            if (at == step) {
+                Pinged(state, take);
+                break;
+            }
+            take();
+            Application->ProcessMessages();
+        }
+        CloseFormatMessfeldForm();
+        state.ResumeTiming();
+    }
+    SetFormatSettings(saved);
+}
+BENCHMARK(BM_LargeFieldDialogStep)
+    ->DenseRange(0, static_cast<int>(LargeStep::Save))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 } // namespace

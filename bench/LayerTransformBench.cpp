@@ -33,7 +33,7 @@ void BM_TransformValuePass100x100(benchmark::State& state)
     for (auto _ : state) {
         points.clear();
         double lo = MF_NO_VALUE, hi = MF_NO_VALUE;
-        TransformValuePass(values, &curve, false, points, lo, hi);
+        TransformValuePass(values, &curve, false, &points, lo, hi);
         benchmark::DoNotOptimize(points.data());
     }
 }

@@ -458,7 +458,7 @@ FieldEditSnapshot TakeFieldEditSnapshot(const CMessfeld& field)
     FieldEditSnapshot s;
     s.Taken = true;
     for (const CLayer* layer : field.Layers) {
-        s.LayerValues.push_back(layer->Values);
+        CopyValueColumns(layer->Values, s.LayerValues.emplace_back());
         s.LayerQuantities.push_back({layer->Quantity, layer->QuantityName, layer->QuantityUnit});
     }
     EdgeCopyShape(s, field);
@@ -471,7 +471,7 @@ void RestoreFieldEditSnapshot(CMessfeld& field, const FieldEditSnapshot& s)
         return;
     for (size_t i = 0; i < s.LayerValues.size(); ++i) {
         CLayer& layer = *field.Layers[i];
-        layer.Values = s.LayerValues[i];
+        CopyValueColumns(s.LayerValues[i], layer.Values);
         if (i < s.LayerQuantities.size()) {
             layer.Quantity = s.LayerQuantities[i].Id;
             layer.QuantityName = s.LayerQuantities[i].Name;

@@ -1,12 +1,12 @@
 #include "data/LayerTransformMap.h"
 
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <utility>
 
 bool MapThroughCurve(const TransformCurve& curve, double v, double& w)
 {
@@ -24,15 +24,17 @@ bool MapThroughCurve(const TransformCurve& curve, double v, double& w)
 }
 
 void TransformValuePass(CDoubleVectorVector& values, const TransformCurve* curve, bool apply,
-                        std::vector<TransformValuePoint>& points, double& primaryMin, double& primaryMax)
+                        std::vector<TransformValuePoint>* points, double& primaryMin, double& primaryMax)
 {
     for (CDoubleVector& column : values) {
+        PulseMessages();
         for (double& cell : column) {
             const double v = cell;
             if (!IsDefinedValue(v))
                 continue;
             if (!curve) {
-                points.push_back({v, v});
+                if (points)
+                    points->push_back({v, v});
                 if (primaryMin == MF_NO_VALUE && primaryMax == MF_NO_VALUE)
                     primaryMin = primaryMax = v;
                 primaryMin = std::min(primaryMin, v);
@@ -42,58 +44,87 @@ void TransformValuePass(CDoubleVectorVector& values, const TransformCurve* curve
             double w = v;
             if (!MapThroughCurve(*curve, v, w))
                 continue;
-            points.push_back({w, v});
+            if (points)
+                points->push_back({w, v});
             if (apply)
                 cell = w;
         }
     }
 }
 
-CDoubleVectorVector DistinctValues(const CDoubleVectorVector& values)
+namespace {
+
+// The cells of one side of the picture's grid: 0 below the range (and for
+// what is no number), 1 .. kTransformPictureCells inside, one more above.
+class PictureGridSide {
+public:
+    PictureGridSide(double low, double high)
+        // Halves keep the width finite for every pair of finite ends.
+        : low_(low / 2), scale_(kTransformPictureCells / (high / 2 - low / 2))
+    {
+        if (!std::isfinite(scale_) || !(scale_ > 0))
+            scale_ = 0; // no width: one cell
+    }
+    static constexpr size_t kCount = kTransformPictureCells + 2;
+    size_t Cell(double v) const
+    {
+        const double t = (v / 2 - low_) * scale_;
+        if (!(t >= 0))
+            return 0;
+        if (t < kTransformPictureCells)
+            return 1 + static_cast<size_t>(t);
+        return t == kTransformPictureCells ? kTransformPictureCells : kCount - 1; // the upper end is inside
+    }
+
+private:
+    double low_;
+    double scale_;
+};
+
+} // namespace
+
+std::vector<TransformValuePoint> TransformPicturePoints(const CDoubleVectorVector& values, const TransformCurve* curve,
+                                                        double xLow, double xHigh, double yLow, double yHigh)
 {
-    // An open hash table of the values' bit patterns; all ones (a NaN no
-    // arithmetic makes) marks a free slot and is kept apart when met.
-    constexpr uint64_t kFree = ~uint64_t{0};
-    std::vector<uint64_t> slots(1024, kFree);
-    size_t used = 0;
-    bool freePatternMet = false;
-    CDoubleVector distinct;
-    auto slotOf = [](uint64_t bits, size_t mask) {
-        bits ^= bits >> 31; // mixes the exponent and the high mantissa into the low bits
-        bits *= 0x9E3779B97F4A7C15ull;
-        return static_cast<size_t>(bits >> 32) & mask;
-    };
-    auto insert = [&](uint64_t bits) {
-        const size_t mask = slots.size() - 1;
-        for (size_t at = slotOf(bits, mask);; at = (at + 1) & mask) {
-            if (slots[at] == bits)
-                return false;
-            if (slots[at] == kFree) {
-                slots[at] = bits;
-                return true;
-            }
-        }
-    };
+    const PictureGridSide across(xLow, xHigh), up(yLow, yHigh);
+    std::vector<uint64_t> taken((PictureGridSide::kCount * PictureGridSide::kCount + 63) / 64);
+    std::vector<TransformValuePoint> points;
+    TransformValuePoint lowest{0, 0}, highest{0, 0};
+    bool any = false;
     for (const CDoubleVector& column : values) {
-        for (double v : column) {
-            const uint64_t bits = std::bit_cast<uint64_t>(v);
-            if (bits == kFree) {
-                if (!std::exchange(freePatternMet, true))
-                    distinct.push_back(v);
+        PulseMessages();
+        for (const double v : column) {
+            if (!IsDefinedValue(v))
                 continue;
-            }
-            if (!insert(bits))
+            double w = v;
+            if (curve && !MapThroughCurve(*curve, v, w))
                 continue;
-            distinct.push_back(v);
-            if (++used * 2 > slots.size()) {
-                slots.assign(slots.size() * 2, kFree);
-                for (double kept : distinct)
-                    if (std::bit_cast<uint64_t>(kept) != kFree)
-                        insert(std::bit_cast<uint64_t>(kept));
-            }
+            const TransformValuePoint point{w, v};
+            if (!any || v < lowest.Y)
+                lowest = point;
+            if (!any || v > highest.Y)
+                highest = point;
+            any = true;
+            const size_t cell = across.Cell(w) * PictureGridSide::kCount + up.Cell(v);
+            uint64_t& word = taken[cell / 64];
+            const uint64_t bit = uint64_t{1} << (cell % 64);
+            if (word & bit)
+                continue;
+            word |= bit;
+            points.push_back(point);
         }
     }
-    return {std::move(distinct)};
+    auto same = [](const TransformValuePoint& a, const TransformValuePoint& b) {
+        return std::bit_cast<uint64_t>(a.X) == std::bit_cast<uint64_t>(b.X)
+               && std::bit_cast<uint64_t>(a.Y) == std::bit_cast<uint64_t>(b.Y);
+    };
+    for (const TransformValuePoint& extreme : {lowest, highest})
+        if (any && std::none_of(points.begin(), points.end(), [&](const auto& p) { return same(p, extreme); }))
+            points.push_back(extreme);
+    std::sort(points.begin(), points.end(), [](const TransformValuePoint& a, const TransformValuePoint& b) {
+        return a.X < b.X || (a.X == b.X && a.Y < b.Y);
+    });
+    return points;
 }
 
 double TransformPrimaryRangeMax(double primaryMax, double saturation)

@@ -32,14 +32,23 @@ bool MapThroughCurve(const TransformCurve& curve, double v, double& w);
 // cells without a value. Without a curve every value v gives the point
 // (v, v) and widens primaryMin/primaryMax (both MF_NO_VALUE until a value
 // was seen). With a curve every enclosed value gives (w, v), and apply
-// writes w into the cell. points is appended to.
+// writes w into the cell. points, when given, is appended to.
 void TransformValuePass(CDoubleVectorVector& values, const TransformCurve* curve, bool apply,
-                        std::vector<TransformValuePoint>& points, double& primaryMin, double& primaryMax);
+                        std::vector<TransformValuePoint>* points, double& primaryMin, double& primaryMax);
 
-// Every value of a value matrix once (equal bits, equal value), as one
-// column in no set order: the value pass over it gives each point of the
-// pass over the matrix once, and the same range. Costs one look-up a cell.
-CDoubleVectorVector DistinctValues(const CDoubleVectorVector& values);
+// The chart's picture of the value pass (without apply), in as many points
+// as it can show apart: of the points that fall into one cell of a grid of
+// kTransformPictureCells x kTransformPictureCells over x from xLow to xHigh
+// and y from yLow to yHigh (the ranges the chart's axes hold at least; a
+// cell far finer than a pixel), the first one, and the points beyond the
+// ranges gathered in a row of cells at each side. The points of the
+// smallest and of the largest y are kept as well, so that an axis fitted to
+// the points gets the range of all of them. In rising x, then y. Costs one
+// look at every cell of the matrix and the room of the grid, whatever the
+// number of values.
+inline constexpr int kTransformPictureCells = 4096;
+std::vector<TransformValuePoint> TransformPicturePoints(const CDoubleVectorVector& values, const TransformCurve* curve,
+                                                        double xLow, double xHigh, double yLow, double yHigh);
 
 // The upper end of the primary range: 4000 above 100 or without a value,
 // else raised to the material's saturation moisture when that is defined

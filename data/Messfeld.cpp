@@ -242,20 +242,12 @@ void CMessfeld::ReleaseValues()
     }
 }
 
-void CMessfeld::LoadLayer(int index)
+void CopyValueColumns(const CDoubleVectorVector& source, CDoubleVectorVector& target)
 {
-    workingMatrixReleased_ = false;
-    if (index != -1)
-        CurrentLayerIndex = index;
-    CurrentLayer = Layers[static_cast<size_t>(CurrentLayerIndex)];
-    // Column by column, the window answering in between: the same copy as a
-    // whole assignment. A column without room enough lets go of its old
-    // cells first and takes fresh room (in large pages when it is big).
-    const CDoubleVectorVector& source = CurrentLayer->Values;
-    Values.resize(source.size());
+    target.resize(source.size());
     for (size_t c = 0; c < source.size(); ++c) {
         PulseMessages();
-        CDoubleVector& column = Values[c];
+        CDoubleVector& column = target[c];
         if (column.capacity() < source[c].size()) {
             CDoubleVector().swap(column);
             column.reserve(source[c].size());
@@ -263,6 +255,15 @@ void CMessfeld::LoadLayer(int index)
         }
         column.assign(source[c].begin(), source[c].end());
     }
+}
+
+void CMessfeld::LoadLayer(int index)
+{
+    workingMatrixReleased_ = false;
+    if (index != -1)
+        CurrentLayerIndex = index;
+    CurrentLayer = Layers[static_cast<size_t>(CurrentLayerIndex)];
+    CopyValueColumns(CurrentLayer->Values, Values);
     CurrentLayer->NoValue = true;
     for (const CDoubleVector& column : Values) {
         if (std::any_of(column.begin(), column.end(), IsDefinedValue)) {

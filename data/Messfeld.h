@@ -52,6 +52,10 @@ using CDoubleVector = std::vector<double>;
 // Outer index: column (point, time point); inner index: row (depth step, list row).
 using CDoubleVectorVector = std::vector<CDoubleVector>;
 using CAnsiStringVector = std::vector<std::string>;
+// target becomes a copy of source, column by column, the window answering in
+// between (PulseMessages): a column without room enough lets go of its old
+// cells first and takes fresh room, in large pages when it is big.
+void CopyValueColumns(const CDoubleVectorVector& source, CDoubleVectorVector& target);
 
 class CMessfeld;
 

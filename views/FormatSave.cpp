@@ -6,6 +6,8 @@
 #include "modules/ErrorTexts.h"
 #include "modules/QuantityCatalogue.h"
 #include "modules/TextLookup.h"
+#include "platform/StepProgress.h"
+#include "platform/SystemReason.h"
 #include "platform/BusyControl.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -76,7 +78,7 @@ struct FieldBeforeSave {
 template <class To, class From>
 void CopyWrittenMembers(To& to, const From& from)
 {
-    to.Values = from.Values;
+    CopyValueColumns(from.Values, to.Values);
     to.ColumnTexts = from.ColumnTexts;
     to.ColorProfile = from.ColorProfile;
     to.Steps = from.Steps;
@@ -199,6 +201,9 @@ void TFormatMessfeldForm::Button_SaveClick()
         UpdateSaveButton(0);
         return;
     }
+    // Copies of the layers and passes over them: on a large field a step of
+    // its own, the window answering between their columns.
+    const StepProgress step(InterfaceText("Messfeld wird gespeichert", "Saving the field"));
     const FieldBeforeSave before = TakeFieldBeforeSave(f);
     if (HeaderChanged) {
         f.Location = location;

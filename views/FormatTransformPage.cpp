@@ -16,6 +16,8 @@
 #include "platform/Controls.h"
 #include "platform/Cp1252.h"
 #include "platform/Numbers.h"
+#include "platform/StepProgress.h"
+#include "platform/SystemReason.h"
 #include "platform/WidgetText.h"
 #include "views/FormControls.h"
 
@@ -139,6 +141,14 @@ private:
 bool TransformWithin(const QWidget* control, const QWidget* widget)
 {
     return widget && (widget == control || control->isAncestorOf(widget));
+}
+
+// Whether the end points of the support table (rows 1 and idx + 2 of its
+// destination column) hold the texts of the range's edits.
+bool RangeEditsInTable(const QLineEdit* from, const QLineEdit* to, const QTableWidget* table, int idx)
+{
+    return idx >= 0 && GetText(from) == TransformCellText(table, 1, 1)
+           && GetText(to) == TransformCellText(table, 1, idx + 2);
 }
 
 } // namespace
@@ -278,28 +288,27 @@ void TFormatMessfeldForm::FillTransformPage(QWidget* sender, int mode, bool appl
         PrimaryMin = PrimaryMax = MF_NO_VALUE;
     }
 
-    // The value pass through the curve as the chart holds it.
+    // The value pass goes through the curve as the chart holds it now.
     TransformCurve curve;
     for (int i = 0; i < LayerTransformSeries->Count(); ++i)
         curve.push_back({LayerTransformSeries->XValue(i), LayerTransformSeries->YValue(i)});
-    // Readings of one value make one point, painted alike: the chart gets
-    // each value once, however many readings the layer has.
-    std::vector<TransformValuePoint> points;
     if (apply) {
-        std::vector<TransformValuePoint> applied;
-        TransformValuePass(Messfeld->Values, &curve, true, applied, PrimaryMin, PrimaryMax);
+        TransformValuePass(Messfeld->Values, &curve, true, nullptr, PrimaryMin, PrimaryMax);
         PrimaryMin = PrimaryMax = MF_NO_VALUE;
         mode = 0;
     }
-    CDoubleVectorVector values = DistinctValues(Messfeld->Values);
-    TransformValuePass(values, mode == 0 ? nullptr : &curve, false, points, PrimaryMin, PrimaryMax);
-    // Added in rising x, every point goes to the series' end.
-    std::sort(points.begin(), points.end(), [](const TransformValuePoint& a, const TransformValuePoint& b) {
-        return a.X < b.X || (a.X == b.X && a.Y < b.Y);
-    });
-    const QColor red = TransformColour(kTransformRed);
-    for (const TransformValuePoint& point : points)
-        LayerValuesToTransformSeries->AddXY(point.X, point.Y, {}, red);
+    if (mode == 0)
+        TransformValuePass(Messfeld->Values, nullptr, false, nullptr, PrimaryMin, PrimaryMax);
+    // The values' own range (mode 0) or the curve's primary range holds
+    // every value point's y.
+    double lowest = PrimaryMin, highest = PrimaryMax;
+    if (mode != 0 && !curve.empty()) {
+        const auto [low, high] = std::minmax_element(curve.begin(), curve.end(), [](const auto& a, const auto& b) {
+            return a.Primary < b.Primary;
+        });
+        lowest = low->Primary;
+        highest = high->Primary;
+    }
 
     PrimaryMin = 0;
     PrimaryMax = TransformPrimaryRangeMax(PrimaryMax, TransformSaturation(*Messfeld));
@@ -359,6 +368,18 @@ void TFormatMessfeldForm::FillTransformPage(QWidget* sender, int mode, bool appl
         take(1, idx + 2, bottom.Maximum(), [&bottom](double v) { bottom.SetMaximum(v); });
         take(1, 1, bottom.Minimum(), [&bottom](double v) { bottom.SetMinimum(v); });
         state = Follow;
+    }
+
+    // The value points, once the curve is final: a call that changes the
+    // curve follows it with a call of its own. A large field gives as many
+    // points as the chart can show apart, each reading of one value at most
+    // one, all added in rising x at the series' end.
+    const QColor red = TransformColour(kTransformRed);
+    if (state == Kept) {
+        const std::vector<TransformValuePoint> points = TransformPicturePoints(
+            Messfeld->Values, mode == 0 ? nullptr : &curve, bottom.Minimum(), bottom.Maximum(), lowest, highest);
+        for (const TransformValuePoint& point : points)
+            LayerValuesToTransformSeries->AddXY(point.X, point.Y, {}, red);
     }
 
     // Reference pairs.
@@ -421,9 +442,13 @@ void TFormatMessfeldForm::FillTransformPage(QWidget* sender, int mode, bool appl
 
 // --- event handlers --------------------------------------------------------------
 
+// Leaving a range edit with its bound as it was, while the table's end points
+// show both edits' texts, changes nothing on the page: the curve, the table
+// and the value points stay, and no pass over the layer runs.
 void TFormatMessfeldForm::Edit_FromExit()
 {
     CChartAxis& bottom = LayerTransformChart->BottomAxis();
+    const double before = bottom.Minimum();
     double v = 0;
     if (ReadTransformNumber(GetText(Edit_From), v)) {
         if (v <= bottom.Maximum() - 1)
@@ -432,12 +457,16 @@ void TFormatMessfeldForm::Edit_FromExit()
         bottom.SetMinimum(bottom.Maximum() - 1);
         SetText(Edit_From, FloatToStr(bottom.Minimum()));
     }
+    if (bottom.Minimum() == before && RangeEditsInTable(Edit_From, Edit_To, StuetzstellenTabelle,
+                                                         HelpPointsCount->currentIndex()))
+        return;
     TransformLayer(Edit_From, 1, false);
 }
 
 void TFormatMessfeldForm::Edit_ToExit()
 {
     CChartAxis& bottom = LayerTransformChart->BottomAxis();
+    const double before = bottom.Maximum();
     double v = 0;
     if (ReadTransformNumber(GetText(Edit_To), v)) {
         if (v >= bottom.Minimum() + 1)
@@ -446,6 +475,9 @@ void TFormatMessfeldForm::Edit_ToExit()
         bottom.SetMaximum(bottom.Minimum() + 1);
         SetText(Edit_To, FloatToStr(bottom.Maximum()));
     }
+    if (bottom.Maximum() == before && RangeEditsInTable(Edit_From, Edit_To, StuetzstellenTabelle,
+                                                        HelpPointsCount->currentIndex()))
+        return;
     TransformLayer(Edit_To, 1, false);
 }
 
@@ -513,6 +545,9 @@ void TFormatMessfeldForm::Button_TransformClick()
 {
     if (!Messfeld)
         return;
+    // Copies of the layer and passes over it: on a large field a step of its
+    // own, the window answering between its columns.
+    const StepProgress step(InterfaceText("Schicht wird transformiert", "Transforming the layer"));
     // Applying changes the layer at once; Cancel promises to drop that.
     if (!editSnapshot_.Taken)
         editSnapshot_ = TakeFieldEditSnapshot(*Messfeld);
@@ -545,7 +580,7 @@ void TFormatMessfeldForm::TakeTransformedLayer()
         return;
     transformedLayer_.Taken = true;
     transformedLayer_.Layer = Messfeld->CurrentLayerIndex;
-    transformedLayer_.Values = layer->Values;
+    CopyValueColumns(layer->Values, transformedLayer_.Values);
     transformedLayer_.Quantity = layer->Quantity;
     transformedLayer_.QuantityName = layer->QuantityName;
     transformedLayer_.QuantityUnit = layer->QuantityUnit;
@@ -553,12 +588,12 @@ void TFormatMessfeldForm::TakeTransformedLayer()
 
 void TFormatMessfeldForm::RestoreTransformedLayer()
 {
-    const TransformedLayer kept = std::move(transformedLayer_);
+    TransformedLayer kept = std::move(transformedLayer_);
     transformedLayer_ = {};
     if (!kept.Taken || kept.Layer < 0 || kept.Layer >= static_cast<int>(Messfeld->Layers.size()))
         return;
     CLayer& layer = *Messfeld->Layers[static_cast<std::size_t>(kept.Layer)];
-    layer.Values = kept.Values;
+    layer.Values = std::move(kept.Values);
     layer.Quantity = kept.Quantity;
     layer.QuantityName = kept.QuantityName;
     layer.QuantityUnit = kept.QuantityUnit;

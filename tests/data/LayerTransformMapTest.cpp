@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 namespace {
 
@@ -54,7 +52,7 @@ TEST(TransformValuePass, IdentityFindsTheRangeAndApplyRewritesOnlyEnclosedValues
     CDoubleVectorVector values = {{2, MF_NO_VALUE, -4}, {MF_MARKED_NO_VALUE, 8, 6}};
     std::vector<TransformValuePoint> points;
     double lo = MF_NO_VALUE, hi = MF_NO_VALUE;
-    TransformValuePass(values, nullptr, false, points, lo, hi);
+    TransformValuePass(values, nullptr, false, &points, lo, hi);
     EXPECT_EQ(lo, -4);
     EXPECT_EQ(hi, 8);
     ASSERT_EQ(points.size(), 4u);
@@ -63,36 +61,61 @@ TEST(TransformValuePass, IdentityFindsTheRangeAndApplyRewritesOnlyEnclosedValues
 
     const TransformCurve doubling = {{0, 0}, {16, 8}};
     points.clear();
-    TransformValuePass(values, &doubling, true, points, lo, hi);
+    TransformValuePass(values, &doubling, true, &points, lo, hi);
     EXPECT_EQ(values, (CDoubleVectorVector{{4, MF_NO_VALUE, -4}, {MF_MARKED_NO_VALUE, 16, 12}}));
     EXPECT_EQ(points.size(), 3u); // the negative value is neither changed nor shown
 }
 
-TEST(TransformDistinctValues, KeepsEachValueOnceAcrossTheTablesGrowth)
+TEST(TransformPicturePoints, EachValueOnceAndOnePointForACellOfTheGrid)
 {
-    // More distinct values than the first table holds, each met in two
-    // columns, and the bit pattern that marks a free slot among them.
-    const double freeMark = std::bit_cast<double>(~uint64_t{0});
+    // 3000 values, each met in two columns, among cells without a value;
+    // over 0 .. 1500 every value has a cell of its own.
     CDoubleVectorVector values(2);
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 2999; i >= 0; --i)
         for (CDoubleVector& column : values)
             column.push_back(i * 0.5);
-    values[0].push_back(freeMark);
-    values[1].push_back(freeMark);
     values[1].push_back(MF_NO_VALUE);
-    const CDoubleVectorVector distinct = DistinctValues(values);
-    ASSERT_EQ(distinct.size(), 1u);
-    std::vector<uint64_t> bits;
-    for (double v : distinct[0])
-        bits.push_back(std::bit_cast<uint64_t>(v));
-    std::sort(bits.begin(), bits.end());
-    std::vector<uint64_t> expected;
-    for (int i = 0; i < 3000; ++i)
-        expected.push_back(std::bit_cast<uint64_t>(i * 0.5));
-    expected.push_back(~uint64_t{0});
-    expected.push_back(std::bit_cast<uint64_t>(MF_NO_VALUE));
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(bits, expected);
+    values[0].push_back(MF_MARKED_NO_VALUE);
+    std::vector<TransformValuePoint> points = TransformPicturePoints(values, nullptr, 0, 1500, 0, 1500);
+    ASSERT_EQ(points.size(), 3000u);
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(points[i].X, static_cast<double>(i) * 0.5);
+        EXPECT_EQ(points[i].Y, points[i].X);
+    }
+
+    // A million values between 0 and 1: as many points as the grid has
+    // cells along the line, the smallest and the largest among them.
+    values.assign(1, {});
+    for (int i = 0; i <= 1000000; ++i)
+        values[0].push_back(i / 1e6);
+    const TransformCurve halving = {{0, 0}, {0.5, 1}};
+    points = TransformPicturePoints(values, &halving, 0, 0.5, 0, 1);
+    EXPECT_LE(points.size(), 2u * kTransformPictureCells + 2);
+    EXPECT_GE(points.size(), static_cast<size_t>(kTransformPictureCells));
+    EXPECT_EQ(points.front().Y, 0);
+    EXPECT_EQ(points.back().Y, 1);
+    EXPECT_EQ(points.back().X, 0.5);
+    EXPECT_TRUE(std::is_sorted(points.begin(), points.end(),
+                               [](const auto& a, const auto& b) { return a.X < b.X; }));
+}
+
+TEST(TransformPicturePoints, KeepsTheExtremesBeyondTheRangeAndAtTheEndsOfTheNumbers)
+{
+    // Values far beyond the ranges gather at the sides, but the smallest and
+    // the largest stay, whatever their cell; no range's width overflows.
+    const double big = 1.7976931348623157e308;
+    CDoubleVectorVector values = {{-big, -1e300, 5, 5.0000001, 1e300, big}};
+    std::vector<TransformValuePoint> points = TransformPicturePoints(values, nullptr, 0, 10, 0, 10);
+    std::vector<double> ys;
+    for (const TransformValuePoint& p : points)
+        ys.push_back(p.Y);
+    EXPECT_EQ(ys, (std::vector<double>{-big, 5, 1e300, big}));
+    // Over all numbers a cell is 2 * big / 4096 (about 8.8e304) wide: 5 and
+    // 1e300 share one, -1e300 lies in the one below.
+    ys.clear();
+    for (const TransformValuePoint& p : TransformPicturePoints(values, nullptr, -big, big, -big, big))
+        ys.push_back(p.Y);
+    EXPECT_EQ(ys, (std::vector<double>{-big, -1e300, 5, big}));
 }
 
 TEST(TransformRange, UpperEnd)

@@ -82,6 +82,19 @@ protected:
         return d;
     }
 
+    // The dialog opened on its first page, then the transformation page's
+    // tab clicked.
+    static TFormatMessfeldForm& OpenAndClickTheTransformationTab(CMessfeld& f)
+    {
+        OpenFormatMessfeldForm(nullptr, &f, [](int) { return true; }, 1);
+        TFormatMessfeldForm& d = *FormatMessfeldForm;
+        d.show();
+        QApplication::processEvents();
+        QTabBar* tabs = d.FormatPages->tabBar();
+        UserClick(tabs, tabs->tabRect(d.FormatPages->indexOf(d.LayerTransformPage)).center());
+        return d;
+    }
+
     static std::string Cell(QTableWidget* t, int col, int row)
     {
         const QTableWidgetItem* item = t->item(row, col);
@@ -437,12 +450,7 @@ TEST_F(LayerPagesDialog, TheValueChartShowsEachValueOnceInRisingOrderWhenItsTabI
 {
     CMessfeld f;
     TransformField(f, {60, 30, 30, 0, 90, 60});
-    OpenFormatMessfeldForm(nullptr, &f, [](int) { return true; }, 1);
-    TFormatMessfeldForm& d = *FormatMessfeldForm;
-    d.show();
-    QApplication::processEvents();
-    QTabBar* tabs = d.FormatPages->tabBar();
-    UserClick(tabs, tabs->tabRect(d.FormatPages->indexOf(d.LayerTransformPage)).center());
+    TFormatMessfeldForm& d = OpenAndClickTheTransformationTab(f);
     ASSERT_EQ(d.FormatPages->currentWidget(), d.LayerTransformPage);
 
     // Readings of one value are one point: the picture of six readings.
@@ -535,6 +543,109 @@ TEST_F(LayerPagesDialog, LeavingOrEnterRunsTheExitOfAnEditAndOfTheTable)
     d.Button_Transform->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(d.LayerTransformSeries->XValue(1), 70);
+}
+
+// The range edits left with the keys and the mouse, as the user leaves them,
+// after an inner point was dragged: the value points stay on the dragged
+// curve, the table keeps the point as it shows it, the layer stays.
+TEST_F(LayerPagesDialog, LeavingTheRangeWithoutAChangeLeavesThePageAndTheLayerAsTheyWere)
+{
+    CMessfeld f;
+    TFormatMessfeldForm& d = OpenOnLine(f, 1);
+    CChartSeries* curve = d.LayerTransformSeries;
+    const CChart::Layout& layout = d.LayerTransformChart->ScreenLayout();
+    const QPoint at(static_cast<int>(std::lround(layout.Axes[0].ToPixel(curve->XValue(1), true))),
+                    static_cast<int>(std::lround(layout.Axes[1].ToPixel(curve->YValue(1), false))));
+    UserDragAlong(d.LayerTransformChart, {at, at + QPoint(7, -5), at + QPoint(13, -9)});
+    ASSERT_NE(Cell(d.StuetzstellenTabelle, 1, 2), "45");
+    QApplication::processEvents();
+
+    const CDoubleVectorVector layer = f.Layers[0]->Values;
+    const std::vector<std::string> primary = Column(d.StuetzstellenTabelle, 0);
+    const std::vector<std::string> destination = Column(d.StuetzstellenTabelle, 1);
+    auto valuePoints = [&d] {
+        std::vector<std::pair<double, double>> points;
+        for (int i = 0; i < d.LayerValuesToTransformSeries->Count(); ++i)
+            points.emplace_back(d.LayerValuesToTransformSeries->XValue(i), d.LayerValuesToTransformSeries->YValue(i));
+        return points;
+    };
+    const auto points = valuePoints();
+
+    UserClick(d.Edit_To);
+    UserKey(d.Edit_To, Qt::Key_Tab); // leaving the upper bound
+    UserClick(d.Edit_From);
+    UserKey(d.Edit_From, Qt::Key_Return);
+    UserKey(d.Edit_From, Qt::Key_Tab);
+    QApplication::processEvents();
+
+    EXPECT_EQ(valuePoints(), points);
+    EXPECT_EQ(Column(d.StuetzstellenTabelle, 0), primary);
+    EXPECT_EQ(Column(d.StuetzstellenTabelle, 1), destination);
+    EXPECT_EQ(GetText(d.Edit_From), "0");
+    EXPECT_EQ(GetText(d.Edit_To), "90");
+    EXPECT_EQ(f.Layers[0]->Values, layer);
+    EXPECT_FALSE(d.Button_Save->isEnabled());
+}
+
+TEST_F(LayerPagesDialog, ATypedBoundMovesTheEndAndTheCurveTransformsAsBefore)
+{
+    CMessfeld f;
+    TFormatMessfeldForm& d = OpenOnLine(f, 1); // 0, 30, 60, 90; an inner point at 45
+    UserClick(d.Edit_To);
+    UserKey(d.Edit_To, Qt::Key_A, Qt::ControlModifier);
+    UserType(d.Edit_To, "180");
+    UserKey(d.Edit_To, Qt::Key_Tab);
+    EXPECT_EQ(Column(d.StuetzstellenTabelle, 1), (std::vector<std::string>{"0", "45", "180"}));
+    EXPECT_EQ(Column(d.StuetzstellenTabelle, 0), (std::vector<std::string>{"0", "45", "90"}));
+    EXPECT_EQ(GetText(d.Edit_To), "180");
+    // The value points follow the new curve: 60 lies at 45 + 135 / 3.
+    CChartSeries* values = d.LayerValuesToTransformSeries;
+    std::vector<double> xs;
+    for (int i = 0; i < values->Count(); ++i)
+        xs.push_back(values->XValue(i));
+    EXPECT_EQ(xs, (std::vector<double>{0, 30, 90, 180}));
+
+    UserClick(d.Button_Transform);
+    EXPECT_EQ(f.Layers[0]->Values, (CDoubleVectorVector{{0}, {30}, {90}, {180}}));
+    EXPECT_TRUE(d.TransformPending);
+}
+
+// A field of 200,000 different values: the value chart holds as many points
+// as it can show apart, the smallest and the largest value among them, and
+// follows a typed bound.
+TEST_F(LayerPagesDialog, TheValueChartOfALargeFieldHoldsWhatItCanShow)
+{
+    CMessfeld f;
+    Make2D(f, 200, 1000, [](int c, int r) { return (c * 1000 + r) / 2000.0; });
+    f.SelectLayer(f.CurrentLayerIndex);
+    f.Width = 19900;
+    f.Height = 49950;
+    f.XOffset = f.YOffset = 0;
+    f.Version = 322;
+    TFormatMessfeldForm& d = OpenAndClickTheTransformationTab(f);
+    ASSERT_EQ(d.FormatPages->currentWidget(), d.LayerTransformPage);
+    EXPECT_EQ(GetText(d.Edit_To), "99,9995");
+
+    CChartSeries* values = d.LayerValuesToTransformSeries;
+    auto expectShown = [values](double lastX) {
+        ASSERT_GT(values->Count(), 0);
+        EXPECT_LE(values->Count(), 2 * kTransformPictureCells + 2);
+        EXPECT_GE(values->Count(), kTransformPictureCells / 2);
+        EXPECT_EQ(values->YValue(0), 0);
+        EXPECT_EQ(values->XValue(0), 0);
+        EXPECT_EQ(values->YValue(values->Count() - 1), 99.9995);
+        EXPECT_DOUBLE_EQ(values->XValue(values->Count() - 1), lastX);
+        for (int i = 1; i < values->Count(); ++i)
+            ASSERT_LE(values->XValue(i - 1), values->XValue(i));
+    };
+    expectShown(99.9995);
+
+    UserClick(d.Edit_To);
+    UserKey(d.Edit_To, Qt::Key_A, Qt::ControlModifier);
+    UserType(d.Edit_To, "200");
+    UserKey(d.Edit_To, Qt::Key_Return);
+    EXPECT_EQ(GetText(d.Edit_To), "200");
+    expectShown(200);
 }
 
 TEST_F(LayerPagesDialog, DraggingKeepsTheCurveRising)
