@@ -347,12 +347,12 @@ TEST_F(AnalysisPageLayout, ALargeFieldsMapIsWhatTheBoxShowsFirst)
     Application->ProcessMessages();
     ASSERT_NE(MainForm->Plot2D, nullptr);
 
-    const QLabel* image = MainForm->Views->SingleImage;
+    QLabel* image = MainForm->Views->SingleImage;
     const QSize box = MainForm->Views->BigImageScrollBox->viewport()->size();
     const QRect seen(-image->x(), -image->y(), box.width(), box.height());
     ASSERT_GT(image->height(), box.height()) << "the picture scrolls";
     EXPECT_TRUE(seen.intersects(MainForm->Plot2D->PlotRect));
-    const QImage shown = image->pixmap().toImage().copy(seen);
+    const QImage shown = image->grab(seen).toImage();
     std::set<QRgb> colours;
     for (int y = 0; y < shown.height(); y += 4)
         for (int x = 0; x < shown.width(); x += 4)

@@ -305,14 +305,19 @@ TEST_F(FieldDisplay, AVeryLargeFieldGetsAPictureTheWindowCanHoldAndGivesItBackOn
     form->resize(1000, 800);
     WaitForRebuild();
 
-    // The picture scrolls, within what the page may hold, and is drawn.
+    // The picture scrolls, within what the page may hold, and the part in
+    // sight is drawn: no more is held.
     ASSERT_NE(form->Plot2D, nullptr);
     const QSize viewport = views.BigImageScrollBox->viewport()->size();
+    const QSize whole = views.SingleImage->size();
+    EXPECT_GT(whole.width(), viewport.width());
+    EXPECT_GT(whole.height(), viewport.height());
+    EXPECT_LE(static_cast<double>(whole.width()) * whole.height(), kMaxFieldImagePixels);
     const QPixmap picture = views.SingleImage->pixmap();
-    EXPECT_EQ(picture.size(), views.SingleImage->size());
-    EXPECT_GT(picture.width(), viewport.width());
-    EXPECT_GT(picture.height(), viewport.height());
-    EXPECT_LE(static_cast<double>(picture.width()) * picture.height(), kMaxFieldImagePixels);
+    EXPECT_TRUE(form->Plot2D->PictureInHand().contains(QRect(-views.SingleImage->pos(), viewport)));
+    EXPECT_EQ(picture.size(), form->Plot2D->PictureInHand().size());
+    EXPECT_LT(picture.width(), whole.width());
+    EXPECT_LT(picture.height(), whole.height());
     EXPECT_TRUE(views.CB_Vollbild->isVisible());
     const QImage drawn = picture.toImage();
     const QColor page = views.Page2DPlot->palette().color(QPalette::Window);
@@ -329,32 +334,33 @@ TEST_F(FieldDisplay, AVeryLargeFieldGetsAPictureTheWindowCanHoldAndGivesItBackOn
     EXPECT_LE(views.SingleImage->pixmap().height(), box.height());
 }
 
-TEST_F(FieldDisplay, WhereTheMemoryForTheMapIsNotToBeHadTheUserIsToldAndNothingIsDrawn)
+TEST_F(FieldDisplay, WithAFewMegabytesLeftTheMapIsDrawnWhereTheBoxShowsIt)
 {
     if (kUnderAllocatingSanitizer)
         GTEST_SKIP() << "the sanitizer's allocator ends the process itself when memory runs out";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // A machine with a few megabytes left: the picture of 64 MB cannot be
-    // made when the sheet shows the field and the window's new size rebuilds
-    // the map. The memory runs short before the field is opened, so the map
-    // is never drawn before, however late the window's rebuilds come.
+    // A machine with a few megabytes left, in which the whole picture of
+    // 64 MB could not be made: the sheet shows the field and the window's
+    // new size rebuilds the map. Only the part the box shows is drawn, which
+    // fits, and nobody is told of a lack of memory.
     auto rebuildWithLittleMemory = [&] {
         if (!LeaveOnlyMemory(24u << 20))
             std::_Exit(3);
         OpenLargeFieldOnThe2DSheet(form, project, projects_);
         form->resize(1000, 800);
         WaitForRebuild();
-        // Told once, with the system's reason in the interface's German; the
-        // map's picture is empty.
         int told = 0;
         for (const DialogRecord& asked : dialogs_.Asked())
             if (asked.Kind == DialogKind::Message && asked.Text.find("Nicht gen\xFCgend Arbeitsspeicher") != std::string::npos)
                 ++told;
-        const bool blank = form->Views->SingleImage->pixmap().width() * form->Views->SingleImage->pixmap().height()
-            < 4096 * 4096;
-        if (told != 1 || !blank)
-            std::fprintf(stderr, "told %d times, picture %s\n", told, blank ? "empty" : "drawn");
-        std::_Exit(told == 1 && blank ? 0 : 1);
+        QLabel* image = form->Views->SingleImage;
+        const QSize box = form->Views->BigImageScrollBox->viewport()->size();
+        const QImage seen = image->grab(QRect(-image->pos(), box) & image->rect()).toImage();
+        const QColor page = form->Views->Page2DPlot->palette().color(QPalette::Window);
+        const bool drawn = form->Plot2D && seen.pixelColor(seen.width() / 2, seen.height() / 2) != page;
+        if (told != 0 || !drawn)
+            std::fprintf(stderr, "told %d times, picture %s\n", told, drawn ? "drawn" : "empty");
+        std::_Exit(told == 0 && drawn ? 0 : 1);
     };
     EXPECT_EXIT(rebuildWithLittleMemory(), ::testing::ExitedWithCode(0), "");
 }
@@ -931,7 +937,8 @@ TEST_F(FieldDisplay, TheMapsTabDrawsTheMapOnce)
     WaitForRebuild();
     ASSERT_NE(form->Plot2D, nullptr);
     EXPECT_EQ(picture->pixmap().cacheKey(), drawn) << "the map was drawn again";
-    EXPECT_EQ(picture->pixmap().size(), picture->size());
+    const QRect inSight = QRect(-picture->pos(), form->Views->BigImageScrollBox->viewport()->size()) & picture->rect();
+    EXPECT_TRUE(form->Plot2D->PictureInHand().contains(inSight)) << "the part in sight is drawn";
     EXPECT_GT(picture->width(), form->Views->BigImageScrollBox->viewport()->width()) << "the map scrolls";
 }
 
