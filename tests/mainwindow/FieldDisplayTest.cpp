@@ -278,17 +278,19 @@ TEST_F(FieldDisplay, TheTableAndTheMapFollowTheWindowsSize)
     expectTableFills("smaller");
 }
 
-// A field of 400 x 400 points open in the report mode with the 2D sheet in
-// front: 15 pixels a cell would make a picture of 6000 x 6000.
-void OpenLargeFieldOnThe2DSheet(TMainForm* form, std::unique_ptr<CQelDatei>& project, const std::string& folder)
+// A field of 400 x 400 points (or of columns x rows, 10 cm apart) open in
+// the report mode with the 2D sheet in front: 15 pixels a cell would make a
+// picture of 6000 x 6000.
+void OpenLargeFieldOnThe2DSheet(TMainForm* form, std::unique_ptr<CQelDatei>& project, const std::string& folder,
+                                int columns = 400, int rows = 400)
 {
     project = std::make_unique<CQelDatei>(folder + "/p.qel");
     auto* field = new CMessfeld();
-    field->Init(MF_TYPE_2D, 400, 400, 1, nullptr, false);
-    for (int c = 0; c < 400; ++c)
-        for (int r = 0; r < 400; ++r)
+    field->Init(MF_TYPE_2D, columns, rows, 1, nullptr, false);
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r < rows; ++r)
             field->Values[c][r] = (c + r) % 100;
-    field->SetDimensions(40000, 40000, 0, 0);
+    field->SetDimensions(columns * 100, rows * 100, 0, 0);
     unsigned code = 0;
     field->CheckConsistency(code);
     project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
@@ -332,6 +334,56 @@ TEST_F(FieldDisplay, AVeryLargeFieldGetsAPictureTheWindowCanHoldAndGivesItBackOn
     EXPECT_LE(views.SingleImage->height(), box.height());
     EXPECT_LE(views.SingleImage->pixmap().width(), box.width());
     EXPECT_LE(views.SingleImage->pixmap().height(), box.height());
+}
+
+// A field of 200 x 2000 points 10 cm apart: 15 pixels a cell would make a
+// picture of 3000 x 30000, more than the page holds. The picture is made
+// smaller as much across as down, so the map, drawn to scale, fills it.
+TEST_F(FieldDisplay, ATallFieldsPictureKeepsTheFieldsProportionsWhereItIsMadeSmaller)
+{
+    OpenLargeFieldOnThe2DSheet(form, project, projects_, 200, 2000);
+    form->resize(1000, 800);
+    WaitForRebuild();
+    ASSERT_NE(form->Plot2D, nullptr);
+    const QSize whole = form->Views->SingleImage->size();
+    EXPECT_LE(std::max(whole.width(), whole.height()), kMaxFieldImageSide);
+    EXPECT_NEAR(static_cast<double>(whole.width()) / whole.height(), 0.1, 0.005) << whole.width() << " x " << whole.height();
+    const QRect map = form->Plot2D->PlotRect;
+    EXPECT_GT(map.width(), whole.width() * 3 / 4) << "the map fills the picture, with room for its rulers";
+}
+
+// The user scrolls a large map, with its grid and the values at its points,
+// down and across: the box shows, pixel for pixel, the same part of the
+// map as the whole picture holds there.
+TEST_F(FieldDisplay, AScrolledMapShowsItsPartOfTheWholePicture)
+{
+    OpenLargeFieldOnThe2DSheet(form, project, projects_);
+    form->resize(1000, 800);
+    WaitForRebuild();
+    ASSERT_NE(form->Plot2D, nullptr);
+    QLabel* image = form->Views->SingleImage;
+    QScrollArea* box = form->Views->BigImageScrollBox;
+    const QImage whole = form->Plot2D->WholePicture();
+    ASSERT_EQ(whole.size(), image->size());
+    const QPixmap first = image->pixmap();
+    auto expectSeenAsWhole = [&](const char* where) {
+        Application->ProcessMessages();
+        const QRect seen = QRect(-image->pos(), box->viewport()->size()) & image->rect();
+        ASSERT_FALSE(seen.isEmpty()) << where;
+        const QImage shown = image->grab(seen).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage expected = whole.copy(seen).convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(shown == expected) << where << ": the box shows another picture at " << seen.x() << ", "
+                                       << seen.y();
+    };
+    expectSeenAsWhole("at first");
+    UserWheel(box->viewport(), -15);
+    expectSeenAsWhole("scrolled down");
+    EXPECT_GT(box->verticalScrollBar()->value(), 0);
+    UserWheel(box->horizontalScrollBar(), -40);
+    expectSeenAsWhole("scrolled across");
+    EXPECT_GT(box->horizontalScrollBar()->value(), 0);
+    EXPECT_NE(image->pixmap().cacheKey(), first.cacheKey()) << "the part that came into sight was drawn";
+    EXPECT_LT(image->pixmap().width() * image->pixmap().height(), whole.width() * whole.height() / 4);
 }
 
 TEST_F(FieldDisplay, WithAFewMegabytesLeftTheMapIsDrawnWhereTheBoxShowsIt)
