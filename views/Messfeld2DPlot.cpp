@@ -32,6 +32,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
 
 namespace {
@@ -109,12 +110,15 @@ public:
     }
     // Follows a band of the area's columns from left to right (inside the
     // area): for every row, the first row at or below it where a pixel of
-    // the band is taken, kept up to date as places are added.
-    void FollowBand(int left, int right)
+    // the band is taken, kept up to date as places are added; and the first
+    // row at or below it where a place of the band's columns, height rows
+    // high, meets no pixel taken now.
+    void FollowBand(int left, int right, int height)
     {
         band_ = QRect(QPoint(left, area_.top()), QPoint(right, area_.bottom())) & area_;
         const int rows = std::max(area_.height(), 0);
         bandNext_.assign(static_cast<std::size_t>(rows) + 1, INT_MAX);
+        bandFree_.assign(static_cast<std::size_t>(rows) + 1, area_.top() + rows);
         if (band_.isEmpty())
             return;
         // The band's columns lie in one word or two.
@@ -127,8 +131,19 @@ public:
             bool taken = (row[first] & firstBits) != 0 || (lastBits != 0 && (row[last] & lastBits) != 0);
             for (int w = first + 1; w < last && !taken; ++w)
                 taken = row[w] != 0;
-            bandNext_[static_cast<std::size_t>(r)] = taken ? area_.top() + r : bandNext_[static_cast<std::size_t>(r) + 1];
+            const std::size_t k = static_cast<std::size_t>(r);
+            bandNext_[k] = taken ? area_.top() + r : bandNext_[k + 1];
+            bandFree_[k] = bandNext_[k] >= area_.top() + r + height ? area_.top() + r : bandFree_[k + 1];
         }
+    }
+    // The first row at or below top where a place of the band's columns met
+    // no pixel taken when the band was taken up (top itself outside the
+    // area): every place of them from a row before it meets one.
+    int BandFreeFrom(int top) const
+    {
+        if (band_.isEmpty() || top < area_.top() || top > area_.bottom())
+            return top;
+        return bandFree_[static_cast<std::size_t>(top - area_.top())];
     }
     // Whether a pixel of the band followed is taken in the rows from top,
     // height of them: a place that holds the band's columns there overlaps.
@@ -186,6 +201,7 @@ private:
     QRect area_;
     QRect band_;
     std::vector<int> bandNext_;
+    std::vector<int> bandFree_;
     int words_;
     std::vector<uint64_t> bits_;
     std::vector<QRect> outside_;
@@ -994,16 +1010,28 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 // points than the picture has pixels cost what the pixels do.
                 const std::vector<int> columnRuns = PixelRuns(ColumnPixels), rowRuns = PixelRuns(RowPixels);
                 std::vector<char> found(rowRuns.size());
+                // The narrowest text a point can have, a number's or a word's
+                // for a value that is no number.
+                const double infinity = std::numeric_limits<double>::infinity();
+                const double nan = std::numeric_limits<double>::quiet_NaN();
+                int bandWidth = digitWidth;
+                for (const double word : {infinity, -infinity, nan, -nan})
+                    bandWidth = std::min(bandWidth, texts.Width(FormatFloat("0.##", word)));
+                // The tops of the texts of the rows between the first and the
+                // last, which stand with their middles at their points.
+                std::vector<int> rowTops(rowRuns.size());
+                for (std::size_t h = 0; h < rowRuns.size(); ++h)
+                    rowTops[h] = RowPixels[static_cast<std::size_t>(rowRuns[h])] - th / 2;
+                const bool rowsDown = std::is_sorted(rowTops.begin(), rowTops.end());
                 for (std::size_t g = 0; g < columnRuns.size(); ++g) {
                     const int columnEnd = g + 1 < columnRuns.size() ? columnRuns[g + 1] : columns;
                     std::fill(found.begin(), found.end(), 0);
-                    // The place of a text one digit wide at this run's points,
-                    // which the place of every number's text there holds (but
-                    // at the first and last column, whose texts stand at one
-                    // side).
+                    // The place of the narrowest text at this run's points,
+                    // which the place of every text there holds (but at the
+                    // first and last column, whose texts stand at one side).
                     const bool inner = columnRuns[g] > 0 && columnEnd < columns;
-                    const int x = ColumnPixels[static_cast<std::size_t>(columnRuns[g])] - digitWidth / 2 - valueGap;
-                    written.FollowBand(inner ? x : 1, inner ? x + digitWidth + 2 * valueGap - 1 : 0);
+                    const int x = ColumnPixels[static_cast<std::size_t>(columnRuns[g])] - bandWidth / 2 - valueGap;
+                    written.FollowBand(inner ? x : 1, inner ? x + bandWidth + 2 * valueGap - 1 : 0, th);
                     for (int i = columnRuns[g]; i < columnEnd; ++i) {
                         const std::size_t mc = static_cast<std::size_t>(matrixColumn(i));
                         const CDoubleVector* column = mc < field.Values.size() ? &field.Values[mc] : nullptr;
@@ -1019,6 +1047,19 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                         for (std::size_t h = 0; h < rowRuns.size(); ++h) {
                             if (found[h])
                                 continue;
+                            // The points whose texts would stand above the
+                            // first place of the band that meets no text
+                            // written are passed over unread: each text's
+                            // place there meets one.
+                            if (inner && rowsDown && h > 0 && h + 1 < rowRuns.size()) {
+                                const int free = written.BandFreeFrom(rowTops[h]);
+                                if (free > rowTops[h]) {
+                                    const auto past = std::lower_bound(rowTops.begin() + static_cast<std::ptrdiff_t>(h) + 1,
+                                                                       rowTops.end() - 1, free);
+                                    h = static_cast<std::size_t>(past - rowTops.begin()) - 1;
+                                    continue;
+                                }
+                            }
                             const int rowEnd = h + 1 < rowRuns.size() ? rowRuns[h + 1] : rows;
                             int j = rowRuns[h];
                             double value = MF_NO_VALUE;
@@ -1038,8 +1079,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                             // at all: where these already meet a value written,
                             // the text is neither formatted nor measured (on a
                             // dense field most points are).
-                            if ((std::isfinite(value) && written.BandTaken(placeOf(j, 0).top(), th))
-                                || written.Overlaps(placeOf(j, narrowest(value))))
+                            if (written.BandTaken(placeOf(j, 0).top(), th) || written.Overlaps(placeOf(j, narrowest(value))))
                                 continue;
                             const std::string t = FormatFloat("0.##", value);
                             const QRect place = placeOf(j, texts.Width(t));
