@@ -669,11 +669,14 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 // the x axis.
                 const int zw = TextWidth(canvas, "0"), uw = TextWidth(canvas, unit.Text);
                 const int gap = std::max(2, zw / 2);
+                // Each shape of a number measured once: a long ruler's
+                // thousands of numbers have a few.
+                CanvasTexts rulerTexts(canvas);
                 int numbers = 0;
                 for (const std::vector<int>* ruler : {&field.XRuler, &field.YRuler}) {
                     for (int value : *ruler) {
                         if (!Undefined(value))
-                            numbers = std::max(numbers, TextWidth(canvas, f(value)));
+                            numbers = std::max(numbers, rulerTexts.Width(f(value)));
                     }
                 }
                 const int ew = editsShown ? EditLeft->width() : 0, eh = editsShown ? EditLeft->height() : 0;
