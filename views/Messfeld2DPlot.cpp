@@ -501,8 +501,7 @@ void CMessfeld2DPlot::DrawPicture(const QRect& area, const QRect& piece, int fla
     // A picture whose memory was not to be had cannot be painted on (the
     // pixmap may still claim its size): nothing is drawn, and the user is
     // told once, not at every redraw.
-    QPainter painter;
-    if (picture.isNull() || !painter.begin(&picture)) {
+    if (!DrawOnto(picture, piece.topLeft(), area, flags, profile)) {
         pieceKey_ = 0;
         if (!PictureFailed) {
             PictureFailed = true;
@@ -512,15 +511,6 @@ void CMessfeld2DPlot::DrawPicture(const QRect& area, const QRect& piece, int fla
         return;
     }
     PictureFailed = false;
-    const BusyCursor busy;
-    painter.translate(-piece.topLeft());
-    painter.setBrush(Sheet ? Sheet->palette().color(QPalette::Window) : QColor(Qt::white));
-    if (OwnerForm)
-        painter.setFont(OwnerForm->font());
-    Canvas = &painter;
-    DrawOn(painter, area, true, flags, profile);
-    Canvas = nullptr;
-    painter.end();
     const QPixmap drawn = QPixmap::fromImage(std::move(picture));
     piece_ = piece;
     pictureSize_ = Image->size();
@@ -565,22 +555,35 @@ QImage CMessfeld2DPlot::WholePicture()
         return {};
     if (piece_ == Image->rect() && Image->pixmap().cacheKey() == pieceKey_)
         return Image->pixmap().toImage();
-    QImage whole(Image->size(), QImage::Format_RGB32);
+    QImage whole = NewPicture(Image->size(), QImage::Format_RGB32);
+    if (whole.isNull())
+        return {};
     whole.fill(Image->palette().color(QPalette::Window));
-    QPainter painter(&whole);
-    painter.setBrush(Sheet ? Sheet->palette().color(QPalette::Window) : QColor(Qt::white));
-    if (OwnerForm)
-        painter.setFont(OwnerForm->font());
     const bool drawing = Drawing;
     Drawing = true;
     drawingPiece_ = true;
-    QPainter* canvas = Canvas;
-    Canvas = &painter;
-    DrawOn(painter, Image->rect(), true, pictureFlags_, pictureProfile_);
-    Canvas = canvas;
+    const bool drawn = DrawOnto(whole, QPoint(0, 0), Image->rect(), pictureFlags_, pictureProfile_);
     drawingPiece_ = false;
     Drawing = drawing;
-    return whole;
+    return drawn ? whole : QImage();
+}
+
+bool CMessfeld2DPlot::DrawOnto(QImage& picture, const QPoint& origin, const QRect& area, int flags,
+                               CFarbProfil& profile)
+{
+    QPainter painter;
+    if (picture.isNull() || !painter.begin(&picture))
+        return false;
+    const BusyCursor busy;
+    painter.translate(-origin);
+    painter.setBrush(Sheet ? Sheet->palette().color(QPalette::Window) : QColor(Qt::white));
+    if (OwnerForm)
+        painter.setFont(OwnerForm->font());
+    QPainter* canvas = Canvas;
+    Canvas = &painter;
+    DrawOn(painter, area, true, flags, profile);
+    Canvas = canvas;
+    return true;
 }
 
 void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDrawing, int flags,

@@ -164,6 +164,9 @@ private:
     QRect PictureInSight() const;
     // Draws the part piece of the picture control's picture of area.
     void DrawPicture(const QRect& area, const QRect& piece, int flags, CFarbProfil& profile);
+    // Draws the picture of area onto picture, which holds its part from
+    // origin; false when the picture cannot be painted on.
+    bool DrawOnto(QImage& picture, const QPoint& origin, const QRect& area, int flags, CFarbProfil& profile);
     // Draws the part that came into sight, when the control still has the
     // size of the last drawing.
     void FollowSight();
