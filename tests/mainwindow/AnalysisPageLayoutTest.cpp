@@ -360,4 +360,43 @@ TEST_F(AnalysisPageLayout, ALargeFieldsMapIsWhatTheBoxShowsFirst)
     EXPECT_GT(colours.size(), 10u) << "the box shows the map's colours";
 }
 
+// A layer of more than a million cells, counted beside the drawing of its
+// map when the analysis shows it on the 2D sheet: the figures are those of
+// the layer counted on its own.
+TEST_F(AnalysisPageLayout, ALargeLayersStatisticsAreTheLayersOwn)
+{
+    CreateAndShow();
+    auto project = std::make_unique<CQelDatei>("");
+    project->FileName = projects_ + "/millionen.qel";
+    auto* field = new CMessfeld();
+    MakeAnalysisField(*field, 1100, 1000, 1, [](int c, int r) {
+        return (c * 7 + r * 13) % 29 == 0 ? MF_NO_VALUE : 1000 + 800 * std::sin(c / 30.0) * std::cos(r / 40.0);
+    });
+    field->CurrentLayer->ColorProfile.AutoScale(200, 1800, 0x0000FF, 0xFF0000);
+    field->SelectLayer(-1);
+    field->SetDimensions(109900, 99900, 0, 0);
+    unsigned error = 0;
+    field->Consistent = field->CheckConsistency(error);
+    project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
+    MainForm->Workspace.SetCurrentProjectFile(MainForm->Workspace.AdoptProjectFile(std::move(project)));
+    SetActiveSheet(MainForm->Views->Page2DPlot);
+    ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
+    Application->ProcessMessages();
+    ASSERT_NE(MainForm->Plot2D, nullptr);
+
+    double mean = 0, median = 0, deviation = 0, lowest = 0, highest = 0;
+    std::vector<double> classes, groups;
+    const int count = field->CurrentLayer->ComputeStatistics(&mean, &median, &classes, &groups, &deviation, &lowest,
+                                                             &highest);
+    const auto& shown = Page().LayerStatistics;
+    EXPECT_GT(count, 1000000);
+    EXPECT_EQ(shown.Count, count);
+    EXPECT_EQ(shown.Mean, mean);
+    EXPECT_EQ(shown.StdDev, deviation);
+    EXPECT_EQ(shown.Minimum, lowest);
+    EXPECT_EQ(shown.Maximum, highest);
+    EXPECT_EQ(shown.ClassCounts, classes);
+    EXPECT_EQ(shown.GroupCounts, groups);
+}
+
 } // namespace
