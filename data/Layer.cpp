@@ -55,6 +55,11 @@ namespace {
 // classes that the diagonal runs through (both ends included).
 void AddDiagonal(std::vector<double>& groups, int a, int b)
 {
+    // Most diagonals of a smooth field stay in one class.
+    if (a == b) {
+        groups[static_cast<size_t>(a)] += 0.5;
+        return;
+    }
     const int lo = std::min(a, b), hi = std::max(a, b);
     const double share = 0.5 / (hi - lo + 1);
     for (int k = lo; k <= hi; ++k)
@@ -127,6 +132,8 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
     f.GroupCounts.assign(2 * classes, 0.0);
     int groups = 0;
     std::vector<int> levels, leftLevels;
+    // The mean's sum in the same walk, in the cells' order.
+    FiniteSum sum;
     for (size_t o = 0; o < Values.size(); ++o) {
         const CDoubleVector& column = Values[o];
         levels.assign(column.size(), -1);
@@ -136,6 +143,8 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
                 continue;
             if (withMedian)
                 values.push_back(cell);
+            if (!std::isnan(cell))
+                sum.Add(cell);
             ++count;
             if (hi == MF_NO_VALUE) {
                 lo = hi = cell;
@@ -166,9 +175,8 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
     f.Count = count;
     f.Minimum = lo;
     f.Maximum = hi;
-    const DefinedCells cells(Values);
-    f.Mean = FiniteMean(cells);
-    f.StdDev = count < 2 ? -1.0 : FiniteStdDev(cells, f.Mean);
+    f.Mean = sum.Mean();
+    f.StdDev = count < 2 ? -1.0 : FiniteStdDev(DefinedCells(Values), f.Mean);
 
     // The median needs only the middle of the order, not the whole order:
     // the values below it are left unsorted, as SortedValues then leaves
