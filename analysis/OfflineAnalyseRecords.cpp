@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <cstddef>
+#include <future>
 #include <utility>
 
 namespace {
@@ -33,6 +35,9 @@ constexpr int kVectorTableOptions = 4;
 constexpr int kDiagramChannelCount = 8;
 constexpr int kFieldMethodsId = 1826;
 constexpr int k3DMethodsId = 1891;
+// Layers of this many cells or more are counted beside the drawing of their
+// map.
+constexpr std::size_t kCountedBesideTheMap = std::size_t(1) << 20;
 
 std::string RecordTime(const std::vector<TDateTime>& times, int record)
 {
@@ -292,14 +297,31 @@ void COfflineAnalysePart::ChooseOn2DSheet(bool archive)
     }
     Statistics& stats = LayerStatistics;
     stats = Statistics();
-    if (field->CurrentLayer) {
+    if (!field->CurrentLayer) {
+        host_.ShowAnalysisMap(archive ? 5 : 3);
+    } else {
         field->SelectLayer(field->CurrentLayerIndex);
-        double median = 0;
-        stats.Count = field->CurrentLayer->ComputeStatistics(&stats.Mean, &median, &stats.ClassCounts,
-                                                             &stats.GroupCounts, &stats.StdDev, &stats.Minimum,
-                                                             &stats.Maximum);
+        CLayer& layer = *field->CurrentLayer;
+        // A large layer is counted on a thread of its own while this one
+        // draws its map, which changes no layer and waits for no message:
+        // the window is silent for the longer of the two, not for both.
+        std::size_t cells = 0;
+        for (const CDoubleVector& column : layer.Values)
+            cells += column.size();
+        std::future<CLayer::Figures> counting =
+            std::async(cells >= kCountedBesideTheMap ? std::launch::async : std::launch::deferred,
+                       [&layer] { return layer.CountFigures(false); });
+        host_.ShowAnalysisMap(archive ? 5 : 3);
+        CLayer::Figures figures = counting.get();
+        layer.KeepFigures(figures);
+        stats.Count = figures.Count;
+        stats.Mean = figures.Mean;
+        stats.StdDev = figures.StdDev;
+        stats.Minimum = figures.Minimum;
+        stats.Maximum = figures.Maximum;
+        stats.ClassCounts = std::move(figures.ClassCounts);
+        stats.GroupCounts = std::move(figures.GroupCounts);
     }
-    host_.ShowAnalysisMap(archive ? 5 : 3);
     if (archive && ComboBox_ShowLayer->isHidden() && field->Layers.size() > 1) {
         ComboBox_ShowLayer->show();
         ComboBox_ShowLayer->clear();

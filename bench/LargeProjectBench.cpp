@@ -353,6 +353,8 @@ void OneHugeField(benchmark::internal::Benchmark* bench)
 }
 
 // The first field's map shown: the first showing of the map, once per run.
+// Goal: the step under 500 ms and no silence of the window (max_gap_ms)
+// above 250 ms at every size: the drawing costs what the box shows.
 void BM_Show2DPlot(benchmark::State& state)
 {
     StepsOnALoadedCopy(

@@ -55,6 +55,11 @@ namespace {
 // classes that the diagonal runs through (both ends included).
 void AddDiagonal(std::vector<double>& groups, int a, int b)
 {
+    // Most diagonals of a smooth field stay in one class.
+    if (a == b) {
+        groups[static_cast<size_t>(a)] += 0.5;
+        return;
+    }
     const int lo = std::min(a, b), hi = std::max(a, b);
     const double share = 0.5 / (hi - lo + 1);
     for (int k = lo; k <= hi; ++k)
@@ -105,12 +110,10 @@ private:
 
 } // namespace
 
-int CLayer::ComputeStatistics(double* mean, double* median, std::vector<double>* classCounts,
-                              std::vector<double>* groupCounts, double* stdDev, double* minimum, double* maximum)
+CLayer::Figures CLayer::CountFigures(bool withMedian) const
 {
+    Figures f;
     const size_t classes = ColorProfile.Count;
-    medianTaken_ = 0;
-    const bool withMedian = *median != 0;
     // The values themselves only for the median, which reorders them.
     std::vector<double> values;
     if (withMedian) {
@@ -121,14 +124,16 @@ int CLayer::ComputeStatistics(double* mean, double* median, std::vector<double>*
     }
     int count = 0;
     double lo = MF_NO_VALUE, hi = MF_NO_VALUE;
-    classCounts->assign(classes, 0.0);
+    f.ClassCounts.assign(classes, 0.0);
     // Group histogram over every 2x2 group of neighbouring cells whose four
     // corners hold values: each diagonal adds half a group. Each cell's
     // class is looked up once, for its own count and for the groups of its
     // column and the one before.
-    groupCounts->assign(2 * classes, 0.0);
+    f.GroupCounts.assign(2 * classes, 0.0);
     int groups = 0;
     std::vector<int> levels, leftLevels;
+    // The mean's sum in the same walk, in the cells' order.
+    FiniteSum sum;
     for (size_t o = 0; o < Values.size(); ++o) {
         const CDoubleVector& column = Values[o];
         levels.assign(column.size(), -1);
@@ -138,6 +143,8 @@ int CLayer::ComputeStatistics(double* mean, double* median, std::vector<double>*
                 continue;
             if (withMedian)
                 values.push_back(cell);
+            if (!std::isnan(cell))
+                sum.Add(cell);
             ++count;
             if (hi == MF_NO_VALUE) {
                 lo = hi = cell;
@@ -147,7 +154,7 @@ int CLayer::ComputeStatistics(double* mean, double* median, std::vector<double>*
                 lo = cell;
             }
             levels[t] = ColorProfile.FindLevel(cell);
-            (*classCounts)[static_cast<size_t>(levels[t])] += 1;
+            f.ClassCounts[static_cast<size_t>(levels[t])] += 1;
         }
         if (o > 0) {
             const size_t cells = std::min(leftLevels.size(), levels.size());
@@ -155,25 +162,21 @@ int CLayer::ComputeStatistics(double* mean, double* median, std::vector<double>*
                 const int c00 = leftLevels[t], c11 = levels[t + 1], c10 = levels[t], c01 = leftLevels[t + 1];
                 if (c00 < 0 || c11 < 0 || c10 < 0 || c01 < 0)
                     continue;
-                AddDiagonal(*groupCounts, c00, c11);
-                AddDiagonal(*groupCounts, c10, c01);
+                AddDiagonal(f.GroupCounts, c00, c11);
+                AddDiagonal(f.GroupCounts, c10, c01);
                 ++groups;
             }
         }
         levels.swap(leftLevels);
     }
     for (size_t k = 0; k < classes; ++k)
-        (*groupCounts)[k] = groups > 0 ? (*groupCounts)[k] / groups : 0.0;
+        f.GroupCounts[k] = groups > 0 ? f.GroupCounts[k] / groups : 0.0;
 
-    *minimum = lo;
-    *maximum = hi;
-    NoValue = lo == MF_NO_VALUE && hi == MF_NO_VALUE;
-    const DefinedCells cells(Values);
-    const double average = FiniteMean(cells);
-    if (mean)
-        *mean = average;
-    if (stdDev)
-        *stdDev = count < 2 ? -1.0 : FiniteStdDev(cells, average);
+    f.Count = count;
+    f.Minimum = lo;
+    f.Maximum = hi;
+    f.Mean = sum.Mean();
+    f.StdDev = count < 2 ? -1.0 : FiniteStdDev(DefinedCells(Values), f.Mean);
 
     // The median needs only the middle of the order, not the whole order:
     // the values below it are left unsorted, as SortedValues then leaves
@@ -182,21 +185,46 @@ int CLayer::ComputeStatistics(double* mean, double* median, std::vector<double>*
         const size_t n = values.size();
         const size_t h = n / 2;
         if (n == 0) {
-            *median = MF_NO_VALUE;
+            f.Median = MF_NO_VALUE;
         } else {
             std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(h), values.end());
             const double y = values[h];
             if (n % 2 == 1) {
-                *median = y;
+                f.Median = y;
             } else {
                 const double x = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(h));
                 // Two values near the largest real: their halves' sum.
-                *median = std::isfinite(x + y) ? (x + y) * 0.5 : x * 0.5 + y * 0.5;
+                f.Median = std::isfinite(x + y) ? (x + y) * 0.5 : x * 0.5 + y * 0.5;
             }
-            medianTaken_ = h;
+            f.MedianTaken = h;
         }
     }
-    return count;
+    return f;
+}
+
+void CLayer::KeepFigures(const Figures& figures)
+{
+    medianTaken_ = figures.MedianTaken;
+    NoValue = figures.Minimum == MF_NO_VALUE && figures.Maximum == MF_NO_VALUE;
+}
+
+int CLayer::ComputeStatistics(double* mean, double* median, std::vector<double>* classCounts,
+                              std::vector<double>* groupCounts, double* stdDev, double* minimum, double* maximum)
+{
+    const bool withMedian = *median != 0;
+    Figures f = CountFigures(withMedian);
+    KeepFigures(f);
+    if (mean)
+        *mean = f.Mean;
+    if (withMedian)
+        *median = f.Median;
+    if (stdDev)
+        *stdDev = f.StdDev;
+    *classCounts = std::move(f.ClassCounts);
+    *groupCounts = std::move(f.GroupCounts);
+    *minimum = f.Minimum;
+    *maximum = f.Maximum;
+    return f.Count;
 }
 
 std::vector<double> CLayer::SortedValues() const

@@ -92,6 +92,24 @@ public:
     int ComputeStatistics(double* mean, double* median, std::vector<double>* classCounts,
                           std::vector<double>* groupCounts, double* stdDev, double* minimum, double* maximum);
 
+    // The figures ComputeStatistics gives, counted without changing the
+    // layer, so that a large layer may be counted on a thread of its own
+    // while nothing changes it; KeepFigures then keeps on the layer's own
+    // thread what the layer keeps of a counting (ComputeStatistics is both).
+    struct Figures {
+        int Count = 0;
+        double Mean = 0;
+        double Median = 0;
+        double StdDev = -1;
+        double Minimum = MF_NO_VALUE;
+        double Maximum = MF_NO_VALUE;
+        std::vector<double> ClassCounts;
+        std::vector<double> GroupCounts;
+        size_t MedianTaken = 0;
+    };
+    Figures CountFigures(bool withMedian) const;
+    void KeepFigures(const Figures& figures);
+
     // Text form inside a field block; each adds its lines to lineCount.
     // A drain given takes what out holds (and empties it) whenever it has
     // grown big, also within a line.

@@ -106,7 +106,7 @@ DrawnMap TMainForm::MapFor(const CMessfeld* field, int viewMode, const CFarbProf
     map.Height = size.Height;
     for (const CFarbProfilEintrag& entry : profile.Entries)
         map.Bands.emplace_back(entry.Threshold, entry.Colour);
-    map.Picture = Views->FieldImageKey();
+    map.Picture = Plot2D ? Plot2D->ShownPictureKey() : Views->FieldImageKey();
     return map;
 }
 

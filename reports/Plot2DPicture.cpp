@@ -48,8 +48,11 @@ QSize PlotPictureSize(const CMessfeld2DPlot& plot)
     return {};
 }
 
-QImage PlotPictureAsShown(const CMessfeld2DPlot& plot, QSize size)
+QImage PlotPictureAsShown(CMessfeld2DPlot& plot, QSize size)
 {
+    // The whole picture, also of a map shown part by part.
+    if (const QImage whole = plot.WholePicture(); !whole.isNull())
+        return whole.copy(QRect(QPoint(0, 0), size));
     if (plot.Image && !plot.Image->pixmap().isNull())
         return plot.Image->pixmap().toImage().copy(QRect(QPoint(0, 0), size));
     QImage blank(size, QImage::Format_RGB32);

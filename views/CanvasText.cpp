@@ -4,9 +4,12 @@
 #include "platform/Fonts.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
+
+#include <algorithm>
 
 void CanvasTextOut(QPainter& canvas, int x, int y, const std::string& text, const QColor* background)
 {
@@ -33,9 +36,48 @@ CanvasTexts::Text& CanvasTexts::Of(const std::string& text)
     return it->second;
 }
 
+namespace {
+
+// The characters of a number's text besides its digits.
+constexpr char kNumberSigns[] = ".,-+E";
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+bool CanvasTexts::DigitsAlike()
+{
+    if (!digitsAlike_) {
+        const QFontMetricsF metrics(canvas_.font(), canvas_.device());
+        QString characters = QStringLiteral("0123456789");
+        characters += QString::fromLatin1(kNumberSigns);
+        bool alike = true;
+        for (const QChar digit : QStringLiteral("123456789"))
+            alike = alike && metrics.horizontalAdvance(digit) == metrics.horizontalAdvance(QLatin1Char('0'));
+        for (const QChar a : characters)
+            for (const QChar b : characters)
+                alike = alike
+                    && metrics.horizontalAdvance(QString(a) + b) == metrics.horizontalAdvance(a) + metrics.horizontalAdvance(b);
+        digitsAlike_ = alike;
+    }
+    return *digitsAlike_;
+}
+
 int CanvasTexts::Width(const std::string& text)
 {
-    return Of(text).Width;
+    if (auto known = texts_.find(text); known != texts_.end())
+        return known->second.Width;
+    const bool number = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return IsDigit(c) || std::char_traits<char>::find(kNumberSigns, sizeof kNumberSigns - 1, c);
+    });
+    if (!number || !DigitsAlike())
+        return Of(text).Width;
+    std::string shape = text;
+    std::replace_if(shape.begin(), shape.end(), IsDigit, '0');
+    return Of(shape).Width;
 }
 
 void CanvasTexts::Write(int x, int y, const std::string& text)

@@ -5,6 +5,7 @@
 #include <QGlyphRun>
 #include <QList>
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -22,7 +23,9 @@ void CanvasTextOut(QPainter& canvas, int x, int y, const std::string& text, cons
 class CanvasTexts {
 public:
     explicit CanvasTexts(QPainter& canvas);
-    // TextWidth(canvas, text).
+    // TextWidth(canvas, text). In a font that draws every digit alike (as
+    // wide, and no pair of a number's characters kerned) a number's text is
+    // as wide as any other of its shape: each shape is measured once.
     int Width(const std::string& text);
     // CanvasTextOut(canvas, x, y, text) without a background.
     void Write(int x, int y, const std::string& text);
@@ -36,9 +39,11 @@ private:
         double Ascent = 0;
     };
     Text& Of(const std::string& text);
+    bool DigitsAlike();
 
     QPainter& canvas_;
     const bool glyphs_;
     const int ascent_;
     std::unordered_map<std::string, Text> texts_;
+    std::optional<bool> digitsAlike_;
 };

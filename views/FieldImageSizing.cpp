@@ -10,23 +10,34 @@ namespace {
 constexpr int kMinCellPixels = 15;
 
 // A picture that scrolls is kept within what can be held and drawn at once:
-// past it, a large field's cells get fewer pixels instead.
+// past it, a large field's cells get fewer pixels instead, as many fewer
+// across as down, so that the map keeps the field's proportions. A side
+// that does not scroll stays as wide as the box.
 void LimitScrolledPicture(FieldImageSize& size, int boxWidth, int boxHeight)
 {
-    size.Width = std::min(size.Width, std::max(boxWidth, kMaxFieldImageSide));
-    size.Height = std::min(size.Height, std::max(boxHeight, kMaxFieldImageSide));
-    auto area = [&] { return static_cast<double>(size.Width) * size.Height; };
-    if (area() <= kMaxFieldImagePixels)
+    const double width = size.Width, height = size.Height;
+    auto shrunk = [&](double share) {
+        FieldImageSize s = size;
+        if (width > boxWidth)
+            s.Width = std::max(boxWidth, static_cast<int>(width * share));
+        if (height > boxHeight)
+            s.Height = std::max(boxHeight, static_cast<int>(height * share));
+        return s;
+    };
+    auto fits = [&](const FieldImageSize& s) {
+        return s.Width <= std::max(boxWidth, kMaxFieldImageSide) && s.Height <= std::max(boxHeight, kMaxFieldImageSide)
+            && (static_cast<double>(s.Width) * s.Height <= kMaxFieldImagePixels
+                || (s.Width <= boxWidth && s.Height <= boxHeight));
+    };
+    if (fits(size))
         return;
-    if (size.Width > boxWidth && size.Height > boxHeight) {
-        const double factor = std::sqrt(kMaxFieldImagePixels / area());
-        size.Width = std::max(boxWidth, static_cast<int>(size.Width * factor));
-        size.Height = std::max(boxHeight, static_cast<int>(size.Height * factor));
+    // The largest share that fits, to a millionth.
+    double lo = 0, hi = 1;
+    for (int step = 0; step < 24; ++step) {
+        const double mid = (lo + hi) / 2;
+        (fits(shrunk(mid)) ? lo : hi) = mid;
     }
-    if (area() > kMaxFieldImagePixels && size.Width > boxWidth)
-        size.Width = std::max(boxWidth, static_cast<int>(kMaxFieldImagePixels / std::max(size.Height, 1)));
-    if (area() > kMaxFieldImagePixels && size.Height > boxHeight)
-        size.Height = std::max(boxHeight, static_cast<int>(kMaxFieldImagePixels / std::max(size.Width, 1)));
+    size = shrunk(lo);
 }
 } // namespace
 

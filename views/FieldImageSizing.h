@@ -6,7 +6,8 @@
 // scrolls or, with the full-view switch, is squeezed into the box. A
 // picture that scrolls stays within kMaxFieldImageSide on either side and
 // kMaxFieldImagePixels in all (never smaller than the box): the cells of a
-// very large field then get fewer pixels.
+// very large field then get fewer pixels, as many fewer across as down, so
+// that the picture keeps the field's proportions.
 #include <vector>
 
 class CFarbProfil;

@@ -42,21 +42,24 @@ void DrawFilledPolygon(QPainter& canvas, const QPoint* points, int count, int co
     canvas.drawPolygon(points, count);
 }
 
-// A plain 32-bit image painted without transformation, clipping or
-// blending: rectangles are filled straight into its memory, which matters
-// when a field has about as many points as the image has pixels.
+// A plain 32-bit image painted without clipping or blending, moved by
+// whole pixels at most (a part of a larger picture): rectangles are filled
+// straight into its memory, which matters when a field has about as many
+// points as the image has pixels.
 struct DirectImage {
     uchar* Bits = nullptr;
     qsizetype BytesPerLine = 0;
     int Width = 0;
     int Height = 0;
+    int Dx = 0;
+    int Dy = 0;
 };
 
 bool OpenDirect(QPainter& canvas, DirectImage& direct)
 {
     QPaintDevice* device = canvas.device();
     if (!device || device->devType() != QInternal::Image || canvas.hasClipping()
-        || canvas.transform().type() != QTransform::TxNone || canvas.opacity() != 1.0
+        || canvas.transform().type() > QTransform::TxTranslate || canvas.opacity() != 1.0
         || canvas.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     auto* image = static_cast<QImage*>(device);
@@ -65,6 +68,11 @@ bool OpenDirect(QPainter& canvas, DirectImage& direct)
         || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
             && format != QImage::Format_ARGB32_Premultiplied))
         return false;
+    const QTransform& move = canvas.transform();
+    if (move.dx() != std::trunc(move.dx()) || move.dy() != std::trunc(move.dy()))
+        return false;
+    direct.Dx = static_cast<int>(move.dx());
+    direct.Dy = static_cast<int>(move.dy());
     direct.Bits = image->bits();
     direct.BytesPerLine = image->bytesPerLine();
     direct.Width = image->width();
@@ -78,6 +86,8 @@ void Fill(QPainter& canvas, const DirectImage* direct, int x, int y, int w, int 
         canvas.fillRect(x, y, w, h, WindowsColour(colour));
         return;
     }
+    x += direct->Dx;
+    y += direct->Dy;
     const int x0 = std::max(x, 0), x1 = std::min(x + w, direct->Width);
     const int y0 = std::max(y, 0), y1 = std::min(y + h, direct->Height);
     if (x0 >= x1 || y0 >= y1)

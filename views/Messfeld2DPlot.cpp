@@ -32,6 +32,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
 
 namespace {
@@ -78,14 +79,6 @@ bool Undefined(int v)
     return v == MF_UNDEF_INT;
 }
 
-double CellValue(const CMessfeld& field, int column, int row)
-{
-    if (column < 0 || row < 0 || static_cast<size_t>(column) >= field.Values.size())
-        return MF_NO_VALUE;
-    const CDoubleVector& col = field.Values[static_cast<size_t>(column)];
-    return static_cast<size_t>(row) < col.size() ? col[static_cast<size_t>(row)] : MF_NO_VALUE;
-}
-
 // Millimetres per display unit, and a typed value in millimetres.
 int RoundToMillimetres(double value, double q)
 {
@@ -115,10 +108,62 @@ public:
         // a text in their first row.
         return !ForRows(place, [](uint64_t& word, uint64_t mask) { return (word & mask) == 0; });
     }
+    // Follows a band of the area's columns from left to right (inside the
+    // area): for every row, the first row at or below it where a pixel of
+    // the band is taken, kept up to date as places are added; and the first
+    // row at or below it where a place of the band's columns, height rows
+    // high, meets no pixel taken now.
+    void FollowBand(int left, int right, int height)
+    {
+        band_ = QRect(QPoint(left, area_.top()), QPoint(right, area_.bottom())) & area_;
+        const int rows = std::max(area_.height(), 0);
+        bandNext_.assign(static_cast<std::size_t>(rows) + 1, INT_MAX);
+        bandFree_.assign(static_cast<std::size_t>(rows) + 1, area_.top() + rows);
+        if (band_.isEmpty())
+            return;
+        // The band's columns lie in one word or two.
+        const int from = band_.left() - area_.left(), to = band_.right() - area_.left();
+        const int first = from / 64, last = to / 64;
+        const uint64_t firstBits = BitsFromTo(from - first * 64, first == last ? to - first * 64 : 63);
+        const uint64_t lastBits = first == last ? 0 : BitsFromTo(0, to - last * 64);
+        const uint64_t* row = bits_.data() + static_cast<std::size_t>(rows - 1) * words_;
+        for (int r = rows - 1; r >= 0; --r, row -= words_) {
+            bool taken = (row[first] & firstBits) != 0 || (lastBits != 0 && (row[last] & lastBits) != 0);
+            for (int w = first + 1; w < last && !taken; ++w)
+                taken = row[w] != 0;
+            const std::size_t k = static_cast<std::size_t>(r);
+            bandNext_[k] = taken ? area_.top() + r : bandNext_[k + 1];
+            bandFree_[k] = bandNext_[k] >= area_.top() + r + height ? area_.top() + r : bandFree_[k + 1];
+        }
+    }
+    // The first row at or below top where a place of the band's columns met
+    // no pixel taken when the band was taken up (top itself outside the
+    // area): every place of them from a row before it meets one.
+    int BandFreeFrom(int top) const
+    {
+        if (band_.isEmpty() || top < area_.top() || top > area_.bottom())
+            return top;
+        return bandFree_[static_cast<std::size_t>(top - area_.top())];
+    }
+    // Whether a pixel of the band followed is taken in the rows from top,
+    // height of them: a place that holds the band's columns there overlaps.
+    bool BandTaken(int top, int height) const
+    {
+        if (band_.isEmpty() || top < area_.top() || top > area_.bottom())
+            return false;
+        return bandNext_[static_cast<std::size_t>(top - area_.top())] < top + height;
+    }
     void Add(const QRect& place)
     {
         if (place.isEmpty())
             return;
+        if (const QRect inBand = place & band_; !inBand.isEmpty()) {
+            auto next = [&](int r) -> int& { return bandNext_[static_cast<std::size_t>(r - area_.top())]; };
+            for (int r = inBand.top(); r <= inBand.bottom(); ++r)
+                next(r) = r;
+            for (int r = inBand.top() - 1; r >= area_.top() && next(r) > inBand.top(); --r)
+                next(r) = inBand.top();
+        }
         if (!area_.contains(place))
             outside_.push_back(place);
         ForRows(place, [](uint64_t& word, uint64_t mask) {
@@ -128,6 +173,11 @@ public:
     }
 
 private:
+    // The bits lo to hi (0 to 63) of a word.
+    static uint64_t BitsFromTo(int lo, int hi)
+    {
+        return (hi == 63 ? ~uint64_t(0) : (uint64_t(1) << (hi + 1)) - 1) & ~((uint64_t(1) << lo) - 1);
+    }
     // Calls f with each word of the place's pixels inside the area and the
     // mask of those pixels in it, until f returns false; true when it never
     // did.
@@ -142,18 +192,36 @@ private:
             uint64_t* row = const_cast<uint64_t*>(bits_.data()) + static_cast<std::size_t>(y - area_.top()) * words_;
             for (int w = from / 64; w <= to / 64; ++w) {
                 const int lo = std::max(from, w * 64) - w * 64, hi = std::min(to, w * 64 + 63) - w * 64;
-                const uint64_t mask = (hi == 63 ? ~uint64_t(0) : (uint64_t(1) << (hi + 1)) - 1) & ~((uint64_t(1) << lo) - 1);
-                if (!f(row[w], mask))
+                if (!f(row[w], BitsFromTo(lo, hi)))
                     return false;
             }
         }
         return true;
     }
     QRect area_;
+    QRect band_;
+    std::vector<int> bandNext_;
+    std::vector<int> bandFree_;
     int words_;
     std::vector<uint64_t> bits_;
     std::vector<QRect> outside_;
 };
+
+// A picture of more pixels than this on a control that its parent shows
+// only in part is drawn part by part, the part in sight.
+constexpr double kWholePicturePixels = 2048.0 * 2048.0;
+
+// The part of the canvas's device that a drawing reaches, in the drawing's
+// coordinates (the whole area without a device), with a pixel to spare.
+QRect ReachedPart(const QPainter& canvas, const QRect& area)
+{
+    QRect reached = area;
+    if (const QPaintDevice* device = canvas.device())
+        reached = canvas.transform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
+    if (canvas.hasClipping())
+        reached &= canvas.clipBoundingRect().toAlignedRect();
+    return reached.adjusted(-1, -1, 1, 1);
+}
 
 // The first index of each run of equal pixel positions.
 std::vector<int> PixelRuns(const std::vector<int>& at)
@@ -166,6 +234,34 @@ std::vector<int> PixelRuns(const std::vector<int>& at)
 }
 
 } // namespace
+
+// Watches the picture control and its parent for the part in sight: a
+// move (a scroll) or a parent grown draws the part that came into sight,
+// and the control's paint shows the part held at its place.
+class PictureInSightWatch : public QObject {
+public:
+    explicit PictureInSightWatch(CMessfeld2DPlot& plot) : plot_(plot)
+    {
+        plot.Image->installEventFilter(this);
+        if (QWidget* parent = plot.Image->parentWidget())
+            parent->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QLabel* image = plot_.Image;
+        if (watched == image && event->type() == QEvent::Paint)
+            return plot_.PaintPiece();
+        if ((watched == image && (event->type() == QEvent::Move || event->type() == QEvent::Show))
+            || (watched == image->parentWidget() && event->type() == QEvent::Resize))
+            plot_.FollowSight();
+        return false;
+    }
+
+private:
+    CMessfeld2DPlot& plot_;
+};
 
 PlotLengthUnit LengthUnitOf(int dimfactor100mym)
 {
@@ -293,12 +389,15 @@ CMessfeld2DPlot::~CMessfeld2DPlot()
 {
     for (OwnedChild<QLineEdit>& edit : edits_)
         edit.reset();
+    sightWatch_.reset();
     if (Image) {
         QObject::disconnect(Image, &QWidget::customContextMenuRequested, nullptr, nullptr);
-        // Cleared in the memory it has: a large picture is not made anew.
+        // Cleared in the memory it has: a large picture is not made anew,
+        // nor the whole of one drawn in parts.
         QPixmap cleared = Image->pixmap();
         Image->setPixmap(QPixmap());
-        if (cleared.size() != Image->size().expandedTo(QSize(1, 1)))
+        const bool part = pieceKey_ != 0 && cleared.cacheKey() == pieceKey_ && piece_ != Image->rect();
+        if (!part && cleared.size() != Image->size().expandedTo(QSize(1, 1)))
             cleared = QPixmap(Image->size().expandedTo(QSize(1, 1)));
         cleared.fill(Image->palette().color(QPalette::Button));
         Image->setPixmap(cleared);
@@ -354,43 +453,14 @@ void CMessfeld2DPlot::Draw(int flags, PlotChangeCallback callback, CFarbProfil* 
         const QRect area = target ? *target : QRect(0, 0, Image->width(), Image->height());
         if (!target)
             Image->show();
-        if (area.width() > 0 && area.height() > 0) {
-            // The label lets go of its picture while it is drawn on: a
-            // picture held twice would be copied whole by the first stroke.
-            // It is drawn as an image, whose memory the band painter fills
-            // directly: a large field paints millions of small cells.
-            QImage picture = Image->pixmap().toImage();
-            Image->setPixmap(QPixmap());
-            if (picture.size() != Image->size() || picture.format() != QImage::Format_RGB32) {
-                picture = QImage();
-                picture = NewPicture(Image->size(), QImage::Format_RGB32);
-                if (!picture.isNull())
-                    picture.fill(Image->palette().color(QPalette::Window));
-            }
-            // A picture whose memory was not to be had cannot be painted on
-            // (the pixmap may still claim its size): nothing is drawn, and
-            // the user is told once, not at every redraw.
-            QPainter painter;
-            if (picture.isNull() || !painter.begin(&picture)) {
-                Drawing = false;
-                if (!PictureFailed) {
-                    PictureFailed = true;
-                    ShowMessage(GetWinErrorText(
-                        (Optionen ? Optionen->GetText(kPlot2DTextId) : std::string("2D - Plot")) + ": ", ENOMEM));
-                }
-                return;
-            }
-            PictureFailed = false;
-            const BusyCursor busy;
-            painter.setBrush(Sheet ? Sheet->palette().color(QPalette::Window) : QColor(Qt::white));
-            if (OwnerForm)
-                painter.setFont(OwnerForm->font());
-            Canvas = &painter;
-            DrawOn(painter, area, true, flags, drawProfile);
-            Canvas = nullptr;
-            painter.end();
-            Image->setPixmap(QPixmap::fromImage(std::move(picture)));
-        }
+        pictureFlags_ = flags;
+        pictureProfile_ = drawProfile;
+        valueTextsLaid_ = false;
+        if (area.width() > 0 && area.height() > 0)
+            DrawPicture(area, target ? Image->rect() : PictureInSight(), flags, drawProfile);
+        drawingKey_ = pieceKey_;
+        if (!target && !sightWatch_)
+            sightWatch_ = std::make_unique<PictureInSightWatch>(*this);
     } else if (Canvas) {
         QRect area;
         if (target)
@@ -402,6 +472,118 @@ void CMessfeld2DPlot::Draw(int flags, PlotChangeCallback callback, CFarbProfil* 
         DrawOn(*Canvas, area, false, flags, drawProfile);
     }
     Drawing = false;
+}
+
+QRect CMessfeld2DPlot::PictureInSight() const
+{
+    const QRect whole = Image->rect();
+    const QWidget* parent = Image->parentWidget();
+    if (!parent || static_cast<double>(whole.width()) * whole.height() <= kWholePicturePixels)
+        return whole;
+    const QRect seen = QRect(-Image->pos(), parent->size()) & whole;
+    return seen.isEmpty() ? QRect(whole.topLeft(), parent->size()) & whole : seen;
+}
+
+void CMessfeld2DPlot::DrawPicture(const QRect& area, const QRect& piece, int flags, CFarbProfil& profile)
+{
+    // The label lets go of its picture while it is drawn on: a picture held
+    // twice would be copied whole by the first stroke. It is drawn as an
+    // image, whose memory the band painter fills directly: a large field
+    // paints millions of small cells.
+    QImage picture = Image->pixmap().toImage();
+    Image->setPixmap(QPixmap());
+    if (picture.size() != piece.size() || picture.format() != QImage::Format_RGB32) {
+        picture = QImage();
+        picture = NewPicture(piece.size(), QImage::Format_RGB32);
+        if (!picture.isNull())
+            picture.fill(Image->palette().color(QPalette::Window));
+    }
+    // A picture whose memory was not to be had cannot be painted on (the
+    // pixmap may still claim its size): nothing is drawn, and the user is
+    // told once, not at every redraw.
+    if (!DrawOnto(picture, piece.topLeft(), area, flags, profile)) {
+        pieceKey_ = 0;
+        if (!PictureFailed) {
+            PictureFailed = true;
+            ShowMessage(GetWinErrorText(
+                (Optionen ? Optionen->GetText(kPlot2DTextId) : std::string("2D - Plot")) + ": ", ENOMEM));
+        }
+        return;
+    }
+    PictureFailed = false;
+    const QPixmap drawn = QPixmap::fromImage(std::move(picture));
+    piece_ = piece;
+    pictureSize_ = Image->size();
+    pieceKey_ = drawn.cacheKey();
+    Image->setPixmap(drawn);
+}
+
+void CMessfeld2DPlot::FollowSight()
+{
+    if (Drawing || !Image || !Messfeld || pieceKey_ == 0 || Image->size() != pictureSize_
+        || Image->pixmap().cacheKey() != pieceKey_)
+        return;
+    const QRect seen = PictureInSight();
+    if (piece_.contains(seen))
+        return;
+    Drawing = true;
+    drawingPiece_ = true;
+    DrawPicture(Image->rect(), seen, pictureFlags_, pictureProfile_);
+    drawingPiece_ = false;
+    Drawing = false;
+}
+
+long long CMessfeld2DPlot::ShownPictureKey() const
+{
+    const long long shown = Image ? Image->pixmap().cacheKey() : 0;
+    return pieceKey_ != 0 && shown == pieceKey_ ? drawingKey_ : shown;
+}
+
+bool CMessfeld2DPlot::PaintPiece()
+{
+    const QPixmap held = Image->pixmap();
+    if (pieceKey_ == 0 || held.cacheKey() != pieceKey_ || piece_ == Image->rect())
+        return false;
+    QPainter painter(Image);
+    painter.drawPixmap(piece_.topLeft(), held);
+    return true;
+}
+
+QImage CMessfeld2DPlot::WholePicture()
+{
+    if (!Image || pieceKey_ == 0)
+        return {};
+    if (piece_ == Image->rect() && Image->pixmap().cacheKey() == pieceKey_)
+        return Image->pixmap().toImage();
+    QImage whole = NewPicture(Image->size(), QImage::Format_RGB32);
+    if (whole.isNull())
+        return {};
+    whole.fill(Image->palette().color(QPalette::Window));
+    const bool drawing = Drawing;
+    Drawing = true;
+    drawingPiece_ = true;
+    const bool drawn = DrawOnto(whole, QPoint(0, 0), Image->rect(), pictureFlags_, pictureProfile_);
+    drawingPiece_ = false;
+    Drawing = drawing;
+    return drawn ? whole : QImage();
+}
+
+bool CMessfeld2DPlot::DrawOnto(QImage& picture, const QPoint& origin, const QRect& area, int flags,
+                               CFarbProfil& profile)
+{
+    QPainter painter;
+    if (picture.isNull() || !painter.begin(&picture))
+        return false;
+    const BusyCursor busy;
+    painter.translate(-origin);
+    painter.setBrush(Sheet ? Sheet->palette().color(QPalette::Window) : QColor(Qt::white));
+    if (OwnerForm)
+        painter.setFont(OwnerForm->font());
+    QPainter* canvas = Canvas;
+    Canvas = &painter;
+    DrawOn(painter, area, true, flags, profile);
+    Canvas = canvas;
+    return true;
 }
 
 void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDrawing, int flags,
@@ -467,11 +649,13 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
 
     // The extent edits hold the field's extent and are as large as their
     // font and texts need.
-    if (imageDrawing && (field.Type == MF_TYPE_2D || field.Type == MF_TYPE_2D_LAYERS) && !(flags & kPlotKeepEdits))
+    // A part drawn later leaves the edits as the drawing of the whole put them.
+    const bool editsSet = imageDrawing && !drawingPiece_;
+    if (editsSet && (field.Type == MF_TYPE_2D || field.Type == MF_TYPE_2D_LAYERS) && !(flags & kPlotKeepEdits))
         FillEditTexts(unit);
-    else if (imageDrawing && field.Type == MF_TYPE_3D_POINTS)
+    else if (editsSet && field.Type == MF_TYPE_3D_POINTS)
         FillPointEditTexts(unit);
-    if (imageDrawing)
+    if (editsSet)
         SizeEdits();
     const bool editsShown = imageDrawing && Sheet && EditLeft && !(flags & kPlotHideEdits);
 
@@ -488,11 +672,14 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 // the x axis.
                 const int zw = TextWidth(canvas, "0"), uw = TextWidth(canvas, unit.Text);
                 const int gap = std::max(2, zw / 2);
+                // Each shape of a number measured once: a long ruler's
+                // thousands of numbers have a few.
+                CanvasTexts rulerTexts(canvas);
                 int numbers = 0;
                 for (const std::vector<int>* ruler : {&field.XRuler, &field.YRuler}) {
                     for (int value : *ruler) {
                         if (!Undefined(value))
-                            numbers = std::max(numbers, TextWidth(canvas, f(value)));
+                            numbers = std::max(numbers, rulerTexts.Width(f(value)));
                     }
                 }
                 const int ew = editsShown ? EditLeft->width() : 0, eh = editsShown ? EditLeft->height() : 0;
@@ -523,9 +710,10 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
     MarginLeft = v;
     MarginBottom = w;
     for (QLineEdit* edit : {EditLeft, EditRight, EditTop, EditBottom}) {
-        if (edit)
+        if (edit && !drawingPiece_)
             edit->setVisible(!(flags & kPlotHideEdits));
     }
+    const QRect reached = ReachedPart(canvas, target);
 
     const int zeroWidth = TextWidth(canvas, "0");
     const int textHeight = TextHeight(canvas, "0");
@@ -605,7 +793,17 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                     starts.push_back(static_cast<int>(k));
             return starts;
         };
-        const std::vector<int> cellColumns = withArea(xs), cellRows = withArea(ys);
+        // Only the cells the canvas reaches (the part of a large picture in
+        // sight) are painted.
+        auto reachedOf = [](std::vector<int> starts, const std::vector<int>& at, int from, int to) {
+            std::erase_if(starts, [&](int k) {
+                const int a = at[static_cast<std::size_t>(k)], b = at[static_cast<std::size_t>(k) + 1];
+                return std::max(a, b) < from || std::min(a, b) > to;
+            });
+            return starts;
+        };
+        const std::vector<int> cellColumns = reachedOf(withArea(xs), xs, reached.left(), reached.right());
+        const std::vector<int> cellRows = reachedOf(withArea(ys), ys, reached.top(), reached.bottom());
         CIsoBandCells cells(canvas, &profile);
         for (const int i : cellColumns) {
             const CDoubleVector* c0 = nullptr;
@@ -633,10 +831,13 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             canvas.setPen(gridColour);
             for (const size_t i : PositionsApart(xs, GridGap)) {
                 const int x = xs[i];
-                canvas.drawLine(x, ys.front(), x, ys.back() - 1 + (i + 1 == xs.size() ? 1 : 0));
+                if (x >= reached.left() && x <= reached.right())
+                    canvas.drawLine(x, ys.front(), x, ys.back() - 1 + (i + 1 == xs.size() ? 1 : 0));
             }
-            for (const size_t j : PositionsApart(ys, GridGap))
-                canvas.drawLine(xs.front(), ys[j], xs.back(), ys[j]);
+            for (const size_t j : PositionsApart(ys, GridGap)) {
+                if (ys[j] >= reached.top() && ys[j] <= reached.bottom())
+                    canvas.drawLine(xs.front(), ys[j], xs.back(), ys[j]);
+            }
         }
         ColumnPixels = xs;
         RowPixels = ys;
@@ -773,80 +974,135 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             // picture: the places are kept for the points' extent and some
             // room round it.
             const int room = 8 * th;
-            WrittenPlaces written(target.united(QRect(QPoint(*std::min_element(xs.begin(), xs.end()), ys.front()),
-                                                      QPoint(*std::max_element(xs.begin(), xs.end()), ys.back())).normalized())
-                                      .adjusted(-room, -room, room, room));
             CanvasTexts texts(canvas);
-            // The narrowest a finite value's text can be: its whole digits
-            // (each is written, at least one; counted up to 15), and a
-            // separator and a decimal where the value's hundredths lie
-            // clearly away from a whole number, at the narrowest digit's and
-            // separator's widths.
-            // A place of that width that already meets a value written holds
-            // no text of that value, so most points of a dense field are
-            // passed over without formatting or measuring their text.
-            int digitWidth = INT_MAX;
-            for (char digit = '0'; digit <= '9'; ++digit)
-                digitWidth = std::min(digitWidth, texts.Width(std::string(1, digit)));
-            const int separatorWidth = std::min(texts.Width("."), texts.Width(","));
-            const auto narrowest = [digitWidth, separatorWidth](double value) {
-                // A value that is no number is written in letters.
-                if (!std::isfinite(value))
-                    return 0;
-                const double size = std::fabs(value);
-                int digits = 1;
-                for (double power = 10; digits < 15 && size >= power; power *= 10)
-                    ++digits;
-                const double hundredths = size < 1e9 ? (size - std::floor(size)) * 100 : 0;
-                const bool decimals = hundredths > 0.501 && hundredths < 99.499;
-                return (digits + (decimals ? 1 : 0)) * digitWidth + (decimals ? separatorWidth : 0);
-            };
-            // Of the points drawn at one pixel only the first with a value
-            // (columns first, then rows, as all are visited) is tried: the
-            // texts of a field with more points than the picture has
-            // pixels cost what the pixels do.
-            const std::vector<int> columnRuns = PixelRuns(ColumnPixels), rowRuns = PixelRuns(RowPixels);
-            std::vector<std::pair<int, int>> tried;
-            for (std::size_t g = 0; g < columnRuns.size(); ++g) {
-                const int columnEnd = g + 1 < columnRuns.size() ? columnRuns[g + 1] : columns;
-                tried.clear();
-                for (std::size_t h = 0; h < rowRuns.size(); ++h) {
-                    const int rowEnd = h + 1 < rowRuns.size() ? rowRuns[h + 1] : rows;
-                    bool found = false;
-                    for (int i = columnRuns[g]; i < columnEnd && !found; ++i)
-                        for (int j = rowRuns[h]; j < rowEnd && !found; ++j)
-                            if (IsDefinedValue(CellValue(field, matrixColumn(i), matrixRow(j))))
-                                tried.emplace_back(i, j), found = true;
+            // The places are those of the whole picture, laid out once for
+            // it: a part drawn later writes the texts in its sight.
+            if (!drawingPiece_ || !valueTextsLaid_) {
+                valueTexts_.clear();
+                WrittenPlaces written(target.united(QRect(QPoint(*std::min_element(xs.begin(), xs.end()), ys.front()),
+                                                          QPoint(*std::max_element(xs.begin(), xs.end()), ys.back())).normalized())
+                                          .adjusted(-room, -room, room, room));
+                // The narrowest a finite value's text can be: its whole digits
+                // (each is written, at least one; counted up to 15), and a
+                // separator and a decimal where the value's hundredths lie
+                // clearly away from a whole number, a second decimal where
+                // they lie clearly away from a whole tenth, at the narrowest
+                // digit's and separator's widths.
+                // A place of that width that already meets a value written holds
+                // no text of that value, so most points of a dense field are
+                // passed over without formatting or measuring their text.
+                int digitWidth = INT_MAX;
+                for (char digit = '0'; digit <= '9'; ++digit)
+                    digitWidth = std::min(digitWidth, texts.Width(std::string(1, digit)));
+                const int separatorWidth = std::min(texts.Width("."), texts.Width(","));
+                const auto narrowest = [digitWidth, separatorWidth](double value) {
+                    // A value that is no number is written in letters.
+                    if (!std::isfinite(value))
+                        return 0;
+                    const double size = std::fabs(value);
+                    int digits = 1;
+                    for (double power = 10; digits < 15 && size >= power; power *= 10)
+                        ++digits;
+                    const double hundredths = size < 1e9 ? (size - std::floor(size)) * 100 : 0;
+                    const bool decimals = hundredths > 0.501 && hundredths < 99.499;
+                    const double pastTenth = hundredths - 10 * std::floor(hundredths / 10);
+                    const bool second = decimals && pastTenth > 0.501 && pastTenth < 9.499;
+                    return (digits + (decimals ? 1 : 0) + (second ? 1 : 0)) * digitWidth
+                        + (decimals ? separatorWidth : 0);
+                };
+                // Of the points drawn at one pixel only the first with a value
+                // (columns first, then rows) is tried, in the order of their
+                // columns and then rows: the texts of a field with more
+                // points than the picture has pixels cost what the pixels do.
+                const std::vector<int> columnRuns = PixelRuns(ColumnPixels), rowRuns = PixelRuns(RowPixels);
+                std::vector<char> found(rowRuns.size());
+                // The narrowest text a point can have, a number's or a word's
+                // for a value that is no number.
+                const double infinity = std::numeric_limits<double>::infinity();
+                const double nan = std::numeric_limits<double>::quiet_NaN();
+                int bandWidth = digitWidth;
+                for (const double word : {infinity, -infinity, nan, -nan})
+                    bandWidth = std::min(bandWidth, texts.Width(FormatFloat("0.##", word)));
+                // The tops of the texts of the rows between the first and the
+                // last, which stand with their middles at their points.
+                std::vector<int> rowTops(rowRuns.size());
+                for (std::size_t h = 0; h < rowRuns.size(); ++h)
+                    rowTops[h] = RowPixels[static_cast<std::size_t>(rowRuns[h])] - th / 2;
+                const bool rowsDown = std::is_sorted(rowTops.begin(), rowTops.end());
+                for (std::size_t g = 0; g < columnRuns.size(); ++g) {
+                    const int columnEnd = g + 1 < columnRuns.size() ? columnRuns[g + 1] : columns;
+                    std::fill(found.begin(), found.end(), 0);
+                    // The place of the narrowest text at this run's points,
+                    // which the place of every text there holds (but at the
+                    // first and last column, whose texts stand at one side).
+                    const bool inner = columnRuns[g] > 0 && columnEnd < columns;
+                    const int x = ColumnPixels[static_cast<std::size_t>(columnRuns[g])] - bandWidth / 2 - valueGap;
+                    written.FollowBand(inner ? x : 1, inner ? x + bandWidth + 2 * valueGap - 1 : 0, th);
+                    for (int i = columnRuns[g]; i < columnEnd; ++i) {
+                        const std::size_t mc = static_cast<std::size_t>(matrixColumn(i));
+                        const CDoubleVector* column = mc < field.Values.size() ? &field.Values[mc] : nullptr;
+                        if (!column)
+                            continue;
+                        // The place of a text tw wide at the point.
+                        const auto placeOf = [&](int j, int tw) {
+                            int x = ColumnPixels[static_cast<size_t>(i)], y = RowPixels[static_cast<size_t>(j)];
+                            x += i == 0 ? 1 : i == columns - 1 ? -tw : -tw / 2;
+                            y += j == 0 ? 1 : j == rows - 1 ? -th : -th / 2;
+                            return QRect(x - valueGap, y, tw + 2 * valueGap, th);
+                        };
+                        for (std::size_t h = 0; h < rowRuns.size(); ++h) {
+                            if (found[h])
+                                continue;
+                            // The points whose texts would stand above the
+                            // first place of the band that meets no text
+                            // written are passed over unread: each text's
+                            // place there meets one.
+                            if (inner && rowsDown && h > 0 && h + 1 < rowRuns.size()) {
+                                const int free = written.BandFreeFrom(rowTops[h]);
+                                if (free > rowTops[h]) {
+                                    const auto past = std::lower_bound(rowTops.begin() + static_cast<std::ptrdiff_t>(h) + 1,
+                                                                       rowTops.end() - 1, free);
+                                    h = static_cast<std::size_t>(past - rowTops.begin()) - 1;
+                                    continue;
+                                }
+                            }
+                            const int rowEnd = h + 1 < rowRuns.size() ? rowRuns[h + 1] : rows;
+                            int j = rowRuns[h];
+                            double value = MF_NO_VALUE;
+                            for (; j < rowEnd; ++j) {
+                                const std::size_t mr = static_cast<std::size_t>(matrixRow(j));
+                                value = mr < column->size() ? (*column)[mr] : MF_NO_VALUE;
+                                if (IsDefinedValue(value))
+                                    break;
+                            }
+                            if (j == rowEnd)
+                                continue;
+                            found[h] = 1;
+                            // A value that would run into a neighbour's is left
+                            // out: every value shown can be read whole. Every
+                            // text's place holds the place of the narrowest text
+                            // the value can have, and that the place of no text
+                            // at all: where these already meet a value written,
+                            // the text is neither formatted nor measured (on a
+                            // dense field most points are).
+                            if (written.BandTaken(placeOf(j, 0).top(), th) || written.Overlaps(placeOf(j, narrowest(value))))
+                                continue;
+                            const std::string t = FormatFloat("0.##", value);
+                            const QRect place = placeOf(j, texts.Width(t));
+                            if (written.Overlaps(place))
+                                continue;
+                            written.Add(place);
+                            valueTexts_.push_back({place, value});
+                        }
+                    }
                 }
-                // Points of one column are found in order already.
-                if (!std::is_sorted(tried.begin(), tried.end()))
-                    std::sort(tried.begin(), tried.end());
-                for (const auto& [i, j] : tried) {
-                    const double value = CellValue(field, matrixColumn(i), matrixRow(j));
-                    // The place of a text tw wide at the point.
-                    const auto placeOf = [&](int tw) {
-                        int x = ColumnPixels[static_cast<size_t>(i)], y = RowPixels[static_cast<size_t>(j)];
-                        x += i == 0 ? 1 : i == columns - 1 ? -tw : -tw / 2;
-                        y += j == 0 ? 1 : j == rows - 1 ? -th : -th / 2;
-                        return QRect(x - valueGap, y, tw + 2 * valueGap, th);
-                    };
-                    // A value that would run into a neighbour's is left out:
-                    // every value shown can be read whole. Every text's place
-                    // holds the place of the narrowest text the value can
-                    // have: where that already meets a value written, the
-                    // text is neither formatted nor measured (on a dense
-                    // field most points are).
-                    if (written.Overlaps(placeOf(narrowest(value))))
-                        continue;
-                    const std::string t = FormatFloat("0.##", value);
-                    const QRect place = placeOf(texts.Width(t));
-                    if (written.Overlaps(place))
-                        continue;
-                    const int x = place.left() + valueGap, y = place.top();
-                    written.Add(place);
-                    canvas.setPen(ValueTextColour(profile.GetColor(value), flags & kPlotPrinting));
-                    texts.Write(x, y, t);
-                }
+                valueTextsLaid_ = imageDrawing;
+            }
+            for (const ValueText& value : valueTexts_) {
+                if (!value.Place.intersects(reached))
+                    continue;
+                canvas.setPen(ValueTextColour(profile.GetColor(value.Value), flags & kPlotPrinting));
+                texts.Write(value.Place.left() + valueGap, value.Place.top(), FormatFloat("0.##", value.Value));
             }
             sizer.Scale(1.25);
             canvas.setBrush(background);
@@ -974,7 +1230,7 @@ void CMessfeld2DPlot::FillPointEditTexts(const PlotLengthUnit& unit)
 
 void CMessfeld2DPlot::PlaceEdits(int kind)
 {
-    if (!Sheet || !EditLeft || !Image)
+    if (!Sheet || !EditLeft || !Image || drawingPiece_)
         return;
     const int il = Image->x(), it = Image->y();
     const int ir = il + Image->width(), ib = it + Image->height();
@@ -1024,11 +1280,18 @@ void CMessfeld2DPlot::SizeEdits()
         edit->resize(width, height);
 }
 
-QRect CMessfeld2DPlot::EditPlace(const QLineEdit* edit) const
+QRect CMessfeld2DPlot::EditPlace(const QLineEdit* edit)
 {
-    if (!edit || !Image || edit->isHidden())
-        return {};
-    return edit->geometry().translated(-Image->pos());
+    // A part drawn later keeps clear of the places the whole kept clear of,
+    // wherever the picture has been scrolled since.
+    const QLineEdit* edits[4] = {EditLeft, EditRight, EditTop, EditBottom};
+    const std::size_t k = static_cast<std::size_t>(std::find(edits, edits + 4, edit) - edits);
+    if (drawingPiece_ && k < 4)
+        return editPlaces_[k];
+    const QRect place = !edit || !Image || edit->isHidden() ? QRect() : edit->geometry().translated(-Image->pos());
+    if (k < 4)
+        editPlaces_[k] = place;
+    return place;
 }
 
 void CMessfeld2DPlot::DimensionEditChange()

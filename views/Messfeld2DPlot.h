@@ -6,20 +6,31 @@
 // four edit boxes around the map in which the user types the field's extent,
 // or on any canvas within a rectangle (report pages, printers).
 //
+// On a picture control larger than what its parent shows (a large field's
+// map in a scroll box), only the part in sight is drawn, and the part that
+// comes into sight is drawn when the control moves or its parent grows:
+// pixel for pixel the same region of the whole picture, which WholePicture
+// draws.
+//
 // The creator owns the plot; the plot owns its edit boxes but not the field,
 // the profile, the image, the sheet or the menu.
 #include "views/OwnedChild.h"
 #include "views/ViewObjects.h"
 
+#include "data/FarbProfil.h"
+
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
+
+#include <array>
+#include <memory>
 
 #include <string>
 #include <cstddef>
 #include <vector>
 
-class CFarbProfil;
 class CMessfeld;
 class QLabel;
 class QLineEdit;
@@ -91,6 +102,15 @@ public:
     void Draw(int flags, PlotChangeCallback callback = nullptr, CFarbProfil* profile = nullptr,
               const QRect* target = nullptr);
 
+    // The whole picture of the last drawing on the picture control, as the
+    // control shows it part by part (a null image before any drawing).
+    QImage WholePicture();
+    // The part of the picture control's picture that its pixmap holds.
+    QRect PictureInHand() const { return piece_; }
+    // A key of the picture the control shows: the same while it shows this
+    // plot's last drawing, whichever parts of it were drawn since.
+    long long ShownPictureKey() const;
+
     // The typed extent into the field's header dimensions and rulers.
     bool StoreRulersToField();
     // Hides the image and the edits.
@@ -137,7 +157,22 @@ public:
     int LengthFactor = 0;
 
 private:
+    friend class PictureInSightWatch;
     PlotLengthUnit Unit() const;
+    // The part of the picture control that its parent shows (the whole
+    // control when the picture is small or has no parent).
+    QRect PictureInSight() const;
+    // Draws the part piece of the picture control's picture of area.
+    void DrawPicture(const QRect& area, const QRect& piece, int flags, CFarbProfil& profile);
+    // Draws the picture of area onto picture, which holds its part from
+    // origin; false when the picture cannot be painted on.
+    bool DrawOnto(QImage& picture, const QPoint& origin, const QRect& area, int flags, CFarbProfil& profile);
+    // Draws the part that came into sight, when the control still has the
+    // size of the last drawing.
+    void FollowSight();
+    // Paints the part held at its place; false when the control paints its
+    // pixmap itself (the whole picture, or a pixmap not of this plot).
+    bool PaintPiece();
     void CreateEdits();
     void DrawOn(QPainter& canvas, const QRect& area, bool imageDrawing, int flags, CFarbProfil& profile);
     void FillEditTexts(const PlotLengthUnit& unit);
@@ -146,8 +181,29 @@ private:
     // The edits as high as their font needs and as wide as their texts.
     void SizeEdits();
     // An edit's place on the picture (empty when it is not shown).
-    QRect EditPlace(const QLineEdit* edit) const;
+    QRect EditPlace(const QLineEdit* edit);
 
     // The four edit boxes on the sheet; a sheet deleted first takes them.
     OwnedChild<QLineEdit> edits_[4];
+
+    // The last drawing on the picture control: its flags and a copy of its
+    // profile (a part drawn later draws with these), the part its pixmap
+    // holds and the pixmap's key, and the edits' places it kept clear of.
+    int pictureFlags_ = 0;
+    CFarbProfil pictureProfile_;
+    QRect piece_;
+    QSize pictureSize_;
+    long long pieceKey_ = 0;
+    long long drawingKey_ = 0;
+    bool drawingPiece_ = false;
+    std::array<QRect, 4> editPlaces_;
+    std::unique_ptr<QObject> sightWatch_;
+    // The values written at the points, as the whole picture places them:
+    // a part drawn later writes those in its sight.
+    struct ValueText {
+        QRect Place;
+        double Value;
+    };
+    std::vector<ValueText> valueTexts_;
+    bool valueTextsLaid_ = false;
 };

@@ -308,6 +308,10 @@ void CViewPages::SizeFieldImage(bool recording, const CMessfeld* field, bool cle
             SingleImage->move(0, 0);
     }
     SingleImage->resize(std::max(size.Width, 1), std::max(size.Height, 1));
+    // A map drawn next makes the picture it needs (of a large field only the
+    // part in sight).
+    if (!clear)
+        return FillFileMarks(recording, box);
     // A picture of the same size is used again where it lies: the memory of
     // a large field's picture is not given back and asked for anew at every
     // drawing.
@@ -315,9 +319,13 @@ void CViewPages::SizeFieldImage(bool recording, const CMessfeld* field, bool cle
     SingleImage->setPixmap(QPixmap());
     if (image.size() != SingleImage->size())
         image = QPixmap::fromImage(NewPicture(SingleImage->size(), QImage::Format_RGB32));
-    if (clear)
-        image.fill(SingleImage->palette().color(QPalette::Button));
+    image.fill(SingleImage->palette().color(QPalette::Button));
     SingleImage->setPixmap(image);
+    FillFileMarks(recording, box);
+}
+
+void CViewPages::FillFileMarks(bool recording, QSize box)
+{
     QPixmap fileMarks(std::max(recording ? SingleImage->width() : box.width(), 1), std::max(ImageFileSize->height(), 1));
     fileMarks.fill(SingleImage->palette().color(QPalette::Button));
     ImageFileSize->setPixmap(fileMarks);

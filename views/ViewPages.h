@@ -85,7 +85,7 @@ public:
     // mode from the recording settings, otherwise for the field's columns
     // and rows (the whole box without a field, or for one that is no 2D
     // field). The picture is cleared unless a drawing that covers it
-    // follows (clear false).
+    // follows (clear false), which then makes the picture it draws on.
     void SizeFieldImage(bool recording, const CMessfeld* field, bool clear = true);
     // The picture's size for the field outside the recording, in the box as
     // it is now.
@@ -138,6 +138,8 @@ public:
     void EditDrawProfile(const CMessfeld* field, const std::function<void(int)>& refresh);
 
 private:
+    // The file-mark strip under the picture, cleared.
+    void FillFileMarks(bool recording, QSize box);
     // The table fills its sheet below the buttons; the map's scroll box
     // takes the 2D sheet but for the legend at its right and the file-mark
     // strip under it. Run whenever the sheet's size changes.

@@ -84,6 +84,25 @@ protected:
         }
         Application->ProcessMessages();
     }
+    // A field of columns x rows points in one layer, width x height mm
+    // large, open with the 2D sheet in front; the analysis is still to load.
+    CMessfeld* OpenLargeField(int columns, int rows, int width, int height, const std::function<double(int, int)>& value)
+    {
+        CreateAndShow();
+        auto project = std::make_unique<CQelDatei>("");
+        project->FileName = projects_ + "/gross.qel";
+        auto* field = new CMessfeld();
+        MakeAnalysisField(*field, columns, rows, 1, value);
+        field->CurrentLayer->ColorProfile.AutoScale(200, 1800, 0x0000FF, 0xFF0000);
+        field->SelectLayer(-1);
+        field->SetDimensions(width, height, 0, 0);
+        unsigned error = 0;
+        field->Consistent = field->CheckConsistency(error);
+        project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
+        MainForm->Workspace.SetCurrentProjectFile(MainForm->Workspace.AdoptProjectFile(std::move(project)));
+        SetActiveSheet(MainForm->Views->Page2DPlot);
+        return field;
+    }
     COfflineAnalysePart& Page() const { return *MainForm->Analyse; }
     QWidget* PageWidget() const { return Page().PageOfflineAnalyse; }
 };
@@ -328,36 +347,52 @@ TEST_F(AnalysisPageLayout, TheObjectSizeAxisNameGoesWithTheObjectCounter)
 // analysis mode: the box shows the map, not the empty picture around it.
 TEST_F(AnalysisPageLayout, ALargeFieldsMapIsWhatTheBoxShowsFirst)
 {
-    CreateAndShow();
-    auto project = std::make_unique<CQelDatei>("");
-    project->FileName = projects_ + "/gross.qel";
-    auto* field = new CMessfeld();
-    MakeAnalysisField(*field, 400, 300, 1,
-                      [](int c, int r) { return 1000 + 800 * std::sin(c / 30.0) * std::cos(r / 40.0); });
-    field->CurrentLayer->ColorProfile.AutoScale(200, 1800, 0x0000FF, 0xFF0000);
-    field->SelectLayer(-1);
-    field->SetDimensions(39900, 14950, 0, 0);
-    unsigned error = 0;
-    field->Consistent = field->CheckConsistency(error);
+    const CMessfeld* field = OpenLargeField(400, 300, 39900, 14950, [](int c, int r) {
+        return 1000 + 800 * std::sin(c / 30.0) * std::cos(r / 40.0);
+    });
     ASSERT_TRUE(field->Consistent);
-    project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
-    MainForm->Workspace.SetCurrentProjectFile(MainForm->Workspace.AdoptProjectFile(std::move(project)));
-    SetActiveSheet(MainForm->Views->Page2DPlot);
     ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
     Application->ProcessMessages();
     ASSERT_NE(MainForm->Plot2D, nullptr);
 
-    const QLabel* image = MainForm->Views->SingleImage;
+    QLabel* image = MainForm->Views->SingleImage;
     const QSize box = MainForm->Views->BigImageScrollBox->viewport()->size();
     const QRect seen(-image->x(), -image->y(), box.width(), box.height());
     ASSERT_GT(image->height(), box.height()) << "the picture scrolls";
     EXPECT_TRUE(seen.intersects(MainForm->Plot2D->PlotRect));
-    const QImage shown = image->pixmap().toImage().copy(seen);
+    const QImage shown = image->grab(seen).toImage();
     std::set<QRgb> colours;
     for (int y = 0; y < shown.height(); y += 4)
         for (int x = 0; x < shown.width(); x += 4)
             colours.insert(shown.pixel(x, y));
     EXPECT_GT(colours.size(), 10u) << "the box shows the map's colours";
+}
+
+// A layer of more than a million cells, counted beside the drawing of its
+// map when the analysis shows it on the 2D sheet: the figures are those of
+// the layer counted on its own.
+TEST_F(AnalysisPageLayout, ALargeLayersStatisticsAreTheLayersOwn)
+{
+    CMessfeld* field = OpenLargeField(1100, 1000, 109900, 99900, [](int c, int r) {
+        return (c * 7 + r * 13) % 29 == 0 ? MF_NO_VALUE : 1000 + 800 * std::sin(c / 30.0) * std::cos(r / 40.0);
+    });
+    ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
+    Application->ProcessMessages();
+    ASSERT_NE(MainForm->Plot2D, nullptr);
+
+    double mean = 0, median = 0, deviation = 0, lowest = 0, highest = 0;
+    std::vector<double> classes, groups;
+    const int count = field->CurrentLayer->ComputeStatistics(&mean, &median, &classes, &groups, &deviation, &lowest,
+                                                             &highest);
+    const auto& shown = Page().LayerStatistics;
+    EXPECT_GT(count, 1000000);
+    EXPECT_EQ(shown.Count, count);
+    EXPECT_EQ(shown.Mean, mean);
+    EXPECT_EQ(shown.StdDev, deviation);
+    EXPECT_EQ(shown.Minimum, lowest);
+    EXPECT_EQ(shown.Maximum, highest);
+    EXPECT_EQ(shown.ClassCounts, classes);
+    EXPECT_EQ(shown.GroupCounts, groups);
 }
 
 } // namespace

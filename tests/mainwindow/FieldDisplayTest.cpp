@@ -278,17 +278,19 @@ TEST_F(FieldDisplay, TheTableAndTheMapFollowTheWindowsSize)
     expectTableFills("smaller");
 }
 
-// A field of 400 x 400 points open in the report mode with the 2D sheet in
-// front: 15 pixels a cell would make a picture of 6000 x 6000.
-void OpenLargeFieldOnThe2DSheet(TMainForm* form, std::unique_ptr<CQelDatei>& project, const std::string& folder)
+// A field of 400 x 400 points (or of columns x rows, 10 cm apart) open in
+// the report mode with the 2D sheet in front: 15 pixels a cell would make a
+// picture of 6000 x 6000.
+void OpenLargeFieldOnThe2DSheet(TMainForm* form, std::unique_ptr<CQelDatei>& project, const std::string& folder,
+                                int columns = 400, int rows = 400)
 {
     project = std::make_unique<CQelDatei>(folder + "/p.qel");
     auto* field = new CMessfeld();
-    field->Init(MF_TYPE_2D, 400, 400, 1, nullptr, false);
-    for (int c = 0; c < 400; ++c)
-        for (int r = 0; r < 400; ++r)
+    field->Init(MF_TYPE_2D, columns, rows, 1, nullptr, false);
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r < rows; ++r)
             field->Values[c][r] = (c + r) % 100;
-    field->SetDimensions(40000, 40000, 0, 0);
+    field->SetDimensions(columns * 100, rows * 100, 0, 0);
     unsigned code = 0;
     field->CheckConsistency(code);
     project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
@@ -305,14 +307,19 @@ TEST_F(FieldDisplay, AVeryLargeFieldGetsAPictureTheWindowCanHoldAndGivesItBackOn
     form->resize(1000, 800);
     WaitForRebuild();
 
-    // The picture scrolls, within what the page may hold, and is drawn.
+    // The picture scrolls, within what the page may hold, and the part in
+    // sight is drawn: no more is held.
     ASSERT_NE(form->Plot2D, nullptr);
     const QSize viewport = views.BigImageScrollBox->viewport()->size();
+    const QSize whole = views.SingleImage->size();
+    EXPECT_GT(whole.width(), viewport.width());
+    EXPECT_GT(whole.height(), viewport.height());
+    EXPECT_LE(static_cast<double>(whole.width()) * whole.height(), kMaxFieldImagePixels);
     const QPixmap picture = views.SingleImage->pixmap();
-    EXPECT_EQ(picture.size(), views.SingleImage->size());
-    EXPECT_GT(picture.width(), viewport.width());
-    EXPECT_GT(picture.height(), viewport.height());
-    EXPECT_LE(static_cast<double>(picture.width()) * picture.height(), kMaxFieldImagePixels);
+    EXPECT_TRUE(form->Plot2D->PictureInHand().contains(QRect(-views.SingleImage->pos(), viewport)));
+    EXPECT_EQ(picture.size(), form->Plot2D->PictureInHand().size());
+    EXPECT_LT(picture.width(), whole.width());
+    EXPECT_LT(picture.height(), whole.height());
     EXPECT_TRUE(views.CB_Vollbild->isVisible());
     const QImage drawn = picture.toImage();
     const QColor page = views.Page2DPlot->palette().color(QPalette::Window);
@@ -329,32 +336,83 @@ TEST_F(FieldDisplay, AVeryLargeFieldGetsAPictureTheWindowCanHoldAndGivesItBackOn
     EXPECT_LE(views.SingleImage->pixmap().height(), box.height());
 }
 
-TEST_F(FieldDisplay, WhereTheMemoryForTheMapIsNotToBeHadTheUserIsToldAndNothingIsDrawn)
+// A field of 200 x 2000 points 10 cm apart: 15 pixels a cell would make a
+// picture of 3000 x 30000, more than the page holds. The picture is made
+// smaller as much across as down, so the map, drawn to scale, fills it.
+TEST_F(FieldDisplay, ATallFieldsPictureKeepsTheFieldsProportionsWhereItIsMadeSmaller)
+{
+    OpenLargeFieldOnThe2DSheet(form, project, projects_, 200, 2000);
+    form->resize(1000, 800);
+    WaitForRebuild();
+    ASSERT_NE(form->Plot2D, nullptr);
+    const QSize whole = form->Views->SingleImage->size();
+    EXPECT_LE(std::max(whole.width(), whole.height()), kMaxFieldImageSide);
+    EXPECT_NEAR(static_cast<double>(whole.width()) / whole.height(), 0.1, 0.005) << whole.width() << " x " << whole.height();
+    const QRect map = form->Plot2D->PlotRect;
+    EXPECT_GT(map.width(), whole.width() * 3 / 4) << "the map fills the picture, with room for its rulers";
+}
+
+// The user scrolls a large map, with its grid and the values at its points,
+// down and across: the box shows, pixel for pixel, the same part of the
+// map as the whole picture holds there.
+TEST_F(FieldDisplay, AScrolledMapShowsItsPartOfTheWholePicture)
+{
+    OpenLargeFieldOnThe2DSheet(form, project, projects_);
+    form->resize(1000, 800);
+    WaitForRebuild();
+    ASSERT_NE(form->Plot2D, nullptr);
+    QLabel* image = form->Views->SingleImage;
+    QScrollArea* box = form->Views->BigImageScrollBox;
+    const QImage whole = form->Plot2D->WholePicture();
+    ASSERT_EQ(whole.size(), image->size());
+    const QPixmap first = image->pixmap();
+    auto expectSeenAsWhole = [&](const char* where) {
+        Application->ProcessMessages();
+        const QRect seen = QRect(-image->pos(), box->viewport()->size()) & image->rect();
+        ASSERT_FALSE(seen.isEmpty()) << where;
+        const QImage shown = image->grab(seen).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage expected = whole.copy(seen).convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(shown == expected) << where << ": the box shows another picture at " << seen.x() << ", "
+                                       << seen.y();
+    };
+    expectSeenAsWhole("at first");
+    UserWheel(box->viewport(), -15);
+    expectSeenAsWhole("scrolled down");
+    EXPECT_GT(box->verticalScrollBar()->value(), 0);
+    UserWheel(box->horizontalScrollBar(), -40);
+    expectSeenAsWhole("scrolled across");
+    EXPECT_GT(box->horizontalScrollBar()->value(), 0);
+    EXPECT_NE(image->pixmap().cacheKey(), first.cacheKey()) << "the part that came into sight was drawn";
+    EXPECT_LT(image->pixmap().width() * image->pixmap().height(), whole.width() * whole.height() / 4);
+}
+
+TEST_F(FieldDisplay, WithAFewMegabytesLeftTheMapIsDrawnWhereTheBoxShowsIt)
 {
     if (kUnderAllocatingSanitizer)
         GTEST_SKIP() << "the sanitizer's allocator ends the process itself when memory runs out";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // A machine with a few megabytes left: the picture of 64 MB cannot be
-    // made when the sheet shows the field and the window's new size rebuilds
-    // the map. The memory runs short before the field is opened, so the map
-    // is never drawn before, however late the window's rebuilds come.
+    // A machine with a few megabytes left, in which the whole picture of
+    // 64 MB could not be made: the sheet shows the field and the window's
+    // new size rebuilds the map. Only the part the box shows is drawn, which
+    // fits, and nobody is told of a lack of memory.
     auto rebuildWithLittleMemory = [&] {
         if (!LeaveOnlyMemory(24u << 20))
             std::_Exit(3);
         OpenLargeFieldOnThe2DSheet(form, project, projects_);
         form->resize(1000, 800);
         WaitForRebuild();
-        // Told once, with the system's reason in the interface's German; the
-        // map's picture is empty.
         int told = 0;
         for (const DialogRecord& asked : dialogs_.Asked())
             if (asked.Kind == DialogKind::Message && asked.Text.find("Nicht gen\xFCgend Arbeitsspeicher") != std::string::npos)
                 ++told;
-        const bool blank = form->Views->SingleImage->pixmap().width() * form->Views->SingleImage->pixmap().height()
-            < 4096 * 4096;
-        if (told != 1 || !blank)
-            std::fprintf(stderr, "told %d times, picture %s\n", told, blank ? "empty" : "drawn");
-        std::_Exit(told == 1 && blank ? 0 : 1);
+        QLabel* image = form->Views->SingleImage;
+        const QSize box = form->Views->BigImageScrollBox->viewport()->size();
+        const QImage seen = image->grab(QRect(-image->pos(), box) & image->rect()).toImage();
+        const QColor page = form->Views->Page2DPlot->palette().color(QPalette::Window);
+        const bool drawn = form->Plot2D && seen.pixelColor(seen.width() / 2, seen.height() / 2) != page;
+        if (told != 0 || !drawn)
+            std::fprintf(stderr, "told %d times, picture %s\n", told, drawn ? "drawn" : "empty");
+        std::_Exit(told == 0 && drawn ? 0 : 1);
     };
     EXPECT_EXIT(rebuildWithLittleMemory(), ::testing::ExitedWithCode(0), "");
 }
@@ -931,7 +989,8 @@ TEST_F(FieldDisplay, TheMapsTabDrawsTheMapOnce)
     WaitForRebuild();
     ASSERT_NE(form->Plot2D, nullptr);
     EXPECT_EQ(picture->pixmap().cacheKey(), drawn) << "the map was drawn again";
-    EXPECT_EQ(picture->pixmap().size(), picture->size());
+    const QRect inSight = QRect(-picture->pos(), form->Views->BigImageScrollBox->viewport()->size()) & picture->rect();
+    EXPECT_TRUE(form->Plot2D->PictureInHand().contains(inSight)) << "the part in sight is drawn";
     EXPECT_GT(picture->width(), form->Views->BigImageScrollBox->viewport()->width()) << "the map scrolls";
 }
 
