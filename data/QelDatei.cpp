@@ -597,8 +597,9 @@ std::string CQelDatei::BuildText(std::vector<std::uint64_t>* prints)
     // The head goes in front of the body once the index is known. The body
     // gets room for its whole text up front, from each field's estimate
     // (a sample of its values formatted), and the head is put in front of it
-    // in place, so the text of many megabytes is never copied whole into
-    // fresh memory between two looks at the window. Room close to the need
+    // in place, so the text of many megabytes is not copied whole into
+    // fresh memory between two looks at the window (only an estimate that
+    // came out short lets the text grow its room). Room close to the need
     // is memory the next save (every change is saved at once) gets back
     // warm, where a far bigger block is fresh memory that must be mapped
     // anew at every save; that fresh memory is asked for in large pages.
