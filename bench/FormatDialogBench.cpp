@@ -9,7 +9,8 @@
 // LargeFiles.h, 4.1 million readings), imported through the main window's
 // open routine: each step of the dialog on it, from opening it to the
 // save, with the type "2D-Einzelschichtmessfeld" chosen before the steps
-// that need it.
+// that need it. The last step opens the dialog from the project tree, as
+// "Eigensch./Formatieren" does, and its save writes the project.
 //
 // Counters: max_gap_ms the longest time in which the window handled none of
 // the pings it gets every 10 ms (the goal: at most 250). The figures of the
@@ -24,6 +25,7 @@
 #include "data/QelDatei.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MemoProtocol.h"
+#include "mainwindow/ProjectTree.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/Application.h"
 #include "platform/DialogScript.h"
@@ -38,7 +40,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
+#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -193,6 +197,7 @@ enum class LargeStep {
     LeaveBoundChanged,
     Apply,
     Save,
+    SaveToTheFile,
 };
 
 void ShowPage(QWidget* TFormatMessfeldForm::*page)
@@ -217,7 +222,7 @@ void BM_LargeFieldDialogStep(benchmark::State& state)
     const auto step = static_cast<LargeStep>(state.range(0));
     static const char* const names[] = {"open", "choose_type", "show_properties", "show_formatting", "show_edge",
                                         "show_transformation", "show_transformation_again", "leave_bound_untouched",
-                                        "leave_bound_changed", "apply", "save"};
+                                        "leave_bound_changed", "apply", "save", "save_to_the_file"};
     state.SetLabel(names[state.range(0)]);
     const FormatSettings saved = CurrentFormat();
     SetFormatSettings(FormatSettings::English());
@@ -256,7 +261,39 @@ void BM_LargeFieldDialogStep(benchmark::State& state)
             {LargeStep::Apply, [] { FormatMessfeldForm->Button_Transform->click(); }},
             {LargeStep::Save, [] { FormatMessfeldForm->Button_Save->click(); }},
         };
+        if (step == LargeStep::SaveToTheFile) {
+            // "Eigensch./Formatieren" on the shown field, the dialog run as
+            // the program runs it, every step in it, then its save, which
+            // writes the project.
+            QTimer::singleShot(0, [&] {
+                for (const auto& [at, take] : road) {
+                    if (at == LargeStep::Open)
+                        continue;
+                    if (at == LargeStep::Save) {
+                        Pinged(state, take);
+                        break;
+                    }
+                    take();
+                    Application->ProcessMessages();
+                }
+                if (FormatMessfeldForm && FormatMessfeldForm->isVisible())
+                    FormatMessfeldForm->reject();
+            });
+            const auto written = std::filesystem::last_write_time(MainForm->DeviceFile()->FileName);
+            // The field chosen, as a click on its node chooses it.
+            MainForm->Workspace.SelectProjectFile(MainForm->DeviceFile());
+            MainForm->Workspace.SelectField(field);
+            MainForm->ProjectTree->MMFD_Formatieren->trigger();
+            const std::string& file = MainForm->DeviceFile()->FileName;
+            if (std::filesystem::last_write_time(file) == written) {
+                state.SkipWithError("the project was not written");
+                break;
+            }
+            state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
+        }
         for (const auto& [at, take] : road) {
+            if (step == LargeStep::SaveToTheFile)
+                break;
             if (at == step) {
                 Pinged(state, take);
                 break;
@@ -270,7 +307,7 @@ void BM_LargeFieldDialogStep(benchmark::State& state)
     SetFormatSettings(saved);
 }
 BENCHMARK(BM_LargeFieldDialogStep)
-    ->DenseRange(0, static_cast<int>(LargeStep::Save))
+    ->DenseRange(0, static_cast<int>(LargeStep::SaveToTheFile))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();

@@ -188,6 +188,9 @@ public:
     // shownLayerOnly the block holds the current layer alone.
     std::string WriteToText(int& lineCount, bool shownLayerOnly = false);
     void AppendText(std::string& out, int& lineCount);
+    // About the length of the block text, from a sample of the values
+    // formatted as they are written; a little more rather than less.
+    std::size_t TextSizeEstimate(bool shownLayerOnly = false) const;
     // The same text as AppendText, handed to drain in pieces (each taken
     // whole and emptied by it), so that the text of a big field is never
     // held at once.

@@ -277,6 +277,9 @@ std::string CLayer::ValuesToText(int& lineCount) const
 
 namespace {
 
+// Room for the lines after a layer's values, of a few kilobytes.
+constexpr std::size_t LayerTailSize = 4096;
+
 // The lines of a layer after its values: the colour profile, the quantity
 // with its conditions and the text items.
 void AppendLayerTail(const CLayer& layer, std::string& out, int& lineCount)
@@ -319,33 +322,64 @@ void AppendLayerTail(const CLayer& layer, std::string& out, int& lineCount)
     }
 }
 
+// The length of the values' text of a layer, from about SampledCells of its
+// cells (evenly spread) formatted as the writer formats them, each with its
+// blank; a cell that is no number takes one character. A sample that came
+// out short is made up for by a thirty-second more.
+std::size_t ValuesTextSize(const std::vector<CDoubleVector>& values)
+{
+    constexpr std::size_t SampledCells = 4096;
+    std::size_t cells = 0;
+    for (const CDoubleVector& column : values)
+        cells += column.size();
+    const std::size_t lineEnds = values.size() * 2;
+    if (cells == 0)
+        return lineEnds;
+    const std::size_t step = std::max<std::size_t>(1, cells / SampledCells);
+    const char separator = DecimalSeparator();
+    char digits[FloatCharsMax + 1];
+    std::size_t sampled = 0, chars = 0;
+    for (const CDoubleVector& column : values)
+        for (std::size_t u = 0; u < column.size(); u += step, ++sampled) {
+            const double v = column[u];
+            const bool number = std::isfinite(v) && v != MF_NO_VALUE && v != MF_MARKED_NO_VALUE;
+            chars += 1 + (number ? static_cast<std::size_t>(FloatToChars(digits, v, separator) - digits) : 1);
+        }
+    const std::size_t size = cells * chars / sampled + lineEnds;
+    return size + size / 32;
+}
+
 } // namespace
 
 std::string CLayer::WriteToText(int& lineCount) const
 {
-    // Room for the values up front: a layer of millions of values would be
+    // Room for the text up front: a layer of millions of values would be
     // copied at every growth of its text.
-    size_t cells = 0;
-    for (const CDoubleVector& column : Values)
-        cells += column.size();
     std::string out;
-    out.reserve(cells * 8 + 4096);
+    out.reserve(ValuesTextSize(Values) + LayerTailSize);
     AppendValuesText(out, lineCount);
     AppendLayerTail(*this, out, lineCount);
     return out;
 }
 
-std::string CMessfeld::WriteToText(int& lineCount, bool shownLayerOnly)
+std::size_t CMessfeld::TextSizeEstimate(bool shownLayerOnly) const
 {
-    // Room for the values up front, as for a layer's text: a field of
-    // millions of values would be copied at every growth of its text.
-    size_t cells = 0;
+    // Rulers at the longest a number of theirs takes with its blank, the
+    // head lines at a few kilobytes.
+    constexpr std::size_t RulerChars = 12;
+    std::size_t size = (XRuler.size() + YRuler.size() + ZRuler.size()) * RulerChars + 4096;
     for (const CLayer* layer : Layers)
         if (!shownLayerOnly || layer == CurrentLayer)
-            for (const CDoubleVector& column : layer == CurrentLayer ? Values : layer->Values)
-                cells += column.size();
+            size += ValuesTextSize(layer == CurrentLayer ? Values : layer->Values) + LayerTailSize;
+    return size;
+}
+
+std::string CMessfeld::WriteToText(int& lineCount, bool shownLayerOnly)
+{
+    // Room for the text up front, as for a layer's text: a field of
+    // millions of values would be copied at every growth of its text.
     std::string out;
-    out.reserve(cells * 8 + 4096);
+    out.reserve(TextSizeEstimate(shownLayerOnly));
     lineCount = 0;
     AppendTextDraining(out, lineCount, nullptr, shownLayerOnly);
     return out;

@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/SystemInfo.h"
@@ -594,19 +595,23 @@ std::string CQelDatei::BuildText(std::vector<std::uint64_t>* prints)
     int version = VersionToWrite();
     const size_t count = Fields.size() + UnreadBlocks.size();
     // The head goes in front of the body once the index is known. The body
-    // gets room for its values up front and the head is put in front of it
-    // in place, so the text of many megabytes is seldom copied whole. Readings
-    // take about eight characters; a text of longer numbers grows its room.
-    // Room close to the need is memory the next save (every change is saved
-    // at once) gets back warm, where a far bigger block is fresh memory that
-    // must be mapped anew at every save.
-    size_t cells = 0;
+    // gets room for its whole text up front, from each field's estimate
+    // (a sample of its values formatted), and the head is put in front of it
+    // in place, so the text of many megabytes is not copied whole into
+    // fresh memory between two looks at the window (only an estimate that
+    // came out short lets the text grow its room). Room close to the need
+    // is memory the next save (every change is saved at once) gets back
+    // warm, where a far bigger block is fresh memory that must be mapped
+    // anew at every save; that fresh memory is asked for in large pages.
+    size_t room = size_t(1) << 16;
     for (const CMessfeld* field : Fields)
-        for (const CLayer* layer : field->Layers)
-            for (const CDoubleVector& column : layer->Values)
-                cells += column.size();
+        room += field->TextSizeEstimate() + field->Name.size() + 16; // its block and its place in the head
+    for (const UnreadBlock& block : UnreadBlocks)
+        for (const std::string& l : block.Lines)
+            room += l.size() + 2;
     std::string body;
-    body.reserve(cells * 8 + (size_t(1) << 16));
+    body.reserve(room);
+    PreferLargePages(body.data(), body.capacity());
     std::string index;
     int line = 2;
     auto appendUnread = [&](const UnreadBlock& block) {
