@@ -128,7 +128,15 @@ void ResizeRuler(std::vector<int>& ruler, int n)
 
 } // namespace
 
-void CMessfeld::StoreWorkingMatrix()
+void CMessfeld::SelectLayerAndStore(int index)
+{
+    const bool loads = index >= 0 && index < static_cast<int>(Layers.size()) && index != CurrentLayerIndex;
+    SelectLayer(index);
+    if (CurrentLayerIndex >= 0 && index >= 0)
+        StoreWorkingMatrix(loads);
+}
+
+void CMessfeld::StoreWorkingMatrix(bool valuesAsLoaded)
 {
     CLayer* layer = CurrentLayer;
     if (!layer || workingMatrixReleased_)
@@ -179,7 +187,9 @@ void CMessfeld::StoreWorkingMatrix()
     }
 
     layer->Values.resize(Values.size());
-    layer->NoValue = true;
+    // Values as loaded hold what the layer holds, and LoadLayer has looked
+    // for a value in them.
+    layer->NoValue = valuesAsLoaded ? layer->NoValue : true;
     const int t = LastRowIsText() ? -1 : 0;
     const int expected = Type == MF_TYPE_3D_POINTS ? Steps : Rows + t;
     for (size_t c = 0; c < Values.size(); ++c) {
@@ -188,6 +198,8 @@ void CMessfeld::StoreWorkingMatrix()
         CDoubleVector& target = layer->Values[c];
         const int length = std::max(static_cast<int>(source.size()), expected);
         target.resize(static_cast<size_t>(std::max(length, 0)), MF_NO_VALUE);
+        if (valuesAsLoaded)
+            continue; // the cells beyond source's are padding, MF_NO_VALUE from the resize
         std::copy(source.begin(), source.end(), target.begin());
         if (layer->NoValue)
             layer->NoValue = std::none_of(source.begin(), source.end(), IsDefinedValue);

@@ -424,8 +424,7 @@ void CQelDatei::TakeUpWorkingMatrices(const std::vector<CMessfeld*>& fields)
         // storing the working matrix, as every write does first, evens out
         // the field's layout.
         const std::vector<std::size_t> shape = WrittenShape(*field);
-        field->SelectLayer(0);
-        field->SelectLayer(0);
+        field->SelectLayerAndStore(0);
         if (WrittenShape(*field) != shape)
             field->StoredPrint = PrintOfField(*field);
     }
