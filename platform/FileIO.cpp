@@ -104,17 +104,12 @@ bool ReadFrom(int fd, const struct stat& st, std::string& out, size_t maxBytes, 
             return true;
         }
         if (out.size() == have) {
-            if (out.capacity() < have + want) {
-                // A head takes room as its lines come: its file may be far
-                // bigger than the few lines wanted of it.
-                const size_t whole = lineBreaks == SIZE_MAX ? size + 1 : 0;
-                out.reserve(std::min(maxBytes, std::max({have + want, whole, have + have / 2})));
-                PreferLargePages(out.data() + have, out.capacity() - have);
-            }
-            // The text grows by the step read next: the fresh memory of a
-            // big file is touched a step at a time, between the progress
-            // pulses, not all at once before the first byte is read.
-            out.resize(std::min(out.capacity(), have + want));
+            // A head takes room as its lines come: its file may be far
+            // bigger than the few lines wanted of it.
+            const size_t whole = lineBreaks == SIZE_MAX ? size + 1 : 0;
+            out.reserve(std::min(maxBytes, std::max({have + want, whole, have + have / 2})));
+            PreferLargePages(out.data() + have, out.capacity() - have);
+            out.resize(out.capacity());
         }
         const ssize_t n = ::read(fd, out.data() + have, std::min(want, out.size() - have));
         if (n < 0) {
