@@ -128,15 +128,7 @@ void ResizeRuler(std::vector<int>& ruler, int n)
 
 } // namespace
 
-void CMessfeld::SelectLayerAndStore(int index)
-{
-    const bool loads = index >= 0 && index < static_cast<int>(Layers.size()) && index != CurrentLayerIndex;
-    SelectLayer(index);
-    if (CurrentLayerIndex >= 0 && index >= 0)
-        StoreWorkingMatrix(loads);
-}
-
-void CMessfeld::StoreWorkingMatrix(bool valuesAsLoaded)
+void CMessfeld::StoreWorkingMatrix()
 {
     CLayer* layer = CurrentLayer;
     if (!layer || workingMatrixReleased_)
@@ -187,9 +179,7 @@ void CMessfeld::StoreWorkingMatrix(bool valuesAsLoaded)
     }
 
     layer->Values.resize(Values.size());
-    // Values as loaded hold what the layer holds, and LoadLayer has looked
-    // for a value in them.
-    layer->NoValue = valuesAsLoaded ? layer->NoValue : true;
+    layer->NoValue = true;
     const int t = LastRowIsText() ? -1 : 0;
     const int expected = Type == MF_TYPE_3D_POINTS ? Steps : Rows + t;
     for (size_t c = 0; c < Values.size(); ++c) {
@@ -198,8 +188,6 @@ void CMessfeld::StoreWorkingMatrix(bool valuesAsLoaded)
         CDoubleVector& target = layer->Values[c];
         const int length = std::max(static_cast<int>(source.size()), expected);
         target.resize(static_cast<size_t>(std::max(length, 0)), MF_NO_VALUE);
-        if (valuesAsLoaded)
-            continue; // the cells beyond source's are padding, MF_NO_VALUE from the resize
         std::copy(source.begin(), source.end(), target.begin());
         if (layer->NoValue)
             layer->NoValue = std::none_of(source.begin(), source.end(), IsDefinedValue);
@@ -263,7 +251,7 @@ void CopyValueColumns(const CDoubleVectorVector& source, CDoubleVectorVector& ta
         if (column.capacity() < source[c].size()) {
             CDoubleVector().swap(column);
             column.reserve(source[c].size());
-            TakeRoomNow(column.data(), column.capacity() * sizeof(double));
+            PreferLargePages(column.data(), column.capacity() * sizeof(double));
         }
         column.assign(source[c].begin(), source[c].end());
     }

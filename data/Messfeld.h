@@ -180,11 +180,6 @@ public:
     // and loads it. An index equal to CurrentLayerIndex or beyond the layers
     // only stores; -1 only reloads (discarding changes); below -1 nothing.
     void SelectLayer(int index);
-    // SelectLayer(index) twice: the layer is taken up and stored straight
-    // back, as a write does first, so that the field's layout evens out (its
-    // size, its rulers, short columns padded). Values just loaded from the
-    // layer are not copied back into it.
-    void SelectLayerAndStore(int index);
     // Spreads XRuler from 0 to width and YRuler from height down to 0.
     void SetDimensions(int width, int height, int xOffset, int yOffset);
 
@@ -332,9 +327,7 @@ private:
     bool workingMatrixReleased_ = false;
     void DeleteLayers();
     bool LastRowIsText() const { return !RowQuantities.empty() && RowQuantities.back() == QUANTITY_INFO_TEXT; }
-    // valuesAsLoaded: Values are the current layer's own, untouched since
-    // LoadLayer; only the layout is stored.
-    void StoreWorkingMatrix(bool valuesAsLoaded = false);
+    void StoreWorkingMatrix();
     void LoadLayer(int index);
     void AppendTextDraining(std::string& out, int& lineCount, const std::function<void(std::string&)>* drain,
                             bool shownLayerOnly = false);

@@ -625,25 +625,17 @@ unsigned UnsignedOr(const std::string& text, unsigned fallback)
 }
 
 // Integers of a blank-separated ruler or dimension line.
-// The pieces are SplitPieces' with ' ', each read as it is found: the ruler
-// of a long field holds hundreds of thousands, and a list of them first
-// would take fresh memory of its own.
 std::vector<int> IntegerPieces(std::string_view line)
 {
+    std::vector<std::string_view> pieces;
+    SplitPieces(line, ' ', pieces);
     std::vector<int> out;
-    out.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), ' ')) + 1);
-    auto take = [&out](std::string_view piece) {
+    out.reserve(pieces.size());
+    for (std::string_view piece : pieces) {
         if ((out.size() & 65535) == 65535)
             PulseMessages(); // the ruler of a long field takes a while
         out.push_back(StrToInt(piece));
-    };
-    size_t start = 0;
-    for (size_t blank = line.find(' '); blank != std::string_view::npos; blank = line.find(' ', start)) {
-        take(line.substr(start, blank - start));
-        start = blank + 1;
     }
-    if (start < line.size())
-        take(line.substr(start));
     return out;
 }
 
@@ -1015,26 +1007,25 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TLineViews& lines, int first, in
                 // A cell that is not a number has no value; it never becomes a
                 // reading of 0. The cells are taken one by one as the line
                 // gives them (SplitBlanks' pieces): a column may run to
-                // hundreds of thousands of cells. Each cell is written once,
-                // as its piece comes; the cells the line does not reach
-                // after it.
+                // hundreds of thousands of cells.
                 column.reserve(static_cast<size_t>(std::max(Rows, 0)));
-                TakeRoomNow(column.data(), column.capacity() * sizeof(double));
+                PreferLargePages(column.data(), column.capacity() * sizeof(double));
+                column.assign(static_cast<size_t>(std::max(Rows, 0)), MF_NO_VALUE);
+                int u = 0;
                 ForEachBlankPiece(lines[pos], [&](std::string_view p) {
-                    if (static_cast<int>(column.size()) >= r)
+                    if (u >= r)
                         return false;
-                    double v = MF_NO_VALUE;
-                    if (p == "s") {
-                        v = MF_MARKED_NO_VALUE;
-                    } else if (p != "d" && TryRealAnySep(p, v)) {
+                    double v;
+                    if (p == "d") {
+                    } else if (p == "s") {
+                        column[static_cast<size_t>(u)] = MF_MARKED_NO_VALUE;
+                    } else if (TryRealAnySep(p, v)) {
+                        column[static_cast<size_t>(u)] = v;
                         layer->NoValue = false;
-                    } else {
-                        v = MF_NO_VALUE;
                     }
-                    column.push_back(v);
+                    ++u;
                     return true;
                 });
-                column.resize(static_cast<size_t>(std::max(Rows, 0)), MF_NO_VALUE);
                 break;
             }
             }

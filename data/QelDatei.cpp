@@ -46,23 +46,8 @@ void KeepBlockAsRead(CMessfeld& field, const std::shared_ptr<const std::string>&
     // by piece as it is written: a big field's text is never held whole, nor
     // written twice.
     BlockPrint print(field.Name);
-    // The print of the written bytes as they are is needed only where they
-    // differ from the lines: until then they are the lines' own bytes, which
-    // are printed once the first piece differs.
     BytePrint written;
     std::size_t writtenSize = 0;
-    auto printLinesUpTo = [&](int toLine, std::size_t toAt) {
-        for (int l = first; l < toLine; ++l) {
-            written.Add(lines[l]);
-            written.Add("\r\n");
-        }
-        if (toAt > 0) {
-            const std::string_view expected = lines[toLine];
-            written.Add(expected.substr(0, toAt));
-            if (toAt > expected.size())
-                written.Add('\r');
-        }
-    };
     // The reading shows how far it is through the file; the writing here
     // adds nothing to that.
     const ProgressSpan quiet(0, 0);
@@ -71,12 +56,8 @@ void KeepBlockAsRead(CMessfeld& field, const std::shared_ptr<const std::string>&
     bool same = true;
     field.StreamText([&](std::string& piece) {
         print.Add(piece);
+        written.Add(piece);
         writtenSize += piece.size();
-        if (!same)
-            written.Add(piece);
-        const bool sameBefore = same;
-        const int pieceLine = line;
-        const std::size_t pieceAt = at;
         for (std::string_view rest(piece); same && !rest.empty();) {
             if (line > last) {
                 same = false;
@@ -97,18 +78,11 @@ void KeepBlockAsRead(CMessfeld& field, const std::shared_ptr<const std::string>&
                 }
             }
         }
-        if (sameBefore && !same) {
-            printLinesUpTo(pieceLine, pieceAt);
-            written.Add(piece);
-        }
         piece.clear();
     });
     field.StoredPrint = print.Value();
-    if (same) {
-        if (line == last + 1 && at == 0)
-            return;
-        printLinesUpTo(line, at); // all it wrote were the lines' first bytes
-    }
+    if (same && line == last + 1 && at == 0)
+        return;
     auto block = std::make_unique<CMessfeld::BlockAsRead>();
     // Lines that stand in the file each with its CR LF are the file's own
     // bytes; others (another line end) are put together with CR LF.
@@ -424,7 +398,8 @@ void CQelDatei::TakeUpWorkingMatrices(const std::vector<CMessfeld*>& fields)
         // storing the working matrix, as every write does first, evens out
         // the field's layout.
         const std::vector<std::size_t> shape = WrittenShape(*field);
-        field->SelectLayerAndStore(0);
+        field->SelectLayer(0);
+        field->SelectLayer(0);
         if (WrittenShape(*field) != shape)
             field->StoredPrint = PrintOfField(*field);
     }

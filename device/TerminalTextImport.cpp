@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -151,12 +150,8 @@ bool CTerminalConverter::ImportTableLines(const std::vector<std::string_view>& l
     const uint64_t cellLimit = std::max(FreeTableCells, TableCellsPerTextByte * textBytes);
 
     // Columns appear as the lines name them; a column that a later line
-    // opens holds no value in the rows before. Each column's smallest and
-    // largest value are taken on the way (the first of equal ones, as a look
-    // down the column finds it).
+    // opens holds no value in the rows before.
     int valid = 0;
-    size_t defined = 0;
-    std::vector<double> columnLowest, columnHighest;
     uint64_t lastLook = TickMs();
     for (size_t r = 0; r < rows; ++r) {
         SplitTokens(lines[r], separator, tokens);
@@ -173,8 +168,6 @@ bool CTerminalConverter::ImportTableLines(const std::vector<std::string_view>& l
             columns.back().reserve(rows);
             PreferLargePages(columns.back().data(), rows * sizeof(double));
             columns.back().assign(r, MF_NO_VALUE);
-            columnLowest.push_back(std::numeric_limits<double>::max());
-            columnHighest.push_back(-std::numeric_limits<double>::max());
         }
         for (size_t c = 0; c < columns.size(); ++c) {
             double v = MF_NO_VALUE;
@@ -183,13 +176,6 @@ bool CTerminalConverter::ImportTableLines(const std::vector<std::string_view>& l
             else
                 v = MF_NO_VALUE;
             columns[c].push_back(v);
-            if (IsDefinedValue(v)) {
-                ++defined;
-                if (v < columnLowest[c])
-                    columnLowest[c] = v;
-                if (v > columnHighest[c])
-                    columnHighest[c] = v;
-            }
         }
         if (r > 0 && (r & 1023) == 0 && TickMs() - lastLook >= MessageIntervalMs) {
             ProgressText = IntToStr(static_cast<long long>(r * 100 / rows)) + " %";
@@ -218,19 +204,16 @@ bool CTerminalConverter::ImportTableLines(const std::vector<std::string_view>& l
     field->YRuler.assign(rows, MF_UNDEF_INT);
     field->Consistent = false;
 
-    // The field's smallest and largest values: those of the columns, the
-    // first of equal ones kept; a table without values scales from 0 to 0.
-    double lowest = 0, highest = 0;
-    if (defined > 0) {
-        lowest = std::numeric_limits<double>::max();
-        highest = -std::numeric_limits<double>::max();
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (columnLowest[c] < lowest)
-                lowest = columnLowest[c];
-            if (columnHighest[c] > highest)
-                highest = columnHighest[c];
-        }
-    }
+    // The field's smallest and largest values come from layer 0's matrix,
+    // lent to the working matrix for the look: a copy of a big table there
+    // would be thrown away by the load below.
+    PulseMessages();
+    field->Values.swap(layer->Values);
+    const double lowest = field->GetMinValue();
+    PulseMessages();
+    const double highest = field->GetMaxValue();
+    field->Values.swap(layer->Values);
+    PulseMessages();
     layer->ColorProfile.AutoScale(lowest, highest, static_cast<int>(LowColour), static_cast<int>(HighColour));
     layer->TextItems.clear();
     layer->PairKeys.clear();

@@ -1,10 +1,8 @@
 #include "platform/Memory.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -31,23 +29,5 @@ void PreferLargePages(void* data, std::size_t bytes)
 #if defined(MADV_HUGEPAGE)
     if (end > first)
         ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE); // advice only: a refusal changes nothing
-#endif
-}
-
-void TakeRoomNow(void* data, std::size_t bytes)
-{
-    PreferLargePages(data, bytes);
-    // Only the whole pages within the buffer, up to the most taken at once;
-    // a system that cannot (before Linux 5.14) leaves them to the faults.
-    constexpr std::size_t takenAtOnce = std::size_t(4) << 20;
-    if (bytes < (std::size_t(2) << 20))
-        return;
-    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (start + std::min(bytes, takenAtOnce)) & ~(page - 1);
-#if defined(MADV_POPULATE_WRITE)
-    if (end > first)
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 #endif
 }

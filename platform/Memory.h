@@ -14,11 +14,3 @@ void ReturnFreeMemory();
 // of many megabytes would spend more time in them than in its numbers.
 // Small buffers, and systems without large pages, stay as they are.
 void PreferLargePages(void* data, std::size_t bytes);
-
-// The same for a column of a field that is filled whole at once, between
-// two looks at the window's messages: its pages are also taken at once, in
-// one call, up to its first few megabytes (a column of a big table whole),
-// so that filling them takes no page fault of its own. The call keeps the
-// thread for as long as the system takes for them; a bigger buffer faults
-// in the rest as it fills.
-void TakeRoomNow(void* data, std::size_t bytes);

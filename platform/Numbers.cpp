@@ -118,46 +118,33 @@ bool BeyondLargest(const char* digits, int count, int exponent)
 
 // The 15-digit rounding of x (positive, normal) when a decimal of at most 15
 // significant digits has x as its nearest real, as a value read from a text
-// of up to 15 digits has: m * 10^-k with m below 10^15, k within the range
+// of up to 15 digits has: m * 10^-k with m of 15 digits, k within the range
 // where 10^k is an exact real, so that one multiplication or division, which
 // rounds to nearest, tells whether m * 10^-k reads back as x. Such a decimal
 // lies within half a binary unit of x, far less than half a unit of its 15th
-// digit, so it is x's 15-digit rounding. m has 15 digits where k allows it;
-// a small x, whose k would be beyond the range, is tried with the largest k
-// and fewer digits (a reading of a few digits, 1.5E-18, reads back so). The
-// digits come without trailing zeros. False: none found, left to the general
-// way.
+// digit, so it is x's 15-digit rounding. False: none found, left to the
+// general way.
 bool ExactFifteenDigits(double x, Decimal& d)
 {
     static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    // x = 1.f * 2^binary: the exponent's bits, x being normal.
-    const int binary = static_cast<int>((std::bit_cast<uint64_t>(x) >> 52) & 0x7ff) - 1023;
+    int binary = 0;
+    std::frexp(x, &binary);
     // The decimal exponent of x's first digit, or one less.
-    const int first = static_cast<int>(std::floor(binary * 0.30102999566398120));
-    int k = 14 - first;
-    const bool fewer = k > 22;
-    if (fewer)
-        k = 22;
-    for (int tries = 0; tries < 2; --k, ++tries) {
-        if (k < -22)
+    const int first = static_cast<int>(std::floor((binary - 1) * 0.30102999566398120));
+    for (int k = 14 - first, tries = 0; tries < 2; --k, ++tries) {
+        if (k > 22 || k < -22)
             return false;
         const double scaled = k >= 0 ? x * powers[k] : x / powers[-k];
         if (!(scaled < 1e15))
             continue; // the first digit stands one place higher
-        auto m = static_cast<uint64_t>(scaled + 0.5);
+        const auto m = static_cast<uint64_t>(scaled + 0.5);
         const double back = k >= 0 ? static_cast<double>(m) / powers[k] : static_cast<double>(m) * powers[-k];
-        if (back != x || m < (fewer ? 1 : 100000000000000ULL))
+        if (back != x || m < 100000000000000ULL || m >= 1000000000000000ULL)
             return false;
-        int zeros = 0;
-        for (; m % 100 == 0; m /= 100)
-            zeros += 2;
-        if (m % 10 == 0) {
-            m /= 10;
-            ++zeros;
-        }
-        d.count = static_cast<int>(std::to_chars(d.digits, d.digits + 15, m).ptr - d.digits);
-        d.exponent = d.count + zeros - 1 - k;
+        std::to_chars(d.digits, d.digits + 15, m);
+        d.count = 15;
+        d.exponent = 14 - k;
         return true;
     }
     return false;
@@ -285,11 +272,6 @@ std::string FloatToStr(double value)
 
 namespace {
 
-// "00" to "99", two characters each.
-constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                              "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                              "8081828384858687888990919293949596979899";
-
 // Readings of a few decimals, by far the most common values, are the nearest
 // reals to m / 10^places for an integer m. A decimal of at most 15 digits
 // whose nearest real is the value is that value's 15-digit rounding (the two
@@ -314,25 +296,15 @@ bool DecimalPlacesChars(char*& out, double value, char sep)
     if (value < 0)
         *p++ = '-';
     p = std::to_chars(p, p + 12, m / unit).ptr;
-    const auto fraction = static_cast<uint32_t>(m % unit);
+    unsigned fraction = static_cast<unsigned>(m % unit);
     if (fraction != 0) {
-        // All the places, two digits at a time, then the trailing zeros
-        // taken back (the last place that is not 0 ends the text).
         *p++ = sep;
-        uint32_t rest = fraction;
-        if constexpr (places % 2 == 1) {
-            *p++ = static_cast<char>('0' + rest / (unit / 10));
-            rest %= unit / 10;
-        }
-        for (uint32_t pair = places % 2 == 1 ? unit / 1000 : unit / 100;; pair /= 100) {
-            std::memcpy(p, DigitPairs + 2 * (rest / pair), 2);
-            rest %= pair;
-            p += 2;
-            if (pair == 1)
-                break;
-        }
-        while (p[-1] == '0')
-            --p;
+        int written = places;
+        for (; fraction % 10 == 0; fraction /= 10)
+            --written;
+        for (int i = written - 1; i >= 0; --i, fraction /= 10)
+            p[i] = static_cast<char>('0' + fraction % 10);
+        p += written;
     }
     out = p;
     return true;

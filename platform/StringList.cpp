@@ -219,7 +219,6 @@ void SplitLines(std::string_view text, std::vector<std::string_view>& lines)
     size_t lf = next('\n', 0);
     size_t start = 0;
     size_t nextLook = 0;
-    bool estimated = false;
     while (start < n) {
         const size_t end = std::min(cr, lf);
         if (end == n) {
@@ -228,15 +227,6 @@ void SplitLines(std::string_view text, std::vector<std::string_view>& lines)
         }
         if (end >= nextLook) { // a big text takes a while: the window answers meanwhile
             PulseProgress(end, n);
-            // Past its first megabyte, a big text gets room for as many lines
-            // as that megabyte promises, and an eighth more: the list does
-            // not grow step by step, each step a fresh copy.
-            if (nextLook > 0 && !estimated) {
-                estimated = true;
-                const double promised =
-                    static_cast<double>(lines.size()) * (static_cast<double>(n) / static_cast<double>(end));
-                lines.reserve(std::min(static_cast<size_t>(promised * 1.125), lines.size() + (n - end) + 1));
-            }
             nextLook = end + (size_t(1) << 20);
         }
         lines.push_back(text.substr(start, end - start));
