@@ -578,8 +578,18 @@ std::string CQelDatei::BuildText(std::vector<std::uint64_t>* prints)
     // warm, where a far bigger block is fresh memory that must be mapped
     // anew at every save; that fresh memory is asked for in large pages.
     size_t room = size_t(1) << 16;
-    for (const CMessfeld* field : Fields)
-        room += field->TextSizeEstimate() + field->Name.size() + 16; // its block and its place in the head
+    for (const CMessfeld* field : Fields) {
+        // A big field's length is sampled; a small one takes eight characters
+        // a value, as readings mostly do: sampling thousands of small fields
+        // would format each of their values once more before the first look
+        // at the window, and a short guess copies little when it grows.
+        size_t cells = 0;
+        for (const CLayer* layer : field->Layers)
+            for (const CDoubleVector& column : layer->Values)
+                cells += column.size();
+        const size_t block = cells >= (size_t(1) << 20) ? field->TextSizeEstimate() : cells * 8 + 4096;
+        room += block + field->Name.size() + 16; // its block and its place in the head
+    }
     for (const UnreadBlock& block : UnreadBlocks)
         for (const std::string& l : block.Lines)
             room += l.size() + 2;
