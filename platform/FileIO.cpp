@@ -94,6 +94,7 @@ bool ReadFrom(int fd, const struct stat& st, std::string& out, size_t maxBytes, 
     constexpr size_t chunk = 65536;
     constexpr size_t bigChunk = size_t(1) << 20;
     size_t have = out.size();
+    const size_t start = have;
     size_t breaks = 0;
     for (;;) {
         const size_t want = std::min(lineBreaks == SIZE_MAX ? bigChunk : chunk, maxBytes - have);
@@ -104,12 +105,20 @@ bool ReadFrom(int fd, const struct stat& st, std::string& out, size_t maxBytes, 
             return true;
         }
         if (out.size() == have) {
-            // A head takes room as its lines come: its file may be far
-            // bigger than the few lines wanted of it.
-            const size_t whole = lineBreaks == SIZE_MAX ? size + 1 : 0;
-            out.reserve(std::min(maxBytes, std::max({have + want, whole, have + have / 2})));
-            PreferLargePages(out.data() + have, out.capacity() - have);
-            out.resize(out.capacity());
+            // Room is made before the first step and then only when the text
+            // is full: the room made for a whole file is never moved (and
+            // copied) for its last step.
+            if (out.capacity() <= have || have == start) {
+                // A head takes room as its lines come: its file may be far
+                // bigger than the few lines wanted of it.
+                const size_t whole = lineBreaks == SIZE_MAX ? size + 1 : 0;
+                out.reserve(std::min(maxBytes, std::max({have + want, whole, have + have / 2})));
+                PreferLargePages(out.data() + have, out.capacity() - have);
+            }
+            // The text grows by the step read next: the fresh memory of a
+            // big file is touched a step at a time, between the progress
+            // pulses, not all at once before the first byte is read.
+            out.resize(std::min(out.capacity(), have + want));
         }
         const ssize_t n = ::read(fd, out.data() + have, std::min(want, out.size() - have));
         if (n < 0) {

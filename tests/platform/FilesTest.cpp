@@ -144,6 +144,28 @@ TEST(Files, ReadersTakeRegularFilesOnlyAndHeadsStopWhereAsked)
     }
 }
 
+// A whole file is read in steps of a megabyte into room made once for it:
+// sizes around the steps read back whole, and the text never took the room
+// of a second copy (which a late move of the whole text would show).
+TEST(Files, WholeFilesReadBackAroundTheReadingSteps)
+{
+    TempDir dir;
+    constexpr size_t kStep = size_t(1) << 20;
+    for (const size_t size : {size_t(0), size_t(1), size_t(15), size_t(16), kStep - 1, kStep, kStep + 1, 2 * kStep + 17}) {
+        std::string text(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            text[i] = static_cast<char>('a' + (i * 7919) % 26);
+        const std::string file = dir / ("f" + std::to_string(size) + ".qel");
+        WriteTestFile(file, text);
+        std::string data = "old";
+        ASSERT_TRUE(ReadWholeFile(file, data)) << size;
+        EXPECT_TRUE(data == text) << size;
+        if (size > kStep) {
+            EXPECT_LT(data.capacity(), size + size / 2) << size;
+        }
+    }
+}
+
 TEST(Files, SavesClearWhatInterruptedSavesLeft)
 {
     TempDir dir;
