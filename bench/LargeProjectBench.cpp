@@ -363,6 +363,15 @@ void BM_Show2DPlot(benchmark::State& state)
 }
 BENCHMARK(BM_Show2DPlot)->Apply(OneHugeField);
 
+// The field opened in the analysis mode by a double click in the tree, with
+// the diagram in front: the step lasts until the window has shown it.
+void BM_OpenHugeLayer(benchmark::State& state)
+{
+    StepsOnALoadedCopy(
+        state, [](WindowWithProject&, int) {}, [](WindowWithProject& window, int) { OpenFirstLayerBehindTheDiagram(window); });
+}
+BENCHMARK(BM_OpenHugeLayer)->Apply(OneHugeField);
+
 // The user's right click on the shown map and "in Reportelementablage
 // einfügen"; whether the element reached the pool.
 bool CopyTheMapIntoThePool()

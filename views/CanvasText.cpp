@@ -48,22 +48,36 @@ bool IsDigit(char c)
 
 } // namespace
 
-bool CanvasTexts::DigitsAlike()
+const std::string& CanvasTexts::PlainDigits()
 {
-    if (!digitsAlike_) {
+    if (!plainDigits_) {
         const QFontMetricsF metrics(canvas_.font(), canvas_.device());
         QString characters = QStringLiteral("0123456789");
         characters += QString::fromLatin1(kNumberSigns);
-        bool alike = true;
-        for (const QChar digit : QStringLiteral("123456789"))
-            alike = alike && metrics.horizontalAdvance(digit) == metrics.horizontalAdvance(QLatin1Char('0'));
-        for (const QChar a : characters)
-            for (const QChar b : characters)
-                alike = alike
-                    && metrics.horizontalAdvance(QString(a) + b) == metrics.horizontalAdvance(a) + metrics.horizontalAdvance(b);
-        digitsAlike_ = alike;
+        const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
+        // A digit as wide as '0' that no neighbour in a number moves closer
+        // or apart (a font may kern "11", say).
+        auto plain = [&](QChar digit) {
+            if (metrics.horizontalAdvance(digit) != zero)
+                return false;
+            const qreal own = metrics.horizontalAdvance(digit);
+            for (const QChar other : characters) {
+                const qreal pair = own + metrics.horizontalAdvance(other);
+                if (metrics.horizontalAdvance(QString(digit) + other) != pair
+                    || metrics.horizontalAdvance(QString(other) + digit) != pair)
+                    return false;
+            }
+            return true;
+        };
+        std::string digits;
+        if (plain(QLatin1Char('0'))) {
+            for (char digit = '0'; digit <= '9'; ++digit)
+                if (plain(QLatin1Char(digit)))
+                    digits += digit;
+        }
+        plainDigits_ = std::move(digits);
     }
-    return *digitsAlike_;
+    return *plainDigits_;
 }
 
 int CanvasTexts::Width(const std::string& text)
@@ -73,10 +87,14 @@ int CanvasTexts::Width(const std::string& text)
     const bool number = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
         return IsDigit(c) || std::char_traits<char>::find(kNumberSigns, sizeof kNumberSigns - 1, c);
     });
-    if (!number || !DigitsAlike())
+    const std::string& plain = PlainDigits();
+    if (!number || plain.empty())
         return Of(text).Width;
+    // Each plain digit stands as '0': the text is as wide as its shape.
     std::string shape = text;
-    std::replace_if(shape.begin(), shape.end(), IsDigit, '0');
+    for (char& c : shape)
+        if (plain.find(c) != std::string::npos)
+            c = '0';
     return Of(shape).Width;
 }
 

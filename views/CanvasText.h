@@ -23,9 +23,10 @@ void CanvasTextOut(QPainter& canvas, int x, int y, const std::string& text, cons
 class CanvasTexts {
 public:
     explicit CanvasTexts(QPainter& canvas);
-    // TextWidth(canvas, text). In a font that draws every digit alike (as
-    // wide, and no pair of a number's characters kerned) a number's text is
-    // as wide as any other of its shape: each shape is measured once.
+    // TextWidth(canvas, text). A digit the font draws as wide as '0' and
+    // kerns with no character of a number is plain: a number's text is as
+    // wide as any other with its plain digits in the same places (its
+    // shape), and each shape is measured once.
     int Width(const std::string& text);
     // CanvasTextOut(canvas, x, y, text) without a background.
     void Write(int x, int y, const std::string& text);
@@ -39,11 +40,12 @@ private:
         double Ascent = 0;
     };
     Text& Of(const std::string& text);
-    bool DigitsAlike();
+    // The plain digits, none where '0' is not plain itself.
+    const std::string& PlainDigits();
 
     QPainter& canvas_;
     const bool glyphs_;
     const int ascent_;
     std::unordered_map<std::string, Text> texts_;
-    std::optional<bool> digitsAlike_;
+    std::optional<std::string> plainDigits_;
 };

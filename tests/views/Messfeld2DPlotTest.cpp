@@ -700,4 +700,25 @@ TEST(Messfeld2DPlot, AValueTextWrittenAgainLooksAsWrittenAlone)
     }
 }
 
+// Numbers are measured by their shape, each plain digit standing as '0':
+// in a font that kerns "11" the shapes keep their ones, so every text is as
+// wide as measured alone, whichever texts of its digits came first.
+TEST(Messfeld2DPlot, NumberTextsAreAsWideAsMeasuredAloneInKerningFonts)
+{
+    const std::vector<std::string> texts {"00", "0.0", "-00.00", "22", "11", "1.1", "-11.01", "111", "21", "12",
+                                          "1E+11", "0.11", "1111.11", "7.17", "10,01"};
+    bool kernedSeen = false;
+    for (const QFont& font : {QFont(), QFont("MS Sans Serif", 8), QFont("DejaVu Sans", 9), QFont("DejaVu Sans", 7)}) {
+        QImage image(200, 100, QImage::Format_RGB32);
+        QPainter canvas(&image);
+        canvas.setFont(font);
+        kernedSeen = kernedSeen || TextWidth(canvas, "11") != TextWidth(canvas, "00");
+        CanvasTexts measured(canvas);
+        for (const std::string& text : texts)
+            EXPECT_EQ(measured.Width(text), TextWidth(canvas, text)) << text << " in " << font.family().toStdString();
+    }
+    if (!kernedSeen)
+        GTEST_SKIP() << "no font here kerns \"11\"";
+}
+
 } // namespace
