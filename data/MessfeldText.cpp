@@ -14,8 +14,13 @@
 #include "platform/StoredDate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <future>
+#include <system_error>
+#include <thread>
 #include <string_view>
 
 // ---------------------------------------------------------------- text rules
@@ -206,6 +211,130 @@ void AppendJoined(std::string& out, const TStringList& list)
     }
 }
 
+// The text of cells that are plain values (no date or time row), each
+// followed by a blank: a marked cell 's', one without a value (or with one
+// that would not read back) 'd', any other its number. Composed in a block
+// of its own that goes into the text whenever it is nearly full: millions of
+// short appends would cost more than the numbers.
+void AppendPlainCells(std::string& out, const double* cell, const double* end, char separator)
+{
+    char block[8192];
+    char* at = block;
+    char* const full = block + sizeof block - FloatCharsMax - 1;
+    for (; cell != end; ++cell) {
+        if (at > full) {
+            out.append(block, at);
+            at = block;
+        }
+        const double v = *cell;
+        if (v == MF_MARKED_NO_VALUE)
+            *at++ = 's';
+        else if (v == MF_NO_VALUE || !ReadsBack(v))
+            *at++ = 'd';
+        else
+            at = FloatToChars(at, v, separator);
+        *at++ = ' ';
+    }
+    out.append(block, at);
+}
+
+// A run of columns of plain values whose text is composed by several
+// threads at once, each a share of their cells (formatting numbers is most
+// of what writing a big field costs), and then put into the text in order.
+class PlainColumnsText {
+public:
+    // Cells a share holds at least, and a run of columns at most: a run's
+    // text is held whole until it goes into the field's text.
+    static constexpr std::size_t kShareCells = std::size_t(1) << 15;
+    static constexpr std::size_t kRunCells = std::size_t(1) << 18;
+
+    // Threads a run is composed by (1: by the calling thread alone).
+    static std::size_t Threads()
+    {
+        static const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+        return threads;
+    }
+
+    // Composes the texts of columns [first, last) of values: of each its
+    // cells from row skip to row rows.
+    void Compose(const std::vector<CDoubleVector>& values, std::size_t first, std::size_t last, std::size_t rows,
+                 std::size_t skip, char separator)
+    {
+        shares_.clear();
+        at_ = 0;
+        std::size_t total = 0;
+        for (std::size_t c = first; c < last; ++c) {
+            const CDoubleVector& column = values[c];
+            const std::size_t end = std::min(column.size(), rows), begin = std::min(skip, end);
+            const std::size_t cells = end - begin;
+            const std::size_t parts = std::max<std::size_t>(1, cells / kShareCells);
+            for (std::size_t k = 0; k < parts; ++k)
+                shares_.push_back({c, column.data() + begin + cells * k / parts,
+                                   column.data() + begin + cells * (k + 1) / parts, {}});
+            total += cells;
+        }
+
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t k; (k = next.fetch_add(1)) < shares_.size();) {
+                Share& share = shares_[k];
+                share.Text.reserve(static_cast<std::size_t>(share.End - share.Begin) * 10);
+                AppendPlainCells(share.Text, share.Begin, share.End, separator);
+            }
+        };
+        // Helpers only where there is a share's worth of cells for each.
+        const std::size_t threads = std::min({Threads(), shares_.size(), std::max<std::size_t>(1, total / kShareCells)});
+        std::vector<std::future<void>> helpers;
+        for (std::size_t t = 1; t < threads; ++t) {
+            try {
+                helpers.push_back(std::async(std::launch::async, work));
+            } catch (const std::system_error&) {
+                break; // no thread to be had: fewer do the work
+            }
+        }
+        // The calling thread takes shares as well; a failure of a helper
+        // (no memory) is its own after all have ended.
+        std::exception_ptr failure;
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+            next.store(shares_.size());
+        }
+        for (std::future<void>& helper : helpers) {
+            try {
+                helper.get();
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    // Hands column c's text to append, piece by piece (the first share of
+    // the next column follows its last).
+    template <class Append>
+    void Put(std::size_t c, const Append& append)
+    {
+        for (; at_ < shares_.size() && shares_[at_].Column == c; ++at_) {
+            append(std::string_view(shares_[at_].Text));
+            std::string().swap(shares_[at_].Text);
+        }
+    }
+
+private:
+    struct Share {
+        std::size_t Column;
+        const double* Begin;
+        const double* End;
+        std::string Text;
+    };
+    std::vector<Share> shares_;
+    std::size_t at_ = 0;
+};
+
 } // namespace
 
 void CLayer::AppendValuesText(std::string& out, int& lineCount, const std::function<void(std::string&)>* drain,
@@ -224,42 +353,47 @@ void CLayer::AppendValuesText(std::string& out, int& lineCount, const std::funct
         const auto found = UnreadDatePieces.find({c, u});
         return found == UnreadDatePieces.end() ? nullptr : &found->second;
     };
-    // The cells are composed in a block of their own that goes into the text
-    // whenever it is nearly full: millions of short appends would cost more
-    // than the numbers.
-    char block[8192];
-    char* at = block;
-    char* const full = block + sizeof block - FloatCharsMax - 1;
-    auto flush = [&] {
-        out.append(block, at);
-        at = block;
-        DrainWhenFull(out, drain);
+    // A list's date and time rows are written here, cell by cell; the
+    // other cells are plain values.
+    const size_t headRows = measurandSet ? 2 : 0;
+    auto writeHeadCell = [&](size_t c, size_t u, double v) {
+        if (v == MF_MARKED_NO_VALUE) {
+            out += 's';
+        } else if (const std::string* unread = UnreadPiece(c, u, v)) {
+            out += *unread;
+        } else if (v == MF_NO_VALUE || !ReadsBack(v) || (dateRow(u, v) && !IsCalendarDate(v))) {
+            out += 'd';
+        } else if (dateRow(u, v)) {
+            out += u == 0 ? StoredDateToStr(v) : StoredTimeToStr(v);
+        } else {
+            char number[FloatCharsMax + 1];
+            out.append(number, FloatToChars(number, v, separator));
+        }
+        out += ' ';
     };
     const size_t columnCount = std::min(Values.size(), columns);
-    for (size_t c = 0; c < columnCount; ++c) {
+    PlainColumnsText run;
+    for (size_t c = 0, runEnd = 0; c < columnCount; ++c) {
         PulseProgress(c, columnCount); // a big field takes a while: the window answers between columns
-        const CDoubleVector& column = Values[c];
-        const size_t rowCount = std::min(column.size(), rows);
-        for (size_t u = 0; u < rowCount; ++u) {
-            if (at > full)
-                flush();
-            const double v = column[u];
-            if (v == MF_MARKED_NO_VALUE) {
-                *at++ = 's';
-            } else if (const std::string* unread = UnreadPiece(c, u, v)) {
-                flush();
-                out += *unread;
-            } else if (v == MF_NO_VALUE || !ReadsBack(v) || (dateRow(u, v) && !IsCalendarDate(v))) {
-                *at++ = 'd';
-            } else if (dateRow(u, v)) {
-                flush();
-                out += u == 0 ? StoredDateToStr(v) : StoredTimeToStr(v);
-            } else {
-                at = FloatToChars(at, v, separator);
+        if (c == runEnd) {
+            size_t cells = 0;
+            while (runEnd < columnCount && (runEnd == c || cells < PlainColumnsText::kRunCells)) {
+                cells += std::min(Values[runEnd].size(), rows);
+                ++runEnd;
             }
-            *at++ = ' ';
+            run.Compose(Values, c, runEnd, rows, headRows, separator);
         }
-        flush();
+        const CDoubleVector& column = Values[c];
+        for (size_t u = 0; u < std::min({headRows, column.size(), rows}); ++u)
+            writeHeadCell(c, u, column[u]);
+        run.Put(c, [&](std::string_view text) {
+            // In steps, so that a drain takes pieces of about its size.
+            constexpr size_t step = size_t(1) << 16;
+            for (size_t from = 0; from < text.size(); from += step) {
+                out.append(text.substr(from, step));
+                DrainWhenFull(out, drain);
+            }
+        });
         // A '|' would end the values lines for the reader: the text gets
         // the broken bar for it, as every text of a field block.
         if (static_cast<int>(c) < ColumnTexts.Count())

@@ -1,6 +1,7 @@
 #include "data/Messfeld.h"
 
 #include "platform/Errors.h"
+#include "platform/Numbers.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/support/FloatValues.h"
 #include "tests/support/LocaleGuard.h"
@@ -659,6 +660,51 @@ TEST(FieldBlock, AFieldThatLetsGoOfItsWorkingMatrixLosesNothing)
     kept.TakeUpWorkingMatrix();
     EXPECT_EQ(kept.Values, reference.Values);
     EXPECT_EQ(kept.WriteToText(lines), expected);
+}
+
+// A big field's cells are written by several threads, each a share of a
+// run of columns: in both locales the text holds every cell in its place,
+// whether it is written whole or streamed in pieces, and reads back.
+TEST(FieldBlock, BigFieldsWriteEveryCellInItsPlace)
+{
+    for (const auto& settings : {FormatSettings::English(), FormatSettings::German()}) {
+        LocaleGuard guard(settings);
+        SCOPED_TRACE(settings.DecimalSeparator);
+        constexpr int columns = 7, rows = 90001; // shares that do not divide a column evenly
+        CMessfeld f;
+        f.Init(0, columns, rows, 1, nullptr, false);
+        f.Version = 322;
+        f.Name = "Big";
+        f.Values.assign(columns, CDoubleVector(rows));
+        for (int c = 0; c < columns; ++c)
+            for (int r = 0; r < rows; ++r)
+                f.Values[c][r] = r % 997 == 3 ? MF_NO_VALUE : r % 991 == 5 ? MF_MARKED_NO_VALUE
+                                                                            : (c * rows + r) * 0.25 - 1e5 + (r % 7 == 0 ? 1e-7 : 0);
+        std::string expected;
+        for (int c = 0; c < columns; ++c) {
+            for (int r = 0; r < rows; ++r) {
+                const double v = f.Values[c][r];
+                expected += v == MF_NO_VALUE ? "d" : v == MF_MARKED_NO_VALUE ? "s" : FloatToStr(v);
+                expected += ' ';
+            }
+            expected += "\r\n";
+        }
+        int lines = 0;
+        const std::string text = f.WriteToText(lines);
+        const std::size_t at = text.find("\r\n" + expected.substr(0, 40));
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_TRUE(text.compare(at + 2, expected.size(), expected) == 0) << "the values lines differ";
+        std::string streamed;
+        f.StreamText([&](std::string& piece) {
+            streamed += piece;
+            piece.clear();
+        });
+        EXPECT_TRUE(streamed == text);
+        const TStringList written = LinesOf(text);
+        CMessfeld back;
+        ASSERT_TRUE(back.ReadFromText(written, 0, written.Count() - 1, 322));
+        EXPECT_TRUE(back.Layers[0]->Values == f.Layers[0]->Values);
+    }
 }
 
 } // namespace
