@@ -93,7 +93,7 @@ case "${1:-}" in
   tsan)
     PACKAGES+=(clang-16)
     install_missing
-    TSAN_TESTS=(test_device test_devicesetup test_recording test_mainwindow test_views)
+    TSAN_TESTS=(test_data test_device test_devicesetup test_recording test_mainwindow test_views)
     CC=clang-16 CXX=clang++-16 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELMO_TSAN=ON -DKELMO_BUILD_BENCH=OFF
     cmake --build build-tsan --parallel "$(nproc)" --target "${TSAN_TESTS[@]}" test_tools
     export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/device/tsan.supp}"
