@@ -262,7 +262,18 @@ public:
     {
         shares_.clear();
         at_ = 0;
+        values_ = &values;
+        rows_ = rows;
+        skip_ = skip;
+        separator_ = separator;
         std::size_t total = 0;
+        for (std::size_t c = first; c < last; ++c)
+            total += std::min(values[c].size(), rows) - std::min({skip, values[c].size(), rows});
+        // A run without two shares' worth of cells is written straight into
+        // the text as it is put, by the calling thread.
+        direct_ = Threads() < 2 || total < 2 * kShareCells;
+        if (direct_)
+            return;
         for (std::size_t c = first; c < last; ++c) {
             const CDoubleVector& column = values[c];
             const std::size_t end = std::min(column.size(), rows), begin = std::min(skip, end);
@@ -271,7 +282,6 @@ public:
             for (std::size_t k = 0; k < parts; ++k)
                 shares_.push_back({c, column.data() + begin + cells * k / parts,
                                    column.data() + begin + cells * (k + 1) / parts, {}});
-            total += cells;
         }
 
         std::atomic<std::size_t> next{0};
@@ -283,7 +293,7 @@ public:
             }
         };
         // Helpers only where there is a share's worth of cells for each.
-        const std::size_t threads = std::min({Threads(), shares_.size(), std::max<std::size_t>(1, total / kShareCells)});
+        const std::size_t threads = std::min({Threads(), shares_.size(), total / kShareCells});
         std::vector<std::future<void>> helpers;
         for (std::size_t t = 1; t < threads; ++t) {
             try {
@@ -313,13 +323,25 @@ public:
             std::rethrow_exception(failure);
     }
 
-    // Hands column c's text to append, piece by piece (the first share of
-    // the next column follows its last).
-    template <class Append>
-    void Put(std::size_t c, const Append& append)
+    // Puts column c's text into out, a drain taking it in pieces of about
+    // its size (the first share of the next column follows c's last).
+    void Put(std::size_t c, std::string& out, Drain drain)
     {
+        if (direct_) {
+            const CDoubleVector& column = (*values_)[c];
+            const std::size_t end = std::min(column.size(), rows_), begin = std::min(skip_, end);
+            AppendPlainCells(out, column.data() + begin, column.data() + end, separator_);
+            DrainWhenFull(out, drain);
+            return;
+        }
         for (; at_ < shares_.size() && shares_[at_].Column == c; ++at_) {
-            append(std::string_view(shares_[at_].Text));
+            const std::string_view text(shares_[at_].Text);
+            // In steps, so that a drain takes pieces of about its size.
+            constexpr std::size_t step = std::size_t(1) << 16;
+            for (std::size_t from = 0; from < text.size(); from += step) {
+                out.append(text.substr(from, step));
+                DrainWhenFull(out, drain);
+            }
             std::string().swap(shares_[at_].Text);
         }
     }
@@ -333,6 +355,10 @@ private:
     };
     std::vector<Share> shares_;
     std::size_t at_ = 0;
+    bool direct_ = true;
+    const std::vector<CDoubleVector>* values_ = nullptr;
+    std::size_t rows_ = 0, skip_ = 0;
+    char separator_ = '.';
 };
 
 } // namespace
@@ -386,14 +412,7 @@ void CLayer::AppendValuesText(std::string& out, int& lineCount, const std::funct
         const CDoubleVector& column = Values[c];
         for (size_t u = 0; u < std::min({headRows, column.size(), rows}); ++u)
             writeHeadCell(c, u, column[u]);
-        run.Put(c, [&](std::string_view text) {
-            // In steps, so that a drain takes pieces of about its size.
-            constexpr size_t step = size_t(1) << 16;
-            for (size_t from = 0; from < text.size(); from += step) {
-                out.append(text.substr(from, step));
-                DrainWhenFull(out, drain);
-            }
-        });
+        run.Put(c, out, drain);
         // A '|' would end the values lines for the reader: the text gets
         // the broken bar for it, as every text of a field block.
         if (static_cast<int>(c) < ColumnTexts.Count())
