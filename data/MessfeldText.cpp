@@ -19,9 +19,10 @@
 #include <cstdint>
 #include <exception>
 #include <future>
+#include <span>
+#include <string_view>
 #include <system_error>
 #include <thread>
-#include <string_view>
 
 // ---------------------------------------------------------------- text rules
 
@@ -216,17 +217,16 @@ void AppendJoined(std::string& out, const TStringList& list)
 // that would not read back) 'd', any other its number. Composed in a block
 // of its own that goes into the text whenever it is nearly full: millions of
 // short appends would cost more than the numbers.
-void AppendPlainCells(std::string& out, const double* cell, const double* end, char separator)
+void AppendPlainCells(std::string& out, std::span<const double> cells, char separator)
 {
     char block[8192];
     char* at = block;
     char* const full = block + sizeof block - FloatCharsMax - 1;
-    for (; cell != end; ++cell) {
+    for (const double v : cells) {
         if (at > full) {
             out.append(block, at);
             at = block;
         }
-        const double v = *cell;
         if (v == MF_MARKED_NO_VALUE)
             *at++ = 's';
         else if (v == MF_NO_VALUE || !ReadsBack(v))
@@ -268,28 +268,27 @@ public:
         separator_ = separator;
         std::size_t total = 0;
         for (std::size_t c = first; c < last; ++c)
-            total += std::min(values[c].size(), rows) - std::min({skip, values[c].size(), rows});
+            total += Cells(c).size();
         // A run without two shares' worth of cells is written straight into
         // the text as it is put, by the calling thread.
         direct_ = Threads() < 2 || total < 2 * kShareCells;
         if (direct_)
             return;
         for (std::size_t c = first; c < last; ++c) {
-            const CDoubleVector& column = values[c];
-            const std::size_t end = std::min(column.size(), rows), begin = std::min(skip, end);
-            const std::size_t cells = end - begin;
-            const std::size_t parts = std::max<std::size_t>(1, cells / kShareCells);
-            for (std::size_t k = 0; k < parts; ++k)
-                shares_.push_back({c, column.data() + begin + cells * k / parts,
-                                   column.data() + begin + cells * (k + 1) / parts, {}});
+            const std::span<const double> cells = Cells(c);
+            const std::size_t parts = std::max<std::size_t>(1, cells.size() / kShareCells);
+            for (std::size_t k = 0; k < parts; ++k) {
+                const std::size_t from = cells.size() * k / parts, to = cells.size() * (k + 1) / parts;
+                shares_.push_back({c, cells.subspan(from, to - from), {}});
+            }
         }
 
         std::atomic<std::size_t> next{0};
         auto work = [&] {
             for (std::size_t k; (k = next.fetch_add(1)) < shares_.size();) {
                 Share& share = shares_[k];
-                share.Text.reserve(static_cast<std::size_t>(share.End - share.Begin) * 10);
-                AppendPlainCells(share.Text, share.Begin, share.End, separator);
+                share.Text.reserve(share.Cells.size() * 10);
+                AppendPlainCells(share.Text, share.Cells, separator);
             }
         };
         // Helpers only where there is a share's worth of cells for each.
@@ -328,9 +327,7 @@ public:
     void Put(std::size_t c, std::string& out, Drain drain)
     {
         if (direct_) {
-            const CDoubleVector& column = (*values_)[c];
-            const std::size_t end = std::min(column.size(), rows_), begin = std::min(skip_, end);
-            AppendPlainCells(out, column.data() + begin, column.data() + end, separator_);
+            AppendPlainCells(out, Cells(c), separator_);
             DrainWhenFull(out, drain);
             return;
         }
@@ -347,10 +344,17 @@ public:
     }
 
 private:
+    // Column c's cells that are written as plain values.
+    std::span<const double> Cells(std::size_t c) const
+    {
+        const CDoubleVector& column = (*values_)[c];
+        const std::size_t end = std::min(column.size(), rows_), begin = std::min(skip_, end);
+        return std::span<const double>(column).subspan(begin, end - begin);
+    }
+
     struct Share {
         std::size_t Column;
-        const double* Begin;
-        const double* End;
+        std::span<const double> Cells;
         std::string Text;
     };
     std::vector<Share> shares_;
@@ -495,7 +499,7 @@ std::size_t ValuesTextSize(const std::vector<CDoubleVector>& values)
     for (const CDoubleVector& column : values)
         for (std::size_t u = 0; u < column.size(); u += step, ++sampled) {
             const double v = column[u];
-            const bool number = std::isfinite(v) && v != MF_NO_VALUE && v != MF_MARKED_NO_VALUE;
+            const bool number = v != MF_NO_VALUE && v != MF_MARKED_NO_VALUE && ReadsBack(v);
             chars += 1 + (number ? static_cast<std::size_t>(FloatToChars(digits, v, separator) - digits) : 1);
         }
     const std::size_t size = cells * chars / sampled + lineEnds;

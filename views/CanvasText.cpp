@@ -60,9 +60,8 @@ const std::string& CanvasTexts::PlainDigits()
         auto plain = [&](QChar digit) {
             if (metrics.horizontalAdvance(digit) != zero)
                 return false;
-            const qreal own = metrics.horizontalAdvance(digit);
             for (const QChar other : characters) {
-                const qreal pair = own + metrics.horizontalAdvance(other);
+                const qreal pair = zero + metrics.horizontalAdvance(other);
                 if (metrics.horizontalAdvance(QString(digit) + other) != pair
                     || metrics.horizontalAdvance(QString(other) + digit) != pair)
                     return false;
