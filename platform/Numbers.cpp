@@ -150,10 +150,64 @@ bool ExactFifteenDigits(double x, Decimal& d)
     return false;
 }
 
+// The 15-digit rounding of x (positive, normal) below 10^15 and from about
+// 10^-13 on, the range nearly every reading and typed value lies in, worked
+// out exactly in integers: x is m * 2^e with m of 53 bits, so x * 10^k is
+// m * 5^k * 2^(e + k), whose product fits 128 bits for k up to 27. The
+// quotient by the power of two is the 15 leading digits and the remainder
+// tells how they round, ties to even as the standard conversion rounds them.
+// False: x outside that range, left to the other ways.
+bool ScaledFifteenDigits(double x, Decimal& d)
+{
+    constexpr unsigned long long low = 100000000000000ULL; // 10^14
+    const auto bits = std::bit_cast<unsigned long long>(x);
+    const int biased = static_cast<int>(bits >> 52);
+    const unsigned long long mantissa = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+    // The decimal exponent of x's first digit, or one less: the binary
+    // exponent times log10(2), floored in integers (exact over every
+    // exponent a real has).
+    const int first = ((biased - 1023) * 78913) >> 18;
+    for (int k = 14 - first, tries = 0; tries < 2; --k, ++tries) {
+        if (k < 0 || k >= static_cast<int>(kPowersOf5.size()))
+            return false;
+        const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * kPowersOf5[static_cast<size_t>(k)];
+        const int shift = biased - 1075 + k;
+        unsigned __int128 q = product;
+        bool up = false;
+        if (shift >= 0) {
+            if (BitLength(product) + shift > 127)
+                return false;
+            q = product << shift;
+        } else if (shift > -127) {
+            q = product >> -shift;
+            const unsigned __int128 rest = product - (q << -shift);
+            const unsigned __int128 half = static_cast<unsigned __int128>(1) << (-shift - 1);
+            up = rest > half || (rest == half && (q & 1) != 0);
+        } else {
+            return false;
+        }
+        if (q >= low * 10)
+            continue; // the first digit stands one place higher
+        if (q < low)
+            return false;
+        auto m = static_cast<unsigned long long>(q) + (up ? 1 : 0);
+        int exponent = 14 - k;
+        if (m == low * 10) {
+            m = low;
+            ++exponent;
+        }
+        std::to_chars(d.digits, d.digits + 15, m);
+        d.count = 15;
+        d.exponent = exponent;
+        return true;
+    }
+    return false;
+}
+
 // Decimal digits of |value| rounded to `precision` significant digits:
 // digits without trailing zeros, and the exponent of the first digit.
 //
-// For 15 digits the shortest text that reads back as the value (the fast
+// Below 10^15 the digits are worked out exactly in integers. Otherwise, for 15 digits the shortest text that reads back as the value (the fast
 // form of std::to_chars) mostly settles them: with at most 15 digits it is
 // the rounded value itself, since it lies within half a binary unit of the
 // value, far less than half a unit of the 15th digit. With 16 or 17 digits
@@ -172,7 +226,7 @@ Decimal ToDecimal(double value, int precision)
     const double x = std::fabs(value);
     if (precision != 15 || !std::isnormal(x)) {
         d = PrintfDigits(value, precision);
-    } else if (!ExactFifteenDigits(x, d)) {
+    } else if (!ScaledFifteenDigits(x, d) && !ExactFifteenDigits(x, d)) {
         char buf[40];
         auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
         // d[.ddd]e[+-]dd[d]: the exponent has two digits or three.
