@@ -5,21 +5,29 @@
 #include <sys/mman.h>
 
 #include <limits>
+#include <memory>
 
 namespace {
 // Below this a picture fills few pages: the ordinary image memory serves.
 constexpr qsizetype kLargePicture = 4 << 20;
 
-struct Mapping {
-    void* Start;
-    size_t Length;
+// The pages of one picture, given back to the system when the mapping goes.
+class Mapping {
+public:
+    Mapping(void* start, size_t length) : start_(start), length_(length) {}
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    ~Mapping() { munmap(start_, length_); }
+
+private:
+    void* start_;
+    size_t length_;
 };
 
+// The image's clean-up: the image owned the mapping from its making on.
 void Unmap(void* info)
 {
-    auto* mapping = static_cast<Mapping*>(info);
-    munmap(mapping->Start, mapping->Length);
-    delete mapping;
+    std::unique_ptr<Mapping> owned(static_cast<Mapping*>(info));
 }
 } // namespace
 
@@ -36,10 +44,11 @@ QImage NewPicture(const QSize& size, QImage::Format format)
     void* start = mmap(nullptr, static_cast<size_t>(length), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (start == MAP_FAILED)
         return QImage();
+    auto mapping = std::make_unique<Mapping>(start, static_cast<size_t>(length));
     PreferLargePages(start, static_cast<size_t>(length));
-    auto* mapping = new Mapping {start, static_cast<size_t>(length)};
-    QImage image(static_cast<uchar*>(start), size.width(), size.height(), bytesPerLine, format, Unmap, mapping);
-    if (image.isNull())
-        Unmap(mapping);
+    QImage image(static_cast<uchar*>(start), size.width(), size.height(), bytesPerLine, format, Unmap, mapping.get());
+    // A null image never calls its clean-up: the mapping stays ours and goes here.
+    if (!image.isNull())
+        (void)mapping.release();
     return image;
 }
