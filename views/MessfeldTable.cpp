@@ -421,13 +421,18 @@ long long FieldCells(const CMessfeld& f)
 
 } // namespace
 
+std::string CMessfeldTable::RefusalText() const
+{
+    return InterfaceText("Das Messfeld ist zu gro\xdf f\xfcr die Tabelle: ", "The field is too large for the table: ")
+           + IntToStr(FieldCells(*Field)) + InterfaceText(" Werte (h\xf6" "chstens ", " values (at most ")
+           + IntToStr(MaxTableCells) + ").";
+}
+
 void CMessfeldTable::WriteCaptions()
 {
     const CMessfeld& f = *Field;
     if (Refused) {
-        Grid->SetCell(0, 0, InterfaceText("Das Messfeld ist zu gro\xdf f\xfcr die Tabelle: ", "The field is too large for the table: ") +
-                                IntToStr(FieldCells(f)) + InterfaceText(" Werte (h\xf6" "chstens ", " values (at most ") +
-                                IntToStr(MaxTableCells) + ").");
+        Grid->SetCell(0, 0, RefusalText());
         return;
     }
     std::string caption;

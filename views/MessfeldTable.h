@@ -254,6 +254,8 @@ private:
     bool FillTimeVectorLayout();
     void FillTimeVectorDefault();
     void BuildPopup();
+    // Why a field too large to show has no table, with its count of values.
+    std::string RefusalText() const;
     // The header's caption cells (or the reason a field is not shown).
     void WriteCaptions();
     void UpdateDryWetTag();

@@ -171,7 +171,9 @@ bool CMessfeldTable::UpdatePopupMenu()
     ActivePopup = TablePopup.get();
     if (AllowExport && ReportMenu) {
         Item_CopyTable->setEnabled(true);
-        if (!editing) {
+        // A refused field's grid holds only the reason: its own entry says
+        // so when chosen, and the copy targets are not offered directly.
+        if (!editing && !Refused) {
             ActivePopup = ReportMenu;
             if (QAction* templates = ReportMenuEntry(ReportMenu, kTemplateEntry))
                 templates->setVisible(Optionen && Optionen->ExportTemplates.Count() > 0);

@@ -21,6 +21,8 @@
 #include "views/ViewPages.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -162,6 +164,48 @@ TEST_F(CopyToWiring, AFreshTableExportsItsCurrentCell)
     form->Menue_copyto_File->trigger();
     ASSERT_EQ(dialogs_.Asked().size(), 2u) << "the export did nothing";
     EXPECT_EQ(ReadTestFile(exports + "/ExportTable0001.txt"), grid->Cell(c, r) + "\r\n");
+}
+
+// A field with more values than a table shows: its table holds only the
+// reason. The export button and the right click tell that reason and offer
+// no copy that would hold nothing; clipboard and export folder stay as
+// they were.
+TEST_F(CopyToWiring, AFieldTooLargeForTheTableIsNotExportedWithoutAWord)
+{
+    form->PopupMenu = {};
+    UserClick(form->ModeButton_Analyse);
+    ASSERT_EQ(form->Mode, 2);
+    CMessfeld& field = *form->CurrentMessfeld();
+    field.Init(MF_TYPE_2D, 1001, 1000, 1, nullptr, false);
+    field.SetDimensions(100000, 99900, 0, 0);
+    unsigned code = 0;
+    field.CheckConsistency(code);
+    ShowOn(form->Views->PageTable);
+    ASSERT_NE(form->TableView, nullptr);
+    ASSERT_TRUE(form->TableView->Refused);
+    QGuiApplication::clipboard()->setText("before");
+    // The table's own reason, with the field's count and the limit.
+    const std::string reason = form->Views->MainTable->Cell(0, 0);
+    ASSERT_NE(reason.find("1001000"), std::string::npos) << reason;
+
+    UserClick(form->Views->Button_Table_Export);
+    EXPECT_FALSE(form->Menu_AddReportElement->isVisible());
+    ASSERT_EQ(dialogs_.Asked().size(), 1u) << "the button did nothing and said nothing";
+    EXPECT_NE(dialogs_.Last().Text.find(reason), std::string::npos) << dialogs_.Last().Text;
+
+    dialogs_.Clear();
+    TStringGrid* grid = form->Views->MainTable;
+    UserClick(grid->viewport(), grid->CellRect(0, 0).center(), Qt::RightButton);
+    EXPECT_FALSE(form->Menu_AddReportElement->isVisible());
+    QMenu* own = form->TableView->TablePopup.get();
+    ASSERT_TRUE(own->isVisible());
+    ASSERT_TRUE(form->TableView->Item_CopyTable->isEnabled());
+    UserClick(own, own->actionGeometry(form->TableView->Item_CopyTable).center());
+    ASSERT_EQ(dialogs_.Asked().size(), 1u);
+    EXPECT_NE(dialogs_.Last().Text.find(reason), std::string::npos) << dialogs_.Last().Text;
+
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(exports), {}), 0);
 }
 
 // The table exported into a numbered file or taken into the pool of report
