@@ -1,10 +1,47 @@
 #pragma once
-// Mean and standard deviation of finite readings that stay finite wherever
-// the answer is: the plain sums, in the readings' order, wherever they stay
-// in the range, else the same figures from readings scaled by a power of two.
+// Sums, means, midpoints, shares and standard deviations of finite readings
+// that stay finite wherever the answer is: the plain sums, in the readings'
+// order, wherever they stay in the range, else the same figures from
+// readings scaled by a power of two.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
+
+// The midpoint of a and b: (a + b) / 2, or the sum of the halves where the
+// sum leaves the range (two readings near the largest real).
+inline double FiniteMidpoint(double a, double b)
+{
+    const double sum = a + b;
+    return std::isfinite(sum) ? sum / 2 : a / 2 + b / 2;
+}
+
+// Where value lies on the way from low to high (0 at low, 1 at high): the
+// halves' distances where the span itself leaves the range (a class from
+// -1e308 to 1e308).
+inline double FiniteShare(double value, double low, double high)
+{
+    const double span = high - low;
+    if (std::isfinite(span))
+        return (value - low) / span;
+    return (value / 2 - low / 2) / (high / 2 - low / 2);
+}
+
+// factor * x / divisor wherever the answer is finite: the operands' binary
+// exponents are set apart, so that no product or quotient on the way leaves
+// the range or falls below the normal reals. Within the normal range the
+// answer is the plain one, digit for digit.
+inline double FiniteScaled(double factor, double x, double divisor)
+{
+    if (!std::isfinite(factor) || !std::isfinite(x) || !std::isfinite(divisor) || divisor == 0)
+        return factor * x / divisor;
+    int factorExponent = 0, xExponent = 0, divisorExponent = 0;
+    const double f = std::frexp(factor, &factorExponent);
+    const double v = std::frexp(x, &xExponent);
+    const double d = std::frexp(divisor, &divisorExponent);
+    return std::ldexp(f * v / d, factorExponent + xExponent - divisorExponent);
+}
 
 // A running sum of finite readings whose mean stays finite: the plain sum,
 // and beside it the readings scaled by 2^-64 (exact, apart from readings
@@ -28,6 +65,10 @@ public:
         return std::isfinite(plain_) ? plain_ / n : scaled_ / n * 0x1p64;
     }
 
+    // The sum of the readings added where it is finite, else infinity of
+    // its sign.
+    double Sum() const { return std::isfinite(plain_) ? plain_ : scaled_ * 0x1p64; }
+
 private:
     double plain_ = 0, scaled_ = 0;
     std::size_t count_ = 0;
@@ -42,6 +83,11 @@ double FiniteMean(const Range& values)
         if (!std::isnan(v))
             sum.Add(v);
     return sum.Mean();
+}
+
+inline double FiniteMean(std::initializer_list<double> values)
+{
+    return FiniteMean<std::initializer_list<double>>(values);
 }
 
 // The standard deviation around mean of the readings that are not NaN (the
