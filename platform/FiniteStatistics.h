@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 
 // The midpoint of a and b: (a + b) / 2, or the sum of the halves where the
 // sum leaves the range (two readings near the largest real).
@@ -26,6 +27,18 @@ inline double FiniteShare(double value, double low, double high)
     if (std::isfinite(span))
         return (value - low) / span;
     return (value / 2 - low / 2) / (high / 2 - low / 2);
+}
+
+// The point k parts of parts along the way from low to high,
+// low + (high - low) / parts * k, where the span leaves the range taken from
+// the halves' span added twice: the point lies between the ends.
+inline double FiniteStep(double low, double high, double parts, double k)
+{
+    const double span = high - low;
+    if (std::isfinite(span))
+        return low + span / parts * k;
+    const double half = (high / 2 - low / 2) / parts * k;
+    return low + half + half;
 }
 
 // factor * x / divisor wherever the answer is finite: the operands' binary
@@ -57,17 +70,11 @@ public:
     }
     std::size_t Count() const { return count_; }
     // The mean of the readings added; 0 without any.
-    double Mean() const
-    {
-        if (count_ == 0)
-            return 0.0;
-        const double n = static_cast<double>(count_);
-        return std::isfinite(plain_) ? plain_ / n : scaled_ / n * 0x1p64;
-    }
-
-    // The sum of the readings added where it is finite, else infinity of
-    // its sign.
-    double Sum() const { return std::isfinite(plain_) ? plain_ : scaled_ * 0x1p64; }
+    double Mean() const { return count_ == 0 ? 0.0 : Over(static_cast<double>(count_)); }
+    // The sum of the readings added divided by n, finite wherever that is.
+    double Over(double n) const { return std::isfinite(plain_) ? plain_ / n : scaled_ / n * 0x1p64; }
+    // Whether the readings added sum to exactly 0.
+    bool Zero() const { return plain_ == 0; }
 
 private:
     double plain_ = 0, scaled_ = 0;
