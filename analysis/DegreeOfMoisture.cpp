@@ -1,5 +1,7 @@
 #include "analysis/DegreeOfMoisture.h"
 
+#include "platform/FiniteStatistics.h"
+
 #include <cmath>
 
 namespace {
@@ -25,13 +27,18 @@ bool CDegreeOfMoisture::SetLinear(double a1, double a2, double p1, double p2)
 {
     if (a1 == a2 || !std::isfinite(a1) || !std::isfinite(a2) || !std::isfinite(p1) || !std::isfinite(p2))
         return false;
-    const double slope = (p2 - p1) / (a2 - a1);
+    // Ends near the largest real: the halves' differences, whose quotient
+    // is the same slope.
+    const bool wide = !std::isfinite(a2 - a1) || !std::isfinite(p2 - p1);
+    const double slope = wide ? (p2 / 2 - p1 / 2) / (a2 / 2 - a1 / 2) : (p2 - p1) / (a2 - a1);
     if (!std::isfinite(slope))
         return false;
     set_ = true;
     linear_ = true;
     a1_ = a1;
+    a2_ = a2;
     p1_ = p1;
+    p2_ = p2;
     slope_ = slope;
     return true;
 }
@@ -40,8 +47,14 @@ double CDegreeOfMoisture::Convert(double value) const
 {
     if (!IsDefinedValue(value) || !set_)
         return value;
-    if (linear_)
-        return slope_ * (value - a1_) + p1_;
+    if (linear_) {
+        const double degree = slope_ * (value - a1_) + p1_;
+        if (std::isfinite(degree))
+            return degree;
+        // A value whose distance from a1 leaves the range: its share of the
+        // way from a1 to a2, along the way from p1 to p2.
+        return FiniteStep(p1_, p2_, 1, FiniteShare(value, a1_, a2_));
+    }
     return std::trunc(value * 1000 / saturation_) * 0.1;
 }
 

@@ -39,7 +39,7 @@ private:
     bool set_ = false;
     bool linear_ = false;
     double saturation_ = 0;
-    double a1_ = 0;
-    double p1_ = 0;
+    double a1_ = 0, a2_ = 0;
+    double p1_ = 0, p2_ = 0;
     double slope_ = 0;
 };

@@ -729,7 +729,7 @@ double CFilter::Median()
             set[lower] = std::min(a, b);
             set[upper] = std::max(a, b);
         }
-        return n % 2 ? set[n / 2] : (set[n / 2 - 1] + set[n / 2]) / 2;
+        return n % 2 ? set[n / 2] : FiniteMidpoint(set[n / 2 - 1], set[n / 2]);
     }
     // Selecting the middle element is enough; the set need not be sorted
     // whole. For an even count the lower middle is the largest of the part
@@ -738,7 +738,7 @@ double CFilter::Median()
     std::nth_element(medianSet_.begin(), middle, medianSet_.end());
     if (medianSet_.size() % 2)
         return *middle;
-    return (*std::max_element(medianSet_.begin(), middle) + *middle) / 2;
+    return FiniteMidpoint(*std::max_element(medianSet_.begin(), middle), *middle);
 }
 
 double CFilter::ApplyAt(int x, int y, double** grid)
@@ -779,11 +779,19 @@ double CFilter::Rescaled(double* const* columns, const double* weights, double p
                 finite = finite && std::isfinite(columns[i][j]);
                 largestValue = std::max(largestValue, std::fabs(columns[i][j]));
             }
+    bool negativeWeight = false;
     for (int k = 0; k < cells; ++k) {
         finite = finite && std::isfinite(weights[k]);
         largestWeight = std::max(largestWeight, std::fabs(weights[k]));
+        negativeWeight = negativeWeight || weights[k] < 0;
     }
     if (!finite || largestValue == 0)
+        return plain;
+    // Answers that are the cell's own value or nothing come out of the plain
+    // sums as they are.
+    const double a = Params[0];
+    const bool quotientOfA = kind_ == 2 || kind_ == 4 || kind_ == 5;
+    if (quotientOfA && a == 0)
         return plain;
     // Values below 2^-32 and weights below 1, scaled by powers of two, so
     // that no sum of a mask of up to 21 x 21 cells nor the square sums under
@@ -807,16 +815,42 @@ double CFilter::Rescaled(double* const* columns, const double* weights, double p
     double* scaledWeights = scaled_.data() + cells;
     for (int k = 0; k < cells; ++k)
         scaledWeights[k] = std::ldexp(weights[k], weightShift);
+    // A divisor A as its mantissa, its exponent set apart, so that neither
+    // a huge nor a tiny A takes the quotient out of the normal reals.
+    int parameterShift = 0;
+    if (quotientOfA)
+        Params[0] = std::frexp(a, &parameterShift);
     // The median keeps choosing its cells by their own weights.
     bool leftRange = false;
     const double value = Formula(scaledColumns, scaledWeights, weights, leftRange);
+    Params[0] = a;
     WeightSum = std::ldexp(WeightSum, -weightShift);
+    const bool ownValue = (kind_ == 4 || kind_ == 5) && medianSet_.empty();
     switch (kind_) {
     case 0:
-    case 2:
     case 3:
         // Sums of weighted values.
         return std::ldexp(value, -valueShift - weightShift);
+    case 2:
+        return std::ldexp(value, -valueShift - weightShift - parameterShift);
+    case 4:
+        return ownValue ? plain : std::ldexp(value, -valueShift - parameterShift);
+    case 5: {
+        if (ownValue)
+            return plain;
+        // The median over A apart from the cell's own value.
+        int shift = 0;
+        const double mantissa = std::frexp(a, &shift);
+        return columns[halfWidth_][halfHeight_] - std::ldexp(Median() / mantissa, -valueShift - shift);
+    }
+    case 1: {
+        // Under weights of which none is negative the quotient is a mean of
+        // the values, which the rounding of the scaled sums must not carry
+        // past the largest of them (nor, at the top of the range, to
+        // infinity).
+        const double mean = std::ldexp(value, -valueShift);
+        return negativeWeight ? mean : std::clamp(mean, -largestValue, largestValue);
+    }
     case 7:
         // A correlation does not change with the scale.
         return value;
@@ -907,6 +941,13 @@ double CFilter::Formula(double* const* columns, const double* weights, const dou
     const bool median = kind_ == 4 || kind_ == 5 || kind_ == 6;
     double m0 = 0, m90 = 0, weightSum = 0;
     int markers = 0;
+    // A product below the normal reals has lost digits, or vanished.
+    bool lost = false;
+    auto product = [&lost](double w, double v) {
+        const double p = w * v;
+        lost = lost || (std::fabs(p) < DBL_MIN && w != 0 && v != 0);
+        return p;
+    };
     for (int j = 0; j < height; ++j)
         for (int i = 0; i < width; ++i) {
             const double v = columns[i][j];
@@ -915,15 +956,21 @@ double CFilter::Formula(double* const* columns, const double* weights, const dou
                 continue;
             }
             const double w = weights[j * width + i];
-            m0 += w * v;
+            m0 += product(w, v);
             if (median && chosen[j * width + i] == 1.0)
                 medianSet_.push_back(v);
             if (turnedSum)
-                m90 = square ? m90 + turned(i, j) * v : m0;
+                m90 = square ? m90 + product(turned(i, j), v) : m0;
             weightSum += w;
         }
     WeightSum = weightSum;
     const int valued = cells - markers;
+    // Sums that left the range or products that lost their digits: the
+    // answer comes from the scaled window wherever it is finite. The median
+    // over A is one quotient of a cell's value (or of the midpoint of two),
+    // rounded once either way.
+    leftRange = kind_ != 4 && kind_ != 5
+                && (lost || !std::isfinite(m0) || !std::isfinite(m90) || !std::isfinite(weightSum));
 
     switch (kind_) {
     case 1: {
@@ -932,16 +979,22 @@ double CFilter::Formula(double* const* columns, const double* weights, const dou
         for (int k = 0; k < cells; ++k)
             sum += weights[k];
         WeightSum = sum;
+        leftRange = leftRange || !std::isfinite(sum);
         return sum == 0 ? own : m0 / sum;
     }
-    case 2:
-        return a == 0 ? own : m0 / (static_cast<double>(valued) / cells * a);
+    case 2: {
+        if (a == 0)
+            return own;
+        const double divisor = static_cast<double>(valued) / cells * a;
+        leftRange = leftRange || !std::isfinite(divisor) || std::fabs(divisor) < DBL_MIN;
+        return m0 / divisor;
+    }
     case 3: {
         // A negative radicand has no real root: the result is 0.
         const double radicand = a * m0 * m0 + b * m90 * m90;
         // Squares of sums below about 1e-154 fall below the normal reals
         // and lose their digits or vanish: the scaled sums give the root.
-        leftRange = radicand < DBL_MIN && (m0 != 0 || m90 != 0);
+        leftRange = leftRange || (radicand < DBL_MIN && (m0 != 0 || m90 != 0));
         return radicand > 0 ? std::sqrt(radicand) : 0.0;
     }
     case 4:
@@ -1073,7 +1126,7 @@ void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
         double evenMiddle[kMedianBlock];
         if (cells % 2 == 0) {
             for (int k = 0; k < n; ++k)
-                evenMiddle[k] = (lowerMiddle[k] + middle[k]) / 2;
+                evenMiddle[k] = FiniteMidpoint(lowerMiddle[k], middle[k]);
             middle = evenMiddle;
         }
         switch (kind_) {

@@ -52,7 +52,7 @@ double HistogramMarkerPlace(const CFarbProfil& profile, double value)
         const double low = profile.Entries[static_cast<size_t>(c)].Threshold;
         const double high = profile.Entries[static_cast<size_t>(c) + 1].Threshold;
         if (high > low)
-            f = (value - low) / (high - low);
+            f = FiniteShare(value, low, high);
     }
     return c + f;
 }

@@ -35,7 +35,8 @@ std::string HistogramBarLabel(double count, double total);
 
 // The place of value on the class axis of profile: class c plus the share
 // f of the way through it; f is 0.5 in the outer classes, whose width is
-// unbounded.
+// unbounded. A class wider than the largest real still places its values
+// on the way through it.
 double HistogramMarkerPlace(const CFarbProfil& profile, double value);
 
 // Summed class counts over records; a record whose profile has more classes

@@ -1,5 +1,6 @@
 #include "data/LayerTransformMap.h"
 
+#include "platform/FiniteStatistics.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 
@@ -163,7 +164,7 @@ void FillAddedInnerPoints(std::vector<std::string>& column)
         if (below >= count)
             continue;
         for (int row = m; row < m + gaps; ++row)
-            column[static_cast<size_t>(row)] = TransformInnerText(previous + (next - previous) / (gaps + 1) * (row - m + 1));
+            column[static_cast<size_t>(row)] = TransformInnerText(FiniteStep(previous, next, gaps + 1, row - m + 1));
     }
 }
 
@@ -177,5 +178,5 @@ void SpreadInnerPoints(std::vector<std::string>& column)
         return;
     const int steps = count - 2;
     for (int m = 2; m <= count - 2; ++m)
-        column[static_cast<size_t>(m)] = TransformInnerText(first + (last - first) / steps * (m - 1));
+        column[static_cast<size_t>(m)] = TransformInnerText(FiniteStep(first, last, steps, m - 1));
 }

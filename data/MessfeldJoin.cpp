@@ -2,6 +2,7 @@
 
 #include "data/DataServices.h"
 #include "modules/TextLookup.h"
+#include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
 
 #include <QPainter>
@@ -671,8 +672,9 @@ std::unique_ptr<CMessfeld> CMessfeldJoin::BuildResult(int corner, const std::fun
     // Each cell: over the checked items in list order, the mean of the
     // defined values; the source cell of an item is found once per cell.
     const std::vector<MFJoinItem*> items = CheckedItems();
-    std::vector<double> sum(static_cast<size_t>(layers));
-    std::vector<int> count(static_cast<size_t>(layers));
+    // Each cell's mean over the placed fields, finite for values up to the
+    // largest real.
+    std::vector<FiniteSum> sum(static_cast<size_t>(layers));
     std::vector<char> marked(static_cast<size_t>(layers));
     const std::int64_t cells = static_cast<std::int64_t>(columns) * rows;
     int shown = -1;
@@ -687,8 +689,7 @@ std::unique_ptr<CMessfeld> CMessfeldJoin::BuildResult(int corner, const std::fun
                 }
             }
             const int y = fromBottom ? ResultBottom - JoinCellPixels * (r + 1) : ResultTop + JoinCellPixels * r;
-            std::fill(sum.begin(), sum.end(), 0.0);
-            std::fill(count.begin(), count.end(), 0);
+            std::fill(sum.begin(), sum.end(), FiniteSum());
             std::fill(marked.begin(), marked.end(), 0);
             for (const MFJoinItem* item : items) {
                 int sc = 0, sr = 0;
@@ -699,8 +700,7 @@ std::unique_ptr<CMessfeld> CMessfeldJoin::BuildResult(int corner, const std::fun
                     if (!LayerCell(*item->Field, layer, sc, sr, value))
                         continue;
                     if (IsDefinedValue(value)) {
-                        sum[static_cast<size_t>(layer)] += value;
-                        ++count[static_cast<size_t>(layer)];
+                        sum[static_cast<size_t>(layer)].Add(value);
                     } else if (value == MF_MARKED_NO_VALUE) {
                         marked[static_cast<size_t>(layer)] = 1;
                     }
@@ -709,7 +709,7 @@ std::unique_ptr<CMessfeld> CMessfeldJoin::BuildResult(int corner, const std::fun
             for (int layer = 0; layer < layers; ++layer) {
                 const size_t l = static_cast<size_t>(layer);
                 double& cell = result->Layers[l]->Values[static_cast<size_t>(c)][static_cast<size_t>(r)];
-                cell = count[l] > 0 ? sum[l] / count[l] : marked[l] ? MF_MARKED_NO_VALUE : MF_NO_VALUE;
+                cell = sum[l].Count() > 0 ? sum[l].Mean() : marked[l] ? MF_MARKED_NO_VALUE : MF_NO_VALUE;
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "modules/BasisDefs.h"
 #include "modules/QuantityCatalogue.h"
 #include "modules/TextLookup.h"
+#include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -709,8 +710,8 @@ void CCurveEditModel::SetUpTurn(int item)
         if (s == n && n >= 4) {
             const CurvePoint& a = Points[1];
             const CurvePoint& b = Points[static_cast<size_t>(n - 2)];
-            PivotX = (a.X + b.X) / 2;
-            PivotY = (a.Y + b.Y) / 2;
+            PivotX = FiniteMidpoint(a.X, b.X);
+            PivotY = FiniteMidpoint(a.Y, b.Y);
             HelpA.push_back(a);
             HelpA.push_back(b);
         }
@@ -1006,7 +1007,7 @@ void CCurveEditModel::AddPoint(bool right)
         return;
     const CurvePoint a = Points[static_cast<size_t>(f)];
     const CurvePoint b = Points[static_cast<size_t>(g)];
-    InsertByX({(a.X + b.X) * 0.5, (a.Y + b.Y) * 0.5, CurvePointKind::Range});
+    InsertByX({FiniteMidpoint(a.X, b.X), FiniteMidpoint(a.Y, b.Y), CurvePointKind::Range});
     Selected.clear();
 }
 

@@ -2,6 +2,7 @@
 #include "devicesetup/NewCurve.h"
 
 #include "devicesetup/SweepMath.h"
+#include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -109,9 +110,9 @@ std::vector<NewCurvePoint> SmoothingPoints(const std::vector<NewCurvePoint>& c, 
                 add(p0, {{p0.x, p1.y}}, p1, 0.25);
             continue;
         }
-        const double m0 = (d[2 * i - 2] + d[2 * i - 1]) / 2;
-        const double m = (d[2 * i - 1] + d[2 * i]) / 2;
-        const double m1 = (d[2 * i] + d[2 * i + 1]) / 2;
+        const double m0 = FiniteMidpoint(d[2 * i - 2], d[2 * i - 1]);
+        const double m = FiniteMidpoint(d[2 * i - 1], d[2 * i]);
+        const double m1 = FiniteMidpoint(d[2 * i], d[2 * i + 1]);
         const double dy = p1.y - p0.y;
         if ((m < m0 && m < m1) || (m > m0 && m > m1)) {
             // A tangent of 0 has no point a third of the rise along it.
@@ -167,7 +168,7 @@ SlopeFigures FrequencySlopeFigures(const std::vector<const NewCurveSweep*>& s, s
     SlopeFigures fig;
     std::vector<double> slopes;
     bool rising = false;
-    double sum = 0;
+    FiniteSum sum;
     for (size_t j = 1; j < s.size(); ++j) {
         const double slope = (s[j]->fi[k] - s[j - 1]->fi[k])
                              / ((static_cast<double>(s[j]->referenceEntry) - s[j - 1]->referenceEntry) * 0.001);
@@ -175,12 +176,12 @@ SlopeFigures FrequencySlopeFigures(const std::vector<const NewCurveSweep*>& s, s
             rising = slope > 0;
         if (rising ? slope <= 0 : slope >= 0)
             return fig;
-        sum += slope;
+        sum.Add(slope);
         slopes.push_back(slope);
     }
-    if (sum == 0)
+    if (sum.Zero())
         return fig;
-    fig.a = sum / static_cast<double>(s.size());
+    fig.a = sum.Over(static_cast<double>(s.size()));
     for (double slope : slopes)
         fig.b += std::fabs(std::trunc(fig.a - slope));
     return fig;
@@ -220,10 +221,10 @@ NewCurveResult BuildNewCurve(const NewCurveInput& input, double x)
         for (size_t k = 0; k < m; ++k) {
             if (!(fig[k].a > 0))
                 continue;
-            const double a = maxA > minA ? (fig[k].a - minA) / (maxA - minA) : 1;
+            const double a = maxA > minA ? FiniteShare(fig[k].a, minA, maxA) : 1;
             double b = fig[k].b;
             if (b > 0)
-                b = maxB > minB ? 1 - (b - minB) / (maxB - minB) : 1;
+                b = maxB > minB ? 1 - FiniteShare(b, minB, maxB) : 1;
             if (a + b > best) {
                 best = a + b;
                 index = static_cast<int>(k);

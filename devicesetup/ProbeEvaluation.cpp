@@ -2,6 +2,7 @@
 #include "devicesetup/ProbeEvaluation.h"
 
 #include "data/Messfeld.h"
+#include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -76,11 +77,8 @@ double SweepCentre(std::vector<double> values)
         return 0;
     std::sort(values.begin(), values.end());
     if (values.size() < 3)
-        return (values.front() + values.back()) / 2;
-    double sum = 0;
-    for (size_t k = 1; k + 1 < values.size(); ++k)
-        sum += values[k];
-    return sum / static_cast<double>(values.size() - 2);
+        return FiniteMidpoint(values.front(), values.back());
+    return FiniteMean(std::span(values).subspan(1, values.size() - 2));
 }
 
 ProbeEvaluationResult EvaluateProbeSweeps(const std::vector<std::vector<double>>& fi, ProbeResultMode mode,

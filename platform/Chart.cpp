@@ -2,6 +2,7 @@
 
 #include "platform/ChartSeries.h"
 #include "platform/Cp1252.h"
+#include "platform/FiniteStatistics.h"
 
 #include <QClipboard>
 #include <QFontMetrics>
@@ -30,7 +31,7 @@ bool OnAxis(const CChartSeries& series, AxisSide side)
 
 double CChart::AxisLayout::ToPixel(double value, bool horizontal) const
 {
-    const double share = (value - Min) / (Max - Min);
+    const double share = FiniteShare(value, Min, Max);
     return horizontal ? Start + share * (End - Start) : End - share * (End - Start);
 }
 
@@ -39,7 +40,7 @@ double CChart::AxisLayout::ToValue(double pixel, bool horizontal) const
     if (End == Start)
         return Min;
     const double share = horizontal ? (pixel - Start) / (End - Start) : (End - pixel) / (End - Start);
-    return Min + share * (Max - Min);
+    return FiniteStep(Min, Max, 1, share);
 }
 
 CChart::CChart(QWidget* parent)
@@ -195,7 +196,8 @@ void CChart::AxisRange(AxisSide side, double& minimum, double& maximum) const
         if (series->Kind() == SeriesKind::Bar) {
             if (horizontal) {
                 // Room for half a bar at either end.
-                const double half = values.Count() > 1 ? (high - low) / (values.Count() - 1) / 2 : 0.5;
+                // The halves' span stays finite for values near the largest real.
+                const double half = values.Count() > 1 ? (high / 2 - low / 2) / (values.Count() - 1) : 0.5;
                 low -= half;
                 high += half;
             } else {

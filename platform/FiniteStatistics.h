@@ -1,10 +1,60 @@
 #pragma once
-// Mean and standard deviation of finite readings that stay finite wherever
-// the answer is: the plain sums, in the readings' order, wherever they stay
-// in the range, else the same figures from readings scaled by a power of two.
+// Sums, means, midpoints, shares and standard deviations of finite readings
+// that stay finite wherever the answer is: the plain sums, in the readings'
+// order, wherever they stay in the range, else the same figures from
+// readings scaled by a power of two.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
+#include <span>
+
+// The midpoint of a and b: (a + b) / 2, or the sum of the halves where the
+// sum leaves the range (two readings near the largest real).
+inline double FiniteMidpoint(double a, double b)
+{
+    const double sum = a + b;
+    return std::isfinite(sum) ? sum / 2 : a / 2 + b / 2;
+}
+
+// Where value lies on the way from low to high (0 at low, 1 at high): the
+// halves' distances where the span itself leaves the range (a class from
+// -1e308 to 1e308).
+inline double FiniteShare(double value, double low, double high)
+{
+    const double span = high - low;
+    if (std::isfinite(span))
+        return (value - low) / span;
+    return (value / 2 - low / 2) / (high / 2 - low / 2);
+}
+
+// The point k parts of parts along the way from low to high,
+// low + (high - low) / parts * k, where the span leaves the range taken from
+// the halves' span added twice: the point lies between the ends.
+inline double FiniteStep(double low, double high, double parts, double k)
+{
+    const double span = high - low;
+    if (std::isfinite(span))
+        return low + span / parts * k;
+    const double half = (high / 2 - low / 2) / parts * k;
+    return low + half + half;
+}
+
+// factor * x / divisor wherever the answer is finite: the operands' binary
+// exponents are set apart, so that no product or quotient on the way leaves
+// the range or falls below the normal reals. Within the normal range the
+// answer is the plain one, digit for digit.
+inline double FiniteScaled(double factor, double x, double divisor)
+{
+    if (!std::isfinite(factor) || !std::isfinite(x) || !std::isfinite(divisor) || divisor == 0)
+        return factor * x / divisor;
+    int factorExponent = 0, xExponent = 0, divisorExponent = 0;
+    const double f = std::frexp(factor, &factorExponent);
+    const double v = std::frexp(x, &xExponent);
+    const double d = std::frexp(divisor, &divisorExponent);
+    return std::ldexp(f * v / d, factorExponent + xExponent - divisorExponent);
+}
 
 // A running sum of finite readings whose mean stays finite: the plain sum,
 // and beside it the readings scaled by 2^-64 (exact, apart from readings
@@ -20,13 +70,11 @@ public:
     }
     std::size_t Count() const { return count_; }
     // The mean of the readings added; 0 without any.
-    double Mean() const
-    {
-        if (count_ == 0)
-            return 0.0;
-        const double n = static_cast<double>(count_);
-        return std::isfinite(plain_) ? plain_ / n : scaled_ / n * 0x1p64;
-    }
+    double Mean() const { return count_ == 0 ? 0.0 : Over(static_cast<double>(count_)); }
+    // The sum of the readings added divided by n, finite wherever that is.
+    double Over(double n) const { return std::isfinite(plain_) ? plain_ / n : scaled_ / n * 0x1p64; }
+    // Whether the readings added sum to exactly 0.
+    bool Zero() const { return plain_ == 0; }
 
 private:
     double plain_ = 0, scaled_ = 0;
@@ -42,6 +90,11 @@ double FiniteMean(const Range& values)
         if (!std::isnan(v))
             sum.Add(v);
     return sum.Mean();
+}
+
+inline double FiniteMean(std::initializer_list<double> values)
+{
+    return FiniteMean<std::initializer_list<double>>(values);
 }
 
 // The standard deviation around mean of the readings that are not NaN (the

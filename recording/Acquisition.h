@@ -11,6 +11,7 @@
 #include "recording/RecordingState.h"
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -87,6 +88,11 @@ struct AbcCoefficients {
     // A row without coefficients (more sensors than the table has rows)
     // records its raw reading: a = 1, b = 1, c = 0.
     double Value(int row, double raw) const;
+    // c + a x raw / b wherever it is finite, however large a or however
+    // small b; nothing for a value beyond the largest real or a divisor of
+    // 0, which Value records as the missing value: the views and files
+    // cannot take an infinity.
+    static std::optional<double> Recorded(double a, double b, double c, double raw);
 };
 
 // Measuring configurations (MeasuringConfiguration masked with 0xFFF0).

@@ -302,17 +302,25 @@ void TMonitorOptionForm::Check_String(QLineEdit* edit)
 bool TMonitorOptionForm::Check_ABC(QObject* sender)
 {
     Button_AutoCalibABC->setEnabled(false);
+    auto refuse = [this](int column, int row, const std::string& text) {
+        if (text.rfind(kInvalidCellMark, 0) != 0)
+            SetCell(Table_Abgleich, column, row, kInvalidCellMark + text);
+        MarkInvalid(Table_Abgleich, kAbcInvalidTextId);
+        return false;
+    };
     for (int row = 1; row <= AbcRows; ++row) {
+        double coefficients[4] = {}; // a, b, c by their columns
         for (int column : {3, 2, 1}) {
             const std::string text = GetCell(Table_Abgleich, column, row);
-            double value = 0;
-            if (!TryStrToFloatAnySep(text, value) || (column == 2 && value == 0)) {
-                if (text.rfind(kInvalidCellMark, 0) != 0)
-                    SetCell(Table_Abgleich, column, row, kInvalidCellMark + text);
-                MarkInvalid(Table_Abgleich, kAbcInvalidTextId);
-                return false;
-            }
+            double& value = coefficients[column];
+            if (!TryStrToFloatAnySep(text, value) || (column == 2 && value == 0))
+                return refuse(column, row, text);
         }
+        // A factor so large or a divisor so small that a reading of one count,
+        // the smallest a sensor gives, is recorded beyond the largest real
+        // leaves no reading a value: the factor is refused.
+        if (!AbcCoefficients::Recorded(coefficients[1], coefficients[2], coefficients[3], 1.0))
+            return refuse(1, row, GetCell(Table_Abgleich, 1, row));
     }
     MarkValid(Table_Abgleich);
     if (!sender && Optionen) {

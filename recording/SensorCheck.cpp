@@ -7,9 +7,11 @@
 #include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/Clock.h"
+#include "platform/FiniteStatistics.h"
 #include "recording/WaitAnswering.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kMethodsDifferTextId = 1264;
@@ -48,11 +50,20 @@ double AbcCoefficients::Value(int row, double raw) const
     const double a = coefficient(Factors, 1.0);
     const double b = coefficient(Divisors, 1.0);
     const double c = coefficient(Offsets, 0.0);
-    // A divisor of 0 (an edited settings file) gives no value rather than an
-    // infinity that the views and files cannot take.
+    return Recorded(a, b, c, raw).value_or(RecordingMissingValue);
+}
+
+std::optional<double> AbcCoefficients::Recorded(double a, double b, double c, double raw)
+{
+    // A divisor of 0 comes only from an edited settings file.
     if (b == 0.0)
-        return RecordingMissingValue;
-    return c + a * raw / b;
+        return std::nullopt;
+    double value = c + FiniteScaled(a, raw, b);
+    // A term beyond the largest real that the offset brings back: the
+    // halves' sum, doubled.
+    if (!std::isfinite(value))
+        value = 2 * (c / 2 + FiniteScaled(a / 2, raw, b));
+    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 CAcquisition::CAcquisition(CRecordingState& state, CComPortQEL2& port, CRecordingHost& host,

@@ -8,6 +8,7 @@
 #include "modules/TextLookup.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/FiniteStatistics.h"
 #include "platform/Locale.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
@@ -700,7 +701,7 @@ void TFarbOptionForm::ZwischenwerteClick()
         const auto& entries = Profile->Entries;
         const ColorValue mixed = MixColors(static_cast<ColorValue>(entries[static_cast<size_t>(2 * r - 1)].Colour),
                                            static_cast<ColorValue>(entries[static_cast<size_t>(2 * r)].Colour), 0.5);
-        Profile->InsertThreshold((t[static_cast<size_t>(r)] + t[static_cast<size_t>(r) + 1]) / 2,
+        Profile->InsertThreshold(FiniteMidpoint(t[static_cast<size_t>(r)], t[static_cast<size_t>(r) + 1]),
                                  static_cast<int>(mixed));
     }
     ProfileChanged();

@@ -2,6 +2,7 @@
 
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
+#include "platform/FiniteStatistics.h"
 
 #include <QImage>
 #include <QPainter>
@@ -216,8 +217,10 @@ void PaintCell(QPainter& canvas, const DirectImage* direct, int x, int y, int w,
 
     // Crossings too complex for one polygon: quarter the cell.
     const int wl = w / 2, ht = h / 2;
-    const double mTop = (tl + tr) / 2, mLeft = (tl + bl) / 2, mRight = (tr + br) / 2, mBottom = (bl + br) / 2;
-    const double centre = (tl + tr + bl + br) * 0.25;
+    // Midpoints and centre of corners near the largest real stay finite.
+    const double mTop = FiniteMidpoint(tl, tr), mLeft = FiniteMidpoint(tl, bl), mRight = FiniteMidpoint(tr, br),
+                 mBottom = FiniteMidpoint(bl, br);
+    const double centre = FiniteMean({tl, tr, bl, br});
     PaintCell(canvas, direct, x, y, wl, ht, tl, mTop, mLeft, centre, profile);
     PaintCell(canvas, direct, x + wl, y, w - wl, ht, mTop, tr, centre, mRight, profile);
     PaintCell(canvas, direct, x, y + ht, wl, h - ht, mLeft, centre, bl, mBottom, profile);
@@ -243,9 +246,7 @@ int CurrentLevelColour(int index)
 
 int IsoEdgeOffset(double length, double level, double a, double b)
 {
-    // Corners near the largest real: the distances of their halves.
-    double t = std::isfinite(b - a) ? (level - std::min(a, b)) / std::fabs(b - a)
-                                    : (level / 2 - std::min(a, b) / 2) / std::fabs(b / 2 - a / 2);
+    double t = FiniteShare(level, std::min(a, b), std::max(a, b));
     if (a > b)
         t = 1 - t;
     // The crossing lies on the edge; a share that compares with nothing
@@ -294,7 +295,7 @@ CColorStrips::CColorStrips(double x0, double y0, double v0, double x1, double y1
             const double t = thresholds[k];
             if (t >= v1)
                 break;
-            const double f = (t - v0) / (v1 - v0);
+            const double f = FiniteShare(t, v0, v1);
             Add(x0 + f * (x1 - x0), y0 + f * (y1 - y0), t);
         }
     }

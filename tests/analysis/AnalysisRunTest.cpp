@@ -4,6 +4,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/RecordStatistics.h"
 #include "tests/analysis/AnalysisPageFixture.h"
+#include "tests/support/FloatValues.h"
 #include "tests/support/LocaleGuard.h"
 
 #include "data/FarbProfil.h"
@@ -51,6 +52,21 @@ TEST(RecordStatistics, RangesLabelsAndPlaces)
     } places[] = {{0, 0.5}, {16, 2.2}, {10, 1.0}, {25, 3.5}, {31, 4.5}, {1e9, 4.5}};
     for (const auto& c : places)
         EXPECT_NEAR(HistogramMarkerPlace(profile, c.value), c.place, 1e-12) << c.value;
+
+    // A class from -v to v, up to the whole range of reals: the middle of
+    // the class is its middle, the marker never sits on the class's edge.
+    for (double v : EndMagnitudes()) {
+        if (v < 1e-300)
+            continue; // v / 2 is no longer the midpoint's quarter
+        CFarbProfil wide;
+        wide.InsertThreshold(-v, 0x00FF00);
+        wide.InsertThreshold(v, 0x0000FF);
+        const struct {
+            double value, place;
+        } marks[] = {{0, 1.5}, {-v, 1.0}, {v / 2, 1.75}, {-v / 2, 1.25}};
+        for (const auto& m : marks)
+            EXPECT_DOUBLE_EQ(HistogramMarkerPlace(wide, m.value), m.place) << "class +-" << v << " value " << m.value;
+    }
 
     // A later record with more classes widens the sums.
     std::vector<double> sums = {1, 2};

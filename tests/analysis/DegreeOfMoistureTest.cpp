@@ -1,9 +1,14 @@
 #include "analysis/DegreeOfMoisture.h"
 #include "data/Messfeld.h"
+#include "tests/support/FloatValues.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -35,6 +40,32 @@ TEST(DegreeOfMoisture, LinearExtrapolatesUncut)
     CDoubleVectorVector result;
     degree.ConvertGrid({{600, MF_NO_VALUE}, {MF_MARKED_NO_VALUE, 1100}}, result);
     EXPECT_EQ(result, (CDoubleVectorVector{{50, MF_NO_VALUE}, {MF_MARKED_NO_VALUE, 100}}));
+}
+
+// Value/percent pairs up to the ends of the range of reals, with either
+// sign: the mapping runs through both pairs and halfway between them, also
+// where a difference of the values or of the percentages leaves the range.
+TEST(DegreeOfMoisture, LinearPairsAtTheEndsOfTheRange)
+{
+    for (const double m : EndMagnitudes()) {
+        for (const auto& [a1, a2, p1, p2] : {std::tuple{-m, m, 0.0, 100.0}, std::tuple{0.0, m, -kLargest, kLargest},
+                                             std::tuple{m, -m, kLargest, -kLargest}}) {
+            CDegreeOfMoisture degree;
+            const long double slope = (static_cast<long double>(p2) - p1) / (static_cast<long double>(a2) - a1);
+            if (std::fabs(slope) > DBL_MAX) {
+                EXPECT_FALSE(degree.SetLinear(a1, a2, p1, p2)) << a1 << " " << a2;
+                continue;
+            }
+            ASSERT_TRUE(degree.SetLinear(a1, a2, p1, p2)) << a1 << " " << a2;
+            const long double middle = (static_cast<long double>(p1) + p2) / 2;
+            const double at = a1 / 2 + a2 / 2;
+            const double tolerance = 1e-14 * std::max(std::fabs(p1), std::fabs(p2));
+            EXPECT_NEAR(degree.Convert(a1), p1, tolerance) << a1 << " " << a2 << " " << p1 << " " << p2;
+            EXPECT_NEAR(degree.Convert(a2), p2, tolerance) << a1 << " " << a2 << " " << p1 << " " << p2;
+            EXPECT_NEAR(degree.Convert(at), static_cast<double>(middle), tolerance)
+                << a1 << " " << a2 << " " << p1 << " " << p2;
+        }
+    }
 }
 
 TEST(DegreeOfMoisture, RefusedParametersEndTheMethod)

@@ -605,6 +605,60 @@ TEST(FilterApply, CorrelationAndGradientOverWindowsAtTheEndsOfTheRange)
     }
 }
 
+// The weighted means and M0 over A over windows at the ends of the range of
+// reals, under weights and A from the smallest subnormal to the largest
+// real: each is the exact answer rounded wherever that is finite, however
+// small or large the products and sums on the way.
+TEST(FilterApply, WeightedMeansAndQuotientsOfAOverTheEndsOfTheRange)
+{
+    auto apply = [](int kind, const std::vector<double>& window, double weight, double a) {
+        CFilter filter;
+        EXPECT_TRUE(filter.FromText("w 3 3 " + std::to_string(kind) + " 0 0 1 1 1 1 1 1 1 1 1"));
+        filter.Weights.assign(9, weight);
+        filter.Params = {a, 1, 0};
+        C2DArray grid(3, 3, true, 0);
+        for (int i = 0; i < 9; ++i)
+            grid[i % 3][i / 3] = window[static_cast<size_t>(i)];
+        return filter.ApplyAt(1, 1, grid.Get());
+    };
+    const double weights[] = {kSmallest, 1e-300, 1e-15, 1, 1e15, 1e19, 1e300, 1e308, kLargest};
+    const double quotients[] = {kSmallest, 1e-300, 1, 1e19, 1e300, 1.7e308, kLargest};
+    for (const double m : EndMagnitudes()) {
+        for (const double v : {m, -m}) {
+            // Sixteenths of v from 1 to 9, and one value throughout.
+            std::vector<double> rising, flat(9, v);
+            for (int k = 1; k <= 9; ++k)
+                rising.push_back(v * (k / 16.0));
+            for (const std::vector<double>* window : {&rising, &flat}) {
+                long double sum = 0;
+                for (const double cell : *window)
+                    sum += cell;
+                for (const double w : weights) {
+                    for (int kind : {0, 1, 2}) {
+                        for (const double a : quotients) {
+                            if (kind != 2 && a != 1)
+                                continue;
+                            long double exact = kind == 0   ? sum * w / 9
+                                                : kind == 1 ? sum / 9
+                                                            : sum * w / a;
+                            const double got = apply(kind, *window, w, a);
+                            char where[160];
+                            std::snprintf(where, sizeof where, "kind %d of %.17g (%s) weights %.17g A %.17g", kind, v,
+                                          window == &flat ? "flat" : "rising", w, a);
+                            if (std::fabs(exact) > DBL_MAX)
+                                EXPECT_EQ(got, exact > 0 ? kInf : -kInf) << where;
+                            else
+                                EXPECT_NEAR(got, static_cast<double>(exact),
+                                            std::max(1e-14 * std::fabs(static_cast<double>(exact)), kSmallest))
+                                    << where;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(FilterApply, OpenCasesGiveFiniteResults)
 {
     const std::vector<double> window = {1, 2, 3, 4, 5, 6, 7, 8, 9};

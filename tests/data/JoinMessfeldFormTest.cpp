@@ -7,11 +7,13 @@
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
 #include "platform/Cp1252.h"
+#include "platform/Numbers.h"
 #include "platform/SystemReason.h"
 #include "platform/DialogScript.h"
 #include "platform/WidgetText.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/data/JoinTestSupport.h"
+#include "tests/support/FloatValues.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserInput.h"
 
@@ -27,10 +29,13 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -525,6 +530,16 @@ bool TabTo(QWidget* dialog, QWidget* control)
     return dialog->focusWidget() == control;
 }
 
+// Tab to the create button and press it with Space; true when the dialog
+// closes with the joined field made.
+bool CreateByKeys(TJoinMessfeldForm& form)
+{
+    if (!TabTo(&form, form.Button_CreateJoinField))
+        return false;
+    UserKey(&form, Qt::Key_Space);
+    return form.result() == QDialog::Accepted;
+}
+
 } // namespace
 
 // The whole join by keys: the fields checked in the list, the second placed
@@ -567,11 +582,58 @@ TEST_F(JoinFormTest, AFieldIsPlacedBesideTheBaseByKeys)
     EXPECT_TRUE(f.isVisible());
 
     prompts.Type("Wand");
-    ASSERT_TRUE(TabTo(&f, f.Button_CreateJoinField));
-    UserKey(&f, Qt::Key_Space);
-    EXPECT_EQ(f.result(), QDialog::Accepted);
+    ASSERT_TRUE(CreateByKeys(f));
     CQelDatei reread(path);
     ASSERT_EQ(reread.Fields.size(), 3u);
     EXPECT_EQ(reread.Fields[2]->Columns, 20);
     EXPECT_EQ(reread.Fields[2]->Layers[0]->Values[19][4], 4.0);
+}
+
+// Two fields laid on top of each other by keys join into the mean of their
+// cells, also where their sum leaves the range of reals: the file holds the
+// mean, never a cell without a value.
+TEST_F(JoinFormTest, OverlappingValuesAtTheEndsOfTheRangeJoinIntoTheirMean)
+{
+    int run = 0;
+    for (double v : {kSmallest, 1e-300, 1e19, 1e308, kLargest}) {
+        for (const auto& [a, b, mean] : {std::tuple{v, v, v}, std::tuple{-v, -v, -v}, std::tuple{v, -v, 0.0},
+                                         std::tuple{kLargest, v, kLargest / 2 + v / 2}}) {
+            SCOPED_TRACE(FloatToStr(a) + " over " + FloatToStr(b));
+            form.reset();
+            path = dir / ("overlap" + std::to_string(++run) + ".qel");
+            project = std::make_unique<CQelDatei>(path);
+            AddField("A", a, 3, 3);
+            AddField("B", b, 3, 3);
+            TJoinMessfeldForm& f = Open();
+            ASSERT_TRUE(TabTo(&f, f.SourceFields_CheckListBox));
+            UserKey(&f, Qt::Key_Space);
+            UserKey(&f, Qt::Key_Down);
+            UserKey(&f, Qt::Key_Space);
+            ASSERT_NE(f.Join.Entries[1].Item, nullptr);
+            const MFJoinItem& base = *f.Join.Entries[0].Item;
+            const MFJoinItem& second = *f.Join.Entries[1].Item;
+            ASSERT_TRUE(TabTo(&f, f.JoinFieldImage));
+            for (const auto& [count, key] : {std::pair{(base.X - second.X) / JoinCellPixels, Qt::Key_Right},
+                                             std::pair{(base.Y - second.Y) / JoinCellPixels, Qt::Key_Down}})
+                for (int i = 0; i < count; ++i)
+                    UserKey(&f, key, Qt::ControlModifier);
+            ASSERT_EQ(second.X, base.X);
+            ASSERT_EQ(second.Y, base.Y);
+            prompts.Type("Joined");
+            ASSERT_TRUE(CreateByKeys(f));
+
+            CQelDatei reread(path);
+            ASSERT_EQ(reread.Fields.size(), 3u);
+            const CMessfeld& joined = *reread.Fields[2];
+            ASSERT_EQ(joined.Columns, 3);
+            ASSERT_EQ(joined.Rows, 3);
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 3; ++r)
+                    // The file's numbers carry fifteen digits.
+                    EXPECT_NEAR(joined.Layers[0]->Values[static_cast<size_t>(c)][static_cast<size_t>(r)], mean,
+                                1e-14 * std::fabs(mean))
+                        << c << "," << r;
+            EXPECT_TRUE(services.messages.empty());
+        }
+    }
 }

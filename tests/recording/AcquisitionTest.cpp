@@ -10,8 +10,14 @@
 #include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "recording/WaitAnswering.h"
+#include "platform/Numbers.h"
+#include "tests/support/FloatValues.h"
 
 #include <QTimer>
+
+#include <cmath>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -228,6 +234,68 @@ TEST_F(Acquisition, ADivisorOfZeroFromAnEditedSettingsFileRecordsNoValue)
     Make().AcquireCycle();
     ASSERT_EQ(state->RingIndex, 1);
     EXPECT_DOUBLE_EQ(Value(0, 0), RecordingMissingValue);
+}
+
+// Coefficients at the ends of the range of reals: the recorded value is
+// c + a x raw / b wherever that is finite, whichever product on the way
+// would leave the range, and the missing value where it is not.
+TEST_F(Acquisition, CoefficientsAtTheEndsOfTheRangeRecordEveryFiniteValue)
+{
+    struct Case {
+        double a, b, c, raw, value;
+    };
+    const Case cases[] = {
+        {1e308, 1e10, 0, 100, 1e300},
+        {kLargest, 4, 0, 2, kLargest / 2},
+        {-kLargest, -8000, 0, 4000, kLargest / 2},
+        {kLargest, kLargest, 0, 3999, 3999},
+        {1e-300, 1e300, 0, 1, 0},
+        {1e-300, 1e-300, 1e300, 7, 1e300},
+        {1e308, 1, -1e308, 2, 1e308},
+        {kSmallest, kSmallest, 0, 65535, 65535},
+        {1e-200, 1e200, 0, 3, 0},
+        {1e300, 1e-300, 0, 1e15, kInf},
+        {kLargest, 1, 0, 2, kInf},
+        {-kLargest, 1, -kLargest, 1, -kInf},
+        {0, 1e-300, 0, 1e19, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(FloatToStr(k.a) + " " + FloatToStr(k.b) + " " + FloatToStr(k.c) + " raw " + FloatToStr(k.raw));
+        const std::optional<double> recorded = AbcCoefficients::Recorded(k.a, k.b, k.c, k.raw);
+        if (std::isfinite(k.value)) {
+            ASSERT_TRUE(recorded.has_value());
+            EXPECT_DOUBLE_EQ(*recorded, k.value);
+        } else {
+            EXPECT_FALSE(recorded.has_value());
+        }
+    }
+
+    // Through a cycle: the sensor's reading (about 100 counts) under
+    // a = 1e308 and b = 1e10 is recorded as that many times 1e298, under
+    // a = b = the largest real as itself, and under a = the largest real and
+    // b = 1e-10 as no value.
+    sim.AddSensorBus(0x10, 0x11);
+    sim.Configure(0x10, [](SimDevice& device) { device.sensor.measurementWords[1] = {100, 101}; });
+    port.Codec->SetPeerId(0x10);
+    for (const auto& [factor, divisor, unit] : {std::tuple{1e308, 1e10, 1e298}, std::tuple{kLargest, kLargest, 1.0},
+                                                std::tuple{kLargest, 1e-10, 0.0}}) {
+        a.Set(0, factor);
+        b.Set(0, divisor);
+        state = std::make_unique<CRecordingState>();
+        state->MeasuringConfiguration = 0x110;
+        state->PrepareColumns(CRecordingState::PreparedColumns, 1);
+        Make().AcquireCycle();
+        ASSERT_EQ(state->RingIndex, 1);
+        const double value = Value(0, 0);
+        if (unit == 0) {
+            EXPECT_EQ(value, RecordingMissingValue) << factor << " / " << divisor;
+        } else {
+            const double counts = std::round(value / unit);
+            EXPECT_GE(counts, 100) << factor << " / " << divisor;
+            EXPECT_LE(counts, 120) << factor << " / " << divisor;
+            EXPECT_DOUBLE_EQ(value, counts * unit) << factor << " / " << divisor;
+        }
+    }
 }
 
 TEST_F(Acquisition, FailedReadsLeaveMissingValuesOrNoLine)

@@ -819,6 +819,68 @@ TEST_F(MonitorOptionFormTest, AbcTableIsCheckedAsACellIsCommittedAndAsTheUserLea
     EXPECT_TRUE(Form->isVisible()) << "no save while the table is red";
 }
 
+// A factor so large, or a divisor so small, that a reading of one count is
+// recorded beyond the largest real is refused at the table as the user
+// types it; a set whose readings are finite however large its factor is
+// taken and saved.
+TEST_F(MonitorOptionFormTest, AbcSetsThatRecordNoFiniteValueAreRefused)
+{
+    Load();
+    ShowActive();
+    QTableWidget* table = Form->Table_Abgleich;
+    auto type = [&](int column, const std::string& text) {
+        UserClick(table->viewport(), table->visualItemRect(table->item(3, column)).center());
+        ASSERT_EQ(table->currentColumn(), column);
+        UserKey(table, Qt::Key_F2);
+        UserKey(table, Qt::Key_A, Qt::ControlModifier);
+        UserType(table, text);
+        UserKey(table, Qt::Key_Return);
+    };
+    struct Case {
+        const char *a, *b, *c;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"1e308", "1e10", "0", true},
+        {"1e308", "1e-10", "0", false},
+        {"-1.7976931348623157e308", "0.5", "0", false},
+        {"1.7976931348623157e308", "1.7976931348623157e308", "0", true},
+        {"1e19", "1e-289", "0", true},
+        {"1e308", "1", "1e308", false},
+        {"-1e308", "1", "1e308", true},
+        {"5e-324", "1e-300", "-1.7976931348623157e308", true},
+        {"1e300", "5e-324", "0", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.a) + " / " + k.b + " + " + k.c);
+        // The factor last, over a divisor of 1 and the offset typed first,
+        // so that only the whole set can be refused.
+        type(1, "1");
+        type(2, "1");
+        type(3, k.c);
+        type(2, k.b);
+        type(1, k.a);
+        EXPECT_EQ(TMonitorOptionForm::IsRed(table), !k.taken);
+        EXPECT_EQ(Cell(1, 3), k.taken ? std::string(k.a) : std::string("[???]") + k.a);
+        EXPECT_EQ(Form->ErrorCount, k.taken ? 0 : 1);
+        if (!k.taken) {
+            EXPECT_EQ(Hint(), T(1225));
+            type(2, "1");
+            type(1, "1");
+            EXPECT_FALSE(TMonitorOptionForm::IsRed(table));
+            EXPECT_EQ(Form->ErrorCount, 0);
+        }
+    }
+    // The last set taken is saved as typed.
+    type(1, "1e308");
+    type(2, "1e10");
+    type(3, "0");
+    UserClick(Form->Button_Save);
+    ASSERT_FALSE(Form->isVisible());
+    EXPECT_DOUBLE_EQ(Form->Factors.Get(2), 1e308);
+    EXPECT_DOUBLE_EQ(Form->Divisors.Get(2), 1e10);
+}
+
 TEST_F(MonitorOptionFormTest, AbcTableHeaderStaysAndTheTableIsEnteredOnTheFirstSensor)
 {
     Load();

@@ -11,8 +11,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -192,6 +194,44 @@ TEST(IsoBandPainter, CurrentDrawProfileComesBackOnEveryPath)
 // patterns are chords of the curved bilinear borders and stray further from
 // them in larger cells (about 3 pixels at 13 x 20, 15 at 96 x 71), and a cell
 // one pixel high is one fill by design.
+// A quartered cell scaled by a power of two paints the same picture at every
+// scale, up to corners whose sums leave the range of reals, with either sign.
+TEST(IsoBandPainter, QuarteredCellsPaintAlikeAtEveryScale)
+{
+    auto paint = [](double scale, double sign) {
+        std::vector<double> thresholds;
+        for (double t : {0.2, 0.6, 1.0, 1.25})
+            thresholds.push_back(t * scale * sign);
+        std::sort(thresholds.begin(), thresholds.end());
+        CFarbProfil p;
+        p.SetEntryColor(0, 0x000010);
+        for (size_t i = 0; i < thresholds.size(); ++i)
+            p.InsertThreshold(thresholds[i], (static_cast<int>(i + 1) * 0x1F3D5B) & 0xFFFFFF);
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        const double v = scale * sign;
+        PaintIsoBandCell(canvas, 0, 0, 40, 40, 0, 1.5 * v, 1.5 * v, 0.25 * v, &p);
+        return image;
+    };
+    for (double sign : {1.0, -1.0}) {
+        const QImage unit = paint(1, sign);
+        for (int exponent : {-1000, -500, 50, 63, 1000, 1022, 1023})
+            EXPECT_TRUE(paint(std::ldexp(1.0, exponent), sign) == unit) << "2^" << exponent << " sign " << sign;
+    }
+    // A cell of one value at the largest real is its class throughout.
+    CFarbProfil p = Bands({1.0, 1e308});
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter canvas(&image);
+        PaintIsoBandCell(canvas, 0, 0, 8, 8, DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX, &p);
+    }
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(image.pixel(x, y), Rgb(p.Entries[2].Colour)) << x << "," << y;
+}
+
 TEST(IsoBandPainter, PixelsFollowTheBilinearValueAwayFromBorders)
 {
     std::mt19937 rng(102);
