@@ -720,14 +720,17 @@ TEST_F(TableRecordingRoads, AfterAnEditAndAResumeEachButtonKeepsEveryRecordOnce)
     struct Case {
         const char* name;
         Button button;
+        Button atEnd; // the end offers the rows no dialog took
         bool saved;
     };
-    const Case cases[] = {
-        {"clear", Clear, false}, {"saveandclear", SaveAndClear, true}, {"save", Save, true}, {"abort", Abort, true}};
+    const Case cases[] = {{"clear", Clear, SaveAndClear, false},
+                          {"saveandclear", SaveAndClear, SaveAndClear, true},
+                          {"save", Save, SaveAndClear, true},
+                          {"abort, at the end saveandclear", Abort, SaveAndClear, true},
+                          {"abort, at the end clear", Abort, Clear, false}};
     WithAndWithoutLayout<Case>(cases, [&](const Case& c, const std::string& tag) {
         const int base = device->RecordRequests();
-        // The end offers rows no dialog took: they are saved and cleared.
-        Buttons = {Abort, c.button, SaveAndClear};
+        Buttons = {Abort, c.button, c.atEnd};
         Projects = {"A" + tag, "B" + tag, "E" + tag};
         PauseWorkAndResume([this](CMessfeldTable&) { EditCell(kTempColumn, FirstRow(), "77"); });
         std::map<int, double> temperatures;
