@@ -6,6 +6,7 @@
 #include "data/BlockPrint.h"
 #include "data/DataServices.h"
 #include "data/ReadFailure.h"
+#include "modules/TextLookup.h"
 #include "platform/Files.h"
 #include "platform/MessagePulse.h"
 #include "platform/SystemReason.h"
@@ -15,6 +16,11 @@
 #include <optional>
 #include <unordered_map>
 #include <utility>
+
+namespace {
+// The system's text for a chosen file that is no valid file.
+constexpr int kNoValidFileTextId = 1246;
+} // namespace
 
 std::string CQelDatei::FileGoneText(const std::string& fileName)
 {
@@ -27,6 +33,9 @@ std::string CQelDatei::RefusalReason() const
 {
     switch (LastRefusal) {
     case Refusal::NotFullyRead:
+        // A file whose first line is no number is no project file at all.
+        if (!FirstLineRead)
+            return GetText(kNoValidFileTextId) + "\r\n" + FileName;
         return (Version < 300 // the old format 250 and before
                     ? InterfaceText("Die Projektdatei hat das alte Format 250; sie wird nur gelesen und nie \xFC" "berschrieben:",
                                     "The project file has the old format 250; it is only read and never written over:")

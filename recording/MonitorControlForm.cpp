@@ -42,6 +42,7 @@ constexpr int kControlFolderTextId = 5300;
 constexpr int kControlNotSavedTextId = 6212;
 constexpr const char* kControlUnknown = "??";
 constexpr int kControlFileVersion = 322;
+constexpr char kLineItemSeparator = ';';
 
 void ControlFontColour(QWidget* widget, const QColor& colour)
 {
@@ -273,6 +274,16 @@ void TMonitorControlForm::FillSaveDialog(bool archiving, CMessfeld* field, CMess
     if (GetText(Edit_Ablageort).empty() && Optionen)
         SetText(Edit_Ablageort, Optionen->ProjectPath);
     CB_ProjectChange();
+}
+
+void TMonitorControlForm::LetGo(const CMessfeld* field, const CMessfeldTable* table)
+{
+    if (field && Field == field)
+        Field = nullptr;
+    if (table && Table == table)
+        Table = nullptr;
+    if (table && table->Layout && LinePatcher == table->Layout.get())
+        LinePatcher = nullptr;
 }
 
 void TMonitorControlForm::CB_ProjectChange()
@@ -511,7 +522,8 @@ void TMonitorControlForm::ShowLineInputs(CMessfeld*, CTablePatcher* layout)
                 AddItem(box, choice);
             box->setCurrentIndex(-1);
             SetText(box, layout->Default(k));
-            QObject::connect(box, &QComboBox::currentTextChanged, this, [this, box] { LineInputChange(box); });
+            // A choice from the list moves on; typing into the box does not.
+            QObject::connect(box, &QComboBox::activated, this, [this, box] { LineInputChange(box); });
             input = box;
         } else {
             InputControls.push_back(nullptr);
@@ -625,6 +637,21 @@ bool TMonitorControlForm::LineInputKeyDown(QWidget* input, int key)
     return true;
 }
 
+bool TMonitorControlForm::LineInputSeparatorFree(QWidget* input)
+{
+    // The row keeps its texts as one text, item after item, each ended by
+    // ';': a ';' in an input would split it and move every later item into
+    // the next one's place. The input keeps what was typed for a correction.
+    if (GetText(input).find(kLineItemSeparator) == std::string::npos)
+        return true;
+    ShowMessage(InterfaceText("Die Eingabe wurde nicht \xFC" "bernommen: das Zeichen \";\" trennt die Texte einer Zeile "
+                              "und kann in einer Zusatzeingabe nicht stehen.",
+                              "The input was not taken: the character \";\" separates the texts of a row and cannot "
+                              "stand in an additional input."));
+    input->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 void TMonitorControlForm::Button_AceptInputClick()
 {
     // Accept finishes every input, also one the focus never left.
@@ -635,7 +662,7 @@ void TMonitorControlForm::Button_AceptInputClick()
     // refused, naming them, and the input keeps what was typed.
     std::vector<std::string> texts(InputControls.size());
     for (size_t n = 0; n < InputControls.size(); ++n)
-        if (InputControls[n] && !TakeText(InputControls[n], texts[n]))
+        if (InputControls[n] && (!TakeText(InputControls[n], texts[n]) || !LineInputSeparatorFree(InputControls[n])))
             return;
     LineInputTexts = std::move(texts);
     Finish(ResultSavedAndCleared);

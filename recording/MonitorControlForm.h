@@ -52,6 +52,9 @@ public:
     // Prepares the save face; projectPaths null: the settings' linked files.
     void FillSaveDialog(bool archiving, CMessfeld* field, CMessfeldTable* table, uint32_t headId,
                         const TStringList* projectPaths);
+    // The field or the table (and its layout) is about to be freed: the
+    // dialog forgets whichever of them it holds.
+    void LetGo(const CMessfeld* field, const CMessfeldTable* table);
     // Prepares the line-input face for the last records of layout.
     void ShowLineInputs(CMessfeld* field, CTablePatcher* layout);
     // Copies the property inputs into the field and the settings; false
@@ -65,7 +68,8 @@ public:
     void CB_ProjectChange();
     void Button_choose_FolderClick();
     void Button_AceptInputClick();
-    // While the user types: a text that is no number turns red.
+    // While the user types into an edit: a text that is no number turns
+    // red. A choice taken from a choice box's list moves the focus on.
     void LineInputChange(QWidget* input);
     // The finished input (Enter, the focus leaving it, accept): a number
     // outside the record's range becomes the nearest bound.
@@ -129,6 +133,9 @@ private:
     void Finish(int result);
     void ClearLineInputs();
     void MoveFocusAfter(QWidget* input);
+    // False, with the reason told and the input focused, when the input
+    // holds the separator of a row's texts.
+    bool LineInputSeparatorFree(QWidget* input);
     // The record's range of a visible line-input edit, or null.
     const CTableConstraint* LineInputRule(QLineEdit* edit) const;
     // The project file of the current choice, or empty (the input red).

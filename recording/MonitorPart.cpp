@@ -5,6 +5,7 @@
 #include "views/ViewHost.h"
 #include "recording/SingleFileRecording.h"
 #include "recording/TableRecording.h"
+#include "recording/MonitorControlForm.h"
 #include "views/MessfeldTable.h"
 #include "views/FormControls.h"
 
@@ -316,7 +317,14 @@ CMonitorPart::~CMonitorPart()
 {
     // The page may outlive the part: its layout no longer calls back.
     delete diagramFollower_.data();
-    // The table view refers to the field: it goes first.
+    DropRecordedField();
+}
+
+void CMonitorPart::DropRecordedField()
+{
+    if (MonitorControlForm)
+        MonitorControlForm->LetGo(RecordedField.get(), RecordedTable.get());
+    // The table view writes into the field until its end: it goes first.
     RecordedTable.reset();
     RecordedField.reset();
 }

@@ -193,9 +193,14 @@ public:
     ViewHooks Views;
     // The field and the table of the table recording; they stay after the
     // recording (the user looks at them) until a new one replaces them or
-    // the save dialog deletes them.
+    // the save dialog deletes them. Both are freed through
+    // DropRecordedField only.
     std::unique_ptr<CMessfeld> RecordedField;
     std::unique_ptr<CMessfeldTable> RecordedTable;
+    // Frees the recorded table and then its field: the table hands its
+    // changes over to the field as it goes. The save dialog lets go of both
+    // first.
+    void DropRecordedField();
     std::vector<std::unique_ptr<CGraphControl>> GraphControls;
 
     QWidget* PageMonitor;

@@ -52,7 +52,12 @@ int TableExec(CMonitorPart& part, QDialog& dialog)
 
 CTableRecording::CTableRecording(CMonitorPart& part) : part_(part) {}
 
-CTableRecording::~CTableRecording() = default;
+CTableRecording::~CTableRecording()
+{
+    // The table outlives the recording: it no longer tells it of deletions.
+    if (part_.RecordedTable)
+        part_.RecordedTable->RowDeleted = nullptr;
+}
 
 void CTableRecording::ClearConverters()
 {
@@ -94,8 +99,7 @@ void CTableRecording::Initialise()
 {
     const COptionen& options = *Optionen;
     std::fill(kinds_.begin(), kinds_.end(), 0);
-    part_.RecordedTable.reset();
-    part_.RecordedField.reset();
+    part_.DropRecordedField();
     structureChanged_ = true;
     part_.ClearSensorStatus();
     part_.Host().ShowVisualisationPage(3);
@@ -235,9 +239,19 @@ void CTableRecording::BuildField()
             field->SelectLayer(-1);
         }
     }
-    part_.RecordedTable.reset();
+    part_.DropRecordedField();
     part_.RecordedField = std::move(field);
     part_.RecordedTable.reset(part_.Host().NewTableView(part_.RecordedField.get()));
+    deletedAbove_ = 0;
+    if (part_.RecordedTable)
+        part_.RecordedTable->RowDeleted = [this](int row) {
+            // A recorded row the user deleted: the rows after it moved up,
+            // and so does the place of the next one.
+            if (row < row_) {
+                --row_;
+                ++deletedAbove_;
+            }
+        };
     structureChanged_ = false;
     row_ = part_.RecordedTable ? part_.RecordedTable->Grid->FixedRows() : 1;
     firstCurve_ = -1;
@@ -306,10 +320,17 @@ void CTableRecording::ReadStructure()
         // table selects nothing.
         if (table->Layout && table->Layout->ShownCount > 0)
             table->Grid->RangeSelect = false;
-        // Rows entered without a column layout live in the grid only: a kept
-        // table is not refilled from its field.
+        // A kept table shows its rows and the user's edits, each of which
+        // went into the field with its Enter: it is not refilled.
         if (fresh)
             table->FillValues();
+        const CMessfeld* field = part_.RecordedField.get();
+        if (!fresh && deletedAbove_ > 0 && field->CurrentLayer
+            && field->Values.size() == field->CurrentLayer->Values.size()) {
+            // Undoing the user's changes brought the deleted rows back.
+            row_ += deletedAbove_;
+            deletedAbove_ = 0;
+        }
     }
     request_ = 0x40;
 }
@@ -356,10 +377,7 @@ bool CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels, b
     if (table && table->Layout) {
         for (size_t c = 0; c < columns_.size(); ++c) {
             if (columns_[c].quantity == QUANTITY_INFO_TEXT) {
-                const std::string text = ItemText(record);
-                while (field->ColumnTexts.Count() <= measurement)
-                    field->ColumnTexts.Add("");
-                field->ColumnTexts.Put(measurement, text);
+                KeepRecordedText(*field, measurement, ItemText(record));
                 break;
             }
             double value = MF_NO_VALUE;
@@ -367,12 +385,8 @@ bool CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels, b
             // curve it does not list) has no text, and no value either.
             if (ColumnText(c, record, &value).empty())
                 value = MF_NO_VALUE;
-            if (measurement >= 0 && measurement < static_cast<int>(field->Values.size())
-                && c < field->Values[static_cast<size_t>(measurement)].size())
-                field->Values[static_cast<size_t>(measurement)][c] = value;
+            KeepRecordedValue(*field, measurement, c, value);
         }
-        if (!field->Layers.empty())
-            field->Layers[0]->ColumnTexts = field->ColumnTexts;
         table->FillValues();
         // The fill looks the layout up again; a record whose texts no layout
         // names leaves the table without one.
@@ -392,10 +406,14 @@ bool CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels, b
     } else if (table) {
         for (size_t c = 0; c < columns_.size(); ++c) {
             std::string text;
-            if (columns_[c].quantity == QUANTITY_INFO_TEXT)
+            if (columns_[c].quantity == QUANTITY_INFO_TEXT) {
                 text = ItemText(record);
-            else
-                text = ColumnText(c, record, nullptr);
+                KeepRecordedText(*field, measurement, text);
+            } else {
+                double value = MF_NO_VALUE;
+                text = ColumnText(c, record, &value);
+                KeepRecordedValue(*field, measurement, c, text.empty() ? MF_NO_VALUE : value);
+            }
             table->Grid->SetCell(static_cast<int>(c), row_, text);
         }
         if (curveChannel_ >= 0) {
@@ -412,6 +430,10 @@ bool CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels, b
             }
         }
     }
+    // A record entered after a wrap to the first row goes over the full
+    // table's rows: the table is no longer the full one, and a save keeps
+    // writing after its rows.
+    tableFull_ = false;
     ++row_;
     return asked;
 }
@@ -435,17 +457,43 @@ void CTableRecording::StoreLineInputs(int measurement, bool noValue)
             if (input && item >= 0 && item < items.Count())
                 items.Put(item, noValue ? std::string(table_cells::kNoValue) : text);
         }
-    }
-    field->ColumnTexts.Clear();
-    for (const TStringList& items : table->ColumnTextItems) {
         std::string joined;
         for (int i = 0; i < items.Count(); ++i)
             joined += (i > 0 ? ";" : "") + items[i];
-        field->ColumnTexts.Add(joined);
+        KeepRecordedText(*field, measurement, joined);
     }
-    if (!field->Layers.empty())
-        field->Layers[0]->ColumnTexts = field->ColumnTexts;
     table->FillValues();
+}
+
+void CTableRecording::KeepRecordedValue(CMessfeld& field, int measurement, size_t column, double value) const
+{
+    if (measurement < 0)
+        return;
+    // The layer still holds the rows the user deleted above.
+    const size_t at[] = {static_cast<size_t>(measurement), static_cast<size_t>(measurement + deletedAbove_)};
+    CDoubleVectorVector* matrices[] = {&field.Values, field.CurrentLayer ? &field.CurrentLayer->Values : nullptr};
+    for (size_t i = 0; i < 2; ++i) {
+        CDoubleVectorVector* matrix = matrices[i];
+        if (matrix && at[i] < matrix->size() && column < (*matrix)[at[i]].size())
+            (*matrix)[at[i]][column] = value;
+    }
+    if (field.CurrentLayer && IsDefinedValue(value))
+        field.CurrentLayer->NoValue = false;
+}
+
+void CTableRecording::KeepRecordedText(CMessfeld& field, int measurement, const std::string& text) const
+{
+    if (measurement < 0)
+        return;
+    const int at[] = {measurement, measurement + deletedAbove_};
+    TStringList* lists[] = {&field.ColumnTexts, field.CurrentLayer ? &field.CurrentLayer->ColumnTexts : nullptr};
+    for (size_t i = 0; i < 2; ++i) {
+        if (!lists[i])
+            continue;
+        while (lists[i]->Count() <= at[i])
+            lists[i]->Add("");
+        lists[i]->Put(at[i], text);
+    }
 }
 
 bool CTableRecording::StopOrPauseRequested() const
@@ -606,14 +654,7 @@ void CTableRecording::Pause()
             form.Button_saveandclear->setEnabled(true);
             form.Button_clear_only->setEnabled(true);
             form.Button_abort->setEnabled(true);
-            const int result = TableExec(part_, form);
-            if (!form.Field) {
-                // The dialog cleared the field and its table: they go.
-                part_.RecordedField.reset();
-                part_.RecordedTable.reset();
-            }
-            if (result == TMonitorControlForm::ResultSavedAndCleared || result == TMonitorControlForm::ResultSaved)
-                part_.Host().UpdateProjectTreeNode();
+            const int result = ExecSaveDialog();
             if (result == TMonitorControlForm::ResultSavedAndCleared || result == TMonitorControlForm::ResultCleared) {
                 part_.ShowMonitorState(CRecordingState::StateInitialising);
                 afterStructure_ = CRecordingState::StatePaused;
@@ -625,11 +666,14 @@ void CTableRecording::Pause()
                 part_.Button_MonitorPause->setEnabled(true);
                 afterStructure_ = CRecordingState::StateRunning;
             }
-            SetCaption(part_.Label_Archivefile, GetText(form.Edit_name));
             // Aborted, the rows stay unsaved: the end offers them again.
             if (result == TMonitorControlForm::ResultSavedAndCleared || result == TMonitorControlForm::ResultSaved
                 || result == TMonitorControlForm::ResultCleared)
                 rowsNotSaved_ = false;
+            // A save took the table as it is into the field's layer, deleted
+            // rows and all.
+            if (result == TMonitorControlForm::ResultSaved)
+                deletedAbove_ = 0;
         }
         unsaved_ = false;
     } else {
@@ -696,15 +740,23 @@ bool CTableRecording::OfferRowsAtEnd()
     form.Button_abort->setEnabled(false);
     form.Button_saveandclear->setEnabled(true);
     form.Button_clear_only->setEnabled(true);
-    if (TableExec(part_, form) == TMonitorControlForm::ResultSavedAndCleared)
-        part_.Host().UpdateProjectTreeNode();
-    if (!form.Field) {
-        part_.RecordedField.reset();
-        part_.RecordedTable.reset();
+    ExecSaveDialog();
+    if (!part_.RecordedField)
         rowsNotSaved_ = false;
-    }
-    SetCaption(part_.Label_Archivefile, GetText(form.Edit_name));
     return true;
+}
+
+int CTableRecording::ExecSaveDialog()
+{
+    TMonitorControlForm& form = *MonitorControlForm;
+    const int result = TableExec(part_, form);
+    // A clear lets go of the field and its table: they go, the table first.
+    if (!form.Field)
+        part_.DropRecordedField();
+    if (result == TMonitorControlForm::ResultSavedAndCleared || result == TMonitorControlForm::ResultSaved)
+        part_.Host().UpdateProjectTreeNode();
+    SetCaption(part_.Label_Archivefile, GetText(form.Edit_name));
+    return result;
 }
 
 void CTableRecording::End()

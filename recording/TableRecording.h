@@ -56,6 +56,11 @@ private:
     // The row's line-input items after its record: the texts the user
     // accepted, or, when nobody was asked, no value.
     void StoreLineInputs(int measurement, bool noValue);
+    // A recorded row belongs to the field: its values and its text go into
+    // the working matrix and into the layer it shows, so that taking back
+    // the user's edits of the table returns to the rows as recorded.
+    void KeepRecordedValue(CMessfeld& field, int measurement, size_t column, double value) const;
+    void KeepRecordedText(CMessfeld& field, int measurement, const std::string& text) const;
     // The channel pointers into a record's bytes.
     std::vector<const uint8_t*> ChannelPointers(const std::vector<uint8_t>& record) const;
     // At the end: the records held back for the next table go into it,
@@ -64,6 +69,9 @@ private:
     // At the end: the save dialog for rows not saved; false when none was
     // shown.
     bool OfferRowsAtEnd();
+    // The prepared save dialog, shown; a clear frees the field and its
+    // table. Returns the dialog's result.
+    int ExecSaveDialog();
     // After a record's line inputs: the window is the user's for the trigger
     // period (at least LineInputRestMs) before the next record asks again,
     // so that stop and pause can be clicked between two records. Ends early
@@ -115,7 +123,11 @@ private:
     // they were read with.
     std::vector<std::vector<uint8_t>> pending_;
     std::vector<uint8_t> pendingKinds_;
-    // The table filled up since its field was built: all its rows are taken.
+    // The table filled up and no record came into it since: all its rows
+    // are the full table's (a save empties it for the next rows).
     bool tableFull_ = false;
     uint64_t lastWaitEnd_ = 0;
+    // Recorded rows the user deleted above the current row since the last
+    // save: the field's layer (what an undo returns to) still holds them.
+    int deletedAbove_ = 0;
 };

@@ -23,6 +23,7 @@
 
 #include <QRect>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,6 +223,9 @@ public:
     // The last move frame drawn, in grid coordinates.
     QRect MoveFrame;
     TableChangeCallback ChangeCallback = nullptr;
+    // Told the grid row of a row the user deleted, after it went: a writer
+    // that fills the rows one after the other keeps its place.
+    std::function<void(int row)> RowDeleted;
     int BackgroundColour;
     std::unique_ptr<CTablePatcher> Layout;
     std::vector<TStringList> ColumnTextItems;

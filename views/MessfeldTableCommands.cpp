@@ -382,6 +382,8 @@ void CMessfeldTable::DeleteRowClick()
     WriteLabels(*Grid, true, 1, second);
     StructureChanged();
     KeepSelection(sel);
+    if (RowDeleted)
+        RowDeleted(sel.Bottom);
 }
 
 void CMessfeldTable::DeleteColumnClick()

@@ -15,6 +15,7 @@
 #include "modules/FolderHelpers.h"
 #include "platform/Cp1252.h"
 #include "platform/DateTime.h"
+#include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/StringGrid.h"
 #include "platform/WidgetText.h"
@@ -29,6 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <fstream>
 
 namespace {
 
@@ -269,6 +272,78 @@ TEST_F(SaveDialog, ALineInputTextBeyondWindows1252IsRefused)
     UserClick(form->Button_AceptInput);
     EXPECT_EQ(form->LastResult, TMonitorControlForm::ResultSavedAndCleared);
     EXPECT_EQ(form->LineInputTexts, (std::vector<std::string>{"z", "20"}));
+}
+
+// Typing into a choice box keeps the keys there; a choice from its list
+// moves on to the next input. A ';' in an input would split the row's texts
+// and shift every later item: the accept is refused with the reason and the
+// input keeps what was typed for a correction.
+TEST_F(SaveDialog, ChoiceBoxesTakeTypedTextAndRefuseTheItemSeparator)
+{
+    CTablePatcher layout("1|A|[10..100]|20#-2|B||#3|C|[x/y/z]|y", "6|7|9");
+    form->ShowLineInputs(nullptr, &layout);
+    auto* choice = qobject_cast<QComboBox*>(form->InputControls[0]);
+    auto* edit = qobject_cast<QLineEdit*>(form->InputControls[1]);
+    ASSERT_TRUE(choice && edit);
+    FocusOn(choice);
+    UserKey(choice, Qt::Key_A, Qt::ControlModifier);
+    UserType(choice, "links");
+    EXPECT_EQ(GetText(choice), "links");
+    EXPECT_EQ(GetText(edit), "20");
+    EXPECT_EQ(QApplication::focusWidget(), choice) << "typing keeps the keys in the box";
+
+    struct Case {
+        QWidget* input;
+        std::string typed;
+    };
+    const Case refused[] = {{choice, "nass;oben"}, {edit, "2;5"}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.typed);
+        FocusOn(c.input);
+        UserKey(c.input, Qt::Key_A, Qt::ControlModifier);
+        UserType(c.input, c.typed);
+        Dialogs.Clear();
+        UserClick(form->Button_AceptInput);
+        EXPECT_EQ(form->LastResult, 0);
+        ASSERT_EQ(Dialogs.Asked().size(), 1u);
+        EXPECT_NE(Dialogs.Last().Text.find("\";\""), std::string::npos) << Dialogs.Last().Text;
+        EXPECT_EQ(GetText(c.input), c.typed);
+        EXPECT_EQ(QApplication::focusWidget(), c.input) << "the input to correct has the keys";
+        UserKey(c.input, Qt::Key_A, Qt::ControlModifier);
+        UserType(c.input, c.input == edit ? "25" : "nass oben");
+    }
+    // A choice from the list moves on to the edit.
+    FocusOn(choice);
+    UserKey(choice, Qt::Key_A, Qt::ControlModifier);
+    UserType(choice, "x");
+    UserKey(choice, Qt::Key_Down);
+    EXPECT_EQ(GetText(choice), "x");
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    Dialogs.Clear();
+    UserClick(form->Button_AceptInput);
+    EXPECT_TRUE(Dialogs.Asked().empty());
+    EXPECT_EQ(form->LastResult, TMonitorControlForm::ResultSavedAndCleared);
+    EXPECT_EQ(form->LineInputTexts, (std::vector<std::string>{"x", "25"}));
+}
+
+// A file of plain text chosen as the project is named as no valid file,
+// not as a project of an old format, and stays as it was.
+TEST_F(SaveDialog, AFileThatIsNoProjectIsRefusedAsSuch)
+{
+    const std::string path = folder / "Notiz.qel";
+    std::ofstream(path, std::ios::binary) << "Einkauf\r\nMilch\r\n";
+    Prepare(NewField("Feld"));
+    Type("Notiz.qel", folder.Path());
+    Dialogs.Clear();
+    UserClick(form->Button_save_only);
+    EXPECT_EQ(form->LastResult, 0);
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    const std::string& text = Dialogs.Last().Text;
+    EXPECT_NE(text.find(Optionen->GetText(1246)), std::string::npos) << text;
+    EXPECT_EQ(text.find("250"), std::string::npos) << text;
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(path, kept));
+    EXPECT_EQ(kept, "Einkauf\r\nMilch\r\n");
 }
 
 TEST_F(SaveDialog, ConditionsAreMeasuredOrNot)

@@ -6,6 +6,7 @@
 #include "tests/recording/RecordingTestSupport.h"
 #include "tests/support/LocaleGuard.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserInput.h"
 
 #include "data/QelDatei.h"
 #include "modules/BasisDefs.h"
@@ -18,13 +19,18 @@
 #include "tools/HandheldProfiles.h"
 #include "views/MessfeldTable.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QThread>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <numeric>
 
 namespace {
 
@@ -549,6 +555,345 @@ TEST_F(TableRecording, AStopDuringTheLineInputsOffersEveryRecordOfTheAnswer)
         }
         EXPECT_EQ(second, 6) << "all six records were saved";
     }
+}
+
+} // namespace
+
+namespace {
+
+// The paused table as the user takes it after a dialog: edits, undo, resume,
+// with the buttons of the save and line-input dialogs pressed by the user's
+// hand, counting the logger's records against the saved projects.
+class TableRecordingRoads : public TableRecording {
+protected:
+    static constexpr const char* kDepthLayout =
+        "1|Datum||#2|Zeit||#3|Temp||#0|||#4|Wert||#5|Name||#6|Text||#7|Tiefe|[0..100]|0";
+    static constexpr int kTempColumn = 2;
+
+    void SetUp() override
+    {
+        TableRecording::SetUp();
+        grid.show();
+        // Line inputs are accepted as offered; save dialogs follow Buttons,
+        // one press a dialog, into the project of the same place in Projects.
+        OnDialog = [this](TMonitorControlForm& dialog) {
+            if (dialog.GB_MF_Line_Inputs->isVisibleTo(&dialog))
+                return Press(dialog, dialog.Button_AceptInput);
+            const size_t n = static_cast<size_t>(saveDialogs++);
+            if (n >= Buttons.size())
+                return Press(dialog, dialog.Button_abort);
+            SetText(dialog.CB_Project, Projects.at(n));
+            SetText(dialog.Edit_Ablageort, folder.Path());
+            return Press(dialog, Buttons[n](dialog));
+        };
+    }
+    void UseDepthLayout() { Optionen->AddTablePatch("6|7|8|22|2|25-2", kDepthLayout); }
+    // Each case without a column layout, then each with the depth layout;
+    // run gets the case's trace name.
+    template <typename Case, size_t N>
+    void WithAndWithoutLayout(const Case (&cases)[N], const std::function<void(const Case&, const std::string&)>& run)
+    {
+        for (const bool layout : {false, true}) {
+            if (layout)
+                UseDepthLayout();
+            for (const Case& c : cases) {
+                const std::string name = std::string(c.name) + (layout ? " with a layout" : " without a layout");
+                SCOPED_TRACE(name);
+                run(c, name);
+            }
+        }
+    }
+    // The dialog shown where the user can reach it, a button pressed.
+    static int Press(TMonitorControlForm& dialog, QPushButton* button)
+    {
+        dialog.show();
+        UserClick(button);
+        if (dialog.isVisible()) {
+            dialog.hide();
+            return 0;
+        }
+        return dialog.result();
+    }
+    bool PausedAfter(int dialogsSeen) const
+    {
+        return saveDialogs == dialogsSeen && recording.MonitorState.Current == CRecordingState::StatePaused
+               && part->Button_MonitorPause->isEnabled() && part->RecordedTable;
+    }
+    // A double-click into a cell of the paused table and a new text typed
+    // there.
+    void EditCell(int column, int row, const std::string& text)
+    {
+        CMessfeldTable& table = *part->RecordedTable;
+        UserDoubleClick(table.Grid->viewport(), table.Grid->CellRect(column, row).center());
+        ASSERT_TRUE(table.ValueEdit && table.ValueEdit->isVisible()) << "the paused table takes edits";
+        UserKey(table.ValueEdit, Qt::Key_A, Qt::ControlModifier);
+        UserType(table.ValueEdit, text);
+        UserKey(table.ValueEdit, Qt::Key_Return);
+    }
+    int FirstRow() const { return part->RecordedTable->Grid->FixedRows(); }
+    // The user's road: three records, a pause (its dialog takes Buttons[0]),
+    // the steps on the paused table, a resume, two more records, a pause
+    // (Buttons[1]) and a stop. Returns the requests made before the resume.
+    int PauseWorkAndResume(const std::function<void(CMessfeldTable&)>& steps)
+    {
+        saveDialogs = 0;
+        const int base = device->RecordRequests();
+        int resumedAt = 0;
+        clock.When([&] { return saveDialogs == 0 && device->RecordRequests() >= base + 3 && part->Button_MonitorPause->isEnabled(); },
+                   [&] { UserClick(part->Button_MonitorPause); });
+        clock.When([&] { return PausedAfter(1); },
+                   [&] {
+                       steps(*part->RecordedTable);
+                       resumedAt = device->RecordRequests();
+                       UserClick(part->Button_MonitorPause);
+                   });
+        clock.When([&] { return saveDialogs == 1 && resumedAt > 0 && device->RecordRequests() >= resumedAt + 2
+                                && part->Button_MonitorPause->isEnabled(); },
+                   [&] { UserClick(part->Button_MonitorPause); });
+        clock.When([&] { return PausedAfter(2); }, [&] { UserClick(part->Button_MonitorBreak); });
+        Record();
+        clock.EndWatches();
+        return resumedAt;
+    }
+    // The first data row selected by a drag along it.
+    void SelectFirstRow(CMessfeldTable& t)
+    {
+        const int row = FirstRow();
+        UserDragAlong(t.Grid->viewport(), {t.Grid->CellRect(t.Grid->FixedCols(), row).center(),
+                                           t.Grid->CellRect(t.Grid->ColCount() - 1, row).center()});
+        t.UpdatePopupMenu();
+    }
+    // The seconds of the records each saved project holds (the time column
+    // tells the logger's record), and the fields' temperatures by second.
+    // An empty row before a recorded one counts as a gap.
+    std::vector<int> SavedSeconds(std::map<int, double>* temperatures = nullptr, int* gaps = nullptr) const
+    {
+        std::vector<int> seconds;
+        for (const std::string& name : Projects) {
+            const std::string path = folder / (name + ".qel");
+            if (!FileExists(path))
+                continue;
+            CQelDatei project(path, CQelDatei::UnreadReport::Keep);
+            for (const auto& field : project.Fields) {
+                int empty = 0;
+                for (const CDoubleVector& row : field->Values) {
+                    if (row.size() <= kTempColumn || row[1] == MF_NO_VALUE) {
+                        ++empty;
+                        continue;
+                    }
+                    if (gaps)
+                        *gaps += std::exchange(empty, 0);
+                    const int second = static_cast<int>(std::lround(row[1] * 86400.0)) - 9 * 3600;
+                    seconds.push_back(second);
+                    if (temperatures)
+                        (*temperatures)[second] = row[kTempColumn];
+                }
+            }
+        }
+        return seconds;
+    }
+    // The logger's records from one second up to another (exclusive).
+    static std::vector<int> Seconds(int from, int to)
+    {
+        std::vector<int> all(static_cast<size_t>(std::max(to - from, 0)));
+        std::iota(all.begin(), all.end(), from);
+        return all;
+    }
+
+    int saveDialogs = 0;
+    using Button = QPushButton* (*)(TMonitorControlForm&);
+    std::vector<Button> Buttons;
+    std::vector<std::string> Projects;
+    static QPushButton* Abort(TMonitorControlForm& d) { return d.Button_abort; }
+    static QPushButton* Clear(TMonitorControlForm& d) { return d.Button_clear_only; }
+    static QPushButton* Save(TMonitorControlForm& d) { return d.Button_save_only; }
+    static QPushButton* SaveAndClear(TMonitorControlForm& d) { return d.Button_saveandclear; }
+};
+
+// Three records, a pause whose dialog is aborted, an edit of the paused
+// table, a resume, two more records and a pause: whatever the button at
+// that pause, each of the logger's records reaches a file once, with the
+// user's edit, or is gone because the user cleared it; the table that hands
+// its edit over when it goes goes before its field.
+TEST_F(TableRecordingRoads, AfterAnEditAndAResumeEachButtonKeepsEveryRecordOnce)
+{
+    struct Case {
+        const char* name;
+        Button button;
+        Button atEnd; // the end offers the rows no dialog took
+        bool saved;
+    };
+    const Case cases[] = {{"clear", Clear, SaveAndClear, false},
+                          {"saveandclear", SaveAndClear, SaveAndClear, true},
+                          {"save", Save, SaveAndClear, true},
+                          {"abort, at the end saveandclear", Abort, SaveAndClear, true},
+                          {"abort, at the end clear", Abort, Clear, false}};
+    WithAndWithoutLayout<Case>(cases, [&](const Case& c, const std::string& tag) {
+        const int base = device->RecordRequests();
+        Buttons = {Abort, c.button, c.atEnd};
+        Projects = {"A" + tag, "B" + tag, "E" + tag};
+        PauseWorkAndResume([this](CMessfeldTable&) { EditCell(kTempColumn, FirstRow(), "77"); });
+        std::map<int, double> temperatures;
+        std::vector<int> seconds = SavedSeconds(&temperatures);
+        std::sort(seconds.begin(), seconds.end());
+        EXPECT_GE(device->RecordRequests() - base, 5);
+        EXPECT_EQ(seconds, c.saved ? Seconds(base, device->RecordRequests()) : std::vector<int>{})
+            << "each record once";
+        if (c.saved)
+            EXPECT_EQ(temperatures[base], 77.0) << "the user's edit of the first row";
+    });
+}
+
+// "alle Änderungen rückgängig machen" in the paused table takes back the
+// user's edit, not the recording: every recorded row stays as recorded, and
+// the rows saved later are the logger's records once each.
+TEST_F(TableRecordingRoads, UndoAllInThePausedTableKeepsTheRecordedRows)
+{
+    for (const bool layout : {false, true}) {
+        SCOPED_TRACE(layout ? "with a layout" : "without a layout");
+        if (layout)
+            UseDepthLayout();
+        const int base = device->RecordRequests();
+        const std::string tag = layout ? "L" : "N";
+        Buttons = {Abort, SaveAndClear};
+        Projects = {"A" + tag, "U" + tag};
+        std::vector<std::string> recorded, undone;
+        bool undoOffered = false;
+        PauseWorkAndResume([&](CMessfeldTable& table) {
+            const TStringGrid& cells = *table.Grid;
+            auto rows = [&] {
+                std::vector<std::string> texts;
+                for (int r = FirstRow(); r < FirstRow() + 3; ++r)
+                    texts.push_back(cells.Cell(1, r) + " " + cells.Cell(kTempColumn, r) + " "
+                                    + cells.Cell(cells.ColCount() - 1, r));
+                return texts;
+            };
+            recorded = rows();
+            EditCell(kTempColumn, FirstRow(), "77");
+            table.UpdatePopupMenu();
+            undoOffered = table.Item_UndoAll->isEnabled();
+            table.Item_UndoAll->trigger();
+            undone = rows();
+        });
+        EXPECT_TRUE(undoOffered) << "the edit offers the undo";
+        EXPECT_EQ(undone, recorded) << "the undo shows the rows as recorded";
+        std::map<int, double> temperatures;
+        std::vector<int> seconds = SavedSeconds(&temperatures);
+        std::sort(seconds.begin(), seconds.end());
+        EXPECT_EQ(seconds, Seconds(base, device->RecordRequests()));
+        EXPECT_NE(temperatures[base], 77.0) << "the edit was taken back";
+    }
+}
+
+// A full table whose dialog was aborted takes the next records from its
+// first row on; "Speichern" then keeps its rows and the place of the next
+// one, so that the next full table holds the records that followed.
+TEST_F(TableRecordingRoads, SavingAHalfRefilledTableKeepsItsRows)
+{
+    Optionen->DimX = 3;
+    device->SetAutomatic(false);
+    device->AddRecords({device->Record(0, 1), device->Record(1, 1), device->Record(2, 1)});
+    Buttons = {Abort, Save, SaveAndClear};
+    Projects = {"A", "H", "F"};
+    int resumedAt = 0;
+    clock.When([&] { return PausedAfter(1); },
+               [&] {
+                   device->AddRecords({device->Record(3, 1), device->Record(4, 1)});
+                   resumedAt = device->RecordRequests();
+                   UserClick(part->Button_MonitorPause);
+               });
+    clock.When([&] { return saveDialogs == 1 && resumedAt > 0 && device->RecordRequests() >= resumedAt + 3
+                            && part->Button_MonitorPause->isEnabled(); },
+               [&] { UserClick(part->Button_MonitorPause); });
+    clock.When([&] { return PausedAfter(2); },
+               [&] {
+                   device->AddRecords({device->Record(5, 1)});
+                   UserClick(part->Button_MonitorPause);
+               });
+    clock.When([&] { return PausedAfter(3); }, [&] { UserClick(part->Button_MonitorBreak); });
+    Record();
+    clock.EndWatches();
+    ASSERT_EQ(saveDialogs, 3);
+    auto secondsOf = [&](const std::string& name) {
+        std::vector<int> seconds;
+        CQelDatei project(folder / (name + ".qel"), CQelDatei::UnreadReport::Keep);
+        for (const auto& field : project.Fields)
+            for (const CDoubleVector& row : field->Values)
+                seconds.push_back(row[1] == MF_NO_VALUE ? -1 : static_cast<int>(std::lround(row[1] * 86400.0)) - 9 * 3600);
+        return seconds;
+    };
+    // Two records over the first rows of the full table, its last row kept.
+    EXPECT_EQ(secondsOf("H"), (std::vector<int>{3, 4, 2}));
+    // The next record fills the last row: the rows saved before stay.
+    EXPECT_EQ(secondsOf("F"), (std::vector<int>{3, 4, 5}));
+}
+
+// Every command of the paused table's menu, taken on the first recorded row
+// after a pause and followed by a resume: the records before the pause that
+// the command left reach the saved file once each, the records after the
+// resume once each, none twice and none over a row of another; the table and
+// its field are freed in order when the dialog clears them.
+TEST_F(TableRecordingRoads, EveryMenuCommandOfThePausedTableKeepsTheRecords)
+{
+    struct Case {
+        const char* name;
+        // The user's steps on the paused table; the seconds of the records
+        // before the pause that they take out.
+        std::function<void(CMessfeldTable&)> steps;
+        int removed;
+    };
+    // A command of the table's menu, enabled for what is selected, taken.
+    auto take = [](CMessfeldTable& t, QAction* command) {
+        t.UpdatePopupMenu();
+        ASSERT_TRUE(command->isVisible() && command->isEnabled());
+        command->trigger();
+    };
+    auto clickCell = [this](CMessfeldTable& t) {
+        UserClick(t.Grid->viewport(), t.Grid->CellRect(kTempColumn, FirstRow()).center());
+    };
+    const Case cases[] = {
+        {"change value",
+         [&](CMessfeldTable& t) {
+             clickCell(t);
+             take(t, t.Item_ChangeValue);
+             UserType(t.ValueEdit, "77");
+             UserKey(t.ValueEdit, Qt::Key_Return);
+         },
+         -1},
+        {"paste",
+         [&](CMessfeldTable& t) {
+             QGuiApplication::clipboard()->setText("55");
+             clickCell(t);
+             take(t, t.Item_PasteClipboard);
+         },
+         -1},
+        {"delete row", [&](CMessfeldTable& t) { SelectFirstRow(t), take(t, t.Item_DeleteRow); }, 0},
+        {"change value and undo all",
+         [&](CMessfeldTable& t) { EditCell(kTempColumn, FirstRow(), "77"), take(t, t.Item_UndoAll); }, -1},
+        {"delete row and undo all",
+         [&](CMessfeldTable& t) {
+             SelectFirstRow(t);
+             take(t, t.Item_DeleteRow);
+             take(t, t.Item_UndoAll);
+         },
+         -1},
+    };
+    WithAndWithoutLayout<Case>(cases, [&](const Case& c, const std::string& tag) {
+        const int base = device->RecordRequests();
+        Buttons = {Abort, SaveAndClear};
+        Projects = {"A" + tag, "M" + tag};
+        PauseWorkAndResume(c.steps);
+        ASSERT_EQ(saveDialogs, 2);
+        int gaps = 0;
+        std::vector<int> seconds = SavedSeconds(nullptr, &gaps);
+        EXPECT_EQ(gaps, 0) << "no empty row between recorded ones";
+        std::sort(seconds.begin(), seconds.end());
+        std::vector<int> expected;
+        for (int second = base; second < device->RecordRequests(); ++second)
+            if (second != base + c.removed || c.removed < 0)
+                expected.push_back(second);
+        EXPECT_EQ(seconds, expected);
+    });
 }
 
 } // namespace
