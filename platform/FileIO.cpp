@@ -19,7 +19,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -361,42 +360,6 @@ int RenameWithoutReplacing(const std::string& nativeFrom, const std::string& nat
 
 namespace {
 
-// Marks the write just made through fd as this program's own: the system
-// keeps the times of a write in coarser steps and gives the modification
-// and the change time the same value, so a file whose two times differ
-// shows any later write by another program, even within the same step, in
-// its modification time (see platform/FileStamp.h), and a save needs no
-// reading back to know that. The file's owner sets the time of the write to
-// the nanosecond. Another user, who writes an owner's file in place (shared
-// through its group or access list), may not set its times: once the
-// system's clock has passed the write's change time, the change time alone
-// moves on (an ownership change to the same owner, which every user may
-// make; not on a file with set-user or set-group bits, which it would
-// clear).
-void MarkOwnWrite(int fd)
-{
-    struct timespec times[2] = {{0, UTIME_OMIT}, {}};
-    ::clock_gettime(CLOCK_REALTIME, &times[1]);
-    if (::futimens(fd, times) == 0 || (errno != EPERM && errno != EACCES))
-        return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || (st.st_mode & (S_ISUID | S_ISGID)))
-        return;
-    const auto ns = [](const struct timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
-    // One step of the system's clock (a few milliseconds); the bound only
-    // keeps a clock that stands still from holding the save.
-    for (int look = 0; look < 1000; ++look) {
-        struct timespec now {};
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        if (ns(now) > ns(st.st_ctim)) {
-            ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(-1));
-            return;
-        }
-        const struct timespec pause = {0, 100'000};
-        ::nanosleep(&pause, nullptr);
-    }
-}
-
 // A file written in full beside the file it is to replace (or to become).
 struct Staged {
     std::string target;    // file-system name
@@ -499,7 +462,6 @@ int Stage(const std::string& target, const FileContent& content, uint64_t size, 
             ::sync_file_range(fd, static_cast<off_t>(done), static_cast<off_t>(std::min<uint64_t>(slice, written - done)),
                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
         }
-        MarkOwnWrite(fd);
         err = ::fsync(fd) != 0 ? errno : 0;
     });
     if (err)
@@ -552,8 +514,6 @@ int WriteInto(const std::string& target, const std::string& data, bool& touched)
         if (::ftruncate(fd, size) != 0)
             err = errno;
     }
-    if (!err)
-        MarkOwnWrite(fd);
     if (!err && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && !err)
