@@ -7,6 +7,7 @@
 #include "platform/Numbers.h"
 #include "platform/SerialPortList.h"
 #include "platform/StringList.h"
+#include "platform/SystemInfo.h"
 #include "platform/SystemReason.h"
 
 #include <algorithm>
@@ -456,11 +457,23 @@ bool ModifyHive(RegRoot root, const std::function<bool(RegKey&, std::string&)>& 
         // What could not be read is kept beside the store, under a name no
         // earlier damage took, before the store is written anew; the user is
         // told of it once (TakeSetAsideCopy).
-        std::string copyName = file + ".damaged";
-        for (int n = 2; FileExists(copyName); ++n)
-            copyName = file + ".damaged" + IntToStr(n);
-        if (!CopyFile(file, copyName, true)) {
-            error = copyName + ": " + SystemReasonPhrase(errno ? errno : EIO);
+        // A name is free only where nothing lies under it (a folder, a link
+        // that leads nowhere, a file); one taken between the look and the
+        // copy makes the copy go to the next.
+        std::string copyName;
+        int reason = EEXIST;
+        for (int n = 1; n <= 9999 && reason == EEXIST; ++n) {
+            copyName = file + ".damaged" + (n == 1 ? std::string() : IntToStr(n));
+            struct stat there {};
+            if (::lstat(NativePath(copyName).c_str(), &there) == 0)
+                continue;
+            if (errno != ENOENT)
+                reason = errno;
+            else
+                reason = CopyFile(file, copyName, true) ? 0 : GetLastOSError();
+        }
+        if (reason) {
+            error = copyName + ": " + SystemReasonPhrase(reason);
             unlock();
             return false;
         }
