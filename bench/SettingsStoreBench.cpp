@@ -2,14 +2,23 @@
 // save of a full store must stay well below what a user notices (50 ms for
 // 1000 keys in 20 sections). Both stores are measured: the ini file and the
 // registry key, each on a temporary folder, with the save's fsync included.
+// And the first read of a registry store of many sections (about 250 000,
+// 50 MB), as a start reads it: in the order it is written back, and in an
+// order another program left (which once took time growing with the square
+// of the sections).
 #include "bench/ScratchFolder.h"
 #include "platform/IniStore.h"
 #include "platform/Registry.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <random>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -112,5 +121,48 @@ void BM_RegistryStoreWriteSaveReread(benchmark::State& state)
     SetRegistryFolder(std::string());
 }
 BENCHMARK(BM_RegistryStoreWriteSaveReread)->Unit(benchmark::kMillisecond);
+
+// The text of a registry store holding sections sections of four values
+// each below the settings key, in the written-back order or shuffled, with
+// round in one value so that every round is other bytes.
+std::string ManySections(int sections, bool shuffled, int round)
+{
+    std::vector<int> order(static_cast<std::size_t>(sections));
+    std::iota(order.begin(), order.end(), 0);
+    if (shuffled)
+        std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    else
+        std::sort(order.begin(), order.end(), [](int a, int b) { return Section(a) < Section(b); });
+    std::string text = "; Registry of KelmoTools, text in Windows-1252\n";
+    for (const int s : order) {
+        text += "[Software\\Quendra\\KelmoTools\\version325\\" + Section(s) + "]\n";
+        for (int k = 0; k < 4; ++k)
+            text += "\"" + Key(k) + "\"=\"C:/Projekte/Messung " + std::to_string(round % 10) + "/feld" + std::to_string(k)
+                    + ".qel\"\n";
+        text += "\"count\"=dword:0000" + std::to_string(1000 + s % 9000) + "\n";
+    }
+    return text;
+}
+
+// Arg: 0 the order written back, 1 another program's order.
+void BM_RegistryStoreFirstReadOfManySections(benchmark::State& state)
+{
+    ScratchFolder folder;
+    SetRegistryFolder(folder.Path() + "/registry");
+    std::filesystem::create_directories(folder.Path() + "/registry");
+    const std::string file = folder.Path() + "/registry/HKEY_CURRENT_USER.reg";
+    constexpr int kManySections = 250'000;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << ManySections(kManySections, state.range(0) != 0, ++round);
+        state.ResumeTiming();
+        RegistryIniStore store(HKEY_CURRENT_USER, "Software\\Quendra\\KelmoTools\\version325", false);
+        benchmark::DoNotOptimize(store.ReadString(Section(kManySections - 1), Key(0), std::string()));
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+    SetRegistryFolder(std::string());
+}
+BENCHMARK(BM_RegistryStoreFirstReadOfManySections)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

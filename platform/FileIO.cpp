@@ -19,7 +19,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -361,42 +360,6 @@ int RenameWithoutReplacing(const std::string& nativeFrom, const std::string& nat
 
 namespace {
 
-// Marks the write just made through fd as this program's own: the system
-// keeps the times of a write in coarser steps and gives the modification
-// and the change time the same value, so a file whose two times differ
-// shows any later write by another program, even within the same step, in
-// its modification time (see platform/FileStamp.h), and a save needs no
-// reading back to know that. The file's owner sets the time of the write to
-// the nanosecond. Another user, who writes an owner's file in place (shared
-// through its group or access list), may not set its times: once the
-// system's clock has passed the write's change time, the change time alone
-// moves on (an ownership change to the same owner, which every user may
-// make; not on a file with set-user or set-group bits, which it would
-// clear).
-void MarkOwnWrite(int fd)
-{
-    struct timespec times[2] = {{0, UTIME_OMIT}, {}};
-    ::clock_gettime(CLOCK_REALTIME, &times[1]);
-    if (::futimens(fd, times) == 0 || (errno != EPERM && errno != EACCES))
-        return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || (st.st_mode & (S_ISUID | S_ISGID)))
-        return;
-    const auto ns = [](const struct timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
-    // One step of the system's clock (a few milliseconds); the bound only
-    // keeps a clock that stands still from holding the save.
-    for (int look = 0; look < 1000; ++look) {
-        struct timespec now {};
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        if (ns(now) > ns(st.st_ctim)) {
-            ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(-1));
-            return;
-        }
-        const struct timespec pause = {0, 100'000};
-        ::nanosleep(&pause, nullptr);
-    }
-}
-
 // A file written in full beside the file it is to replace (or to become).
 struct Staged {
     std::string target;    // file-system name
@@ -405,7 +368,50 @@ struct Staged {
     // group, permissions or access list: its content goes into the old file
     // itself, which keeps them.
     bool inPlace = false;
+    // The target's folder takes no new file (the user may write the file,
+    // not the folder): the temporary file lies in a folder of the user's
+    // (KeepingFolders), and its content goes into the old file itself.
+    bool elsewhere = false;
 };
+
+// The folders, the user's first, where a save keeps what cannot lie beside
+// the file it writes: the new content before it goes into the file, and the
+// file's old content until the new is whole. Folders that keep their files
+// over a restart of the machine come before the system's temporary one.
+std::vector<std::string> KeepingFolders()
+{
+    std::vector<std::string> folders;
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
+        folders.emplace_back(cache);
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        folders.push_back(std::string(home) + "/.cache");
+    folders.emplace_back("/var/tmp");
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp == '/')
+        folders.emplace_back(tmp);
+    folders.emplace_back("/tmp");
+    return folders;
+}
+
+// Creates a file only this user may read, named after target (a file-system
+// name) with kind ("tmp", "old") and six letters or digits, in the first of
+// the KeepingFolders that takes it. Returns the descriptor, or -1 with
+// errno set (that of the first folder).
+int CreateKeepingFile(const std::string& target, const char* kind, std::string& nativePath)
+{
+    const std::string name = target.substr(target.find_last_of('/') + 1);
+    int firstError = 0;
+    for (const std::string& folder : KeepingFolders()) {
+        nativePath = folder + "/" + name + "." + kind + "XXXXXX";
+        const int fd = ::mkostemp(nativePath.data(), O_CLOEXEC);
+        if (fd >= 0)
+            return fd;
+        if (!firstError)
+            firstError = errno;
+    }
+    nativePath.clear();
+    errno = firstError;
+    return -1;
+}
 
 // Writes the content in full into a temporary file beside target (a
 // file-system name) and syncs it; 0 with it in staged, or the error number
@@ -429,10 +435,20 @@ int Stage(const std::string& target, const FileContent& content, uint64_t size, 
     }
     staged.target = target;
     int fd = CreateTemporaryBeside(target, staged.temporary);
+    // A folder that takes no new file, holding a file the user may write
+    // (shared through its group or access list): the save goes into the
+    // file itself, its content written in full elsewhere first.
+    if (fd < 0 && replacing && (errno == EACCES || errno == EPERM)) {
+        const int refused = errno;
+        fd = CreateKeepingFile(target, "tmp", staged.temporary);
+        if (fd < 0)
+            return refused;
+        staged.elsewhere = true;
+    }
     if (fd < 0)
         return errno;
     const std::string& tmp = staged.temporary;
-    staged.inPlace = !TakeOverAccess(fd, replacing ? &st : nullptr, target) && replacing;
+    staged.inPlace = staged.elsewhere || (!TakeOverAccess(fd, replacing ? &st : nullptr, target) && replacing);
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -499,7 +515,6 @@ int Stage(const std::string& target, const FileContent& content, uint64_t size, 
             ::sync_file_range(fd, static_cast<off_t>(done), static_cast<off_t>(std::min<uint64_t>(slice, written - done)),
                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
         }
-        MarkOwnWrite(fd);
         err = ::fsync(fd) != 0 ? errno : 0;
     });
     if (err)
@@ -552,12 +567,62 @@ int WriteInto(const std::string& target, const std::string& data, bool& touched)
         if (::ftruncate(fd, size) != 0)
             err = errno;
     }
-    if (!err)
-        MarkOwnWrite(fd);
     if (!err && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && !err)
         err = errno;
+    return err;
+}
+
+// Writes data into the file at target (a file-system name) whose folder
+// takes no new file, so that no partial file is ever all that is left: its
+// old content is first kept whole in a file of the user's (CreateKeepingFile),
+// and goes back into it when the new content could not be written whole.
+// The copy goes once the file holds one of them whole; where even the way
+// back failed, it stays, holding the old content. 0, or the error number.
+int WriteIntoKeepingOld(const std::string& target, const std::string& data)
+{
+    std::string old;
+    {
+        struct stat st {};
+        const int fd = RegularBeforeOpen(target, st)
+                           ? KeepIfRegular(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), st)
+                           : -1;
+        bool cut = false;
+        const bool read = fd >= 0 && ReadFrom(fd, st, old, SIZE_MAX, SIZE_MAX, cut);
+        const int err = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (!read)
+            return err ? err : EIO;
+    }
+    std::string kept;
+    const int keptFd = CreateKeepingFile(target, "old", kept);
+    if (keptFd < 0)
+        return errno;
+    int err = 0;
+    for (std::size_t done = 0; !err && done < old.size();) {
+        const ssize_t n = ::write(keptFd, old.data() + done, old.size() - done);
+        if (n < 0 && errno != EINTR)
+            err = errno;
+        else if (n > 0)
+            done += static_cast<std::size_t>(n);
+    }
+    if (!err && ::fsync(keptFd) != 0)
+        err = errno;
+    if (::close(keptFd) != 0 && !err)
+        err = errno;
+    if (err) {
+        ::unlink(kept.c_str());
+        return err;
+    }
+    bool touched = false;
+    err = WriteInto(target, data, touched);
+    bool restored = true;
+    if (err && touched)
+        restored = WriteInto(target, old, touched) == 0;
+    if (restored)
+        ::unlink(kept.c_str());
     return err;
 }
 
@@ -581,6 +646,10 @@ int PutInPlace(const Staged& staged, bool replace = true)
     int err = fd < 0 || ::fstat(fd, &own) != 0 || !ReadFrom(fd, own, data, SIZE_MAX, SIZE_MAX, cut) ? errno : 0;
     if (fd >= 0)
         ::close(fd);
+    if (!err && staged.elsewhere) {
+        ::unlink(staged.temporary.c_str());
+        return WriteIntoKeepingOld(staged.target, data);
+    }
     bool touched = false;
     if (!err)
         err = WriteInto(staged.target, data, touched);

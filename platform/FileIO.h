@@ -47,7 +47,11 @@ bool ReadFileHead(const std::string& path, std::string& data, size_t maxBytes, s
 // write the old one (TakeOverAccess); where it cannot (the old file is
 // another user's, or in a group this user is no member of), the complete
 // copy stays beside it while its content is written into the old file
-// itself, which so stays its owner's. On failure errorText (when given) gets
+// itself, which so stays its owner's. A folder that takes no new file from
+// this user, holding a file the user may write, gets the save written into
+// that file itself, the complete content written in a folder of the user's
+// first and the old content kept there until the new is whole (put back
+// where the new could not be written whole). On failure errorText (when given) gets
 // the system's reason (in 1252), and the error number is left in
 // GetLastOSError() (platform/SystemInfo.h), as the file functions of
 // platform/Files.h do.

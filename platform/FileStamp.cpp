@@ -61,13 +61,15 @@ bool PrintOfFile(const std::string& path, std::uint64_t& value)
     }
 }
 
-// Whether a stamp taken at stampedNs of a file of these times is racy: the
-// file was last written through the system (which gives both times the
-// same value) within the time step before the stamp, so a write within
-// that step after the stamp would leave both times as they are.
-bool IsRacy(std::int64_t modifiedNs, std::int64_t changedNs, std::int64_t stampedNs)
+// Whether a stamp taken at stampedNs of a file last changed at changedNs is
+// racy: a write within the time step after that change (or a file system
+// whose clock runs ahead of ours) would leave the change time as it is,
+// and a writer may put the modification time back. A change time of whole
+// seconds is a file system's that keeps no finer steps: it never proves
+// that nothing happened.
+bool IsRacy(std::int64_t changedNs, std::int64_t stampedNs)
 {
-    return modifiedNs == changedNs && stampedNs - changedNs < kTimeStepNs;
+    return changedNs % 1'000'000'000 == 0 || stampedNs - changedNs < kTimeStepNs;
 }
 
 } // namespace
@@ -147,7 +149,7 @@ FileStamp StatStamp(const std::string& path)
     stamp.ChangedNs = Nanoseconds(st.st_ctim);
     stamp.StampedNs = Nanoseconds(now);
     stamp.StampedTick = TickMs();
-    stamp.Racy = IsRacy(stamp.ModifiedNs, stamp.ChangedNs, stamp.StampedNs);
+    stamp.Racy = IsRacy(stamp.ChangedNs, stamp.StampedNs);
     return stamp;
 }
 
@@ -171,7 +173,7 @@ FileStamp StampFileWithPrint(const std::string& path, std::uint64_t contentPrint
 FileStamp StampFile(const std::string& path)
 {
     FileStamp stamp = StatStamp(path);
-    if (stamp.Known && stamp.Racy)
+    if (stamp.Known)
         stamp.Printed = PrintOfFile(path, stamp.ContentPrint);
     return stamp;
 }
@@ -183,11 +185,12 @@ bool FileDiffersFrom(const std::string& path, const FileStamp& stamp)
     struct stat st {};
     if (::stat(NativePath(path).c_str(), &st) != 0)
         return true;
-    if (static_cast<std::uint64_t>(st.st_size) != stamp.Size || static_cast<std::uint64_t>(st.st_dev) != stamp.Device
-        || static_cast<std::uint64_t>(st.st_ino) != stamp.Inode || Nanoseconds(st.st_mtim) != stamp.ModifiedNs)
+    // Other bytes for certain.
+    if (static_cast<std::uint64_t>(st.st_size) != stamp.Size)
         return true;
-    const std::int64_t changed = Nanoseconds(st.st_ctim);
-    if (!stamp.Racy && changed == stamp.ChangedNs)
+    const std::int64_t modified = Nanoseconds(st.st_mtim), changed = Nanoseconds(st.st_ctim);
+    if (!stamp.Racy && changed == stamp.ChangedNs && modified == stamp.ModifiedNs
+        && static_cast<std::uint64_t>(st.st_dev) == stamp.Device && static_cast<std::uint64_t>(st.st_ino) == stamp.Inode)
         return false;
     // Something happened to the file since (or may have, unseen in its
     // times): its bytes tell whether that was a change of its content.
@@ -201,7 +204,10 @@ bool FileDiffersFrom(const std::string& path, const FileStamp& stamp)
     std::uint64_t print = 0;
     if (!PrintOfFile(path, print) || print != stamp.ContentPrint)
         return true;
+    stamp.Device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.ModifiedNs = modified;
     stamp.ChangedNs = changed;
-    stamp.Racy = IsRacy(stamp.ModifiedNs, changed, stamp.StampedNs + elapsedNs);
+    stamp.Racy = IsRacy(changed, stamp.StampedNs + elapsedNs);
     return false;
 }

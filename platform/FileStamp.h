@@ -3,18 +3,21 @@
 // another program has changed it since: its size, the times of its last
 // write and of its last change of any kind, the file it is (device and
 // inode), and a print of its bytes.
-// The change time is the file system's own: no program can set it, so a
-// write that puts the modification time back (and keeps the size) still
-// shows in it. Any other change of the file (its permissions, a rename, a
-// link) shows there too; the bytes then decide whether its content changed.
-// The file system keeps the times in steps, so a write made within the
-// same step as the stamp's change time does not show in the times: a write
-// through the system gives the file the same modification and change time,
-// and a stamp of such a file taken within a step of that time is racy (the
-// bytes decide, until a check made once that step is over finds the same
-// bytes). A file whose modification time differs from its change time (a
-// save of this program marks the time it wrote, a copy keeps its source's
-// time) is not: any later write changes its times to one and the same.
+// The bytes alone decide whether its content changed: a change of the
+// file's rights, owner, access list or links, a touch, or the same bytes
+// put there anew (a restore, a sync tool) is no change of its content. The
+// status only spares the reading where it proves that nothing happened: a
+// file of the same size, file, modification and change time. The change
+// time is the file system's own: no program can set it, so a write that
+// puts the modification time back (and keeps the size) still shows in it,
+// once the file system's clock has moved on from the file's last change.
+// The file system keeps that time in steps (whole seconds on some), so a
+// write within the step of the file's last change does not show in it,
+// whatever the modification time says: a stamp taken within a step of
+// that change is racy, and the bytes decide until a check made once that
+// step is over finds the same bytes. A file system whose change times are
+// whole seconds (and whose clock, a network server's, may not be ours)
+// never proves it: there the bytes always decide.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,21 +25,20 @@
 struct FileStamp {
     bool Known = false;
     std::uint64_t Size = 0;
-    std::uint64_t Device = 0;
-    std::uint64_t Inode = 0;
-    std::int64_t ModifiedNs = 0;
+    mutable std::uint64_t Device = 0;
+    mutable std::uint64_t Inode = 0;
+    mutable std::int64_t ModifiedNs = 0;
     // The file's change time (which every change of the file sets to the
-    // time of the change). A check that finds another change time but the
-    // same bytes takes it in.
+    // time of the change). A check that finds another status (file, times)
+    // but the same bytes takes it in.
     mutable std::int64_t ChangedNs = 0;
     // The file changed within the file system's time step before the stamp,
     // and no check has since found the same bytes after that step (a check
     // clears it; it changes nothing else the stamp says about the file).
     mutable bool Racy = false;
     std::uint64_t ContentPrint = 0;
-    // Whether ContentPrint is the print of the bytes (a stamp taken without
-    // them has none unless it is racy): without it, a change time that
-    // moved tells a change.
+    // Whether ContentPrint is the print of the bytes (false only where they
+    // could not be read): without it, any other status tells a change.
     bool Printed = false;
     // The wall time of the stamp and the tick of the program's clock then
     // (platform/Clock.h): how far the wall time has moved since is told by
@@ -71,12 +73,12 @@ FileStamp StampFile(const std::string& path, std::string_view content);
 // its bytes), where the bytes are printed beside the window.
 FileStamp StampFileWithPrint(const std::string& path, std::uint64_t contentPrint);
 // The stamp of the file at path whose bytes are not at hand: they are read
-// for the print only when the stamp is racy.
+// for the print.
 FileStamp StampFile(const std::string& path);
-// Whether the file at path is no longer what stamp says: gone, another
-// size, modification time or file, or (for a racy stamp, or a change time
-// that moved) other bytes. A stamp that is not Known never differs. A racy
-// stamp whose bytes are found the same once the time step after the file's
-// change is over stops being racy; a moved change time found with the same
+// Whether the file at path no longer holds what stamp says: gone, another
+// size, or other bytes (read where the status is not the stamp's, or the
+// stamp is racy). A stamp that is not Known never differs. A racy stamp
+// whose bytes are found the same once the time step after the file's
+// change is over stops being racy; another status found with the same
 // bytes becomes the stamp's.
 bool FileDiffersFrom(const std::string& path, const FileStamp& stamp);

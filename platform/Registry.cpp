@@ -7,6 +7,7 @@
 #include "platform/Numbers.h"
 #include "platform/SerialPortList.h"
 #include "platform/StringList.h"
+#include "platform/SystemInfo.h"
 #include "platform/SystemReason.h"
 
 #include <algorithm>
@@ -53,6 +54,14 @@ struct RegKey {
         auto key = std::make_unique<RegKey>();
         key->name = child;
         return **subKeys.insert(it, std::move(key));
+    }
+    // Puts the sub-keys, made in another order, in their order.
+    void SortSubKeys()
+    {
+        std::stable_sort(subKeys.begin(), subKeys.end(),
+                         [](const std::unique_ptr<RegKey>& a, const std::unique_ptr<RegKey>& b) {
+                             return CompareTextCI(a->name, b->name) < 0;
+                         });
     }
     bool Remove(const std::string& child)
     {
@@ -290,6 +299,39 @@ std::unique_ptr<RegKey> Parse(const std::string& text, bool& damaged)
     auto root = std::make_unique<RegKey>();
     damaged = false;
     RegKey* current = nullptr;
+    // The keys are made in the order the file names them, each found again
+    // by its parent and folded name, and every key's sub-keys are put in
+    // order once the file is read: a store of many thousand sections in
+    // any order is read in time that grows with its size, not with the
+    // square of its sections (as inserting each into its place would).
+    // Sections mostly share the path of the one before: the keys of its
+    // names (folded) are taken over as far as they agree.
+    std::unordered_map<RegKey*, std::unordered_map<std::string, RegKey*>> made;
+    Path lastNames;
+    std::vector<RegKey*> lastKeys;
+    const auto ensure = [&](const Path& path) {
+        std::size_t same = 0;
+        std::string folded;
+        while (same < path.size() && same < lastNames.size()
+               && (folded = LowerCase1252(path[same])) == lastNames[same])
+            ++same;
+        lastNames.resize(same);
+        lastKeys.resize(same);
+        RegKey* key = same ? lastKeys.back() : root.get();
+        for (std::size_t i = same; i < path.size(); ++i) {
+            folded = LowerCase1252(path[i]);
+            auto [at, fresh] = made[key].try_emplace(folded, nullptr);
+            if (fresh) {
+                key->subKeys.push_back(std::make_unique<RegKey>());
+                key->subKeys.back()->name = path[i];
+                at->second = key->subKeys.back().get();
+            }
+            key = at->second;
+            lastNames.push_back(std::move(folded));
+            lastKeys.push_back(key);
+        }
+        return key;
+    };
     // A UTF-8 byte-order mark that an editor put in front is no key line.
     size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (start < text.size()) {
@@ -310,7 +352,7 @@ std::unique_ptr<RegKey> Parse(const std::string& text, bool& damaged)
                 current = nullptr;
                 continue;
             }
-            current = &Ensure(*root, path);
+            current = ensure(path);
             continue;
         }
         size_t pos = 0;
@@ -348,6 +390,8 @@ std::unique_ptr<RegKey> Parse(const std::string& text, bool& damaged)
         if (!ok)
             damaged = true;
     }
+    for (const auto& [key, children] : made)
+        key->SortSubKeys();
     if (damaged)
         DropKeysWithoutValues(*root);
     return root;
@@ -456,11 +500,23 @@ bool ModifyHive(RegRoot root, const std::function<bool(RegKey&, std::string&)>& 
         // What could not be read is kept beside the store, under a name no
         // earlier damage took, before the store is written anew; the user is
         // told of it once (TakeSetAsideCopy).
-        std::string copyName = file + ".damaged";
-        for (int n = 2; FileExists(copyName); ++n)
-            copyName = file + ".damaged" + IntToStr(n);
-        if (!CopyFile(file, copyName, true)) {
-            error = copyName + ": " + SystemReasonPhrase(errno ? errno : EIO);
+        // A name is free only where nothing lies under it (a folder, a link
+        // that leads nowhere, a file); one taken between the look and the
+        // copy makes the copy go to the next.
+        std::string copyName;
+        int reason = EEXIST;
+        for (int n = 1; n <= 9999 && reason == EEXIST; ++n) {
+            copyName = file + ".damaged" + (n == 1 ? std::string() : IntToStr(n));
+            struct stat there {};
+            if (::lstat(NativePath(copyName).c_str(), &there) == 0)
+                continue;
+            if (errno != ENOENT)
+                reason = errno;
+            else
+                reason = CopyFile(file, copyName, true) ? 0 : GetLastOSError();
+        }
+        if (reason) {
+            error = copyName + ": " + SystemReasonPhrase(reason);
             unlock();
             return false;
         }

@@ -748,10 +748,18 @@ void SingleInstance::CheckListening()
 {
     // The lock folder cleaned away while this copy runs: the lock is made
     // again, or, where a later start took it meanwhile, that start is the
-    // running copy now and this one steps back.
-    if (!lock_.StillHeld() && !lock_.TakeAgain()) {
+    // running copy now and this one steps back. A copy that stepped back
+    // goes on looking: once the other copy has ended, it takes the lock
+    // again and listens, so that the next start comes to it and does not
+    // open a further copy beside it.
+    if (!lock_.Held()) {
+        if (lock_.TakeAgain()) {
+            runningCopyLock = &lock_;
+            Listen();
+        }
+    } else if (!lock_.StillHeld() && !lock_.TakeAgain()) {
         if (lock_.HeldByOther())
-            return StepBack();
+            StepBack();
     } else if (!Listening()) {
         Listen();
     }

@@ -212,7 +212,8 @@ public:
     // disk, or closed when the process had no file left to accept with; its
     // lock folder may have been cleaned away) and makes them again, or,
     // where another copy took the lock meanwhile, steps back: it no longer
-    // listens and leaves that copy's socket alone.
+    // listens and leaves that copy's socket alone, and takes the lock again
+    // at a later look once that copy has ended.
     static constexpr uint32_t ListenCheckMs = 1000;
 
 private:
@@ -226,7 +227,8 @@ private:
     void CheckListening();
     enum class Delivery { Taken, NotTaken, Dropped };
     Delivery HandOver(const std::vector<std::string>& arguments, const std::string& workingFolder, uint64_t endMs);
-    // Where the lock is not this copy's any more: stops listening.
+    // Where the lock is not this copy's any more: stops listening until it
+    // can take the lock again.
     void StepBack();
     void Take(std::string workingFolder, std::vector<std::string> arguments);
     void TakeConnection();

@@ -214,25 +214,11 @@ std::string FolderNamePart(std::string name)
 
 // The report's date as root.rpt holds it: the stored form, or what older
 // versions wrote under the user's settings of any system. A '/'-date whose
-// day and month both read as a month (12/05/2026) is settled by the file's
-// own time: the save stamps the date just before it writes root.rpt, so the
-// latest reading that is not after the file was written is the one meant
-// (a day of slack for the time zones between the two).
-bool ReadDate(const std::string& text, const FileStamp& rootStamp, TDateTime& value)
+// day and month both read as a month (12/05/2026) takes the order the text
+// shows, else the user's own: the same bytes always give the same date
+// (the file's times say nothing of it; any program may set them).
+bool ReadDate(const std::string& text, TDateTime& value)
 {
-    TDateTime dayFirst = 0, monthFirst = 0;
-    const bool asDayFirst = TryStoredStrToDateTime(text, dayFirst, DayMonthOrder::DayFirst);
-    const bool asMonthFirst = TryStoredStrToDateTime(text, monthFirst, DayMonthOrder::MonthFirst);
-    if (asDayFirst && asMonthFirst && dayFirst != monthFirst && rootStamp.Known) {
-        const double written = static_cast<double>(rootStamp.ModifiedNs) / 1e9 / 86400.0 + 25569.0 + 1.0;
-        const bool dayFirstFits = dayFirst <= written, monthFirstFits = monthFirst <= written;
-        if (dayFirstFits || monthFirstFits) {
-            value = !monthFirstFits || (dayFirstFits && dayFirst > monthFirst) ? dayFirst : monthFirst;
-            return true;
-        }
-    }
-    // Otherwise the order the text shows, else the user's own; and a form
-    // only the user's settings know.
     return TryStoredStrToDateTime(text, value) || TryStrToDateTime(text, value);
 }
 
@@ -314,7 +300,7 @@ bool CReport::Load(const std::string& folder, const ReportChangeCallback& change
     SplitString(lines[2], '|', flags);
     SplitString(lines[3], '|', widths);
     TDateTime date = 0;
-    if (head.Count() != 4 || !ReadDate(head[2], rootStamp, date))
+    if (head.Count() != 4 || !ReadDate(head[2], date))
         return false;
     const int pageCount = counts.Count();
     if (flags.Count() < pageCount || widths.Count() < pageCount)

@@ -30,6 +30,7 @@
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/OutsideChange.h"
 #include "tests/support/TextFit.h"
 #include "tests/support/UserInput.h"
 #include "tests/app/SettingsTestSupport.h"
@@ -536,6 +537,20 @@ protected:
         part_->Button_DeviceSetupConnectClick(nullptr);
         EXPECT_NE(part_->CurrentParaSet, nullptr);
         return *part_->CurrentParaSet;
+    }
+    // The set of OpenFile(name) with its "Para_TEMP_KR" typed as 120 and
+    // saved into its files; that parameter (null where the set lacks it).
+    CPara* OpenEditAndSave(const std::string& name)
+    {
+        CParaSet& set = OpenFile(name, {"Beton", "Estrich"}, 1);
+        part_->DeviceSetup_TreeView->window()->show();
+        Click(set.ConditionsNode);
+        CPara* kr = set.FindParaByAddress(12, set.ConditionsNode); // Para_TEMP_KR
+        if (kr) {
+            KeyIn(*kr, "120");
+            UserClick(part_->DeviceSetupButton_Write2File);
+        }
+        return kr;
     }
 };
 
@@ -2351,14 +2366,9 @@ TEST_F(DeviceSetupEditTest, ASaveAsksBeforeItWritesOverAnotherProgramsChange)
     } cases[] = {{"beton", ".mkp", "Para_CycleCount=5\r\nPara_NOTE=von aussen\r\n"}, {"kalk", ".hex", ":00000001FF\r\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.changed);
-        CParaSet& set = OpenFile(c.name, {"Beton", "Estrich"}, 1);
         const std::string base = Tmp / c.name;
-        part_->DeviceSetup_TreeView->window()->show();
-        Click(set.ConditionsNode);
-        CPara* kr = set.FindParaByAddress(12, set.ConditionsNode); // Para_TEMP_KR
+        CPara* kr = OpenEditAndSave(c.name);
         ASSERT_NE(kr, nullptr);
-        KeyIn(*kr, "120");
-        UserClick(part_->DeviceSetupButton_Write2File);
         ASSERT_TRUE(asked_.empty()) << "the file read and not changed since";
 
         const std::string changed = base + c.changed;
@@ -2384,6 +2394,33 @@ TEST_F(DeviceSetupEditTest, ASaveAsksBeforeItWritesOverAnotherProgramsChange)
         EXPECT_EQ(asked_.size(), 2u) << "the set's own write";
         asked_.clear();
     }
+}
+
+// What leaves the bytes of the set's parameter file or its ".hex" as they
+// were (their rights, owner, access list, a link, a touch, the same bytes
+// put there again by a restore or a sync tool) is no other program's
+// change: the next save asks nothing and writes the set.
+TEST_F(DeviceSetupEditTest, ASaveAsksNothingWhereOnlyAFilesRightsLinksOrTimesChanged)
+{
+    const std::string backup = Tmp / "backup";
+    ForceDirectories(backup);
+    int number = 0;
+    for (const char* changed : {".mkp", ".hex"})
+        for (const HarmlessChange& change : HarmlessChanges(backup)) {
+            SCOPED_TRACE(std::string(change.name) + " of " + changed);
+            const std::string name = "beton" + std::to_string(++number);
+            const std::string base = Tmp / name;
+            CPara* kr = OpenEditAndSave(name);
+            ASSERT_NE(kr, nullptr);
+            change.make(base + changed);
+            KeyIn(*kr, "150");
+            UserClick(part_->DeviceSetupButton_Write2File);
+            EXPECT_TRUE(asked_.empty());
+            TStringList written;
+            ASSERT_TRUE(written.LoadFromFile(base + ".mkp"));
+            EXPECT_EQ(GetKeyValue("Para_TEMP_KR", written), "150");
+            asked_.clear();
+        }
 }
 
 TEST_F(DeviceSetupWriteTest, AFirstSaveGoesToTheProgramFolderOrElseTheProjectFolder)

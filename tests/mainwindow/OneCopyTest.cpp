@@ -827,7 +827,9 @@ TEST_F(OneCopyWindow, ACopyWhoseLockFolderWasCleanedAwayMakesItAgainAndTakesTheN
 // The lock folder is removed, and a start comes before the copy looks
 // again: that start is the running copy now. The first copy steps back:
 // however often it looks, the socket stays the new copy's, and a start
-// after it is handed to the new copy, never to the first.
+// after it is handed to the new copy, never to the first. Once the new copy
+// has ended, the first takes the lock again at its next look, and the next
+// start is handed to it instead of opening a further copy.
 TEST_F(OneCopyWindow, ACopyWhoseLockALaterStartTookStepsBackAndLeavesItsSocket)
 {
     ManualClock clock;
@@ -857,6 +859,13 @@ TEST_F(OneCopyWindow, ACopyWhoseLockALaterStartTookStepsBackAndLeavesItsSocket)
     EXPECT_TRUE(later.Running());
     Application->ProcessMessages();
     EXPECT_EQ(form->DeviceFile(), nullptr) << "the first copy took nothing";
+
+    later.Kill();
+    ASSERT_TRUE(WaitUntil([&] { return !InstanceLock::HeldElsewhere(home + "/.local/state/Quendra", "KelmoTools"); }));
+    SetClockSource(&clock);
+    clock.Advance(SingleInstance::ListenCheckMs);
+    SetClockSource(nullptr);
+    ExpectHandedOver(form, project);
 }
 
 // A start named a project by a path in ISO 8859-1 bytes: handed to the

@@ -2,6 +2,8 @@
 #include "platform/Files.h"
 #include "platform/SystemInfo.h"
 #include "tests/platform/ServicesTestSupport.h"
+#include "platform/SystemReason.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/NameTaker.h"
 #include "tests/support/OtherUsers.h"
 #include "tests/support/TempDir.h"
@@ -304,6 +306,58 @@ TEST(Files, SavesOfAFileSharedThroughAnAccessListKeepItsOwnerAndList)
             EXPECT_EQ(ReadTestFile(other), "hex");
         }
         EXPECT_EQ(Search(folder + "/*.tmp??????", faHidden), std::vector<std::string>{}) << "nothing left beside it";
+    }
+}
+
+// A file another user shares through its access list, in a folder of that
+// user that takes no new file from this one: the save goes into the file
+// itself, which keeps its owner and list. The old content is kept in the
+// saving user's folder until the new is whole, and a save that cannot be
+// whole (a full disk) leaves the file as it was; nothing is left behind.
+TEST(Files, AFileInAFolderThatTakesNoNewFileIsSavedIntoItself)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file needs root to be made";
+    constexpr uid_t owner = 4001, named = 4002;
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "on a full disk" : "with room");
+        TempDir dir;
+        OpenToOthers(dir.Path());
+        const std::string keeping = dir / "cache";
+        ASSERT_EQ(::mkdir(keeping.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(keeping.c_str(), named, named), 0);
+        FullDisk disk;
+        if (full && !disk.Available())
+            GTEST_SKIP() << "no full disk can be made here";
+        if (full)
+            disk.Free();
+        const std::string folder = full ? disk / "shared" : dir / "shared";
+        ASSERT_EQ(::mkdir(folder.c_str(), 02755), 0);
+        ASSERT_EQ(::chown(folder.c_str(), owner, owner), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 02755), 0);
+        const std::string file = folder + "/wand.qel";
+        WriteTestFile(file, "their text");
+        ASSERT_EQ(::chown(file.c_str(), owner, owner), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0660), 0);
+        if (!AddToAccessList(file, "u:4002:rw"))
+            GTEST_SKIP() << "no access lists on this file system";
+        const std::string list = AccessListOf(file);
+        if (full)
+            disk.Fill();
+        const std::string mine(full ? 1 << 20 : 4, 'm');
+        const bool saved = RunAsUser(named, named, [&] {
+            ::setenv("XDG_CACHE_HOME", keeping.c_str(), 1);
+            std::string reason;
+            const bool written = WriteFileAtomic(file, mine, &reason);
+            return written || (full && errno == ENOSPC && reason == SystemReasonPhrase(ENOSPC));
+        });
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(ReadTestFile(file), full ? "their text" : mine);
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, owner);
+        EXPECT_EQ(AccessListOf(file), list);
+        EXPECT_EQ(Search(keeping + "/*", faHidden), std::vector<std::string>{}) << "nothing kept";
     }
 }
 

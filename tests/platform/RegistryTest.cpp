@@ -2,7 +2,9 @@
 #include "platform/Registry.h"
 #include "platform/SerialPortList.h"
 #include "platform/StringList.h"
+#include "platform/SystemReason.h"
 #include "tests/platform/ServicesTestSupport.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +152,51 @@ TEST(Registry, ADamagedLineIsSkippedAndTheFileKept)
     EXPECT_EQ(TakeSetAsideCopy(HKEY_CURRENT_USER), folder.File() + ".damaged2");
     EXPECT_EQ(ReadTestFile(folder.File() + ".damaged2"), again);
     EXPECT_EQ(reg.ReadString("kept"), "4");
+}
+
+// A name for the damaged file's copy is free only where nothing lies under
+// it: a folder or a link that leads nowhere keeps its name, the copy takes
+// the next, and the store is saved. A copy that cannot be made (a full
+// disk) is named with its own reason, and nothing is saved.
+TEST(Registry, TheDamagedFilesCopyTakesANameNothingHolds)
+{
+    const std::string damaged = "[Software\\A]\n\"good\"=\"1\"\ngarbage line\n";
+    const struct {
+        const char* name;
+        void (*take)(const std::string& name);
+    } takers[] = {
+        {"a folder", [](const std::string& name) { ASSERT_EQ(::mkdir(name.c_str(), 0755), 0); }},
+        {"a link leading nowhere",
+         [](const std::string& name) { ASSERT_EQ(::symlink((name + ".gone").c_str(), name.c_str()), 0); }},
+    };
+    for (const auto& taker : takers) {
+        SCOPED_TRACE(taker.name);
+        RegistryFolderGuard folder;
+        ASSERT_TRUE(ForceDirectories(folder.Folder()));
+        WriteTestFile(folder.File(), damaged);
+        taker.take(folder.File() + ".damaged");
+        Registry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey("\\Software\\A", false));
+        ASSERT_TRUE(reg.WriteString("new", "2")) << reg.LastErrorText();
+        EXPECT_EQ(TakeSetAsideCopy(HKEY_CURRENT_USER), folder.File() + ".damaged2");
+        EXPECT_EQ(ReadTestFile(folder.File() + ".damaged2"), damaged);
+    }
+
+    FullDisk disk;
+    if (!disk.Available())
+        GTEST_SKIP() << "no full disk can be made here";
+    disk.Free();
+    SetRegistryFolder(disk.Path());
+    WriteTestFile(disk / "HKEY_CURRENT_USER.reg", damaged);
+    disk.Fill();
+    {
+        Registry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey("\\Software\\A", false));
+        EXPECT_FALSE(reg.WriteString("new", "2"));
+        EXPECT_EQ(reg.LastErrorText(), disk / "HKEY_CURRENT_USER.reg.damaged: " + SystemReasonPhrase(ENOSPC));
+        EXPECT_EQ(TakeSetAsideCopy(HKEY_CURRENT_USER), "");
+    }
+    SetRegistryFolder(std::string());
 }
 
 TEST(Registry, SystemKeysAreReadOnly)

@@ -259,6 +259,33 @@ TEST_F(ReportFolderGuard, ASaveKeepsAChangeAnotherProgramHidBehindTheFilesOldTim
     }
 }
 
+// What leaves the bytes of root.rpt or a resource file as they were (their
+// rights, owner, access list, a link, a touch, the same bytes put there
+// again) is no change of the report: the next save goes through, whether
+// the report was just opened or saved before.
+TEST_F(ReportFolderGuard, ASaveGoesThroughWhereOnlyAFilesRightsLinksOrTimesChanged)
+{
+    int number = 1;
+    for (const HarmlessChange& change : HarmlessChanges(Reports + "/.."))
+        for (const char* file : {"root.rpt", "resource0001.txt"})
+            for (const bool savedFirst : {false, true}) {
+                SCOPED_TRACE(std::string(change.name) + " of " + file + (savedFirst ? " after a save" : ""));
+                Dialogs.Clear();
+                std::string folder = WriteReport("Report" + IntToStr(1000 + number++) + "_name",
+                                                 {{"32|Alpha|resource0001.txt|0|0|100|150|16777215|3"}});
+                WriteTestFile(folder + "/resource0001.txt", "Alpha line\r\n");
+                folder = OpenAndSaveFirst(folder, savedFirst);
+                ASSERT_TRUE(Part->CurrentReport);
+                change.make(folder + "/" + file);
+
+                TypeIntoNameAndSave();
+                EXPECT_TRUE(Messages().empty()) << Messages().back();
+                EXPECT_FALSE(Part->CurrentReport->Modified);
+                EXPECT_EQ(Part->CurrentReport->Folder, folder + "x");
+                CloseWithoutSaving();
+            }
+}
+
 // A rename inside the folder that fails names the file and the system's
 // reason. A name of the report's files that someone else holds in the
 // folder, with a folder or a file the report never read or wrote, is not

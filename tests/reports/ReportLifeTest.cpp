@@ -370,9 +370,10 @@ void SetFileTime(const std::string& path, double when)
 
 // A report opens under every date order with its date as written: the form
 // the program stores and what it wrote before under German, English, US and
-// Turkish settings. A date whose day could be its month is the day root.rpt
-// was written. Saved under one order, the report opens under another with the
-// same date, also when the folder was copied much later.
+// Turkish settings. A date whose day could be its month reads in the user's
+// order, whatever time root.rpt carries: the same bytes, the same date.
+// Saved under one order, the report opens under another with the same date,
+// also when the folder was copied much later.
 TEST_F(ReportLife, ItsDateReadsAsWrittenUnderEveryDateOrder)
 {
     // de_DE, C.UTF-8, en_US and tr_TR as the program takes them from the system.
@@ -384,12 +385,15 @@ TEST_F(ReportLife, ItsDateReadsAsWrittenUnderEveryDateOrder)
     const double dec16 = EncodeDate(2026, 12, 16) + EncodeTime(8, 34, 15, 0);
     const double dec5 = EncodeDate(2026, 12, 5) + EncodeTime(8, 34, 15, 0);
     const double may12 = EncodeDate(2026, 5, 12) + EncodeTime(8, 34, 15, 0);
+    // An ambiguous date: its reading day first and month first; the file's
+    // time is put on either reading, and then a day past it.
     const struct {
         const char* written;
-        double date;
+        double dayFirst, monthFirst;
     } cases[] = {
-        {"12/16/2026 08:34:15", dec16}, {"16/12/2026 08:34:15", dec16}, {"16.12.2026 08:34:15", dec16},
-        {"12/05/2026 08:34:15", dec5},  {"05/12/2026 08:34:15", dec5},  {"12/05/2026 08:34:15", may12},
+        {"12/16/2026 08:34:15", dec16, dec16}, {"16/12/2026 08:34:15", dec16, dec16},
+        {"16.12.2026 08:34:15", dec16, dec16}, {"12/05/2026 08:34:15", may12, dec5},
+        {"05/12/2026 08:34:15", dec5, may12},
     };
     Part->Reports_TreeView->window()->resize(1200, 900);
     Part->Reports_TreeView->window()->show();
@@ -406,19 +410,22 @@ TEST_F(ReportLife, ItsDateReadsAsWrittenUnderEveryDateOrder)
     for (const FormatSettings& user : orders) {
         SCOPED_TRACE(::testing::PrintToString(user));
         const LocaleGuard guard(user);
-        for (const auto& c : cases) {
-            const std::string folder = WriteReport("Report0001_a", {{}});
-            std::string root = ReadTestFile(folder + "/root.rpt");
-            const auto from = root.find('|', 4) + 1;
-            root.replace(from, root.find('|', from) - from, c.written);
-            WriteTestFile(folder + "/root.rpt", root);
-            SetFileTime(folder + "/root.rpt", c.date + 1.0 / 86400);
-            openByDoubleClick();
-            ASSERT_TRUE(Part->CurrentReport) << c.written;
-            EXPECT_NEAR(Part->CurrentReport->Date, c.date, 1e-6) << c.written;
-            EXPECT_EQ(GetCaption(Part->Label_ReportLastChange), DateTimeToStr(c.date)) << c.written;
-            closeReport();
-        }
+        const bool monthFirst = user.ShortDateFormat.find_first_of("mM") < user.ShortDateFormat.find_first_of("dD");
+        for (const auto& c : cases)
+            for (const double fileTime : {c.dayFirst, c.monthFirst, c.dayFirst + 1, c.monthFirst + 1}) {
+                const double date = monthFirst ? c.monthFirst : c.dayFirst;
+                const std::string folder = WriteReport("Report0001_a", {{}});
+                std::string root = ReadTestFile(folder + "/root.rpt");
+                const auto from = root.find('|', 4) + 1;
+                root.replace(from, root.find('|', from) - from, c.written);
+                WriteTestFile(folder + "/root.rpt", root);
+                SetFileTime(folder + "/root.rpt", fileTime + 1.0 / 86400);
+                openByDoubleClick();
+                ASSERT_TRUE(Part->CurrentReport) << c.written;
+                EXPECT_NEAR(Part->CurrentReport->Date, date, 1e-6) << c.written << " touched " << fileTime;
+                EXPECT_EQ(GetCaption(Part->Label_ReportLastChange), DateTimeToStr(date)) << c.written;
+                closeReport();
+            }
     }
 
     // Saved on the 5th of December under each order, copied half a year
