@@ -209,6 +209,7 @@ void CAnalysisRun::ScaleAllRecords(const ResultRows& rows, const CResultRange& r
     const int resultRecord = visitedRecord_;
     bool visited = false;
     std::vector<int> notHeld;
+    std::string notHeldFiles;
     for (std::size_t i = 0; i < saved.size(); ++i) {
         const int r = saved[i];
         CMessfeld* field = VisitField(r);
@@ -223,6 +224,7 @@ void CAnalysisRun::ScaleAllRecords(const ResultRows& rows, const CResultRange& r
         if (!last || field->Layers.size() != layer.layerCount || last->QuantityName != layer.name
             || last->Values.size() != layer.columns || (!last->Values.empty() && last->Values[0].size() != layer.rows)) {
             notHeld.push_back(r);
+            notHeldFiles += "\r\n" + page_.AnalysedFileName();
             continue;
         }
         field->Layers.back()->ColorProfile.Assign(common);
@@ -238,7 +240,7 @@ void CAnalysisRun::ScaleAllRecords(const ResultRows& rows, const CResultRange& r
                                  "wurde seither ge\xE4ndert) und bleiben, wie sie sind:",
                                  "These records no longer hold the run's result layer (their file was changed "
                                  "since) and stay as they are:")
-                       + " " + RecordList(notHeld) + "\r\n" + page_.AnalysedFileName(),
+                       + " " + RecordList(notHeld) + notHeldFiles,
                    Optionen->GetText(1007), MsgButtons::Ok, MsgIcon::Warning);
     // The visits drew the measured records: the result goes back on view,
     // with the record it belongs to named on the page.
