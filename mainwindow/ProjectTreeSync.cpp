@@ -244,7 +244,7 @@ void CProjectTreePart::FollowOwnSave(const CQelDatei* project)
     std::vector<CQelDatei*> copies;
     for (QTreeWidget* tree : {tree_, deviceTree_})
         for (QTreeWidgetItem* node : NodesHolding(tree, nullptr))
-            if (CQelDatei* other = NodeProject(node); other != project && NodeNamesFile(node, project->FileName)
+            if (CQelDatei* other = NodeProject(node); other != project && other->FileName == project->FileName
                                                       && std::find(copies.begin(), copies.end(), other) == copies.end())
                 copies.push_back(other);
     for (CQelDatei* other : copies)

@@ -472,6 +472,34 @@ TEST_F(ProjectTreeCommands, DeletingAFieldOfTheOpenProjectClosesItAndLoadsThePro
     EXPECT_EQ(GetCaption(UnlinkOrNew), "remove");
 }
 
+// The imported data shown in the device-data view and linked in the project
+// tree too: a field renamed in the project tree is renamed in the view as
+// well, which follows this program's own change without a word of another
+// program, and a click there finds the field by its new name.
+TEST_F(ProjectTreeCommands, ARenameInTheProjectTreeIsFollowedByTheDeviceDataView)
+{
+    const std::string buffer = MakeProject(Tmp / "buffer.qel", {"D1", "D2"}, 1);
+    CQelDatei device(buffer);
+    DeviceFile = &device;
+    QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", TreeNodeKind::DeviceFile);
+    SetNodeDeviceFile(root, &device);
+    AddTreeNode(DeviceTree.get(), root, "D1", TreeNodeKind::Field);
+    AddTreeNode(DeviceTree.get(), root, "D2", TreeNodeKind::Field);
+    Link(buffer);
+    Part->FillProjectTree(nullptr);
+    ASSERT_TRUE(Prepare(Level1(0)));
+    Level1(0)->setExpanded(true);
+    Dialogs.Clear();
+    EditName(Level1(0)->child(0), {Qt::Key_X});
+    ASSERT_EQ(CQelDatei(buffer).Fields[0]->Name, "x");
+    EXPECT_EQ(device.Fields[0]->Name, "x");
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(Caption(root->child(0)), "x");
+    ASSERT_TRUE(Prepare(root->child(0)));
+    EXPECT_EQ(Workspace.SelectedProjectFile(), &device);
+    EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+}
+
 TEST_F(ProjectTreeCommands, DeletingAFieldOfTheDeviceFileAsksTheImportAndRebuildsTheDeviceTree)
 {
     const std::string buffer = MakeProject(Tmp / "buffer.qel", {"D1", "D2"}, 1);
