@@ -56,6 +56,17 @@ protected:
         EXPECT_TRUE(Prepare(Level1(0)));
         return Level1(0);
     }
+    // The device-data view showing device as the import shows it, a node
+    // for each of its fields.
+    QTreeWidgetItem* ShowDeviceData(CQelDatei& device)
+    {
+        DeviceFile = &device;
+        QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", TreeNodeKind::DeviceFile);
+        SetNodeDeviceFile(root, &device);
+        for (const CMessfeld* field : device.Fields)
+            AddTreeNode(DeviceTree.get(), root, field->Name, TreeNodeKind::Field);
+        return root;
+    }
     std::string Rename(QTreeWidgetItem* node, const std::string& text)
     {
         std::string S = text;
@@ -480,11 +491,7 @@ TEST_F(ProjectTreeCommands, ARenameInTheProjectTreeIsFollowedByTheDeviceDataView
 {
     const std::string buffer = MakeProject(Tmp / "buffer.qel", {"D1", "D2"}, 1);
     CQelDatei device(buffer);
-    DeviceFile = &device;
-    QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", TreeNodeKind::DeviceFile);
-    SetNodeDeviceFile(root, &device);
-    AddTreeNode(DeviceTree.get(), root, "D1", TreeNodeKind::Field);
-    AddTreeNode(DeviceTree.get(), root, "D2", TreeNodeKind::Field);
+    QTreeWidgetItem* root = ShowDeviceData(device);
     Link(buffer);
     Part->FillProjectTree(nullptr);
     ASSERT_TRUE(Prepare(Level1(0)));
@@ -504,11 +511,7 @@ TEST_F(ProjectTreeCommands, DeletingAFieldOfTheDeviceFileAsksTheImportAndRebuild
 {
     const std::string buffer = MakeProject(Tmp / "buffer.qel", {"D1", "D2"}, 1);
     CQelDatei device(buffer);
-    DeviceFile = &device;
-    QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", TreeNodeKind::DeviceFile);
-    SetNodeDeviceFile(root, &device);
-    AddTreeNode(DeviceTree.get(), root, "D1", TreeNodeKind::Field);
-    AddTreeNode(DeviceTree.get(), root, "D2", TreeNodeKind::Field);
+    QTreeWidgetItem* root = ShowDeviceData(device);
     Dialogs.AnswerButton(MsgAnswer::Ok);
     ASSERT_TRUE(Prepare(root->child(1)));
     EXPECT_EQ(Workspace.SelectedProjectFile(), &device);
