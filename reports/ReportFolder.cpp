@@ -266,11 +266,37 @@ std::string UnreadResource(const CReportElement& element)
     return !S_ISREG(st.st_mode) || ::access(NativePath(path).c_str(), R_OK) != 0 ? path : std::string();
 }
 
+// Whether the folder at path holds the report's files as it last read or
+// wrote them (known): one of them the very file, unchanged (the folder was
+// renamed as it stood), or every resource file it knew there, of the same
+// size and modification time (a copy of the program saved it under another
+// name, which copies them so). A report that merely has the same number
+// (made anew after the folder went) holds none of them.
+bool HoldsKnownFiles(const std::string& path, const CReport::DiskState& known)
+{
+    bool sameFile = false;
+    bool everyResource = true;
+    int resources = 0;
+    for (const auto& [name, stamp] : known.files) {
+        struct stat st {};
+        const bool there = stamp.Known && ::stat(NativePath(AddTrailingBackslash(path) + name).c_str(), &st) == 0;
+        const std::int64_t modified = std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+        const bool unchanged = there && static_cast<std::uint64_t>(st.st_size) == stamp.Size && modified == stamp.ModifiedNs;
+        if (unchanged && st.st_dev == stamp.Device && st.st_ino == stamp.Inode)
+            sameFile = true;
+        if (name == CReport::RootFileName)
+            continue;
+        ++resources;
+        everyResource = everyResource && unchanged;
+    }
+    return sameFile || (resources > 0 && everyResource);
+}
+
 // The folder a report folder was renamed to by another user or program:
 // the one sibling that holds a report under the same number
-// ("Report0001_" and another name); empty when there is none, or more
-// than one.
-std::string RenamedReportFolder(const std::string& folder)
+// ("Report0001_" and another name) and holds the report's own files as it
+// knew them (known); empty when there is none, or more than one.
+std::string RenamedReportFolder(const std::string& folder, const CReport::DiskState& known)
 {
     const std::string component = ExtractFileName(folder);
     const std::size_t bar = component.find('_');
@@ -285,7 +311,7 @@ std::string RenamedReportFolder(const std::string& folder)
         const std::string name = FileNameToAnsi(entry.name);
         const std::string path = ExtractFilePath(folder) + name;
         if (name == component || name.rfind(prefix, 0) != 0 || !DirectoryExists(path)
-            || !FileExists(AddTrailingBackslash(path) + CReport::RootFileName))
+            || !FileExists(AddTrailingBackslash(path) + CReport::RootFileName) || !HoldsKnownFiles(path, known))
             continue;
         if (!found.empty())
             return {};
@@ -458,7 +484,7 @@ bool CReport::Save()
     // renamed by the other one: the name belongs to it now.
     if (!folderExists && Known.folder == folder && !Known.files.empty()) {
         const bool renamedToName = newPathTaken && FileExists(AddTrailingBackslash(newPath) + RootFileName);
-        const std::string renamed = renamedToName ? newPath : RenamedReportFolder(folder);
+        const std::string renamed = renamedToName ? newPath : RenamedReportFolder(folder, Known);
         Problem = renamedToName ? SaveProblem::FolderRenamedToName
                   : renamed.empty() ? SaveProblem::FolderGone
                                     : SaveProblem::FolderRenamed;

@@ -421,11 +421,15 @@ TEST_F(ReportFolderGuard, ARefusedSaveSaysWhyInTheInterfacesLanguage)
 // under the name "Gamma") or removed while the report was open is not
 // written anew: the save says so and writes nothing. Renamed, the message
 // names the folder where the report lies now; removed, it names the folder
-// that went and promises no other place.
+// that went and promises no other place, also where another user made a
+// different report of the same number meanwhile: a folder is called the
+// renamed one only when it holds this report's files.
 TEST_F(ReportFolderGuard, AReportWhoseFolderWentIsNotSavedAnew)
 {
-    for (const bool renamed : {true, false}) {
-        SCOPED_TRACE(renamed ? "renamed" : "removed");
+    for (const char* what : {"renamed", "removed", "another of the number"}) {
+        SCOPED_TRACE(what);
+        const bool renamed = std::string(what) == "renamed";
+        const bool another = std::string(what) == "another of the number";
         Dialogs.Clear();
         const std::string folder = WriteReport("Report0001_Beta", {{"32|one|resource0001.txt|0|0|100|150|16777215|3"},
                                                                    {"32|two|resource0002.txt|0|0|100|150|16777215|3"}});
@@ -446,6 +450,12 @@ TEST_F(ReportFolderGuard, AReportWhoseFolderWentIsNotSavedAnew)
         } else {
             fs::remove_all(folder);
         }
+        if (another) {
+            const std::string alt = WriteReport("Report0001_Alt", {{"32|eins|resource0001.txt|0|0|100|150|16777215|3"},
+                                                                   {"32|zwei|resource0002.txt|0|0|100|150|16777215|3"}});
+            WriteTestFile(alt + "/resource0001.txt", "page one\r\n");
+            WriteTestFile(alt + "/resource0002.txt", "page two\r\n");
+        }
 
         TypeIntoNameAndSave();
         ASSERT_EQ(Messages().size(), 1u);
@@ -457,14 +467,19 @@ TEST_F(ReportFolderGuard, AReportWhoseFolderWentIsNotSavedAnew)
             EXPECT_EQ(Messages().back(), "The report was not saved: its folder was renamed or removed since it was "
                                          "opened or saved, and it cannot be found any more:\r\n" + folder);
         }
-        const std::vector<std::string> left = renamed ? std::vector<std::string>{"Report0001_Gamma", "Report0002_Beta"}
-                                                      : std::vector<std::string>{"Report0002_Beta"};
+        const std::vector<std::string> left = renamed   ? std::vector<std::string>{"Report0001_Gamma", "Report0002_Beta"}
+                                              : another ? std::vector<std::string>{"Report0001_Alt", "Report0002_Beta"}
+                                                        : std::vector<std::string>{"Report0002_Beta"};
         EXPECT_EQ(Names(Reports), left);
         if (renamed) {
             EXPECT_EQ(ReadTestFile(moved + "/root.rpt"), root);
             EXPECT_EQ(ReadTestFile(moved + "/resource0002.txt"), "page two\r\n");
         }
         EXPECT_TRUE(Part->CurrentReport->Modified);
+        // Its number's folder is another report's: closing offers to take
+        // the report in as a new one, which is declined.
+        if (another)
+            Answer(2);
         CloseWithoutSaving();
         for (const auto& entry : fs::directory_iterator(Reports))
             fs::remove_all(entry.path());
