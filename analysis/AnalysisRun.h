@@ -132,6 +132,16 @@ private:
     // whose save was refused (-1: none).
     std::vector<int> savedRecords_;
     std::vector<int> scaledRecords_;
+    // For each of savedRecords_: the layer as the run saved it (the field's
+    // number of layers then, the layer's name, its columns and rows), by
+    // which the common scale finds it again as the record's last layer.
+    struct SavedLayer {
+        std::size_t layerCount = 0;
+        std::string name;
+        std::size_t columns = 0;
+        std::size_t rows = 0;
+    };
+    std::vector<SavedLayer> savedLayers_;
     int stoppedAt_ = -1;
     std::string stoppedFile_;
     // The record VisitField went to last (-1: none yet).

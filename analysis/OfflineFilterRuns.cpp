@@ -18,6 +18,8 @@
 #include "data/Messfeld.h"
 #include "data/QelArchiv.h"
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/SystemReason.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
 #include "views/InputValue.h"
@@ -201,15 +203,30 @@ void CAnalysisRun::ScaleAllRecords(const ResultRows& rows, const CResultRange& r
     // Only the records that got the layer: the last layer of any other is
     // one of its own.
     const std::vector<int> saved = savedRecords_;
+    const std::vector<SavedLayer> layers = savedLayers_;
     // The result on view is that of the record the run computed last (one
     // whose save was refused, too).
     const int resultRecord = visitedRecord_;
     bool visited = false;
-    for (int r : saved) {
+    std::vector<int> notHeld;
+    std::string notHeldFiles;
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        const int r = saved[i];
         CMessfeld* field = VisitField(r);
         visited = true;
         if (!field)
             continue;
+        // The record is read again from its file: where another program
+        // rewrote it since, its last layer may be another than the run's,
+        // which keeps its own scale.
+        const CLayer* last = field->Layers.empty() ? nullptr : field->Layers.back();
+        const SavedLayer& layer = layers[i];
+        if (!last || field->Layers.size() != layer.layerCount || last->QuantityName != layer.name
+            || last->Values.size() != layer.columns || (!last->Values.empty() && last->Values[0].size() != layer.rows)) {
+            notHeld.push_back(r);
+            notHeldFiles += "\r\n" + page_.AnalysedFileName();
+            continue;
+        }
         field->Layers.back()->ColorProfile.Assign(common);
         if (!page_.SaveAnalysedFile()) {
             NoteStop(r);
@@ -218,6 +235,13 @@ void CAnalysisRun::ScaleAllRecords(const ResultRows& rows, const CResultRange& r
         scaledRecords_.push_back(r);
         AfterRecord();
     }
+    if (!notHeld.empty())
+        MessageBox(InterfaceText("Diese Datens\xE4tze enthalten die Ergebnisschicht des Laufs nicht mehr (ihre Datei "
+                                 "wurde seither ge\xE4ndert) und bleiben, wie sie sind:",
+                                 "These records no longer hold the run's result layer (their file was changed "
+                                 "since) and stay as they are:")
+                       + " " + RecordList(notHeld) + notHeldFiles,
+                   Optionen->GetText(1007), MsgButtons::Ok, MsgIcon::Warning);
     // The visits drew the measured records: the result goes back on view,
     // with the record it belongs to named on the page.
     if (visited) {
@@ -231,6 +255,13 @@ void CAnalysisRun::SaveRecordResult(int record, std::unique_ptr<CLayer> layer)
 {
     if (page_.SaveResultLayer(std::move(layer))) {
         savedRecords_.push_back(record);
+        SavedLayer kept;
+        if (const CMessfeld* field = page_.CurrentField(); field && !field->Layers.empty()) {
+            const CLayer& added = *field->Layers.back();
+            kept = {field->Layers.size(), added.QuantityName, added.Values.size(),
+                    added.Values.empty() ? 0 : added.Values[0].size()};
+        }
+        savedLayers_.push_back(kept);
         return;
     }
     saveFailed_ = true;

@@ -221,16 +221,25 @@ int CQelArchiv::CheckFiles()
     if (Files.Count() == 0 || !FileStartTimes.empty() || !FileEndTimes.empty())
         return CheckResult;
     int code = 0;
+    // A file that is no record is passed over and named; the records
+    // around it are the archive.
+    int skippedCode = 0;
+    const auto skip = [&](int i, int why) {
+        SkippedFiles.push_back(Files[i]);
+        Files.Delete(i);
+        if (!skippedCode)
+            skippedCode = why;
+    };
     for (int i = 0; i < Files.Count() && code == 0; ++i) {
         try {
             TStringList lines;
             if (!LoadLines(Files[i], lines)) {
-                code = ARCHIVE_UNREADABLE;
-                break;
+                skip(i--, ARCHIVE_UNREADABLE);
+                continue;
             }
             if (lines.Count() < 6) {
-                code = ARCHIVE_NO_DATA;
-                break;
+                skip(i--, ARCHIVE_NO_DATA);
+                continue;
             }
             const TStringList head0 = Pieces(lines[0], ' ');
             if (Version == -1)
@@ -265,6 +274,8 @@ int CQelArchiv::CheckFiles()
             code = ARCHIVE_NO_DATA;
         }
     }
+    if (code == 0 && Files.Count() == 0)
+        code = skippedCode;
     CheckResult = code;
     return code;
 }

@@ -42,8 +42,12 @@ public:
 
     // Reads every file once: 0 when all agree with the first, else the code
     // (-5 .. -12) of the first file that does not. Fills the time lists; a
-    // later call answers the same result without reading again.
+    // later call answers the same result without reading again. A file that
+    // cannot be read or holds no record (another program's file among the
+    // records) leaves Files for SkippedFiles; the archive holds the others.
     int CheckFiles();
+    // The files the check passed over, full paths in the order found.
+    std::vector<std::string> SkippedFiles;
 
     std::string Caption;
     int State = 0;

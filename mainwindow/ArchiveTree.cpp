@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/SystemReason.h"
 #include "platform/TreeKeys.h"
 #include "platform/WidgetText.h"
 #include "workspace/Workspace.h"
@@ -259,8 +260,19 @@ void CArchiveTreePart::Archive_TreeViewDblClick()
     if (!archive)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool firstCheck = archive->FileStartTimes.empty() && archive->SkippedFiles.empty();
     const int check = archive->CheckFiles();
     QApplication::restoreOverrideCursor();
+    if (firstCheck && !archive->SkippedFiles.empty()) {
+        // Another program's file among the records: the archive opens with
+        // the others, and the user learns which file is left out.
+        std::string text = InterfaceText("Diese Dateien im Archiv sind keine lesbaren Datens\xE4tze und bleiben "
+                                         "au\xDF" "en vor:",
+                                         "These files in the archive are no readable records and are left out:");
+        for (const std::string& file : archive->SkippedFiles)
+            text += "\r\n" + file;
+        MessageBox(text, GetText(1007), MsgButtons::Ok, MsgIcon::Warning);
+    }
     if (check != 0) {
         // The archive's own caption in parentheses: opening it again after
         // another failed check leaves it so, not wrapped once more.

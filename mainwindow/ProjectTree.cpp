@@ -17,6 +17,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DragAssist.h"
 #include "platform/FileIO.h"
+#include "platform/FileStamp.h"
 #include "platform/Files.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
@@ -990,6 +991,7 @@ void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
             filePath = *p;
         else if (CQelDatei* project = NodeProject(node))
             filePath = project->FileName;
+        const FileStamp asked = StampFile(filePath);
         if (Optionen && index >= 0 && index < Optionen->ProjectFileList.Count()) {
             Optionen->ProjectFileList.Delete(index);
             Optionen->Save(false);
@@ -1001,8 +1003,9 @@ void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
         if (kind == TreeNodeKind::Folder) {
             MessageBox(GetText(1715), GetText(1717), MsgButtons::Ok);
         } else if (kind == TreeNodeKind::ProjectFile) {
-            if (MessageBox(GetText(1715) + " " + GetText(1718), GetText(1717), MsgButtons::OkCancel) == MsgAnswer::Ok)
-                DeleteFile(filePath);
+            if (MessageBox(GetText(1715) + " " + GetText(1718), GetText(1717), MsgButtons::OkCancel) == MsgAnswer::Ok
+                && !DeleteAskedProjectFile(filePath, asked))
+                KeepLink(index, filePath);
         }
         FollowSelection();
         return;

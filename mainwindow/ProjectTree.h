@@ -37,6 +37,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TFormatMessfeldForm;
 class TStringList;
+struct FileStamp;
 
 class CProjectTreePart : public QObject {
 public:
@@ -257,6 +258,9 @@ private:
     // (FollowFileChanges then). A node the caller holds meanwhile is held
     // as a WatchedNode: it reads as null when its field left.
     void TakeInFileChanges(CQelDatei* project);
+    // After this program saved project: other loaded copies of its file (in
+    // either tree) take in what was written.
+    void FollowOwnSave(const CQelDatei* project);
     // After project took in what its file holds (by a save or
     // TakeInFileChanges): an open field that left it is closed with a word,
     // a selected one is let go, and the field nodes of both trees that show
@@ -293,6 +297,14 @@ private:
     // Tells the user that a file could not be written, with the system's
     // reason.
     void TellNotWritten(const std::string& path, const std::string& reason) const;
+    // Deletes the project file the user agreed to delete when asked (asked:
+    // the file as it was then). A file another program changed since stays,
+    // and so does one the system refuses to remove; the user learns which
+    // and why. True when the file is gone.
+    bool DeleteAskedProjectFile(const std::string& path, const FileStamp& asked) const;
+    // A level-1 node whose file could not be deleted: its link comes back
+    // at its place and the tree shows it again.
+    void KeepLink(int index, const std::string& path);
     void DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeWidgetItem* t);
     int AskPrompt();
     // The tree whose node the field commands act on: the selected field

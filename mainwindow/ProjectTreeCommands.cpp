@@ -16,6 +16,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
+#include "platform/FileStamp.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/StepProgress.h"
@@ -216,6 +217,35 @@ void CProjectTreePart::TellNotWritten(const std::string& path, const std::string
     MessageBox(InterfaceText("Die Datei konnte nicht geschrieben werden:", "The file could not be written:") + "\r\n" + path
                    + "\r\n" + reason,
                GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+}
+
+bool CProjectTreePart::DeleteAskedProjectFile(const std::string& path, const FileStamp& asked) const
+{
+    if (!FileExists(path))
+        return true;
+    std::string reason;
+    if (FileDiffersFrom(path, asked)) {
+        // Written while the question stood: what the other program put
+        // there is not what the user agreed to delete.
+        reason = InterfaceText("Ein anderes Programm hat die Datei ge\xE4ndert, w\xE4hrend die Frage offen war.",
+                               "Another program changed the file while the question was open.");
+    } else {
+        SetLastOSError(0);
+        if (DeleteFile(path))
+            return true;
+        reason = LastOSErrorText();
+    }
+    MessageBox(GetText(1719) + "\r\n" + path + "\r\n" + reason, GetText(1717), MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+}
+
+void CProjectTreePart::KeepLink(int index, const std::string& path)
+{
+    if (!Optionen || index < 0)
+        return;
+    Optionen->ProjectFileList.Insert(std::min(index, Optionen->ProjectFileList.Count()), path);
+    Optionen->Save(false);
+    FillProjectTree(nullptr);
 }
 
 void CProjectTreePart::InstallNameEditor(QTreeWidget* tree)
@@ -858,6 +888,7 @@ bool CProjectTreePart::SaveProject(CQelDatei* project)
     FollowFileChanges(project);
     if (saved) {
         RelistUnloadedNodesOf(project->FileName);
+        FollowOwnSave(project);
         return true;
     }
     if (TellDiskRefusal(*project, ""))
@@ -979,6 +1010,7 @@ void CProjectTreePart::PRJ_ClearClick()
         filePath = project->FileName;
     if (node->parent() == root) {
         const int index = NodeIndex(node);
+        const FileStamp asked = StampFile(filePath);
         if (Optionen && index >= 0 && index < Optionen->ProjectFileList.Count()) {
             Optionen->ProjectFileList.Delete(index);
             Optionen->Save(false);
@@ -987,19 +1019,22 @@ void CProjectTreePart::PRJ_ClearClick()
         SetRootCaption();
         ExpandOneLevel(root);
         if (MessageBox(GetText(1715) + " " + GetText(1718), GetText(1717), MsgButtons::OkCancel) == MsgAnswer::Ok) {
-            if (FileExists(filePath))
-                DeleteFile(filePath);
+            if (!DeleteAskedProjectFile(filePath, asked))
+                KeepLink(index, filePath);
             FollowSelection();
         }
         return;
     }
     if (NodeKind(node) != TreeNodeKind::ProjectFile)
         return;
+    const FileStamp asked = StampFile(filePath);
     if (MessageBox(GetText(1716), GetText(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)
         return;
     DeleteNode(node);
     if (FileExists(filePath)) {
-        DeleteFile(filePath);
+        // A file that stays shows again in its folder.
+        if (!DeleteAskedProjectFile(filePath, asked))
+            UpdateProjectTreeNode();
         FollowSelection();
     }
 }

@@ -12,9 +12,11 @@
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
 #include "platform/DateTime.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/StepProgress.h"
 #include "platform/SystemInfo.h"
+#include "platform/SystemReason.h"
 #include "platform/WidgetText.h"
 #include "workspace/Workspace.h"
 
@@ -262,6 +264,18 @@ void CProjectTreePart::DropProjectFile(QTreeWidget* source, QTreeWidgetItem* s, 
     // A copy leaves the dragged node and its link as they are; only a move
     // takes the node, and with it its link, away, so that the level-1 nodes
     // keep standing for the linked paths one to one.
+    if (move && !sameFile) {
+        // The source goes first: where it cannot, the move is a copy, which
+        // leaves the dragged node and its link as they are, and is said so.
+        SetLastOSError(0);
+        if (!DeleteFile(sourcePath)) {
+            MessageBox(InterfaceText("Die Datei wurde kopiert, nicht verschoben: ihr Original lie\xDF sich nicht l\xF6schen.",
+                                     "The file was copied, not moved: its original could not be deleted.")
+                           + "\r\n" + sourcePath + "\r\n-> " + destination + "\r\n" + LastOSErrorText(),
+                       GetText(1739), MsgButtons::Ok, MsgIcon::Warning);
+            move = false;
+        }
+    }
     if (move) {
         if (levelOne && Optionen) {
             const int index = NodeIndex(s);
@@ -272,8 +286,6 @@ void CProjectTreePart::DropProjectFile(QTreeWidget* source, QTreeWidgetItem* s, 
         }
         DeleteNode(s);
         ProcessMessages();
-        if (!sameFile)
-            DeleteFile(sourcePath);
     }
     UpdateProjectTreeNode();
 }

@@ -34,7 +34,7 @@ bool Holds(const OwningVector<CMessfeld>& fields, const CMessfeld* field)
 }
 
 // The nodes of tree (at its top levels and in its linked folders) that hold
-// project.
+// project, or with a null project every node that holds one.
 std::vector<QTreeWidgetItem*> NodesHolding(QTreeWidget* tree, const CQelDatei* project)
 {
     std::vector<QTreeWidgetItem*> holders;
@@ -47,7 +47,7 @@ std::vector<QTreeWidgetItem*> NodesHolding(QTreeWidget* tree, const CQelDatei* p
         QTreeWidgetItem* node = pending.back();
         pending.pop_back();
         if (IsProjectNode(node)) {
-            if (NodeProject(node) == project)
+            if (NodeProject(node) && (!project || NodeProject(node) == project))
                 holders.push_back(node);
             if (NodeKind(node) == TreeNodeKind::ProjectFile)
                 continue;
@@ -233,6 +233,22 @@ void CProjectTreePart::FollowFileChanges(CQelDatei* project, bool told)
     for (QTreeWidget* tree : {tree_, deviceTree_})
         for (QTreeWidgetItem* node : NodesHolding(tree, project))
             SyncFieldNodes(node, project);
+}
+
+void CProjectTreePart::FollowOwnSave(const CQelDatei* project)
+{
+    // Another copy of the file just written, loaded in the other view (the
+    // device-data view beside the project tree) or elsewhere in this tree,
+    // takes in what this program wrote, before its user chooses from what
+    // it showed: the change is the program's own, no other program's.
+    std::vector<CQelDatei*> copies;
+    for (QTreeWidget* tree : {tree_, deviceTree_})
+        for (QTreeWidgetItem* node : NodesHolding(tree, nullptr))
+            if (CQelDatei* other = NodeProject(node); other != project && other->FileName == project->FileName
+                                                      && std::find(copies.begin(), copies.end(), other) == copies.end())
+                copies.push_back(other);
+    for (CQelDatei* other : copies)
+        TakeInFileChanges(other);
 }
 
 void CProjectTreePart::TakeInFileChanges(CQelDatei* project)

@@ -354,7 +354,12 @@ int RenameWithoutReplacing(const std::string& nativeFrom, const std::string& nat
     }
     if (::link(nativeFrom.c_str(), nativeTo.c_str()) != 0)
         return errno;
-    ::unlink(nativeFrom.c_str());
+    // A first name that cannot go leaves no rename: the second goes again.
+    if (::unlink(nativeFrom.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(nativeTo.c_str());
+        return error;
+    }
     return 0;
 }
 

@@ -192,7 +192,8 @@ bool RemoveDir(const std::string& path)
 
 bool DeleteFile(const std::string& path)
 {
-    if (DirectoryExists(path))
+    // A link goes itself, whatever it leads to.
+    if (!IsSymbolicLink(path) && DirectoryExists(path))
         return Fail(EISDIR);
     if (::unlink(NativePath(path).c_str()) != 0)
         return Fail(errno);

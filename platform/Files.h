@@ -36,8 +36,11 @@ bool CreateDir(const std::string& path);
 // Creates the folder and every missing parent; true when it exists after.
 bool ForceDirectories(const std::string& path);
 // Removes an empty folder.
-bool RemoveDir(const std::string& path);
-bool DeleteFile(const std::string& path);
+[[nodiscard]] bool RemoveDir(const std::string& path);
+// Removes a file, or a symbolic link itself (never what it leads to). These
+// are the program's one way to remove a file or folder: a false answer
+// leaves the system's reason in GetLastOSError() for the message.
+[[nodiscard]] bool DeleteFile(const std::string& path);
 // Copies a file with its permissions and modification time. With
 // failIfExists false an existing target is replaced, unless it is read-only
 // (as the system the program was written for refuses that too); with it
@@ -45,7 +48,7 @@ bool DeleteFile(const std::string& path);
 // as it is (EEXIST). The copy is written beside the target first, so a
 // failed copy leaves it as it was.
 // Only regular files are copied (anything else: EINVAL, a folder: EISDIR).
-bool CopyFile(const std::string& source, const std::string& target, bool failIfExists);
+[[nodiscard]] bool CopyFile(const std::string& source, const std::string& target, bool failIfExists);
 
 // The attribute bits of a file or folder, -1 when it does not exist.
 int FileGetAttr(const std::string& path);

@@ -7,9 +7,12 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
+#include "platform/SystemInfo.h"
+#include "platform/SystemReason.h"
 #include "recording/Acquisition.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 constexpr const char* kArchiveCrLf = "\r\n";
@@ -133,8 +136,15 @@ void CArchiveFiles::RemoveFolderIfEmpty()
     if (!madeFolder_ || filesWritten_ > 0)
         return;
     // Only empty folders go: a file someone put there stays with its folder.
-    RemoveDir(ArchiveJoinWithDelimiter(FolderPath(), subFolderName_));
-    RemoveDir(FolderPath());
+    // An empty folder the system keeps is named, with its reason.
+    for (const std::string& folder : {ArchiveJoinWithDelimiter(FolderPath(), subFolderName_), FolderPath()}) {
+        if (RemoveDir(folder) || !DirectoryExists(folder) || GetLastOSError() == ENOTEMPTY || GetLastOSError() == EEXIST)
+            continue;
+        host_.MemoLine(host_.DateTimeText()
+                       + InterfaceText("Das leere Archivverzeichnis lie\xDF sich nicht entfernen: ",
+                                       "The empty archive folder could not be removed: ")
+                       + folder + " (" + SystemReasonPhrase(GetLastOSError()) + ")");
+    }
     madeFolder_ = false;
 }
 
@@ -302,6 +312,12 @@ bool CArchiveFiles::WriteFieldFile(const std::vector<DataSetColumn>& columns)
             return true;
         }
         if (written.empty() && taken + 1 < FilesPerFolder) {
+            // Another program's file holds the number: the record goes to
+            // the next, and the protocol names the file passed.
+            host_.MemoLine(host_.DateTimeText()
+                           + InterfaceText("Datei eines anderen Programms \xFC" "bersprungen: ",
+                                           "Another program's file passed over: ")
+                           + path);
             state_.ArchiveFileNumber = number + 1;
             continue;
         }

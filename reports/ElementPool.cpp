@@ -57,8 +57,15 @@ bool MovePoolResource(const std::string& from, const std::string& to)
         return true;
     if (PoolPathTaken(to) || !CopyFile(from, to, true))
         return false;
-    DeleteFile(from);
-    return true;
+    if (DeleteFile(from))
+        return true;
+    // The original cannot go: the element stays with it and is named as
+    // not moved, and the copy, which nothing names, goes again (where even
+    // that fails it is a file of no element, which no pool line names).
+    const int reason = GetLastOSError();
+    static_cast<void>(DeleteFile(to));
+    SetLastOSError(reason);
+    return false;
 }
 
 bool SameFolder(const std::string& a, const std::string& b)
@@ -246,8 +253,17 @@ void CReportPart::deletefrom_ReportElementPool()
     // Only a file the program named goes: a pool line cannot delete
     // anything else.
     const std::string folder = AddTrailingBackslash(element->BaseFolder);
-    if (IsResourceFileName(element->ResourceFile, element->Kind) && FileExists(folder + element->ResourceFile))
-        DeleteFile(folder + element->ResourceFile);
+    if (IsResourceFileName(element->ResourceFile, element->Kind) && FileExists(folder + element->ResourceFile)) {
+        SetLastOSError(0);
+        if (!DeleteFile(folder + element->ResourceFile)) {
+            // The entry goes from the pool all the same; its file, which
+            // the next element would otherwise be renamed over, is named.
+            MessageBox(InterfaceText("Die Datei des Elements lie\xDF sich nicht l\xF6schen:",
+                                     "The element's file could not be deleted:")
+                           + "\r\n" + folder + element->ResourceFile + ReasonLine(),
+                       Optionen->GetText(ReportTextId::ErrorCaption));
+        }
+    }
     removed.reset();
 
     // The elements that followed move up one number.

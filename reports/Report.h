@@ -57,8 +57,10 @@ public:
     std::string SavedFolder() const;
     // Deletes the files a save writes (root.rpt and the resource files) from
     // a report folder, then the folder itself when nothing else is left in
-    // it. Files of others and sub-folders stay.
-    static void DeleteFolder(const std::string& folder);
+    // it. Files of others and sub-folders stay. root.rpt goes first: where
+    // it cannot, the report stays whole. False when anything of the report
+    // stays: left names what, reason is the system's (errno).
+    static bool DeleteFolder(const std::string& folder, std::vector<std::string>& left, int& reason);
 
     ReportChangeCallback ChangeCallback;
     CPageVector Pages;
@@ -72,6 +74,10 @@ public:
     // After a failed Load: the system's reason (errno) why root.rpt could
     // not be read; 0 when it is missing or not a report's.
     int ReadError = 0;
+    // After a Load: the resource files that are there but cannot be read
+    // (a link, a pipe, a device, a folder, or no right to read); their
+    // elements show no content.
+    std::vector<std::string> UnreadResources;
     // After a save: the former folder, kept because it still holds files
     // that are not the report's own or files that could not be deleted
     // (empty when none was kept).
@@ -100,7 +106,10 @@ public:
     // stands in its place (another copy renamed the report to the same name);
     // ProblemPath is that folder, nothing is written. NotStored: the new
     // state could not be written completely (ProblemPath the folder it was
-    // meant for); the report folder stays as it was.
+    // meant for); the report folder stays as it was. ResourceNotRead: a
+    // resource file of an element (ProblemPath) could not be read (no plain
+    // file, or no right to read it), so its content is not at hand and a
+    // save would drop it; nothing is written.
     enum class SaveProblem {
         None,
         NotWritten,
@@ -109,7 +118,8 @@ public:
         FolderGone,
         FolderRenamed,
         FolderRenamedToName,
-        NotStored
+        NotStored,
+        ResourceNotRead
     };
     SaveProblem Problem = SaveProblem::None;
     std::string ProblemPath;

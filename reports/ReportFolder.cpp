@@ -83,9 +83,9 @@ void RemoveFiles(const std::string& folder, const std::set<std::string>& files, 
     RunWhileAnswering([&] {
         for (const std::string& name : files) {
             const std::string path = AddTrailingBackslash(folder) + name;
-            if (keep.count(name) || !PlainFileExists(path) || ::unlink(NativePath(path).c_str()) == 0)
+            if (keep.count(name) || !PlainFileExists(path) || DeleteFile(path))
                 continue;
-            const int error = errno;
+            const int error = GetLastOSError();
             if (error == ENOENT)
                 continue;
             if (!reason)
@@ -116,13 +116,28 @@ void RemoveEmptiedFolder(const std::string& folder, std::vector<std::string>& le
 }
 
 // Deletes the report's own files in the folder (a link itself, never what
-// it points to), except those named in keep.
-void RemoveOwnFiles(const std::string& folder, const std::set<std::string>& keep = {})
+// it points to), root.rpt first: while it cannot go, the folder stays a
+// whole report and nothing else of it goes. What could not be deleted goes
+// into left, the system's reason of the first such file into reason.
+void RemoveOwnFiles(const std::string& folder, std::vector<std::string>& left, int& reason)
 {
     RunWhileAnswering([&] {
+        std::vector<std::string> names;
         for (const FolderEntry& entry : Entries(folder))
-            if (entry.plainOrLink && IsOwnFileName(entry.name) && !keep.count(entry.name))
-                ::unlink((NativePath(folder) + "/" + entry.name).c_str());
+            if (entry.plainOrLink && IsOwnFileName(entry.name))
+                names.push_back(entry.name);
+        std::stable_partition(names.begin(), names.end(),
+                              [](const std::string& name) { return name == CReport::RootFileName; });
+        for (const std::string& name : names) {
+            const std::string path = AddTrailingBackslash(folder) + name;
+            if (DeleteFile(path) || GetLastOSError() == ENOENT)
+                continue;
+            if (!reason)
+                reason = GetLastOSError();
+            left.push_back(path);
+            if (name == CReport::RootFileName)
+                return;
+        }
     });
 }
 
@@ -222,11 +237,52 @@ bool ReadDate(const std::string& text, TDateTime& value)
     return TryStoredStrToDateTime(text, value) || TryStrToDateTime(text, value);
 }
 
+// The resource file of an element whose content is not in memory and that
+// is there but cannot be read: no plain file (a link, a pipe, a device, a
+// folder), or one this user may not read. Empty when it is readable or
+// not there at all.
+std::string UnreadResource(const CReportElement& element)
+{
+    if ((element.DataLoaded && element.Kind != rekDiagram) || !IsResourceFileName(element.ResourceFile, element.Kind))
+        return {};
+    const std::string path = AddTrailingBackslash(element.BaseFolder) + element.ResourceFile;
+    struct stat st {};
+    if (::lstat(NativePath(path).c_str(), &st) != 0)
+        return errno == ENOENT ? std::string() : path;
+    return !S_ISREG(st.st_mode) || ::access(NativePath(path).c_str(), R_OK) != 0 ? path : std::string();
+}
+
+// Whether the folder at path holds the report's files as it last read or
+// wrote them (known): one of them the very file, unchanged (the folder was
+// renamed as it stood), or every resource file it knew there, of the same
+// size and modification time (a copy of the program saved it under another
+// name, which copies them so). A report that merely has the same number
+// (made anew after the folder went) holds none of them.
+bool HoldsKnownFiles(const std::string& path, const CReport::DiskState& known)
+{
+    bool sameFile = false;
+    bool everyResource = true;
+    int resources = 0;
+    for (const auto& [name, stamp] : known.files) {
+        struct stat st {};
+        const bool there = stamp.Known && ::stat(NativePath(AddTrailingBackslash(path) + name).c_str(), &st) == 0;
+        const std::int64_t modified = std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+        const bool unchanged = there && static_cast<std::uint64_t>(st.st_size) == stamp.Size && modified == stamp.ModifiedNs;
+        if (unchanged && st.st_dev == stamp.Device && st.st_ino == stamp.Inode)
+            sameFile = true;
+        if (name == CReport::RootFileName)
+            continue;
+        ++resources;
+        everyResource = everyResource && unchanged;
+    }
+    return sameFile || (resources > 0 && everyResource);
+}
+
 // The folder a report folder was renamed to by another user or program:
 // the one sibling that holds a report under the same number
-// ("Report0001_" and another name); empty when there is none, or more
-// than one.
-std::string RenamedReportFolder(const std::string& folder)
+// ("Report0001_" and another name) and holds the report's own files as it
+// knew them (known); empty when there is none, or more than one.
+std::string RenamedReportFolder(const std::string& folder, const CReport::DiskState& known)
 {
     const std::string component = ExtractFileName(folder);
     const std::size_t bar = component.find('_');
@@ -241,7 +297,7 @@ std::string RenamedReportFolder(const std::string& folder)
         const std::string name = FileNameToAnsi(entry.name);
         const std::string path = ExtractFilePath(folder) + name;
         if (name == component || name.rfind(prefix, 0) != 0 || !DirectoryExists(path)
-            || !FileExists(AddTrailingBackslash(path) + CReport::RootFileName))
+            || !FileExists(AddTrailingBackslash(path) + CReport::RootFileName) || !HoldsKnownFiles(path, known))
             continue;
         if (!found.empty())
             return {};
@@ -343,6 +399,11 @@ bool CReport::Load(const std::string& folder, const ReportChangeCallback& change
     }
     // What was read: root.rpt and the resource files its elements name.
     Known = {Folder, {{RootFileName, rootStamp}}};
+    UnreadResources.clear();
+    for (const auto& page : Pages)
+        for (const auto& element : page->Elements)
+            if (const std::string unread = UnreadResource(*element); !unread.empty())
+                UnreadResources.push_back(unread);
     for (const auto& page : Pages)
         for (const auto& element : page->Elements)
             if (IsResourceFileName(element->ResourceFile, element->Kind) && PlainFileExists(base + element->ResourceFile))
@@ -409,7 +470,7 @@ bool CReport::Save()
     // renamed by the other one: the name belongs to it now.
     if (!folderExists && Known.folder == folder && !Known.files.empty()) {
         const bool renamedToName = newPathTaken && FileExists(AddTrailingBackslash(newPath) + RootFileName);
-        const std::string renamed = renamedToName ? newPath : RenamedReportFolder(folder);
+        const std::string renamed = renamedToName ? newPath : RenamedReportFolder(folder, Known);
         Problem = renamedToName ? SaveProblem::FolderRenamedToName
                   : renamed.empty() ? SaveProblem::FolderGone
                                     : SaveProblem::FolderRenamed;
@@ -492,8 +553,12 @@ bool CReport::Save()
     auto fail = [&](bool keepBuffer = false) {
         const int reason = GetLastOSError();
         if (!keepBuffer) {
-            RemoveOwnFiles(buffer);
-            RemoveDir(buffer);
+            // The save's own message says what failed; a buffer that cannot
+            // be removed holds no state of the report and is passed over.
+            std::vector<std::string> stays;
+            int ignored = 0;
+            RemoveOwnFiles(buffer, stays, ignored);
+            RemoveEmptiedFolder(buffer, stays, ignored);
         }
         for (std::size_t i = 0; i < elements.size(); ++i) {
             elements[i]->ResourceFile = before[i].resourceFile;
@@ -504,11 +569,11 @@ bool CReport::Save()
         return false;
     };
     // The new state could not be written completely: the report folder
-    // stays as it was.
+    // stays as it was, under the name it had (a rename has not happened).
     auto notStored = [&] {
         fail();
         Problem = SaveProblem::NotStored;
-        ProblemPath = newPath;
+        ProblemPath = folder;
         return false;
     };
     // A failed rename names the file or folder it was to make; a folder
@@ -540,6 +605,14 @@ bool CReport::Save()
             CReportElement* element = elements[n];
             const double share = 100.0 / static_cast<double>(elements.size());
             const ProgressSpan exportingOne(share * static_cast<double>(n), share * static_cast<double>(n + 1));
+            // A resource that is there but was never read is not dropped:
+            // the save stops, and the folder stays as it was.
+            if (const std::string unread = UnreadResource(*element); !unread.empty()) {
+                fail();
+                Problem = SaveProblem::ResourceNotRead;
+                ProblemPath = unread;
+                return false;
+            }
             if (!ResourceExtension(element->Kind).empty()
                 && !element->ExportResource(buffer, ResourceBaseName(static_cast<int>(n) + 1)))
                 return notStored();
@@ -698,10 +771,13 @@ bool CReport::Save()
     return true;
 }
 
-void CReport::DeleteFolder(const std::string& folder)
+bool CReport::DeleteFolder(const std::string& folder, std::vector<std::string>& left, int& reason)
 {
+    left.clear();
+    reason = 0;
     if (!DirectoryExists(folder))
-        return;
-    RemoveOwnFiles(folder);
-    RemoveDir(folder);
+        return true;
+    RemoveOwnFiles(folder, left, reason);
+    RemoveEmptiedFolder(folder, left, reason);
+    return left.empty();
 }

@@ -77,6 +77,15 @@ bool CReportPart::OpenReport(const std::string& folder)
         Button_CloseReportClick(nullptr);
         return false;
     }
+    if (!CurrentReport->UnreadResources.empty()) {
+        std::string text = InterfaceText("Diese Dateien des Reports lassen sich nicht lesen (keine gew\xF6hnliche Datei "
+                                         "oder kein Leserecht); ihre Elemente bleiben leer:",
+                                         "These files of the report cannot be read (no plain file, or no right to "
+                                         "read them); their elements stay empty:");
+        for (const std::string& path : CurrentReport->UnreadResources)
+            text += "\r\n" + path;
+        MessageBox(text, Optionen->GetText(ReportTextId::ErrorCaption), MsgButtons::Ok, MsgIcon::Warning);
+    }
     return ShowReport(0);
 }
 

@@ -250,6 +250,14 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
                             "and it cannot be found any more:")
                + "\r\n" + report.ProblemPath;
         break;
+    case CReport::SaveProblem::ResourceNotRead:
+        text = InterfaceText("Der Report wurde nicht gespeichert: diese seiner Dateien lie\xDF sich nicht lesen (keine "
+                             "gew\xF6hnliche Datei oder kein Leserecht), und das Speichern verw\xFC" "rfe den Inhalt ihres "
+                             "Elements:",
+                             "The report was not saved: this file of it could not be read (no plain file, or no right "
+                             "to read it), and saving would drop its element's content:")
+               + "\r\n" + report.ProblemPath;
+        break;
     case CReport::SaveProblem::FolderRenamedToName:
         text = Optionen->GetText(ReportTextId::FolderRenamedToName) + "\r\n" + report.ProblemPath;
         break;
@@ -296,6 +304,22 @@ void CReportPart::TellFormerStateLeft() const
         text += "\r\n" + path;
     const std::string reason = SystemReasonText(report.LeftBehindReason, GermanInterface());
     MessageBox(reason.empty() ? text : text + "\r\n" + reason, "");
+}
+
+void CReportPart::TellNotDeleted(const std::string& folder, const std::vector<std::string>& left, int reason) const
+{
+    // While root.rpt stays, the report stays whole and listed; once it
+    // went, what stayed is no report any more.
+    const std::string root = AddTrailingBackslash(folder) + CReport::RootFileName;
+    std::string text = std::find(left.begin(), left.end(), root) != left.end()
+                           ? InterfaceText("Der Report konnte nicht gel\xF6scht werden und bleibt, wie er war:",
+                                           "The report could not be deleted and stays as it was:")
+                           : InterfaceText("Der Report wurde gel\xF6scht; dies lie\xDF sich nicht entfernen:",
+                                           "The report was deleted; this could not be removed:");
+    for (const std::string& path : left)
+        text += "\r\n" + path;
+    const std::string why = SystemReasonText(reason, GermanInterface());
+    MessageBox(why.empty() ? text : text + "\r\n" + why, Optionen->GetText(ReportTextId::ErrorCaption));
 }
 
 void CReportPart::ForgetUnfilledFolder(const std::string& folder)
@@ -345,9 +369,21 @@ void CReportPart::Button_NewDeleteReportClick()
             return;
         // Only the report's own files go; a user's other files keep the
         // folder (it then no longer counts as a report).
-        CReport::DeleteFolder(path);
+        std::vector<std::string> left;
+        int reason = 0;
+        if (!CReport::DeleteFolder(path, left, reason)) {
+            FillReportsTree();
+            TellNotDeleted(path, left, reason);
+            return;
+        }
     } else {
-        RemoveDir(path);
+        SetLastOSError(0);
+        if (!RemoveDir(path) && DirectoryExists(path)) {
+            const int reason = GetLastOSError();
+            FillReportsTree();
+            TellNotDeleted(path, {path}, reason);
+            return;
+        }
     }
     FillReportsTree();
 }

@@ -43,7 +43,8 @@ bool OpenTemplateCopy(const std::string& templatePath)
         return false;
     const QString copyPath = copy.fileName();
     copy.close();
-    QFile::remove(copyPath);
+    if (!DeleteFile(QStringToFileName(copyPath)))
+        return false;
     // The template is read the guarded way (a named pipe under its name would
     // stop the program), and the copy takes the name only where no file is.
     if (!CopyFile(QStringToFileName(file.absoluteFilePath()), QStringToFileName(copyPath), true))

@@ -343,6 +343,37 @@ TEST_F(FilterRuns, SavingWithCommonScalingWritesEveryRecord)
     EXPECT_EQ(ShownLayer().Values, MeanFiltered(ArchiveRecordValues(2)));
 }
 
+// Another program rewrites a record between the run's two passes (here as
+// the run shows that record's result) so that it no longer holds the run's
+// layer: the common scale leaves that record as it is and names it; the
+// others get the scale.
+TEST_F(FilterRuns, ARecordRewrittenBetweenThePassesIsNamedAndLeftAsItIs)
+{
+    const std::string rewritten = RecordPath("20130521_143005_Estrich", 1);
+    const std::string original = ReadTestFile(rewritten);
+    int shown = 0;
+    WhileShowing = [&] {
+        if (++shown == 2)
+            WriteTestFile(rewritten, original);
+    };
+    Choose(1, 1);
+    Choose(2, 1);
+    Dialogs.Clear();
+    Run(4);
+    WhileShowing = nullptr;
+    EXPECT_EQ(ReadTestFile(rewritten), original);
+    ASSERT_FALSE(Dialogs.Asked().empty());
+    const std::string told = Dialogs.Last().Text;
+    EXPECT_NE(told.find(": 1\r\n" + rewritten), std::string::npos) << told;
+    const std::string common = ReadRecord(0)->Fields[0]->Layers.back()->ColorProfile.ToText();
+    for (int record : {0, 2}) {
+        std::unique_ptr<CQelDatei> file = ReadRecord(record);
+        ASSERT_EQ(file->Fields[0]->Layers.size(), 3u);
+        EXPECT_EQ(file->Fields[0]->Layers.back()->ColorProfile.ToText(), common) << record;
+    }
+    EXPECT_EQ(FileSaves, 5) << "each record with its layer, then two with the common scale";
+}
+
 TEST_F(FilterRuns, AFailedSaveEndsTheRun)
 {
     FailSaves = true;

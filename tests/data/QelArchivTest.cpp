@@ -171,13 +171,6 @@ TEST(QelArchiv, CheckFilesFindsTheFirstDisagreement)
     // Asked again, it answers the same without reading.
     EXPECT_EQ(a.CheckFiles(), -10);
 
-    const std::string shortArchive = dir / "20130521_143005_kurz";
-    AddFile(shortArchive, 0, ArchiveFile(1));
-    AddFile(shortArchive, 1, "322 3\r\nA|2|\r\n");
-    CQelArchiv b(shortArchive);
-    EXPECT_EQ(b.CheckFiles(), -5);
-    EXPECT_EQ(b.CheckFiles(), -5);
-
     const std::string versions = dir / "20130521_143005_v";
     AddFile(versions, 0, ArchiveFile(1));
     AddFile(versions, 1, ArchiveFile(2, "Firma", "321 3"));
@@ -202,7 +195,8 @@ TEST(QelArchiv, UnreadableFileHasAStateOfItsOwn)
     unreadable(archive + "/000000/000001.qel");
     CQelArchiv a(archive);
     EXPECT_EQ(a.State, 3);
-    EXPECT_EQ(a.CheckFiles(), ARCHIVE_UNREADABLE);
+    // Among the records it is passed over and named (see below).
+    EXPECT_EQ(a.CheckFiles(), 0);
 
     unreadable(archive + "/000000/000002.qel");
     CQelArchiv b(archive);
@@ -240,6 +234,56 @@ TEST(QelArchiv, LinksAreNoRecords)
     EXPECT_EQ(a.Company, "Firma");
     EXPECT_EQ(a.CheckFiles(), 0);
     EXPECT_NEAR(a.EndTime, 3, 1e-9);
+}
+
+// A file among the records that is none (another program's, too short, or
+// unreadable) is passed over and named; the archive holds the others, in
+// their order and with their times. Only an archive of nothing but such
+// files fails, with the reason of the first.
+TEST(QelArchiv, AFileAmongTheRecordsThatIsNoneIsPassedOverAndNamed)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> files; // "" a named pipe
+        int check;
+        std::vector<int> skipped;
+        std::vector<TDateTime> ends;
+    };
+    const std::string shortFile = "322 3\r\nA|2|\r\n";
+    const Case cases[] = {
+        {"five lines between", {ArchiveFile(1), shortFile, ArchiveFile(3)}, 0, {1}, {1, 3}},
+        {"a pipe between", {ArchiveFile(1), "", ArchiveFile(3)}, 0, {1}, {1, 3}},
+        {"two foreign, last too", {ArchiveFile(1), shortFile, ArchiveFile(3), shortFile}, 0, {1, 3}, {1, 3}},
+        {"nothing but foreign", {shortFile, shortFile}, ARCHIVE_NO_DATA, {0, 1}, {}},
+    };
+    TempDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string archive = dir / ("20130521_143005_" + std::to_string(n++));
+        std::vector<std::string> paths;
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            AddFile(archive, static_cast<int>(i), c.files[i].empty() ? ArchiveFile(2) : c.files[i]);
+            char name[32];
+            std::snprintf(name, sizeof name, "/000000/%06d.qel", static_cast<int>(i));
+            paths.push_back(archive + name);
+            if (c.files[i].empty()) {
+                std::filesystem::remove(paths.back());
+                ASSERT_EQ(::mkfifo(paths.back().c_str(), 0600), 0);
+            }
+        }
+        CQelArchiv a(archive);
+        EXPECT_EQ(a.CheckFiles(), c.check);
+        std::vector<std::string> skipped;
+        for (int i : c.skipped)
+            skipped.push_back(paths[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(a.SkippedFiles, skipped);
+        EXPECT_EQ(a.Files.Count(), static_cast<int>(c.files.size() - c.skipped.size()));
+        EXPECT_EQ(a.FileEndTimes, c.ends);
+        // Asked again, it answers the same and names nothing twice.
+        EXPECT_EQ(a.CheckFiles(), c.check);
+        EXPECT_EQ(a.SkippedFiles.size(), skipped.size());
+    }
 }
 
 } // namespace

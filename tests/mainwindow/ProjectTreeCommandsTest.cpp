@@ -4,6 +4,7 @@
 #include "tests/mainwindow/TreeFixture.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/UnwritableFolder.h"
 #include "tests/support/UserInput.h"
 
 #include "views/FormatMessfeldForm.h"
@@ -54,6 +55,17 @@ protected:
         Part->FillProjectTree(nullptr);
         EXPECT_TRUE(Prepare(Level1(0)));
         return Level1(0);
+    }
+    // The device-data view showing device as the import shows it, a node
+    // for each of its fields.
+    QTreeWidgetItem* ShowDeviceData(CQelDatei& device)
+    {
+        DeviceFile = &device;
+        QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", TreeNodeKind::DeviceFile);
+        SetNodeDeviceFile(root, &device);
+        for (const CMessfeld* field : device.Fields)
+            AddTreeNode(DeviceTree.get(), root, field->Name, TreeNodeKind::Field);
+        return root;
     }
     std::string Rename(QTreeWidgetItem* node, const std::string& text)
     {
@@ -471,15 +483,35 @@ TEST_F(ProjectTreeCommands, DeletingAFieldOfTheOpenProjectClosesItAndLoadsThePro
     EXPECT_EQ(GetCaption(UnlinkOrNew), "remove");
 }
 
+// The imported data shown in the device-data view and linked in the project
+// tree too: a field renamed in the project tree is renamed in the view as
+// well, which follows this program's own change without a word of another
+// program, and a click there finds the field by its new name.
+TEST_F(ProjectTreeCommands, ARenameInTheProjectTreeIsFollowedByTheDeviceDataView)
+{
+    const std::string buffer = MakeProject(Tmp / "buffer.qel", {"D1", "D2"}, 1);
+    CQelDatei device(buffer);
+    QTreeWidgetItem* root = ShowDeviceData(device);
+    Link(buffer);
+    Part->FillProjectTree(nullptr);
+    ASSERT_TRUE(Prepare(Level1(0)));
+    Level1(0)->setExpanded(true);
+    Dialogs.Clear();
+    EditName(Level1(0)->child(0), {Qt::Key_X});
+    ASSERT_EQ(CQelDatei(buffer).Fields[0]->Name, "x");
+    EXPECT_EQ(device.Fields[0]->Name, "x");
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(Caption(root->child(0)), "x");
+    ASSERT_TRUE(Prepare(root->child(0)));
+    EXPECT_EQ(Workspace.SelectedProjectFile(), &device);
+    EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+}
+
 TEST_F(ProjectTreeCommands, DeletingAFieldOfTheDeviceFileAsksTheImportAndRebuildsTheDeviceTree)
 {
     const std::string buffer = MakeProject(Tmp / "buffer.qel", {"D1", "D2"}, 1);
     CQelDatei device(buffer);
-    DeviceFile = &device;
-    QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", TreeNodeKind::DeviceFile);
-    SetNodeDeviceFile(root, &device);
-    AddTreeNode(DeviceTree.get(), root, "D1", TreeNodeKind::Field);
-    AddTreeNode(DeviceTree.get(), root, "D2", TreeNodeKind::Field);
+    QTreeWidgetItem* root = ShowDeviceData(device);
     Dialogs.AnswerButton(MsgAnswer::Ok);
     ASSERT_TRUE(Prepare(root->child(1)));
     EXPECT_EQ(Workspace.SelectedProjectFile(), &device);
@@ -1086,6 +1118,141 @@ TEST_F(ProjectTreeCommands, ASavedRenameKeepsTheGroupAndPermissionsOfASharedProj
     ASSERT_EQ(::stat(path_.c_str(), &st), 0);
     EXPECT_EQ(st.st_gid, group);
     EXPECT_EQ(st.st_mode & 07777, 0660u);
+}
+
+// The ways a project file is deleted from the tree: "remove" on the button
+// with the data deleted from the disk too, and "delete project" from the
+// popup, for a linked file and for one in a linked folder.
+enum class DeleteRoad { Button, PopupLinked, PopupInFolder };
+
+class ProjectDeletes : public ProjectTreeCommands {
+protected:
+    // The project p.qel in ProjectDir, linked itself or through its folder;
+    // returns its node.
+    QTreeWidgetItem* Listed(DeleteRoad road)
+    {
+        path_ = MakeProject(ProjectDir + "/p.qel", {"A"});
+        Link(road == DeleteRoad::PopupInFolder ? ProjectDir : path_);
+        Part->FillProjectTree(nullptr);
+        // The tree on the screen with its buttons below the nodes.
+        Tree->resize(400, 820);
+        int x = 0;
+        for (QPushButton* button : {LinkFile, LinkFolder, UnlinkOrNew, CloseAll}) {
+            button->setGeometry(x, 780, 95, 30);
+            x += 100;
+        }
+        Tree->show();
+        Root()->setExpanded(true);
+        Level1(0)->setExpanded(true);
+        QCoreApplication::processEvents();
+        return road == DeleteRoad::PopupInFolder ? Level1(0)->child(0) : Level1(0);
+    }
+    // The user deletes the node's file by road (the caller has queued the
+    // answers).
+    void DeleteByUser(QTreeWidgetItem* node, DeleteRoad road)
+    {
+        if (road == DeleteRoad::Button) {
+            UserClick(Tree->viewport(), Tree->visualItemRect(node).center());
+            ASSERT_EQ(GetCaption(UnlinkOrNew), "remove");
+            UserClick(UnlinkOrNew, UnlinkOrNew->rect().center());
+        } else {
+            UserClick(Tree->viewport(), Tree->visualItemRect(node).center(), Qt::RightButton);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(Part->ProjectMenue->isVisible());
+            UserClick(Part->ProjectMenue, Part->ProjectMenue->actionGeometry(Part->PRJ_Clear).center());
+        }
+        QCoreApplication::processEvents();
+    }
+    // The file is still listed where it was.
+    void ExpectListed(DeleteRoad road)
+    {
+        ASSERT_EQ(Root()->childCount(), 1);
+        if (road == DeleteRoad::PopupInFolder) {
+            ASSERT_EQ(Level1(0)->childCount(), 1);
+            EXPECT_EQ(Caption(Level1(0)->child(0)), "p.qel");
+        } else {
+            EXPECT_EQ(Optionen->ProjectFileList.Text(), path_ + "\r\n");
+        }
+    }
+};
+
+const struct {
+    const char* name;
+    DeleteRoad road;
+} kDeleteRoads[] = {{"remove button", DeleteRoad::Button},
+                    {"popup, linked file", DeleteRoad::PopupLinked},
+                    {"popup, file in a linked folder", DeleteRoad::PopupInFolder}};
+
+// A file the system will not remove (its folder cannot be changed) stays,
+// listed as before, and the user learns which and why: nothing is shown as
+// deleted that is still there.
+TEST_F(ProjectDeletes, AFileThatCannotBeRemovedStaysListedAndTheReasonIsSaid)
+{
+    for (const auto& c : kDeleteRoads) {
+        SCOPED_TRACE(c.name);
+        Optionen->ProjectFileList.Clear();
+        QTreeWidgetItem* node = Listed(c.road);
+        UnwritableFolder shut(ProjectDir);
+        if (!shut.Available())
+            GTEST_SKIP() << "the folder cannot be shut here";
+        const std::string before = ReadTestFile(path_);
+        Dialogs.Clear();
+        Dialogs.AnswerButton(MsgAnswer::Ok);
+        DeleteByUser(node, c.road);
+        ASSERT_EQ(Dialogs.Asked().size(), 2u) << "the question, then what stayed";
+        const std::string told = Dialogs.Last().Text;
+        EXPECT_NE(told.find(GetText(1719)), std::string::npos) << told;
+        EXPECT_NE(told.find(path_), std::string::npos) << told;
+        EXPECT_NE(told.find(::geteuid() == 0 ? "Read-only file system" : "Permission denied"), std::string::npos) << told;
+        EXPECT_EQ(ReadTestFile(path_), before);
+        ExpectListed(c.road);
+    }
+}
+
+// Another program writes into the project while the question stands: what
+// it wrote is not what the user agreed to delete, so the file stays, listed,
+// and the user learns why. Unchanged, the file goes.
+TEST_F(ProjectDeletes, AFileAnotherProgramWroteWhileAskedStays)
+{
+    class WritingWhileAsked : public ScopedDialogScript {
+    public:
+        std::function<void()> Write;
+        MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
+                             MsgIcon icon) override
+        {
+            if (Write && buttons == MsgButtons::OkCancel)
+                std::exchange(Write, nullptr)();
+            return ScopedDialogScript::MessageBox(text, caption, buttons, icon);
+        }
+    };
+    for (const bool written : {true, false}) {
+        for (const auto& c : kDeleteRoads) {
+            SCOPED_TRACE(std::string(c.name) + (written ? ", written" : ", unchanged"));
+            Optionen->ProjectFileList.Clear();
+            QTreeWidgetItem* node = Listed(c.road);
+            WritingWhileAsked asked;
+            std::string other;
+            if (written)
+                asked.Write = [&] {
+                    MakeProject(path_, {"Other"});
+                    other = ReadTestFile(path_);
+                };
+            asked.AnswerButton(MsgAnswer::Ok);
+            DeleteByUser(node, c.road);
+            if (!written) {
+                EXPECT_FALSE(FileExists(path_));
+                EXPECT_EQ(asked.Asked().size(), 1u) << asked.Last().Text;
+                continue;
+            }
+            ASSERT_TRUE(FileExists(path_));
+            EXPECT_EQ(ReadTestFile(path_), other);
+            ASSERT_EQ(asked.Asked().size(), 2u);
+            EXPECT_NE(asked.Last().Text.find(path_), std::string::npos) << asked.Last().Text;
+            EXPECT_NE(asked.Last().Text.find("Another program changed the file"), std::string::npos) << asked.Last().Text;
+            ExpectListed(c.road);
+            ASSERT_TRUE(DeleteFile(path_));
+        }
+    }
 }
 
 } // namespace

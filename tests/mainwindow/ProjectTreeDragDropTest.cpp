@@ -5,6 +5,7 @@
 #include "tests/support/FullDisk.h"
 
 #include "platform/Clock.h"
+#include "tests/support/UnwritableFolder.h"
 #include "tests/support/UserInput.h"
 
 #include <QApplication>
@@ -669,6 +670,40 @@ TEST_F(ProjectTreeUserDrag, AClosedFolderOpensWhenADragRestsOnIt)
                  opened = folder->isExpanded();
              });
     EXPECT_TRUE(opened);
+}
+
+// A move whose source cannot be removed (its folder cannot be changed) is a
+// copy: the dragged file keeps its node and its link, and the user is told
+// that it was copied, not moved, with the system's reason.
+TEST_F(ProjectTreeUserDrag, AMoveThatCannotRemoveItsSourceIsSaidToBeACopy)
+{
+    ForceDirectories(Tmp / "dir");
+    TwoProjects({NewField("A", 2, 1)}, {NewField("T", 2, 1)});
+    Link(Tmp / "dir");
+    Part->FillProjectTree(nullptr);
+    UnwritableFolder shut(ProjectDir);
+    if (!shut.Available())
+        GTEST_SKIP() << "the folder cannot be shut here";
+    Dialogs.Clear();
+    Answer(2); // move
+    // With the mouse where a drag of Qt runs (under a display), else as
+    // the drop arrives.
+    if (UserDragRuns())
+        MouseDrag(Level1(0), Level1(2));
+    else
+        EXPECT_TRUE(Drag(Level1(0), Level1(2)));
+    EXPECT_TRUE(FileExists(src_));
+    EXPECT_EQ(ReadTestFile(Tmp / "dir/src.qel"), ReadTestFile(src_));
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    const std::string told = Dialogs.Last().Text;
+    EXPECT_NE(told.find("copied, not moved"), std::string::npos) << told;
+    EXPECT_NE(told.find(src_), std::string::npos) << told;
+    EXPECT_NE(told.find(::geteuid() == 0 ? "Read-only file system" : "Permission denied"), std::string::npos) << told;
+    ASSERT_EQ(Optionen->ProjectFileList.Count(), 3);
+    EXPECT_EQ(Optionen->ProjectFileList[0], src_);
+    EXPECT_EQ(Caption(Level1(0)), "src.qel");
+    ASSERT_EQ(Level1(2)->childCount(), 1);
+    EXPECT_EQ(Caption(Level1(2)->child(0)), "src.qel");
 }
 
 } // namespace

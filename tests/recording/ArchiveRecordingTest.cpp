@@ -14,6 +14,7 @@
 #include "data/Messfeld.h"
 #include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
+#include "data/QelArchiv.h"
 #include "data/QelDatei.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -1920,6 +1921,15 @@ TEST_F(ArchiveRecording, ARecordingNeverReplacesAFileItDidNotWrite)
         CQelDatei project(ArchiveFolder() + "/000000/" + ArchiveFileName(number), CQelDatei::UnreadReport::Keep);
         EXPECT_EQ(project.Fields.size(), 1u) << number;
     }
+    // The protocol names the file passed, and the archive opens with the
+    // records around it, naming it.
+    EXPECT_EQ(std::count_if(memo.begin(), memo.end(),
+                            [&](const std::string& line) { return line.find(foreignPath) != std::string::npos; }),
+              1);
+    CQelArchiv archive(ArchiveFolder());
+    EXPECT_EQ(archive.CheckFiles(), 0);
+    EXPECT_EQ(archive.SkippedFiles, std::vector<std::string>{foreignPath});
+    EXPECT_GE(archive.Files.Count(), 3);
     std::filesystem::remove_all(ArchiveFolder());
 
     // Two single-file recordings within one second of the clock: the

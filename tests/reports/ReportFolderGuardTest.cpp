@@ -31,6 +31,8 @@
 #include <optional>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <functional>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -315,32 +317,48 @@ TEST_F(ReportFolderGuard, AFailedRenameInsideTheFolderNamesTheFileAndTheReason)
     }
 }
 
-// A resource that is a link is not followed out of the folder: the element
-// shows no content, and a save copies nothing of what the link leads to.
-// The link itself is not the report's and stays.
-TEST_F(ReportFolderGuard, AResourceThatIsALinkIsNeitherShownNorSaved)
+// A resource that is no plain file (a link, a pipe, a folder) or that this
+// user may not read is not read: the report names it when it opens, the
+// element shows no content, and a save, which would drop that content,
+// writes nothing and names it. What a link leads to is never read.
+TEST_F(ReportFolderGuard, AResourceThatCannotBeReadIsNamedAtOpeningAndNeverDroppedBySaving)
 {
     WriteTestFile(Tmp / "private.txt", "the user's secret\r\n");
-    const std::string folder = WriteReport("Report0001_name", {{"32|note|resource0001.txt|0|0|100|150|16777215|3"}});
-    fs::create_symlink(std::string(Tmp / "private.txt"), folder + "/resource0001.txt");
-    ASSERT_TRUE(Part->OpenReport(folder));
-    // Drawn as the page draws it: nothing to show, as for a missing file.
-    CReportElement& element = *Part->CurrentReport->Pages[0]->Elements[0];
-    QImage page(200, 200, QImage::Format_RGB32);
-    QPainter canvas(&page);
-    EXPECT_FALSE(element.Paint(canvas, 1.0, 100, 0));
-    EXPECT_EQ(element.Lines(), nullptr) << "the link's target is not read";
+    const std::map<std::string, std::function<void(const std::string&)>> cases = {
+        {"link", [&](const std::string& path) { fs::create_symlink(std::string(Tmp / "private.txt"), path); }},
+        {"pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"folder", [](const std::string& path) { fs::create_directory(path); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        const std::string folder =
+            WriteReport("Report0001_name", {{"32|note|resource0001.txt|0|0|100|150|16777215|3"}});
+        const std::string resource = folder + "/resource0001.txt";
+        make(resource);
+        const std::string root = ReadTestFile(folder + "/root.rpt");
+        ASSERT_TRUE(Part->OpenReport(folder));
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_TRUE(Has(Messages().back(), "cannot be read")) << Messages().back();
+        EXPECT_TRUE(Has(Messages().back(), resource)) << Messages().back();
+        // Drawn as the page draws it: nothing to show.
+        CReportElement& element = *Part->CurrentReport->Pages[0]->Elements[0];
+        QImage page(200, 200, QImage::Format_RGB32);
+        QPainter canvas(&page);
+        EXPECT_FALSE(element.Paint(canvas, 1.0, 100, 0));
+        EXPECT_EQ(element.Lines(), nullptr) << "the link's target is not read";
 
-    ClickSave();
-    EXPECT_TRUE(Messages().empty()) << Messages().back();
-    EXPECT_TRUE(fs::is_symlink(folder + "/resource0001.txt"));
-    for (const std::string& name : Names(folder)) {
-        if (fs::is_symlink(folder + "/" + name))
-            continue;
-        EXPECT_FALSE(Has(ReadTestFile(folder + "/" + name), "secret")) << name;
+        ShowSheet();
+        TypeIntoNameAndSave();
+        ASSERT_EQ(Messages().size(), 2u);
+        EXPECT_TRUE(Has(Messages().back(), "was not saved")) << Messages().back();
+        EXPECT_TRUE(Has(Messages().back(), resource)) << Messages().back();
+        EXPECT_EQ(ReadTestFile(folder + "/root.rpt"), root) << "the element still names its resource";
+        EXPECT_EQ(Names(Reports), std::vector<std::string>{"Report0001_name"});
+        EXPECT_EQ(ReadTestFile(Tmp / "private.txt"), "the user's secret\r\n");
+        CloseWithoutSaving();
+        Dialogs.Clear();
+        fs::remove_all(folder);
     }
-    EXPECT_EQ(ReadTestFile(Tmp / "private.txt"), "the user's secret\r\n");
-    CloseWithoutSaving();
 }
 
 // A report folder that is a link (to a team's shared folder, say) is not
@@ -412,8 +430,9 @@ TEST_F(ReportFolderGuard, ARefusedSaveSaysWhyInTheInterfacesLanguage)
     disk.Fill();
     TypeIntoNameAndSave();
     ASSERT_EQ(Messages().size(), 1u);
+    // The folder named is the one that stayed, not the new name's.
     EXPECT_EQ(Messages().back(), "Der Report konnte nicht gespeichert werden; sein Verzeichnis bleibt, wie es war:\r\n"
-                                     + folder + "x\r\nAuf dem Datentr\xE4ger ist kein Speicherplatz mehr frei\r\n");
+                                     + folder + "\r\nAuf dem Datentr\xE4ger ist kein Speicherplatz mehr frei\r\n");
     EXPECT_TRUE(FileExists(folder + "/resource0001.qel"));
 
     disk.Free();
@@ -429,11 +448,15 @@ TEST_F(ReportFolderGuard, ARefusedSaveSaysWhyInTheInterfacesLanguage)
 // under the name "Gamma") or removed while the report was open is not
 // written anew: the save says so and writes nothing. Renamed, the message
 // names the folder where the report lies now; removed, it names the folder
-// that went and promises no other place.
+// that went and promises no other place, also where another user made a
+// different report of the same number meanwhile: a folder is called the
+// renamed one only when it holds this report's files.
 TEST_F(ReportFolderGuard, AReportWhoseFolderWentIsNotSavedAnew)
 {
-    for (const bool renamed : {true, false}) {
-        SCOPED_TRACE(renamed ? "renamed" : "removed");
+    for (const char* what : {"renamed", "removed", "another of the number"}) {
+        SCOPED_TRACE(what);
+        const bool renamed = std::string(what) == "renamed";
+        const bool another = std::string(what) == "another of the number";
         Dialogs.Clear();
         const std::string folder = WriteReport("Report0001_Beta", {{"32|one|resource0001.txt|0|0|100|150|16777215|3"},
                                                                    {"32|two|resource0002.txt|0|0|100|150|16777215|3"}});
@@ -454,6 +477,12 @@ TEST_F(ReportFolderGuard, AReportWhoseFolderWentIsNotSavedAnew)
         } else {
             fs::remove_all(folder);
         }
+        if (another) {
+            const std::string alt = WriteReport("Report0001_Alt", {{"32|eins|resource0001.txt|0|0|100|150|16777215|3"},
+                                                                   {"32|zwei|resource0002.txt|0|0|100|150|16777215|3"}});
+            WriteTestFile(alt + "/resource0001.txt", "page one\r\n");
+            WriteTestFile(alt + "/resource0002.txt", "page two\r\n");
+        }
 
         TypeIntoNameAndSave();
         ASSERT_EQ(Messages().size(), 1u);
@@ -465,14 +494,19 @@ TEST_F(ReportFolderGuard, AReportWhoseFolderWentIsNotSavedAnew)
             EXPECT_EQ(Messages().back(), "The report was not saved: its folder was renamed or removed since it was "
                                          "opened or saved, and it cannot be found any more:\r\n" + folder);
         }
-        const std::vector<std::string> left = renamed ? std::vector<std::string>{"Report0001_Gamma", "Report0002_Beta"}
-                                                      : std::vector<std::string>{"Report0002_Beta"};
+        const std::vector<std::string> left = renamed   ? std::vector<std::string>{"Report0001_Gamma", "Report0002_Beta"}
+                                              : another ? std::vector<std::string>{"Report0001_Alt", "Report0002_Beta"}
+                                                        : std::vector<std::string>{"Report0002_Beta"};
         EXPECT_EQ(Names(Reports), left);
         if (renamed) {
             EXPECT_EQ(ReadTestFile(moved + "/root.rpt"), root);
             EXPECT_EQ(ReadTestFile(moved + "/resource0002.txt"), "page two\r\n");
         }
         EXPECT_TRUE(Part->CurrentReport->Modified);
+        // Its number's folder is another report's: closing offers to take
+        // the report in as a new one, which is declined.
+        if (another)
+            Answer(2);
         CloseWithoutSaving();
         for (const auto& entry : fs::directory_iterator(Reports))
             fs::remove_all(entry.path());
@@ -677,6 +711,49 @@ TEST_F(ReportFolderGuard, ASaveThatRenamesTheReportSaysWhereTheUsersOwnFilesStay
     EXPECT_EQ(Names(made), (std::vector<std::string>{"Bilder", "notes.txt"}));
     EXPECT_EQ(ReadTestFile(made + "/notes.txt"), "my notes\r\n");
     CloseWithoutSaving();
+}
+
+// A report the delete command cannot wholly remove: while its index cannot
+// go, nothing of it goes and it stays listed whole; a resource that cannot
+// go after the index went is named. Either way the message says what
+// stayed and why.
+TEST_F(ReportFolderGuard, AReportThatCannotBeWhollyDeletedSaysWhatStayedAndWhy)
+{
+    struct Case {
+        const char* name;
+        const char* held; // the file that cannot be deleted
+        bool listed;      // the report is still one
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"index held", "root.rpt", true, {"resource0001.txt", "root.rpt"}},
+        {"resource held", "resource0001.txt", false, {"resource0001.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = WriteReport("Report0001_name", {{"32|note|resource0001.txt|0|0|100|150|16777215|3"}});
+        WriteTestFile(folder + "/resource0001.txt", "line\r\n");
+        const std::string held = folder + "/" + c.held;
+        Part->FillReportsTree();
+        std::optional<Undeletable> undeletable;
+        undeletable.emplace(held);
+        if (!undeletable->Held())
+            GTEST_SKIP() << "no file here can be made immutable (needs root on a file system that has the flag)";
+        Dialogs.Clear();
+        Select("Report0001_name");
+        Dialogs.AnswerButton(MsgAnswer::Yes);
+        ShowSheet();
+        UserClick(Part->Button_NewDeleteReport);
+        ASSERT_EQ(Messages().size(), 2u) << "the question, then what stayed";
+        const std::string told = Messages().back();
+        EXPECT_TRUE(Has(told, held)) << told;
+        EXPECT_TRUE(Has(told, "Operation not permitted")) << told;
+        EXPECT_TRUE(Has(told, c.listed ? "stays as it was" : "was deleted")) << told;
+        EXPECT_EQ(Names(folder), c.kept);
+        EXPECT_EQ(Node("Report0001_name") != nullptr, c.listed);
+        undeletable.reset();
+        fs::remove_all(folder);
+    }
 }
 
 } // namespace

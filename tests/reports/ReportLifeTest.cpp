@@ -339,7 +339,9 @@ TEST_F(ReportLife, ASaveOntoAFullDiskNamesTheSystemsReasonAndKeepsTheSavedReport
     KeyToFocus(Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
     UserClick(Part->Button_SaveReport);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages().back().find(folder + "b"), std::string::npos) << Messages().back();
+    // The folder that stayed is named, not the new name, which is nowhere.
+    EXPECT_NE(Messages().back().find(folder + "\r\n"), std::string::npos) << Messages().back();
+    EXPECT_EQ(Messages().back().find(folder + "b"), std::string::npos) << Messages().back();
     EXPECT_NE(Messages().back().find("No space left on device"), std::string::npos) << Messages().back();
     EXPECT_EQ(ReadTestFile(folder + "/root.rpt"), root);
     ASSERT_TRUE(Part->CurrentReport);
