@@ -52,6 +52,9 @@ public:
     explicit CSensorStatusRows(CRecordingHost& host) : host_(host) {}
     void Failed(int row, int error);
     void Answered(int row);
+    // A notice about the sensor of the row (its time and text) and a memo
+    // line; the row keeps it when the sensor answers next.
+    void Noted(int row, const std::string& text);
     // A new recording: its sensor check has filled the rows afresh.
     void Clear() { failing_.clear(); }
 
@@ -110,6 +113,11 @@ constexpr unsigned AdcBits = 0x7;
 // external triggers take no range at all. The settings dialog refuses such a
 // configuration and a recording does not start with one.
 bool SeveralChannelsPerPolledSensor(int methode, int trigger, int firstId, bool range, bool pairs);
+
+// A stream's listen that failed only because the listening began in the
+// middle of a frame the sensor was sending (joining: no whole frame has come
+// since the start or resume): no failure of the sensor, and not reported.
+bool JoinedMidFrame(bool joining, int error);
 
 class CAcquisition {
 public:
@@ -171,4 +179,6 @@ private:
     AcquisitionSettings settings_;
     AbcCoefficients coefficients_;
     std::minstd_rand random_;
+    // A stream read has had no whole frame yet (JoinedMidFrame).
+    bool joining_ = true;
 };
