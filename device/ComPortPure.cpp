@@ -305,6 +305,7 @@ bool CComPort::Connect(int portNumber, int protocolKind, int handshake, int baud
             return false;
         }
         Connected = parent->Connected;
+        connections_ += Connected ? 1 : 0;
         return Connected;
     }
 
@@ -343,6 +344,7 @@ bool CComPort::Connect(int portNumber, int protocolKind, int handshake, int baud
         return FailConnect(" Fehler: Receive-Threat konnte nicht erstellt werden!", true);
     }
     Connected = true;
+    ++connections_;
     Vuz(" CONNECTED with " + control + " and Handle: " + std::to_string(state.transport->Handle()));
     return true;
 }

@@ -132,6 +132,9 @@ public:
     // it did not fail while opening or setting up the line) and a text for
     // the user that says what to do about it.
     int ConnectError() const { return connectError_; }
+    // How often the port has been opened: a change tells that the line was
+    // closed and opened again (perhaps to another device) meanwhile.
+    uint64_t Connections() const { return connections_; }
     std::string ConnectErrorText(bool german = false) const;
 
     // The reader thread of the process is running (not suspended); for tests
@@ -246,6 +249,7 @@ private:
     int baudRate_ = 0;
     bool ShowErrors = true;
     int connectError_ = 0;
+    uint64_t connections_ = 0;
     // Set by the receive handling when it ends the running transaction with
     // its answer complete, so that a wait ended otherwise is told apart.
     bool answerComplete_ = false;

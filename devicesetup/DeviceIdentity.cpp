@@ -3,6 +3,7 @@
 #include "device/ComPortQEL2.h"
 #include "devicesetup/ParaSet.h"
 #include "modules/BasisDefs.h"
+#include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/InputHold.h"
@@ -114,9 +115,11 @@ std::string LineFailureText(const std::string& lead, int code)
     return text + GetText(IdentityCancelledTextId) + IntToStr(code);
 }
 
-bool SetDeviceOnLine(CParaSet& set, std::string& refusal, std::initializer_list<QWidget*> open)
+bool SetDeviceOnLine(CParaSet& set, std::string& refusal, std::initializer_list<QWidget*> open, int* lostError)
 {
     refusal.clear();
+    if (lostError)
+        *lostError = 0;
     CComPortQEL2* port = set.Port;
     if (set.FromFile || !port || !port->Connected || !port->Codec)
         return true;
@@ -131,6 +134,10 @@ bool SetDeviceOnLine(CParaSet& set, std::string& refusal, std::initializer_list<
     found.Type = "???";
     int error = 0;
     const bool answered = AskDeviceIdentity(*port, found, error);
+    // A device's own error answer is an answer; any other failure is a
+    // question the line lost.
+    if (!answered && lostError && !ErrorCode::IsDeviceError(error))
+        *lostError = error != 0 ? error : ErrorCode::Timeout;
     std::string identification = found.Identification;
     if (identification.compare(0, 11, IdentityVersionPrefix) == 0)
         identification.erase(0, 11);

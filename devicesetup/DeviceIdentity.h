@@ -47,5 +47,8 @@ std::string LineFailureText(const std::string& lead, int code);
 // (what the caller does then is its own). False when another device or
 // none answers: the line is left addressed as it was, and refusal tells the
 // user what the port reaches instead. The user's input waits meanwhile,
-// except in the windows named open.
-bool SetDeviceOnLine(CParaSet& set, std::string& refusal, std::initializer_list<QWidget*> open = {});
+// except in the windows named open. lostError, when given, gets the error
+// code of a question that brought no answer (lost or spoiled on the line),
+// and 0 when a device answered every question (the same or another).
+bool SetDeviceOnLine(CParaSet& set, std::string& refusal, std::initializer_list<QWidget*> open = {},
+                     int* lostError = nullptr);

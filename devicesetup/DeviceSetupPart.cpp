@@ -382,6 +382,8 @@ void CDeviceSetupPart::LockForSimulation(bool running)
         host_->EnableFileChoice(!running);
     ShowTab(DeviceSetupViewPages, DeviceSetupViewPages->indexOf(DeviceSetupParaViewPageSheet), !running);
     DeviceSetup_ButtonPanel->setEnabled(!running);
+    // The reset would meet the port busy with the sweeps.
+    Button_SensorReset->setEnabled(!running);
     if (!running && ShownDeviceSetupNode) {
         // The page shows the node's branch again as a click on it would.
         DeviceSetup_TreeView->setCurrentItem(ShownDeviceSetupNode);
@@ -685,6 +687,11 @@ void CDeviceSetupPart::MainMenue_DeviceSetupClick()
 {
     if (host_)
         host_->ChooseSheet(FeatureSheet::DeviceSetupControl);
+}
+
+bool CDeviceSetupPart::EndSimulation(std::function<void()> leave)
+{
+    return !Simulation || Simulation->EndBeforeLeaving(std::move(leave));
 }
 
 void CDeviceSetupPart::DeviceSetupCloseCOMPortClick(QObject*)

@@ -110,6 +110,11 @@ public:
     void ModeEntered(int mode) override;
     // The tree's root says the device is no longer connected.
     void ShowDisconnected();
+    // Before the mode is left or the port closed: a running measurement
+    // simulation ends as its stop button ends it, the device's curve
+    // restored while the port is open (true). False while the device is
+    // busy with the simulation's command: then leave runs once it has ended.
+    bool EndSimulation(std::function<void()> leave);
 
     // Shows a branch: the editors of its parameters (focus focused) and the
     // curve view of the set's curve in focus. Without a node only the curve

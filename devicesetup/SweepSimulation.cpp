@@ -12,6 +12,7 @@
 #include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/Controls.h"
@@ -40,6 +41,13 @@ namespace {
 constexpr int SimuRangeTextId = 5899;
 constexpr int SimuProtocolTextId = 5994;
 constexpr int SimulationErrorTextId = 5890;
+constexpr int ManualResetTextId = 5898;
+// A line without traffic for this long may have been given another device:
+// the next tick asks who answers before it sweeps.
+constexpr uint64_t LineIdleMs = 2000;
+// The stop asks the device who it is at most this often while the answers
+// are lost, before it gives up restoring its curve.
+constexpr int StopIdentityTries = 3;
 // The half-widths the range list offers.
 constexpr int SimuHalfWidths[] = {0, 100, 500, 1000};
 
@@ -213,6 +221,58 @@ void CSweepSimulation::DeviceSetup_SimulationButtonClick()
     else
         Start();
     switching_ = false;
+    LeaveIfAsked();
+}
+
+bool CSweepSimulation::EndBeforeLeaving(std::function<void()> leave)
+{
+    if (ticking_ || switching_ || stopAfterTick_) {
+        leaveAfterStop_ = std::move(leave);
+        if (ticking_ && Running())
+            Stop();
+        return false;
+    }
+    if (Running()) {
+        switching_ = true;
+        Stop();
+        switching_ = false;
+    }
+    return true;
+}
+
+void CSweepSimulation::LeaveIfAsked()
+{
+    if (!leaveAfterStop_ || ticking_ || switching_)
+        return;
+    if (Running()) {
+        switching_ = true;
+        Stop();
+        switching_ = false;
+    }
+    std::function<void()> leave = std::move(leaveAfterStop_);
+    leaveAfterStop_ = nullptr;
+    // After the handler that ended the sweep has returned.
+    QMetaObject::invokeMethod(this, std::move(leave), Qt::QueuedConnection);
+}
+
+bool CSweepSimulation::IdentityDue(const CParaSet& set) const
+{
+    return !deviceSeen_ || !set.Port || set.Port->Connections() != deviceSeenOn_
+           || TickMs() - deviceSeenAt_ > LineIdleMs;
+}
+
+void CSweepSimulation::DeviceSeen(const CParaSet& set)
+{
+    deviceSeen_ = set.Port != nullptr;
+    deviceSeenAt_ = TickMs();
+    deviceSeenOn_ = set.Port ? set.Port->Connections() : 0;
+}
+
+void CSweepSimulation::TickFailed(int error)
+{
+    deviceSeen_ = false;
+    memo_->clear();
+    AddLine(memo_, GetText(SimulationErrorTextId) + GetErrorText("", error));
 }
 
 void CSweepSimulation::Start()
@@ -226,6 +286,7 @@ void CSweepSimulation::Start()
         ShowMessage(refusal);
         return;
     }
+    DeviceSeen(*set);
     CComPortQEL2& port = *set->Port;
     CChart* chart = page_->CalibChart;
     const FrequencyAxisRange axis = SweepFrequencyAxis(CurveHeaderWord(set->Words, CurveHeaderFrequency));
@@ -251,7 +312,7 @@ void CSweepSimulation::Start()
         // writes them all again.
         uint16_t curve = 0;
         if (!port.ReadSetting(error, 12, curve) || !port.WriteSetting(error, 12, curve))
-            ShowMessage(GetText(5898));
+            ShowMessage(GetText(ManualResetTextId));
     }
     int temperature = 0;
     if (port.ReadTemperature(error, temperature))
@@ -277,9 +338,19 @@ void CSweepSimulation::FinishStop()
 {
     CParaSet* set = host_.ParaSet ? host_.ParaSet() : nullptr;
     std::string refusal;
-    if (set && set->Port && !SetDeviceOnLine(*set, refusal)) {
-        // Another device (or none) answers on the line now: it keeps its
-        // settings, and the user is told why the sweeps ended.
+    int lost = 0;
+    bool reached = !set || !set->Port || SetDeviceOnLine(*set, refusal, {}, &lost);
+    // A question the line lost is asked again: one lost answer must not keep
+    // the device in the sweeps' settings.
+    for (int tries = 1; !reached && lost != 0 && tries < StopIdentityTries; ++tries)
+        reached = SetDeviceOnLine(*set, refusal, {}, &lost);
+    deviceSeen_ = false;
+    if (!reached && lost != 0) {
+        // No device answered: its curve could not be restored.
+        ShowMessage(GetText(ManualResetTextId));
+    } else if (!reached) {
+        // Another device answers on the line now: it keeps its settings, and
+        // the user is told why the sweeps ended.
         ShowMessage(GetText(SimulationErrorTextId) + " " + refusal);
     } else if (set && set->Port) {
         // The device measures again with the curve its parameters select.
@@ -288,7 +359,7 @@ void CSweepSimulation::FinishStop()
         uint16_t start = 0, curve = 0;
         if (!port.ReadTableAddress(error, 2, start) || !port.ReadWord(error, static_cast<uint16_t>(start + 18), curve)
             || !port.WriteSetting(error, 12, curve))
-            ShowMessage(GetText(5898));
+            ShowMessage(GetText(ManualResetTextId));
     }
     if (host_.Lock)
         host_.Lock(false);
@@ -322,10 +393,10 @@ void CSweepSimulation::TimerDeviceSetupSimulationTimer()
     if (stopAfterTick_) {
         stopAfterTick_ = false;
         FinishStop();
-        return;
-    }
-    if (again)
+    } else if (again) {
         TimerDeviceSetupSimulation->start();
+    }
+    LeaveIfAsked();
 }
 
 bool CSweepSimulation::RunTick()
@@ -355,10 +426,10 @@ bool CSweepSimulation::SweepInto(const SweepBand& band, int fullScale, bool clea
     int error = 0, points = 0;
     std::vector<int> f, first, second;
     if (!set->Port->Sweep(error, band.start, band.stop, band.step, points, f, first, second)) {
-        memo_->clear();
-        AddLine(memo_, GetText(SimulationErrorTextId) + GetErrorText("", error));
+        TickFailed(error);
         return false;
     }
+    DeviceSeen(*set);
     memo_->clear();
     if (clearFirst) {
         page_->CalibCurveWobbel->Clear();
@@ -377,12 +448,23 @@ bool CSweepSimulation::Tick()
     if (!set || !set->Port)
         return false;
     // The sweeps go to the device they started on only: once another one
-    // (or none) answers on the line, they stop, and the stop says why. The
-    // stop button stays open meanwhile, as it does during the sweeps.
-    std::string refusal;
-    if (!SetDeviceOnLine(*set, refusal, {DeviceSetup_SimulationButton})) {
-        Stop();
-        return false;
+    // answers on the line, they stop, and the stop says why. It is asked
+    // after the line failed, was opened again or was idle; in between the
+    // sweeps' own answers show that it is still there. A question the line
+    // lost is a failed tick: the next one asks again. The stop button stays
+    // open meanwhile, as it does during the sweeps.
+    if (IdentityDue(*set)) {
+        std::string refusal;
+        int lost = 0;
+        if (!SetDeviceOnLine(*set, refusal, {DeviceSetup_SimulationButton}, &lost)) {
+            if (lost != 0) {
+                TickFailed(lost);
+                return true;
+            }
+            Stop();
+            return false;
+        }
+        DeviceSeen(*set);
     }
     const Parameters p = Read(*set);
     CChart* chart = page_->CalibChart;

@@ -13,6 +13,7 @@
 // the host while a sweep runs. The arithmetic is SweepMath.h.
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -49,6 +50,12 @@ public:
     ~CSweepSimulation() override;
 
     void DeviceSetup_SimulationButtonClick();
+    // Before the caller leaves the page or closes the port: ends a running
+    // sweep as the stop button does, the device's measuring curve restored
+    // while the port is still open, and true. False while a tick or the
+    // button's start or stop still waits for the device (the call came from
+    // inside that wait): the sweep ends once it is done, and then leave runs.
+    bool EndBeforeLeaving(std::function<void()> leave);
     void TimerDeviceSetupSimulationTimer();
     void Label_ProtokollClick();
     bool Running() const;
@@ -78,6 +85,17 @@ private:
     // What the stop does beyond ending the sweeps: the device's measuring
     // curve back, the page unlocked and cleared.
     void FinishStop();
+    // The leave a caller asked for while the device was busy, once the
+    // sweep has ended.
+    void LeaveIfAsked();
+    // Whether the device the sweeps go to must be asked who it is before
+    // the next sweep: not found yet, the line failed since, the port was
+    // opened again, or the line has been idle.
+    bool IdentityDue(const CParaSet& set) const;
+    // The device answered as the set's own (now, on this opening of the port).
+    void DeviceSeen(const CParaSet& set);
+    // A tick that failed: the error in the info memo; the next tick tries again.
+    void TickFailed(int error);
     // One tick with its closing message processing; false when the timer
     // must stay off.
     bool RunTick();
@@ -100,4 +118,10 @@ private:
     // The button's start or stop runs (its device commands let messages
     // through).
     bool switching_ = false;
+    // Where the device was last found on the line: the clock's time and the
+    // port's opening (deviceSeen_ false: to be asked).
+    bool deviceSeen_ = false;
+    uint64_t deviceSeenAt_ = 0;
+    uint64_t deviceSeenOn_ = 0;
+    std::function<void()> leaveAfterStop_;
 };

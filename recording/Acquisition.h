@@ -53,6 +53,9 @@ public:
     explicit CSensorStatusRows(CRecordingHost& host) : host_(host) {}
     void Failed(int row, int error);
     void Answered(int row);
+    // A notice about the sensor of the row (its time and text) and a memo
+    // line; the row keeps it when the sensor answers next.
+    void Noted(int row, const std::string& text);
     // A new recording: its sensor check has filled the rows afresh.
     void Clear() { failing_.clear(); }
 
@@ -117,6 +120,11 @@ constexpr unsigned AdcBits = 0x7;
 // configuration and a recording does not start with one.
 bool SeveralChannelsPerPolledSensor(int methode, int trigger, int firstId, bool range, bool pairs);
 
+// A stream's listen that failed only because the listening began in the
+// middle of a frame the sensor was sending (joining: no whole frame has come
+// since the start or resume): no failure of the sensor, and not reported.
+bool JoinedMidFrame(bool joining, int error);
+
 class CAcquisition {
 public:
     CAcquisition(CRecordingState& state, CComPortQEL2& port, CRecordingHost& host, const AcquisitionSettings& settings,
@@ -177,4 +185,6 @@ private:
     AcquisitionSettings settings_;
     AbcCoefficients coefficients_;
     std::minstd_rand random_;
+    // A stream read has had no whole frame yet (JoinedMidFrame).
+    bool joining_ = true;
 };

@@ -2,6 +2,7 @@
 
 #include "device/ComPortQEL2.h"
 #include "modules/DblVec.h"
+#include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/Clock.h"
@@ -29,15 +30,26 @@ CDblVec* CAcquisition::TakeLine()
     return state_.TakeSlot(Now(), settings_.Geometry.DimY);
 }
 
+bool JoinedMidFrame(bool joining, int error)
+{
+    return joining && error == ErrorCode::FrameStart;
+}
+
 void CSensorStatusRows::Failed(int row, int error)
 {
-    const std::string text = GetErrorText("", error);
+    Noted(row, GetErrorText("", error));
     if (row >= 1) {
-        host_.SetSensorStatus(2, row, host_.DateTimeText());
-        host_.SetSensorStatus(3, row, text);
         if (failing_.size() <= static_cast<size_t>(row))
             failing_.resize(static_cast<size_t>(row) + 1, false);
         failing_[static_cast<size_t>(row)] = true;
+    }
+}
+
+void CSensorStatusRows::Noted(int row, const std::string& text)
+{
+    if (row >= 1) {
+        host_.SetSensorStatus(2, row, host_.DateTimeText());
+        host_.SetSensorStatus(3, row, text);
     }
     host_.MemoLine(host_.DateTimeText() + text);
 }
@@ -197,6 +209,7 @@ void CAcquisition::ReadBlocks(bool stream)
         std::vector<int32_t> values;
         int error = 0;
         if (port_.ReadValueBlock(error, settings_.SubSensorIdFirst, settings_.SubSensorIdLast, request, values)) {
+            joining_ = false;
             status_.Answered(1);
             if (request.RecordsReceived <= 0)
                 state_.FieldEnd = true;
@@ -208,7 +221,8 @@ void CAcquisition::ReadBlocks(bool stream)
             }
             break;
         }
-        status_.Failed(1, error);
+        if (!(stream && JoinedMidFrame(joining_, error)))
+            status_.Failed(1, error);
         firstRequest = false;
         // A port that fails at once must still let the stop button through.
         host_.ProcessMessages();

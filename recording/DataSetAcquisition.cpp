@@ -7,6 +7,7 @@
 #include "modules/TextLookup.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
+#include "platform/SystemReason.h"
 #include "recording/WaitAnswering.h"
 
 #include <algorithm>
@@ -369,6 +370,7 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
                                                settings_.Sensors.SubSensorIdLast, request, values_);
         if (ok) {
             blockFlags_ = 0x80;
+            joining_ = false;
             pending = std::max(request.Status, 0);
             const int received = std::max(request.RecordsReceived, 0);
             const double at = stream ? Now() : asked;
@@ -416,7 +418,10 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
             const bool endedByUser = stream && error == ErrorCode::Timeout
                                      && (state_.StopRequested
                                          || state_.MonitorState.Requested == CRecordingState::StatePaused);
-            if (!endedByUser)
+            // Nor is the rest of a frame the sensor was sending when the
+            // listening began: the line was joined in the middle of it.
+            const bool joinedMidFrame = stream && JoinedMidFrame(joining_, error);
+            if (!endedByUser && !joinedMidFrame)
                 ReportFailure(1, error);
             host_.ProcessMessages();
         }
@@ -436,6 +441,7 @@ void CDataSetAcquisition::DropSensorBacklog(bool start)
 {
     const bool stream = (state_.MeasuringConfiguration & 0xF000) == 0x2000;
     backlogAwaited_ = true;
+    joining_ = stream;
     backlogLeft_ = 0;
     backlogCut_ = false;
     countBacklog_ = start;
@@ -457,20 +463,36 @@ void CDataSetAcquisition::DropSensorBacklog(bool start)
 
 int CDataSetAcquisition::ReadMeasurementPeriod()
 {
+    // Asked again as often as a single sensor's reading is: one spoiled
+    // answer must not cost the data sets the period places.
     int error = 0;
     uint16_t setting6 = 0;
-    if (!device_.ReadSetting(error, 6, setting6))
+    bool ok = device_.ReadSetting(error, 6, setting6);
+    for (int tries = 0; !ok && tries < kDataSetRetries && !state_.StopRequested; ++tries) {
+        host_.ProcessMessages();
+        ok = device_.ReadSetting(error, 6, setting6);
+    }
+    if (!ok) {
+        // Without it the data sets that cannot be told from the backlog are
+        // kept, and the user learns that their times are estimated.
+        status_.Noted(1, GetErrorText("", error) + " - "
+                             + InterfaceText("Messzeitpunkte gesch\xE4tzt (Messperiode nicht lesbar)",
+                                             "measuring times estimated (measurement period not readable)"));
         return 0;
+    }
     return 10 * (setting6 < 256 ? 1 : setting6 >> 8);
 }
 
 bool CDataSetAcquisition::BacklogFromCounts(int& backlog) const
 {
     const HeldCount& fell = heldCounts_.front();
+    // The count stood at its top at the start: the backlog was at least that.
+    const long long floorOfBacklog = std::min(fell.held, kPendingTop);
     // Without the sensor's period the time of none of them can be known:
-    // everything it held then counts as the backlog.
+    // only what the count proves to be the backlog is left out, the rest is
+    // kept with estimated times.
     if (periodMs_ <= 0) {
-        backlog = fell.held;
+        backlog = static_cast<int>(floorOfBacklog);
         return true;
     }
     // The sensor measures once a period at a phase unknown to us. Each
@@ -506,8 +528,6 @@ bool CDataSetAcquisition::BacklogFromCounts(int& backlog) const
     } else {
         return false;
     }
-    // The count stood at its top at the start: the backlog was at least that.
-    const long long floorOfBacklog = std::min(fell.held, kPendingTop);
     backlog = static_cast<int>(std::clamp<long long>(fell.held - measured, floorOfBacklog, fell.held));
     return true;
 }

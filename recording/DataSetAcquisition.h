@@ -152,7 +152,8 @@ private:
     // it open which of two sizes it is (the next counts tell).
     bool BacklogFromCounts(int& backlog) const;
     // The sensor's measurement period in ms, from device setting 6 (the
-    // high byte in 10 ms); 0 when it cannot be read.
+    // high byte in 10 ms), asked again after a failed answer; 0 when it
+    // cannot be read (the status row and the memo say so).
     int ReadMeasurementPeriod();
     // The time at which the sensor measured the recording's data set n
     // (from 0 since the start), from the counts it gave.
@@ -189,6 +190,9 @@ private:
     // count so far was cut at the pending count's top (its size is not
     // known yet).
     bool backlogAwaited_ = false;
+    // A stream's listening since its start or resume has not had a whole
+    // frame yet: it may begin inside one the sensor was sending.
+    bool joining_ = false;
     int backlogLeft_ = 0;
     bool backlogCut_ = false;
     // A block read's first request after the start asks only for the count

@@ -258,15 +258,19 @@ TEST_F(DeviceSetupPageTest, ConnectReadsTheSetAndEndsOnItsCurrentMeasurement)
         EXPECT_EQ(box->isHidden(), level == 1) << level;
         EXPECT_EQ(part_->DeviceSetup_SimulationButton->isEnabled(), level == 3) << level;
     }
-    // While it runs the parameter tab and the write buttons are locked.
+    // While it runs the parameter tab, the write buttons and the sensor
+    // reset are locked: the port is the sweeps'.
+    ASSERT_TRUE(part_->Button_SensorReset->isEnabled());
     part_->Simulation->DeviceSetup_SimulationButtonClick();
     ASSERT_TRUE(part_->Simulation->Running());
     EXPECT_FALSE(part_->DeviceSetup_ButtonPanel->isEnabled());
+    EXPECT_FALSE(part_->Button_SensorReset->isEnabled());
     EXPECT_FALSE(part_->DeviceSetupViewPages->isTabVisible(0));
     dialogs_.Clear();
     part_->Simulation->DeviceSetup_SimulationButtonClick();
     EXPECT_FALSE(part_->Simulation->Running());
     EXPECT_TRUE(part_->DeviceSetup_ButtonPanel->isEnabled());
+    EXPECT_TRUE(part_->Button_SensorReset->isEnabled());
     EXPECT_TRUE(part_->DeviceSetupViewPages->isTabVisible(0));
     EXPECT_EQ(part_->DeviceSetup_TreeView->currentItem(), set->CurrentCurveNode);
     EXPECT_TRUE(dialogs_.Asked().empty()) << dialogs_.Last().Text;

@@ -19,6 +19,8 @@
 #include "platform/WidgetText.h"
 #include "tests/devicesetup/CurveTestSupport.h"
 #include "tests/devicesetup/ProbeSensorSupport.h"
+#include "tests/device/PortTestClock.h"
+#include "tests/support/SpoiledAnswers.h"
 #include "tests/support/UserInput.h"
 #include "tools/DeviceSimulator.h"
 
@@ -237,12 +239,13 @@ TEST_F(SweepSimulationTest, HidingTheBoxStopsTheSweeps)
 }
 
 // Another sensor answers behind the port while the sweeps run (one of
-// another serial number, or of another type): the next tick, or the user's
-// stop between two ticks, sends it neither a sweep nor the restoring
-// setting; the sweeps stop, the page is unlocked, and a message says that
-// the port now reaches another device.
+// another serial number, or of another type), found by the next tick after
+// the line was idle, or by the user's stop between two ticks: it gets
+// neither a sweep nor the restoring setting; the sweeps stop, the page is
+// unlocked, and a message says that the port now reaches another device.
 TEST_F(SweepSimulationTest, SweepsStopAndSayWhyWhenAnotherDeviceAnswers)
 {
+    PortTestClock clock;
     const struct {
         bool byTick;
         const char* type;
@@ -269,10 +272,12 @@ TEST_F(SweepSimulationTest, SweepsStopAndSayWhyWhenAnotherDeviceAnswers)
         });
         sim_.ClearRecord();
         dialogs_.Clear();
-        if (c.byTick)
+        if (c.byTick) {
+            clock.Advance(3000); // the line was idle: the device may be another
             Tick();
-        else
+        } else {
             UserClick(button);
+        }
         EXPECT_TRUE(Sweeps().empty());
         EXPECT_TRUE(Settings().empty());
         EXPECT_FALSE(simulation_->Running());
@@ -285,6 +290,72 @@ TEST_F(SweepSimulationTest, SweepsStopAndSayWhyWhenAnotherDeviceAnswers)
         EXPECT_NE(said.find(GetText(6258)), std::string::npos) << said;
         EXPECT_NE(said.find(c.type), std::string::npos) << said;
     }
+}
+
+// One answer of a tick spoiled or lost on the line: one of the questions
+// for the device's identity (asked after the line was idle) or the sweep.
+// The tick fails and the memo says so; the sweeps go on, the next tick asks
+// who answers and sweeps again, and the sweeps' stop is not called. Between ticks that
+// were answered nobody asks. A question of the stop that is lost is asked
+// again, and the device gets its measuring curve back.
+TEST_F(SweepSimulationTest, ALostAnswerIsAFailedTickAndTheNextTickTriesAgain)
+{
+    PortTestClock clock;
+    clock.TimeOutWhenServed(sim_, port_);
+    SetProbe(10);
+    Click();
+    ASSERT_TRUE(simulation_->Running());
+    auto asked = [this](uint8_t command) {
+        int count = 0;
+        for (const devsim::Frame& frame : sim_.Requests())
+            count += !frame.payload.empty() && frame.payload[0] == command;
+        return count;
+    };
+    sim_.ClearRecord();
+    Tick();
+    EXPECT_EQ(asked('n'), 0) << "the device answered the last time";
+    EXPECT_EQ(Sweeps().size(), 2u);
+    const struct {
+        const char* name;
+        devsim::Bytes request;
+        devsim::Reaction reaction;
+    } cases[] = {
+        {"identification flipped", {'n'}, spoiled::Flipped()},
+        {"version dropped", {'V'}, spoiled::Dropped()},
+        {"serial number cut", {'s'}, spoiled::Cut(5)},
+        {"sweep dropped", {'W'}, spoiled::Dropped()},
+        {"sweep flipped", {'W'}, spoiled::Flipped()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.Advance(3000);
+        sim_.ReactTo(c.request, c.reaction);
+        memo_.clear();
+        dialogs_.Clear();
+        sim_.ClearRecord();
+        Tick();
+        EXPECT_EQ(Memo().rfind(GetText(5890), 0), 0u) << Memo();
+        EXPECT_TRUE(simulation_->Running());
+        EXPECT_TRUE(simulation_->TimerDeviceSetupSimulation->isActive());
+        // (The port itself may say that a frame came spoiled.)
+        for (const auto& asked : dialogs_.Asked()) {
+            EXPECT_EQ(asked.Text.find(GetText(5890)), std::string::npos) << asked.Text;
+            EXPECT_EQ(asked.Text.find(GetText(5898)), std::string::npos) << asked.Text;
+        }
+        sim_.ClearRecord();
+        Tick();
+        EXPECT_EQ(asked('n'), 1) << "asked again after the failed tick";
+        EXPECT_EQ(Sweeps().size(), 2u);
+        EXPECT_TRUE(Memo().empty()) << Memo();
+        EXPECT_TRUE(simulation_->TimerDeviceSetupSimulation->isActive());
+    }
+    sim_.ReactTo({'n'}, spoiled::Dropped());
+    sim_.ClearRecord();
+    dialogs_.Clear();
+    Click();
+    EXPECT_FALSE(simulation_->Running());
+    EXPECT_EQ(Settings(), (std::vector<std::pair<int, int>> {{12, 3}}));
+    EXPECT_TRUE(dialogs_.Asked().empty()) << dialogs_.Last().Text;
 }
 
 TEST_F(SweepSimulationTest, SingleFrequencyBandsAndTheAnalogOutput)

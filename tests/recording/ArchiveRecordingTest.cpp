@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/StringGrid.h"
+#include "platform/SystemReason.h"
 #include "platform/Tags.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
@@ -1788,6 +1789,77 @@ TEST_F(ArchiveRecording, ABacklogBeyondTheSensorsCountLeavesOutOnlyWhatItHeldAtT
     ExpectEverySetAtItsTime(ArchivedStampedSets(), static_cast<int>(first), 800);
 }
 
+// The answer to the sensor's measurement period, asked when its count of
+// held data sets stands at its top, is spoiled once on the line: it is asked
+// again, and the archive keeps every data set measured after the start,
+// each at its time. Spoiled every time it is asked, the period is not known:
+// nothing measured after the start is lost all the same, and the status row
+// and the memo say that the times are estimated.
+TEST_F(ArchiveRecording, ASpoiledAnswerToTheSensorsPeriodCostsNoDataSetMeasuredAfterTheStart)
+{
+    const struct {
+        const char* name;
+        devsim::Reaction reaction;
+        int times;
+    } cases[] = {
+        {"flipped", spoiled::Flipped(), 1},
+        {"dropped", spoiled::Dropped(), 1},
+        {"cut", spoiled::Cut(5), 1},
+        {"flipped every time", spoiled::Flipped(), 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SensorBehindASlowLine(800);
+        sim.ReactTo({'A', 6}, c.reaction, c.times);
+        // The line's time passes while the program waits out the time-out
+        // of a spoiled answer to the period request.
+        QTimer lineWait;
+        lineWait.callOnTimeout([this] {
+            const devsim::Frame last = sim.LastRequest();
+            if (port.ExpectedCount() != 0 && last.payload.size() >= 2 && last.payload[0] == 'A'
+                && last.payload[1] == 6 && PortTestClock::SimulatorServed(sim, port))
+                line.Pass(5000);
+        });
+        lineWait.start(1);
+        Connect();
+        OnCycle = [this] {
+            if (recording.ArchiveFileNumber >= 12)
+                part->Button_MonitorBreak->click();
+        };
+        part->Button_MonitorRun->click();
+        const int first = static_cast<int>(HeldAtTheStart());
+        ASSERT_GE(first, 800);
+        const std::vector<StampedSet> sets = ArchivedStampedSets();
+        const std::string estimated = InterfaceText("Messzeitpunkte gesch\xE4tzt", "measuring times estimated");
+        const bool told = std::any_of(memo.begin(), memo.end(), [&](const std::string& line) {
+            return line.find(estimated) != std::string::npos;
+        });
+        if (c.times == 1) {
+            ExpectEverySetAtItsTime(sets, first, 800);
+            EXPECT_FALSE(told);
+        } else {
+            ASSERT_FALSE(sets.empty());
+            EXPECT_LE(sets.front().set, first) << "the first data set measured after the start is kept";
+            for (size_t i = 1; i < sets.size(); ++i)
+                EXPECT_EQ(sets[i].set, sets[i - 1].set + 1) << "line " << i;
+            EXPECT_TRUE(told);
+            EXPECT_NE(GetCell(part->Table_MonitorSensorStatus, 3, 1).find(estimated), std::string::npos);
+        }
+
+        // The next case starts on a fresh page, line and data folder.
+        part.reset();
+        recordingtest::DisconnectSimulatedPort(port);
+        sim.PaceLine(0);
+        lineTime.reset();
+        sim.RemoveDevice(0x01);
+        std::filesystem::remove_all(ArchiveFolder());
+        memo.clear();
+        links.clear();
+        cycles = 0;
+        OnCycle = nullptr;
+    }
+}
+
 // A block read paused for ten seconds: the sensor measured on meanwhile,
 // and what it measured then comes after the resume, each data set stamped
 // when it was measured, not with the time of the resume.
@@ -1821,41 +1893,54 @@ TEST_F(ArchiveRecording, DataSetsMeasuredDuringAPauseKeepTheTimesTheyWereMeasure
     ExpectEverySetAtItsTime(sets, static_cast<int>(HeldAtTheStart()), 0);
 }
 
-// The first listen of a stream meets the end of a frame the sensor sent
-// before (the line was joined in its middle): that listen fails, and the
-// status row says so. Every frame after it arrives whole, so the row shows
-// the sensor well at the end, while the memo keeps the failure.
-TEST_F(ArchiveRecording, AStreamsStatusRowShowsTheStateNowNotAFailureThatPassed)
+// The first listen of a stream, and the first after a resume, meet the end
+// of a frame the sensor was sending (the line was joined in its middle):
+// joining a running stream is no failure of the sensor. The memo and the
+// status row say nothing about it, and every frame after it is archived.
+TEST_F(ArchiveRecording, JoiningARunningStreamInTheMiddleOfAFrameIsNoFailure)
 {
     StreamingSensor(10, 0);
     Connect();
-    bool joined = false;
+    bool joinNext = true;
+    int joined = 0;
     feeder.disconnect();
-    feeder.callOnTimeout([this, &joined] {
+    feeder.callOnTimeout([&] {
         if (port.ExpectedCount() == 0 || port.GetReceivedCount() != 0)
             return;
-        if (!joined) {
-            joined = true;
+        if (joinNext) {
+            joinNext = false;
+            ++joined;
             sim.Inject({0x01, 0x02, 0x12, 0x34, 0x56, 0x78, 0x9A, 0x03});
             return;
         }
         SendMeasured(3);
     });
-    OnCycle = [this] {
-        if (recording.ArchiveFileNumber >= 3)
+    bool paused = false;
+    OnCycle = [&] {
+        if (!paused && recording.ArchiveFileNumber >= 2) {
+            paused = true;
+            part->Button_MonitorPause->click();
+        }
+        if (MemoAt(1232) >= 0 && recording.ArchiveFileNumber >= 5)
             part->Button_MonitorBreak->click();
+    };
+    bool resumed = false;
+    OnPaused = [&] {
+        if (!resumed && part->Button_MonitorPause->isEnabled()) {
+            resumed = true;
+            joinNext = true;
+            part->Button_MonitorPause->click();
+        }
     };
     part->Button_MonitorRun->click();
     feeder.stop();
-    ASSERT_TRUE(joined);
-    const auto failure = std::find_if(memo.begin(), memo.end(), [](const std::string& line) {
-        return line.find(GetErrorText("", 0)) == std::string::npos
-               && line.find(Optionen->GetText(1230)) == std::string::npos
-               && line.find(Optionen->GetText(1233)) == std::string::npos;
-    });
-    ASSERT_NE(failure, memo.end()) << "the first listen failed";
-    EXPECT_GE(ArchivedDataSets().size(), 3u);
-    EXPECT_EQ(GetCell(part->Table_MonitorSensorStatus, 3, 1), GetErrorText("", 0));
+    ASSERT_EQ(joined, 2) << "joined at the start and at the resume";
+    ASSERT_GE(MemoAt(1232), 0) << "resumed";
+    const std::string wrongStart = GetErrorText("", ErrorCode::FrameStart);
+    for (const std::string& line : memo)
+        EXPECT_EQ(line.find(wrongStart), std::string::npos) << line;
+    EXPECT_GE(ArchivedDataSets().size(), 5u);
+    EXPECT_EQ(GetCell(part->Table_MonitorSensorStatus, 3, 1).find(wrongStart), std::string::npos);
 }
 
 // A block read's first cycle asks the sensor only for its count and brings
