@@ -43,6 +43,8 @@ public:
     // field, 4 for a run's result, 5 for an archive record), a new 3D view,
     // a new table with its view options.
     virtual void ShowAnalysisMap(int viewMode) {}
+    // The same, where the page does not show that map already.
+    virtual void KeepOrShowAnalysisMap(int viewMode) { ShowAnalysisMap(viewMode); }
     virtual void BuildAnalysis3DView() {}
     virtual void BuildAnalysisTable(int options) {}
     // The report menu's "properties of the data" entry.

@@ -57,6 +57,12 @@ public:
     // map of the record is painted and the window stays alive while a run
     // walks an archive of thousands of records.
     static void AfterRecord();
+    // The work on one record's field (a method's result computed, saved and
+    // shown) is a step of its own (platform/StepProgress.h) under this text:
+    // a record of one large field is long work, in which the window answers,
+    // the user's input waits for its end, and the main window shows how far
+    // it is.
+    static std::string RecordWorkText();
     // The item of a save row whose text the row holds: 0 "do not save", a
     // further item a layer name offered, -1 a name typed in.
     static int SaveChoice(const CInputValue& row);

@@ -1,6 +1,7 @@
 #include "analysis/DegreeOfMoisture.h"
 
 #include "platform/FiniteStatistics.h"
+#include "platform/MessagePulse.h"
 
 #include <cmath>
 
@@ -61,9 +62,12 @@ double CDegreeOfMoisture::Convert(double value) const
 void CDegreeOfMoisture::ConvertGrid(const CDoubleVectorVector& values, CDoubleVectorVector& result) const
 {
     result = values;
-    for (CDoubleVector& column : result)
-        for (double& cell : column)
+    // A large field takes a while: the window answers between columns.
+    for (size_t c = 0; c < result.size(); ++c) {
+        PulseProgress(c, result.size());
+        for (double& cell : result[c])
             cell = Convert(cell);
+    }
 }
 
 CFarbProfil CDegreeOfMoisture::DegreeProfile()

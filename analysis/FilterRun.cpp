@@ -1,5 +1,7 @@
 #include "analysis/FilterRun.h"
 
+#include "platform/MessagePulse.h"
+
 #include <algorithm>
 
 int CFilterRun::Prepare(const CFilter& filter, int columns, int rows)
@@ -32,8 +34,11 @@ void CFilterRun::Apply(CFilter& filter, const CDoubleVectorVector& values, CDoub
                                                                               : MF_NO_VALUE;
     }
     filter.PadBorders(rings, rings, rings + columns - 1, rings + rows - 1, grid);
-    for (int i = 0; i < columns; ++i)
+    // A large field takes a while: the window answers between columns.
+    for (int i = 0; i < columns; ++i) {
+        PulseProgress(static_cast<uint64_t>(i), static_cast<uint64_t>(columns));
         filter.ApplyColumn(rings + i, rings, rows, grid, result[static_cast<size_t>(i)].data());
+    }
 }
 
 void CFilterRun::ApplyInPlace(CFilter& filter, double** target, int columns, int rows)

@@ -32,6 +32,25 @@ void AppendProfileRows(std::vector<MethodRow>& rows, int top)
     rows.back().ComboEnabled = false;
 }
 
+// The smallest and largest value of a layer (MF_NO_VALUE both where it
+// holds none): one walk over its cells, without the counts and spreads of
+// its statistics.
+void ValueRange(const CLayer& layer, double& minimum, double& maximum)
+{
+    minimum = maximum = MF_NO_VALUE;
+    for (const CDoubleVector& column : layer.Values)
+        for (const double cell : column) {
+            if (!IsDefinedValue(cell))
+                continue;
+            if (maximum == MF_NO_VALUE) {
+                minimum = maximum = cell;
+            } else {
+                minimum = std::min(minimum, cell);
+                maximum = std::max(maximum, cell);
+            }
+        }
+}
+
 } // namespace
 
 MethodRow MethodRowAt(int left, int top, int width, int captionId, int listId, std::string list, std::string value,
@@ -86,10 +105,8 @@ std::vector<MethodRow> MoistureRows(CMessfeld* field, bool archive, int kind, co
     double minimum = MF_NO_VALUE;
     double maximum = MF_NO_VALUE;
     if (field && field->CurrentLayer) {
-        double median = 0;
-        std::vector<double> classes, groups;
         field->SelectLayer(field->CurrentLayerIndex); // keeps working changes
-        field->CurrentLayer->ComputeStatistics(nullptr, &median, &classes, &groups, nullptr, &minimum, &maximum);
+        ValueRange(*field->CurrentLayer, minimum, maximum);
     }
     auto shown = [](double value) { return IsDefinedValue(value) ? FormatFloat("0.##", value) : std::string("??"); };
     rows.push_back(MethodRowAt(10, 20, 150, 1888, 1887, "", shown(minimum), true));

@@ -88,7 +88,7 @@ void COfflineAnalysePart::OfflineAnalyse_ComboboxMethodesChange(QObject* sender)
     switch (kind) {
     case MF_TYPE_2D:
     case MF_TYPE_2D_LAYERS:
-        host_.ShowAnalysisMap(3);
+        host_.KeepOrShowAnalysisMap(3);
         ChangeMethodOfField(method, keep.Keep);
         break;
     case MF_TYPE_TIME_VECTOR:

@@ -11,6 +11,7 @@
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/DateTime.h"
+#include "platform/MessagePulse.h"
 #include "platform/Tags.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <chrono>
 #include <cstddef>
 #include <future>
 #include <utility>
@@ -312,6 +314,10 @@ void COfflineAnalysePart::ChooseOn2DSheet(bool archive)
             std::async(cells >= kCountedBesideTheMap ? std::launch::async : std::launch::deferred,
                        [&layer] { return layer.CountFigures(false); });
         host_.ShowAnalysisMap(archive ? 5 : 3);
+        // Within a step that lets the window answer, it answers while the
+        // counting ends.
+        while (counting.wait_for(std::chrono::milliseconds(10)) == std::future_status::timeout)
+            PulseMessages();
         CLayer::Figures figures = counting.get();
         layer.KeepFigures(figures);
         stats.Count = figures.Count;

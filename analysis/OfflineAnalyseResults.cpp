@@ -51,10 +51,11 @@ void COfflineAnalysePart::ShowResultLayer(std::unique_ptr<CLayer> layer)
     CMessfeld* source = CurrentField();
     if (!source || !layer)
         return;
-    // The new field takes header and rulers through the field's own text
-    // form, so that it is drawn as the analysed field is.
+    // The new field takes header and rulers through the head of the field's
+    // own text form, so that it is drawn as the analysed field is; the
+    // values are the layer's.
     int lineCount = 0;
-    const std::string text = source->WriteToText(lineCount);
+    const std::string text = source->HeadToText(lineCount);
     TStringList lines;
     lines.SetText(text);
     auto field = std::make_unique<CMessfeld>();

@@ -19,6 +19,7 @@
 #include "data/QelArchiv.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/StepProgress.h"
 #include "platform/SystemReason.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
@@ -115,6 +116,11 @@ void CAnalysisRun::WaitKeepingAlive(int ms)
 void CAnalysisRun::AfterRecord()
 {
     QCoreApplication::processEvents();
+}
+
+std::string CAnalysisRun::RecordWorkText()
+{
+    return InterfaceText("Auswertung wird berechnet", "Computing the analysis");
 }
 
 CMessfeld* CAnalysisRun::VisitField(int record)
@@ -309,11 +315,15 @@ void CAnalysisRun::SpatialFilter()
     CFilterRun run;
     CResultRange range;
     for (int r = rows.First; r <= rows.Last && !saveFailed_; ++r) {
+        const StepProgress step(RecordWorkText());
         CMessfeld* field = VisitField(r);
         if (!field)
             continue;
         std::unique_ptr<CLayer> result = NewResultLayer(*field, *Optionen->ActiveColorProfile, 0);
-        run.Apply(*filter, field->Values, result->Values);
+        {
+            const ProgressSpan filtering(0, 60);
+            run.Apply(*filter, field->Values, result->Values);
+        }
         std::unique_ptr<CLayer> saved;
         if (rows.Saving) {
             saved = NewResultLayer(*field, *Optionen->ActiveColorProfile, 0);

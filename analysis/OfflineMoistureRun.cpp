@@ -8,6 +8,7 @@
 #include "app/Optionen.h"
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
+#include "platform/StepProgress.h"
 #include "views/InputValue.h"
 
 #include <string>
@@ -57,13 +58,17 @@ void CAnalysisRun::DegreeOfMoisture(int first, int last)
     const CFarbProfil profile = CDegreeOfMoisture::DegreeProfile();
     CFarbProfil& settings = *Optionen->ActiveColorProfile;
     for (int r = first; r <= last && !saveFailed_; ++r) {
+        const StepProgress step(RecordWorkText());
         CMessfeld* field = VisitField(r);
         if (!field)
             continue;
         const std::string kept = settings.ToText();
         settings.Assign(profile);
         std::unique_ptr<CLayer> result = NewResultLayer(*field, profile, degree.ResultQuantity());
-        degree.ConvertGrid(field->Values, result->Values);
+        {
+            const ProgressSpan converting(0, 60);
+            degree.ConvertGrid(field->Values, result->Values);
+        }
         if (choice != 0) {
             std::unique_ptr<CLayer> saved = NewResultLayer(*field, profile, degree.ResultQuantity());
             saved->Values = result->Values;

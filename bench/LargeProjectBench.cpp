@@ -21,8 +21,10 @@
 #include "bench/LargeFiles.h"
 #include "bench/WindowPings.h"
 
+#include "analysis/OfflineAnalysePart.h"
 #include "app/Optionen.h"
 #include "mainwindow/MainForm.h"
+#include "views/InputValue.h"
 #include "mainwindow/MemoProtocol.h"
 #include "mainwindow/ProjectTree.h"
 #include "mainwindow/TreeNodes.h"
@@ -38,6 +40,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
@@ -371,6 +374,80 @@ void BM_OpenHugeLayer(benchmark::State& state)
         state, [](WindowWithProject&, int) {}, [](WindowWithProject& window, int) { OpenFirstLayerBehindTheDiagram(window); });
 }
 BENCHMARK(BM_OpenHugeLayer)->Apply(OneHugeField);
+
+// The user picks an entry of a box of the analysis page, as a click on it
+// does.
+void Pick(QComboBox* box, int index)
+{
+    box->setCurrentIndex(index);
+    box->activated(index);
+    box->textActivated(box->currentText());
+}
+
+constexpr int kMoistureMethod = 3;
+constexpr int kFilterMethod = 4;
+constexpr const char* kMedianFilter =
+    "Median_5x5 5 5 4 1 1 0 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1";
+
+// The huge field's first layer opened in the analysis mode, then the method
+// chosen in the method box: the step lasts until the method's rows show.
+// Goal: no silence over 250 ms at every size.
+void BM_ChooseAnalysisMethod(benchmark::State& state)
+{
+    StepsOnALoadedCopy(
+        state, [](WindowWithProject& window, int) { OpenFirstLayerBehindTheDiagram(window); },
+        [](WindowWithProject&, int) {
+            Pick(MainForm->Analyse->OfflineAnalyse_ComboboxMethodes, kMoistureMethod);
+            Application->ProcessMessages();
+        });
+}
+BENCHMARK(BM_ChooseAnalysisMethod)->Apply(OneHugeField);
+
+// A method run over the huge field ("Starten"): method 3 the degree of
+// moisture, 4 the spatial filter "Median_5x5". The step lasts until the
+// result is shown. Goal: no silence over 250 ms at every size; the work
+// itself may take longer.
+void AnalysisRunOnTheHugeField(benchmark::State& state, int method)
+{
+    bool ready = true;
+    StepsOnALoadedCopy(
+        state,
+        [&ready, method](WindowWithProject& window, int) {
+            OpenFirstLayerBehindTheDiagram(window);
+            COfflineAnalysePart& page = *MainForm->Analyse;
+            // The filter as the shipped settings hold it.
+            if (method == kFilterMethod && Optionen->SpatialFilters.IndexOf(kMedianFilter) < 0)
+                Optionen->SpatialFilters.Add(kMedianFilter);
+            Pick(page.OfflineAnalyse_ComboboxMethodes, method);
+            if (method == kFilterMethod) {
+                QComboBox* filters = page.ParamEditors.empty() ? nullptr : page.ParamEditors[0]->Combo;
+                const int median = filters ? filters->findText(QStringLiteral("Median_5x5")) : -1;
+                if (median >= 0)
+                    Pick(filters, median);
+                ready = median >= 0 && page.CurrentFilter != nullptr;
+            }
+            ready = ready && page.Button_StartOfflineAnalyse->isEnabled();
+            Application->ProcessMessages();
+        },
+        [](WindowWithProject&, int) {
+            MainForm->Analyse->Button_StartOfflineAnalyse->click();
+            Application->ProcessMessages();
+        });
+    if (!ready)
+        state.SkipWithError("the method could not be started");
+}
+
+void BM_MoistureRunOnTheHugeField(benchmark::State& state)
+{
+    AnalysisRunOnTheHugeField(state, kMoistureMethod);
+}
+BENCHMARK(BM_MoistureRunOnTheHugeField)->Apply(OneHugeField);
+
+void BM_MedianRunOnTheHugeField(benchmark::State& state)
+{
+    AnalysisRunOnTheHugeField(state, kFilterMethod);
+}
+BENCHMARK(BM_MedianRunOnTheHugeField)->Apply(OneHugeField);
 
 // The user's right click on the shown map and "in Reportelementablage
 // einfügen"; whether the element reached the pool.

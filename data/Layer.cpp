@@ -3,6 +3,7 @@
 
 #include "modules/QuantityCatalogue.h"
 #include "platform/FiniteStatistics.h"
+#include "platform/MessagePulse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,6 +136,7 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
     // The mean's sum in the same walk, in the cells' order.
     FiniteSum sum;
     for (size_t o = 0; o < Values.size(); ++o) {
+        PulseMessages(); // a big matrix takes a while: the window answers between columns
         const CDoubleVector& column = Values[o];
         levels.assign(column.size(), -1);
         for (size_t t = 0; t < column.size(); ++t) {

@@ -187,6 +187,9 @@ public:
     // matrix first and sets lineCount to the block's number of lines; with
     // shownLayerOnly the block holds the current layer alone.
     std::string WriteToText(int& lineCount, bool shownLayerOnly = false);
+    // The block's head alone (header, extent and rulers), the lines before
+    // the first layer's values.
+    std::string HeadToText(int& lineCount);
     void AppendText(std::string& out, int& lineCount);
     // About the length of the block text, from a sample of the values
     // formatted as they are written; a little more rather than less.
@@ -330,5 +333,6 @@ private:
     void StoreWorkingMatrix();
     void LoadLayer(int index);
     void AppendTextDraining(std::string& out, int& lineCount, const std::function<void(std::string&)>* drain,
-                            bool shownLayerOnly = false);
+                            bool shownLayerOnly = false,
+                            bool withLayers = true);
 };

@@ -542,6 +542,14 @@ std::string CMessfeld::WriteToText(int& lineCount, bool shownLayerOnly)
     return out;
 }
 
+std::string CMessfeld::HeadToText(int& lineCount)
+{
+    std::string out;
+    lineCount = 0;
+    AppendTextDraining(out, lineCount, nullptr, false, false);
+    return out;
+}
+
 bool CMessfeld::WritesTaggedHeader() const
 {
     return Version > 321 || Flags != 0 || !Memo.empty();
@@ -562,7 +570,7 @@ void CMessfeld::StreamText(const std::function<void(std::string&)>& drain)
 }
 
 void CMessfeld::AppendTextDraining(std::string& out, int& lineCount, const std::function<void(std::string&)>* drain,
-                                   bool shownLayerOnly)
+                                   bool shownLayerOnly, bool withLayers)
 {
     SelectLayer(CurrentLayerIndex);
 
@@ -667,6 +675,8 @@ void CMessfeld::AppendTextDraining(std::string& out, int& lineCount, const std::
         break;
     }
 
+    if (!withLayers)
+        return;
     // Each layer straight into the field's text, without a text of its own
     // (the working matrix was stored into its layer at the start).
     for (const CLayer* layer : Layers) {

@@ -128,6 +128,14 @@ void TMainForm::ShowAnalysisMap(int viewMode)
     Refresh2DPlot(viewMode);
 }
 
+void TMainForm::KeepOrShowAnalysisMap(int viewMode)
+{
+    // A map of millions of cells takes a while to draw: the one the page
+    // shows as asked is kept.
+    if (!Plot2D || drawnMap_ != MapFor(CurrentMessfeld(), viewMode, *Optionen->ActiveColorProfile))
+        Refresh2DPlot(viewMode);
+}
+
 void TMainForm::BuildAnalysis3DView()
 {
     Build3DView();

@@ -664,6 +664,7 @@ private:
     AnalysisViewSheet ActiveViewSheet() const override;
     void ShowViewSheet(AnalysisViewSheet sheet) override;
     void ShowAnalysisMap(int viewMode) override;
+    void KeepOrShowAnalysisMap(int viewMode) override;
     void BuildAnalysis3DView() override;
     void BuildAnalysisTable(int options) override;
     void ShowPropsOfData(bool on) override;

@@ -747,8 +747,11 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             const double ch = static_cast<double>(height - w) / (rows - 1);
             int xOffset = v, yOffset = 0;
             if (v == 0) {
-                xOffset = (width - Trunc(cw) * (columns - 1)) / 2;
-                yOffset = (height - Trunc(ch) * (rows - 1)) / 2;
+                // The cells take their fractional share of the area, so the
+                // map spans it whole however many cells share a pixel; what
+                // is left of a pixel is split to both sides.
+                xOffset = (width - Trunc((columns - 1) * cw - 0.5)) / 2;
+                yOffset = (height - Trunc((rows - 1) * ch - 0.5)) / 2;
             } else {
                 PlaceEdits(0);
                 canvas.setPen(black);

@@ -12,6 +12,7 @@
 #include "app/Optionen.h"
 #include "data/FarbProfil.h"
 #include "platform/Clock.h"
+#include "platform/Numbers.h"
 #include "platform/TrackBar.h"
 
 #include <QGroupBox>
@@ -220,6 +221,26 @@ TEST_F(ResultRuns, AFailedSaveLeavesTheFieldAndTheTreeAsTheyWere)
     Run(3);
     EXPECT_EQ(field->Layers.size(), 3u);
     EXPECT_EQ(LayerNodes, (std::vector<std::string>{"Grad"}));
+}
+
+// The linear layout offers the shown layer's smallest and largest value as
+// the dry and wet readings: the values as the user left them in the working
+// matrix, cells without a value left out, another layer not looked at.
+TEST_F(ResultRuns, DegreeOfMoistureOffersTheShownLayersRange)
+{
+    CMessfeld* field = ProjectField();
+    MakeAnalysisField(*field, 3, 2, 2, [](int c, int r) { return 100 + c * 10 + r; });
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    field->Values[1][1] = 250.5;
+    field->Values[0][0] = MF_NO_VALUE;
+    field->Values[2][0] = MF_MARKED_NO_VALUE;
+    ChooseMethod(3);
+    ASSERT_GE(Page->ParamEditors.size(), 4u) << "the linear layout";
+    std::string low, high;
+    Page->ParamEditors[0]->GetString(low);
+    Page->ParamEditors[1]->GetString(high);
+    EXPECT_EQ(low, "101");
+    EXPECT_EQ(high, FormatFloat("0.##", 250.5));
 }
 
 TEST_F(ResultRuns, DegreeOfMoistureLinearOverAnArchiveWithoutSaveRow)

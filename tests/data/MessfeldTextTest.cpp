@@ -107,6 +107,11 @@ void ExpectStableRoundTrip(CMessfeld& f, int version)
     const std::string first = f.WriteToText(lines);
     const TStringList list = LinesOf(first);
     EXPECT_EQ(list.Count(), lines);
+    // The head alone: the block's lines before the first layer's values.
+    int headLines = 0;
+    const std::string head = f.HeadToText(headLines);
+    EXPECT_EQ(headLines, 4) << "type " << f.Type;
+    EXPECT_EQ(first.substr(0, head.size()), head) << "type " << f.Type;
     CMessfeld back;
     ASSERT_TRUE(back.ReadFromText(list, 0, list.Count() - 1, version));
     int lines2 = 0;

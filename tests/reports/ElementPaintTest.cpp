@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -189,6 +190,77 @@ TEST_F(ElementPaint, A2DPlotOfThousandsOfColumnsShowsItsColoursNotItsGrid)
         // A grid line at most every fourth pixel, the rulers and the frame.
         EXPECT_GT(coloured, 2 * black) << "the map's colour, not the grid's black";
         EXPECT_GT(coloured, cell.width() * cell.height() / 10);
+    }
+}
+
+// A stretched map (no kept proportions, no rulers, legend at the right) of
+// a field with a low left half and a high right half fills its element at
+// any size of the field, cells of many pixels or far under one: both
+// halves show side by side from edge to edge, and the legend stands clear
+// to the right of the map.
+TEST_F(ElementPaint, AStretchedMapFillsItsElementAtAnySizeOfTheField)
+{
+    constexpr int kWidth = 300, kHeight = 200;
+    for (const QSize size : {QSize(12, 8), QSize(600, 500), QSize(2000, 3)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        auto plot = ElementOf("1|plot||0|0|" + std::to_string(kWidth) + "|" + std::to_string(kHeight) + "|0|33");
+        auto* field = new CMessfeld;
+        field->Init(MF_TYPE_2D, size.width(), size.height(), 1, nullptr, false);
+        for (int c = 0; c < size.width(); ++c)
+            std::fill(field->Values[c].begin(), field->Values[c].end(), c < size.width() / 2 ? 1.0 : 4.0);
+        field->SelectLayer(field->CurrentLayerIndex);
+        field->ColorProfile.AutoScale(1, 4, 0x0000FF, 0xFF0000);
+        const auto rgb = [](int colour) { return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); };
+        const QRgb low = rgb(field->ColorProfile.GetColor(1.0)), high = rgb(field->ColorProfile.GetColor(4.0));
+        plot->AdoptContent(ReportContent::OfField(std::unique_ptr<CMessfeld>(field)));
+        plot->DataLoaded = true;
+        plot->PaintDirect = true;
+        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter canvas(&image);
+            canvas.setFont(MakeFont("Arial", 9));
+            ASSERT_TRUE(plot->Paint(canvas, 1.0, 100, 0));
+        }
+        // Along the middle row: the low half from the left edge, the high
+        // half right after it and as wide.
+        const int middle = kHeight / 2;
+        int lowFrom = -1, lowTo = -1, highFrom = -1, highTo = -1;
+        for (int x = 0; x < kWidth; ++x) {
+            const QRgb pixel = image.pixel(x, middle);
+            if (pixel == low && lowFrom < 0)
+                lowFrom = x;
+            if (pixel == low && highFrom < 0)
+                lowTo = x;
+            if (pixel == high && lowTo >= 0 && (highFrom < 0 || highTo == x - 1))
+                highTo = x, highFrom = highFrom < 0 ? x : highFrom;
+        }
+        ASSERT_GE(lowTo, 0) << "the low half shows";
+        ASSERT_GE(highTo, 0) << "the high half shows";
+        EXPECT_LE(lowFrom, 2);
+        EXPECT_LT(highFrom - lowTo, kWidth / 8) << "at most a cell of colours between the halves";
+        EXPECT_NEAR(highTo - highFrom, lowTo - lowFrom, 3) << "both halves take their share";
+        EXPECT_GT(highTo - lowFrom, kWidth / 2) << "the map takes most of the element";
+        // From the top edge to the bottom edge.
+        for (const int x : {lowFrom + 1, highTo - 1}) {
+            int coloured = 0;
+            for (int y = 0; y < kHeight; ++y)
+                coloured += image.pixel(x, y) == low || image.pixel(x, y) == high;
+            EXPECT_GE(coloured, kHeight - 4) << "column " << x;
+        }
+        // The legend right of the map: colour fields of the profile, and its
+        // numbers written dark.
+        std::set<QRgb> colours;
+        int dark = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = highTo + 2; x < kWidth; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                dark += QColor(pixel).value() < 100;
+                if (QColor(pixel).hsvSaturation() > 200)
+                    colours.insert(pixel);
+            }
+        EXPECT_GE(colours.size(), 3u) << "the legend's colours show";
+        EXPECT_GT(dark, 20) << "the legend's numbers show";
     }
 }
 
