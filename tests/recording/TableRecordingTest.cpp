@@ -739,8 +739,9 @@ TEST_F(TableRecordingRoads, AfterAnEditAndAResumeEachButtonKeepsEveryRecordOnce)
         EXPECT_GE(device->RecordRequests() - base, 5);
         EXPECT_EQ(seconds, c.saved ? Seconds(base, device->RecordRequests()) : std::vector<int>{})
             << "each record once";
-        if (c.saved)
+        if (c.saved) {
             EXPECT_EQ(temperatures[base], 77.0) << "the user's edit of the first row";
+        }
     });
 }
 
