@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,9 @@ struct ProjectTreeSetUp {
         Optionen->ProjectFileList.Add(first);
         for (int p = 1; p < projects; ++p) {
             const std::string copy = folder + "/projects/p" + std::to_string(p) + ".qel";
-            CopyFile(first, copy, false);
+            // A copy that failed would measure a tree of missing files.
+            if (!CopyFile(first, copy, false))
+                throw std::runtime_error("cannot copy " + first + " to " + copy);
             Optionen->ProjectFileList.Add(copy);
         }
     }

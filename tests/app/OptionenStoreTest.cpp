@@ -455,8 +455,8 @@ TEST_F(SettingsTest, AStoreTurnedToGarbageIsSetAsideNamedOnceAndNotWrittenBack)
     for (const auto& [language, word] : languages) {
         SCOPED_TRACE(language);
         const std::string file = Tmp / "registry/HKEY_CURRENT_USER.reg";
-        DeleteFile(file);
-        DeleteFile(file + ".damaged");
+        RemoveTestFile(file);
+        RemoveTestFile(file + ".damaged");
         {
             RegistryIniStore store(HKEY_CURRENT_USER, COptionen::RegistryKeyPath);
             store.WriteInteger("defaults", "firstrun", 0);

@@ -96,7 +96,7 @@ TEST_F(ShellIntegrationTest, AnOutdatedAssociationIsRenewed)
         {"another program file", [](COptionen& s) { s.ProgPath = "/opt/old/KelmoTools_V300/"; }, [] {}},
         {"another language", [](COptionen& s) { s.Language = 1; }, [] {}},
         {"desktop entry removed", [](COptionen&) {},
-         [this] { DeleteFile(Tmp / "data/applications/kelmotools-project.desktop"); }},
+         [this] { RemoveTestFile(Tmp / "data/applications/kelmotools-project.desktop"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -65,7 +65,7 @@ protected:
         // without the import of an earlier one.
         std::string appData;
         if (GetSpecialFolderPath(SpecialFolder::AppData, false, appData))
-            DeleteFile(appData + "/Quendra/KelmoTools/LastReadedTerminal.qel");
+            RemoveTestFile(appData + "/Quendra/KelmoTools/LastReadedTerminal.qel");
     }
     void TearDown() override
     {

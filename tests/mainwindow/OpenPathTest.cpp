@@ -346,7 +346,7 @@ TEST_F(OpenPath, TextTablesAreImportedIntoTheTerminalBuffer)
         ASSERT_NE(MainForm->DeviceFile(), nullptr);
         EXPECT_EQ(MainForm->DeviceFile()->FileName, Optionen->TerminalBuffer);
         EXPECT_EQ(TreeCaption(), "terminal.qel");
-        DeleteFile(Optionen->TerminalBuffer);
+        RemoveTestFile(Optionen->TerminalBuffer);
     }
     // An empty table cannot be imported: the device file stays.
     CQelDatei* device = MainForm->DeviceFile();
@@ -482,7 +482,7 @@ TEST_F(OpenPath, ReplacingTheImportedDataAsksFirstAndTheImportDialogKeepsTheConv
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DeleteFile(buffer);
+        RemoveTestFile(buffer);
         {
             CQelDatei imported(buffer);
             for (int i = 0; i < c.bufferFields; ++i)
@@ -533,7 +533,7 @@ namespace {
 // damaged as a test case says.
 std::string DamagedBuffer(const std::string& path, bool cutShort)
 {
-    DeleteFile(path);
+    RemoveTestFile(path);
     {
         CQelDatei imported(path);
         for (int i = 0; i < 4; ++i)
@@ -563,7 +563,7 @@ TEST_F(OpenPath, ATableReplacesABufferHoldingWhatDidNotReadOnlyAfterItsCopy)
     WriteTestFile(table, "1;2;3\r\n4;5;6\r\n");
     for (const bool cutShort : {true, false}) {
         SCOPED_TRACE(cutShort ? "cut short" : "a header damaged");
-        DeleteFile(buffer + ".bak");
+        RemoveTestFile(buffer + ".bak");
         const std::string before = DamagedBuffer(buffer, cutShort);
         // The start reads the buffer and names the fields that did not read.
         dialogs_.Clear();

@@ -358,7 +358,7 @@ TEST_F(ProjectTreeCommands, SavesThatTheFileRefusesAreExplainedAndMayGoToANewFil
         SCOPED_TRACE(c.name);
         path_ = ProjectDir + "/p.qel";
         const std::string copy = ProjectDir + "/copy.qel";
-        DeleteFile(copy);
+        RemoveTestFile(copy);
         const std::string original = NotReadWhole(path_);
         Optionen->ProjectFileList.Clear();
         Link(path_);

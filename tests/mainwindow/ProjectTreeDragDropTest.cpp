@@ -214,8 +214,8 @@ TEST_F(ProjectTreeDragDrop, TheSourceProjectCannotBeUnlinkedWhileAFieldDropAsks)
 {
     for (const bool move : {false, true}) {
         SCOPED_TRACE(move ? "move" : "copy");
-        DeleteFile(ProjectDir + "/src.qel");
-        DeleteFile(ProjectDir + "/dst.qel");
+        RemoveTestFile(ProjectDir + "/src.qel");
+        RemoveTestFile(ProjectDir + "/dst.qel");
         Optionen->ProjectFileList.Clear();
         TwoProjects({NewField("A", 2, 2), NewField("B", 0, 1)}, {NewField("T", 2, 1)});
         Dialogs.Clear();
@@ -251,7 +251,7 @@ TEST_F(ProjectTreeDragDrop, TheDraggedProjectCannotBeUnlinkedWhileAFileDropAsks)
     for (const bool move : {false, true}) {
         SCOPED_TRACE(move ? "move" : "copy");
         for (const std::string& file : {Tmp / "dir/src.qel", ProjectDir + "/src.qel", ProjectDir + "/dst.qel"})
-            DeleteFile(file);
+            RemoveTestFile(file);
         Optionen->ProjectFileList.Clear();
         TwoProjects({NewField("A", 2, 1)}, {NewField("T", 2, 1)});
         Link(Tmp / "dir");
@@ -303,8 +303,8 @@ TEST_F(ProjectTreeDragDrop, ALayerFillsOnlyAnEmptyLayerThatIsLargeEnough)
     // field holds in its working matrix, which the save stores first.
     for (const int layer : {1, 0}) {
         SCOPED_TRACE("target layer " + std::to_string(layer));
-        DeleteFile(ProjectDir + "/src.qel");
-        DeleteFile(ProjectDir + "/dst.qel");
+        RemoveTestFile(ProjectDir + "/src.qel");
+        RemoveTestFile(ProjectDir + "/dst.qel");
         Optionen->ProjectFileList.Clear();
         TwoProjects({NewField("Src", 2, 1, 3, 4)},
                     {NewField("Small", 2, 1, 2, 4, true), NewField("Large", 2, 2, 5, 6, true)});

@@ -213,7 +213,7 @@ TEST_F(ReportSheets, ThePrintButtonPrintsAsTheMenuEntryDoes)
     EXPECT_TRUE(reports.Button_CloseReport->isEnabled());
 
     // The menu entry prints the same report.
-    DeleteFile(pdf);
+    RemoveTestFile(pdf);
     form_->Report_Submenu_Print->trigger();
     EXPECT_TRUE(FileExists(pdf));
     reports.CurrentReport->Modified = false;

@@ -151,7 +151,7 @@ TEST_F(ArchiveFilesTest, WindowsFallDueOncePerPassAndShareTheOverlap)
             Cycle(c.n);
         EXPECT_EQ(FileStarts(), c.starts) << "overlap " << c.overlap << ", blocks of " << c.n;
         EXPECT_TRUE(files->AnyFileWritten());
-        RemoveDir(files->FolderPath());
+        RemoveTestFile(files->FolderPath());
     }
 }
 

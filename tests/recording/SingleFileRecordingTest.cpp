@@ -170,7 +170,7 @@ TEST_F(SingleFiles, LayersAndTheDiagramReadBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.visualisation);
         for (const std::string& name : Files())
-            DeleteFile(folder / name);
+            RemoveTestFile(folder / name);
         Optionen->Visualisation = c.visualisation;
         Optionen->DimY = c.dimY;
         cycles = 0;
@@ -233,7 +233,7 @@ TEST_F(SingleFiles, APauseAndAStopEndTheFieldAndWriteItsLines)
         memo.clear();
         cycles = 0;
         for (const std::string& name : Files())
-            DeleteFile(folder / name);
+            RemoveTestFile(folder / name);
         OnCycle = [this, c](int cycle) {
             if (cycle == c.clickAt) {
                 if (c.pause)

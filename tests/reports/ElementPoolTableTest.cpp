@@ -189,7 +189,7 @@ TEST_F(PoolTable, AnElementTakenIntoThePoolNeverTakesANameAnotherProgramMadeMean
         UserClick(Part->Button_CloseReport);
         SelectPoolRow(1);
         Part->deletefrom_ReportElementPool();
-        DeleteFile(Reports + "/resource0001.txt");
+        RemoveTestFile(Reports + "/resource0001.txt");
     }
 }
 
@@ -297,8 +297,8 @@ TEST_F(PoolTable, ANewReportFolderTakesThePoolsContentsAlongAndTellsWhatItCouldN
     ForceDirectories(moved);
     WriteTestFile(moved + "/resource0002.bmp", "someone's");
     WriteTestFile(moved + "/resource0003.txt", "three line\r\n");
-    DeleteFile(Reports + "/resource0003.txt");
-    DeleteFile(Reports + "/resource0004.txt");
+    RemoveTestFile(Reports + "/resource0003.txt");
+    RemoveTestFile(Reports + "/resource0004.txt");
     Answer(1);
     Dialogs.AnswerFolder(moved);
     Answer(2);

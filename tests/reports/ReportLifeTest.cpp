@@ -181,7 +181,7 @@ TEST_F(ReportLife, ReloadingAReportWhoseIndexVanishedSaysSoAndCloses)
     EXPECT_EQ(Part->CurrentReport->Pages[1]->Elements.size(), 1u);
     EXPECT_FALSE(Part->CurrentReport->Modified);
 
-    DeleteFile(Part->CurrentReport->Folder + "/root.rpt");
+    ASSERT_TRUE(DeleteFile(Part->CurrentReport->Folder + "/root.rpt"));
     Part->CurrentReport->Modified = true;
     Answer(2);
     EXPECT_FALSE(Part->ReloadReport());

@@ -41,3 +41,11 @@ std::string ReadTestFile(const std::string& path)
     s << in.rdbuf();
     return s.str();
 }
+
+void RemoveTestFile(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    if (ec)
+        throw std::runtime_error("cannot remove " + path + ": " + ec.message());
+}

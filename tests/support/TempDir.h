@@ -21,3 +21,6 @@ private:
 // Writes bytes to a file, creating it; for fixtures.
 void WriteTestFile(const std::string& path, const std::string& bytes);
 std::string ReadTestFile(const std::string& path);
+// Removes a file (or an empty folder) of a test where it is there; one
+// that cannot be removed throws, which fails the test.
+void RemoveTestFile(const std::string& path);
