@@ -1,13 +1,11 @@
-// The checks of a project file after the program saved it, for files of 2
-// and 200 MB, side by side:
-//   BM_CheckAfterSave     the stamp a save leaves, checked once the file
-//                         system's time step after the save is over (the
-//                         first such check reads the bytes once): the check
+// The first check of a project file after the program saved it, for files
+// of 2 and 200 MB, side by side:
+//   BM_CheckAfterSave     the stamp a save leaves (taken once the step of
+//                         the file system's change time is over): the check
 //                         looks at the file's status and reads nothing;
-//   BM_CheckReadingBytes  a stamp that needs the bytes (the file written
-//                         within the file system's time step before the
-//                         check): the check reads and prints the whole
-//                         file.
+//   BM_CheckReadingBytes  the file's status changed since (a touch, a
+//                         change of its rights): the check reads and prints
+//                         the whole file, whose bytes decide.
 #include "platform/FileIO.h"
 #include "platform/FileStamp.h"
 
@@ -43,10 +41,6 @@ void BM_CheckAfterSave(benchmark::State& state)
 {
     const SavedFile file(static_cast<std::size_t>(state.range(0)));
     const FileStamp stamp = StampFile(file.path, file.data);
-    // The time step after the save goes by; the first check after it reads
-    // the bytes and finds them the same.
-    ::sleep(3);
-    FileDiffersFrom(file.path, stamp);
     for (auto _ : state)
         benchmark::DoNotOptimize(FileDiffersFrom(file.path, stamp));
     state.counters["bytes_read"] = stamp.Racy ? static_cast<double>(file.data.size()) : 0.0;
@@ -58,9 +52,9 @@ void BM_CheckReadingBytes(benchmark::State& state)
     const SavedFile file(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        // Written just now through the system: both times alike.
-        ::utimensat(AT_FDCWD, file.path.c_str(), nullptr, 0);
         const FileStamp stamp = StampFile(file.path, file.data);
+        // Touched after the stamp: its times moved, its bytes did not.
+        ::utimensat(AT_FDCWD, file.path.c_str(), nullptr, 0);
         state.ResumeTiming();
         benchmark::DoNotOptimize(FileDiffersFrom(file.path, stamp));
     }

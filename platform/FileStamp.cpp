@@ -16,8 +16,9 @@
 
 namespace {
 
-// Longer than any step in which file systems keep the time of a change.
-constexpr std::int64_t kTimeStepNs = 2'000'000'000;
+// The longest step of a change time that a stamp waits to pass (see
+// Settled): a few ticks of the system's clock.
+constexpr std::int64_t kLongestWaitNs = 20'000'000;
 
 std::int64_t Nanoseconds(const struct timespec& t)
 {
@@ -61,15 +62,37 @@ bool PrintOfFile(const std::string& path, std::uint64_t& value)
     }
 }
 
-// Whether a stamp taken at stampedNs of a file last changed at changedNs is
-// racy: a write within the time step after that change (or a file system
-// whose clock runs ahead of ours) would leave the change time as it is,
-// and a writer may put the modification time back. A change time of whole
-// seconds is a file system's that keeps no finer steps: it never proves
-// that nothing happened.
+// The step in which the file system keeps the change time of this file, as
+// far as its change time shows it: a time of whole seconds comes from one
+// that keeps seconds (two, for the file systems that keep the times of
+// writes in steps of two seconds, and for a server's clock a little apart
+// from ours), one of whole hundredths from one that keeps hundredths, and
+// so on; a time to the nanosecond from one whose steps are those of the
+// system's clock that stamps changes (CLOCK_REALTIME_COARSE).
+std::int64_t TimeStepOf(std::int64_t changedNs)
+{
+    std::int64_t step = 1;
+    while (step < 1'000'000'000 && changedNs % (step * 10) == 0)
+        step *= 10;
+    return step == 1'000'000'000 ? 2 * step : step;
+}
+
+// Whether a stamp taken when the system's clock that stamps changes stood
+// at stampedNs, of a file last changed at changedNs, is racy: the clock had
+// not yet left the step of that change, so a write then (or later, on a
+// file system whose clock runs ahead of ours) may have left the change time
+// as it was, whatever it did to the modification time.
 bool IsRacy(std::int64_t changedNs, std::int64_t stampedNs)
 {
-    return changedNs % 1'000'000'000 == 0 || stampedNs - changedNs < kTimeStepNs;
+    return stampedNs < changedNs + TimeStepOf(changedNs);
+}
+
+// The time of the system's clock that stamps changes.
+std::int64_t ChangeClockNs()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return Nanoseconds(now);
 }
 
 } // namespace
@@ -139,17 +162,40 @@ FileStamp StatStamp(const std::string& path)
     struct stat st {};
     if (path.empty() || ::stat(NativePath(path).c_str(), &st) != 0)
         return stamp;
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
     stamp.Known = true;
     stamp.Size = static_cast<std::uint64_t>(st.st_size);
     stamp.Device = static_cast<std::uint64_t>(st.st_dev);
     stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
     stamp.ModifiedNs = Nanoseconds(st.st_mtim);
     stamp.ChangedNs = Nanoseconds(st.st_ctim);
-    stamp.StampedNs = Nanoseconds(now);
+    stamp.StampedNs = ChangeClockNs();
     stamp.StampedTick = TickMs();
     stamp.Racy = IsRacy(stamp.ChangedNs, stamp.StampedNs);
+    return stamp;
+}
+
+// A racy stamp of a file system whose steps are short (those of the
+// system's clock, or hundredths) waits for the step to pass, so that a check
+// soon after the program's own save or read does not read the file again:
+// the file the same then, the stamp is certain, but for a write within the
+// very step of the change taken. A file system of seconds is not waited
+// for: its stamp stays racy, and the bytes decide.
+FileStamp Settled(const std::string& path, FileStamp stamp)
+{
+    if (!stamp.Known || !stamp.Racy || TimeStepOf(stamp.ChangedNs) > kLongestWaitNs)
+        return stamp;
+    // The bound keeps a clock that stands still from holding the program.
+    for (int look = 0; look < 1000 && IsRacy(stamp.ChangedNs, ChangeClockNs()); ++look) {
+        const struct timespec pause = {0, 100'000};
+        ::nanosleep(&pause, nullptr);
+    }
+    const FileStamp again = StatStamp(path);
+    if (again.Known && !again.Racy && again.Size == stamp.Size && again.Device == stamp.Device
+        && again.Inode == stamp.Inode && again.ModifiedNs == stamp.ModifiedNs && again.ChangedNs == stamp.ChangedNs) {
+        stamp.Racy = false;
+        stamp.StampedNs = again.StampedNs;
+        stamp.StampedTick = again.StampedTick;
+    }
     return stamp;
 }
 
@@ -162,7 +208,7 @@ FileStamp StampFile(const std::string& path, std::string_view content)
 
 FileStamp StampFileWithPrint(const std::string& path, std::uint64_t contentPrint)
 {
-    FileStamp stamp = StatStamp(path);
+    FileStamp stamp = Settled(path, StatStamp(path));
     if (stamp.Known) {
         stamp.ContentPrint = contentPrint;
         stamp.Printed = true;
@@ -172,7 +218,7 @@ FileStamp StampFileWithPrint(const std::string& path, std::uint64_t contentPrint
 
 FileStamp StampFile(const std::string& path)
 {
-    FileStamp stamp = StatStamp(path);
+    FileStamp stamp = Settled(path, StatStamp(path));
     if (stamp.Known)
         stamp.Printed = PrintOfFile(path, stamp.ContentPrint);
     return stamp;

@@ -10,14 +10,13 @@
 // file of the same size, file, modification and change time. The change
 // time is the file system's own: no program can set it, so a write that
 // puts the modification time back (and keeps the size) still shows in it,
-// once the file system's clock has moved on from the file's last change.
-// The file system keeps that time in steps (whole seconds on some), so a
-// write within the step of the file's last change does not show in it,
-// whatever the modification time says: a stamp taken within a step of
-// that change is racy, and the bytes decide until a check made once that
-// step is over finds the same bytes. A file system whose change times are
-// whole seconds (and whose clock, a network server's, may not be ours)
-// never proves it: there the bytes always decide.
+// once the system's clock has left the step of the file's last change. The
+// file system keeps that time in steps (whole seconds on some), so a write
+// within the step of the file's last change does not show in it, whatever
+// the modification time says: a stamp taken within that step is racy, and
+// the bytes decide until a check made once that step is over finds the
+// same bytes. Where the steps are short (the system clock's few
+// milliseconds), a stamp waits for the step to pass instead.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,9 +39,9 @@ struct FileStamp {
     // Whether ContentPrint is the print of the bytes (false only where they
     // could not be read): without it, any other status tells a change.
     bool Printed = false;
-    // The wall time of the stamp and the tick of the program's clock then
-    // (platform/Clock.h): how far the wall time has moved since is told by
-    // the clock.
+    // The time of the system's clock that stamps changes when the stamp was
+    // taken, and the tick of the program's clock then (platform/Clock.h):
+    // how far that time has moved since is told by the program's clock.
     std::int64_t StampedNs = 0;
     std::uint64_t StampedTick = 0;
 };

@@ -299,35 +299,44 @@ std::unique_ptr<RegKey> Parse(const std::string& text, bool& damaged)
     auto root = std::make_unique<RegKey>();
     damaged = false;
     RegKey* current = nullptr;
-    // The keys are made in the order the file names them, each found again
-    // by its parent and folded name, and every key's sub-keys are put in
-    // order once the file is read: a store of many thousand sections in
-    // any order is read in time that grows with its size, not with the
-    // square of its sections (as inserting each into its place would).
-    // Sections mostly share the path of the one before: the keys of its
-    // names (folded) are taken over as far as they agree.
-    std::unordered_map<RegKey*, std::unordered_map<std::string, RegKey*>> made;
-    Path lastNames;
+    // The keys are made in the order the file names them. A key whose
+    // sub-keys come in their order (as this program writes them) finds each
+    // by its place; one whose sub-keys come in another order finds them by
+    // their folded names from then on, and has them put in order once the
+    // file is read: a store of many thousand sections in any order is read
+    // in time that grows with its size, not with the square of its sections
+    // (as inserting each into its place would).
+    std::unordered_map<RegKey*, std::unordered_map<std::string, RegKey*>> unordered;
+    const auto child = [&unordered](RegKey& key, const std::string& name) {
+        const auto made = [&] {
+            key.subKeys.push_back(std::make_unique<RegKey>());
+            key.subKeys.back()->name = name;
+            return key.subKeys.back().get();
+        };
+        if (auto byName = unordered.find(&key); byName != unordered.end()) {
+            RegKey*& found = byName->second[LowerCase1252(name)];
+            return found ? found : (found = made());
+        }
+        if (key.subKeys.empty() || CompareTextCI(key.subKeys.back()->name, name) < 0)
+            return made();
+        if (RegKey* found = key.Find(name))
+            return found;
+        auto& byName = unordered[&key];
+        for (const auto& sub : key.subKeys)
+            byName.emplace(LowerCase1252(sub->name), sub.get());
+        return byName[LowerCase1252(name)] = made();
+    };
+    // Sections mostly share the path of the one before: its keys are taken
+    // over as far as the names agree.
     std::vector<RegKey*> lastKeys;
     const auto ensure = [&](const Path& path) {
         std::size_t same = 0;
-        std::string folded;
-        while (same < path.size() && same < lastNames.size()
-               && (folded = LowerCase1252(path[same])) == lastNames[same])
+        while (same < path.size() && same < lastKeys.size() && SameTextCI(path[same], lastKeys[same]->name))
             ++same;
-        lastNames.resize(same);
         lastKeys.resize(same);
         RegKey* key = same ? lastKeys.back() : root.get();
         for (std::size_t i = same; i < path.size(); ++i) {
-            folded = LowerCase1252(path[i]);
-            auto [at, fresh] = made[key].try_emplace(folded, nullptr);
-            if (fresh) {
-                key->subKeys.push_back(std::make_unique<RegKey>());
-                key->subKeys.back()->name = path[i];
-                at->second = key->subKeys.back().get();
-            }
-            key = at->second;
-            lastNames.push_back(std::move(folded));
+            key = child(*key, path[i]);
             lastKeys.push_back(key);
         }
         return key;
@@ -390,7 +399,7 @@ std::unique_ptr<RegKey> Parse(const std::string& text, bool& damaged)
         if (!ok)
             damaged = true;
     }
-    for (const auto& [key, children] : made)
+    for (const auto& [key, children] : unordered)
         key->SortSubKeys();
     if (damaged)
         DropKeysWithoutValues(*root);

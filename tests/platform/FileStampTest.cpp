@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/FileStamp.h"
 #include "tests/platform/ServicesTestSupport.h"
+#include "tests/support/CoarseTimesDisk.h"
 #include "tests/support/OutsideChange.h"
 #include "tests/support/TempDir.h"
 
@@ -34,7 +35,9 @@ void PutTimeBack(const std::string& path)
 TEST(FileStamp, TheBytesDecideWhetherAFileChanged)
 {
     TempDir dir;
-    for (const HarmlessChange& change : HarmlessChanges(dir.Path())) {
+    const std::string backup = dir / "backup";
+    ASSERT_EQ(::mkdir(backup.c_str(), 0755), 0);
+    for (const HarmlessChange& change : HarmlessChanges(backup)) {
         SCOPED_TRACE(change.name);
         const std::string path = dir / (std::string("harmless") + ".qel");
         WriteTestFile(path, kText);
@@ -65,9 +68,11 @@ TEST(FileStamp, TheBytesDecideWhetherAFileChanged)
 
 // The system keeps a file's change time in steps: a change within the step
 // of the file's last change leaves it as it was, and a writer may put the
-// modification time back. A stamp taken within that step looks at the
-// bytes, whatever the modification time says, until a check made once the
-// step is over finds them the same.
+// modification time back. A stamp taken within that step, whatever the
+// modification time says, is not certain before the step is over: on a
+// file system of short steps it waits for that, on one of whole seconds it
+// looks at the bytes until a check made once the step is over finds them
+// the same; a change made then shows either way.
 TEST(FileStamp, AStampWithinATimeStepOfTheLastChangeLooksAtTheBytes)
 {
     TempDir dir;
@@ -79,10 +84,16 @@ TEST(FileStamp, AStampWithinATimeStepOfTheLastChangeLooksAtTheBytes)
         WriteTestFile(path, kText);
         if (timeBack)
             PutTimeBack(path);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        const bool wholeSeconds = st.st_ctim.tv_nsec == 0;
         const FileStamp stamp = StampFile(path, kText);
-        EXPECT_TRUE(stamp.Racy);
+        EXPECT_EQ(stamp.Racy, wholeSeconds);
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        EXPECT_TRUE(wholeSeconds || now.tv_sec > st.st_ctim.tv_sec || now.tv_nsec > st.st_ctim.tv_nsec)
+            << "the stamp waited for the step to pass";
         EXPECT_FALSE(FileDiffersFrom(path, stamp));
-        EXPECT_TRUE(stamp.Racy) << "the step is not over";
         clock.Advance(3000);
         EXPECT_FALSE(FileDiffersFrom(path, stamp));
         EXPECT_FALSE(stamp.Racy);
@@ -90,4 +101,28 @@ TEST(FileStamp, AStampWithinATimeStepOfTheLastChangeLooksAtTheBytes)
         EXPECT_TRUE(FileDiffersFrom(path, stamp));
     }
     SetClockSource(nullptr);
+}
+
+// On a file system that keeps whole seconds, another program rewrites a
+// file in place within the second of its last change, keeping its size,
+// and puts its modification time back: the file's times are all as they
+// were, and the stamp, taken within that second, finds the change in the
+// bytes, whether the file's two times were alike (written) or not (a copy
+// that kept its source's time).
+TEST(FileStamp, OnAFileSystemOfWholeSecondsAChangeWithItsTimePutBackShows)
+{
+    CoarseTimesDisk disk;
+    if (!disk.Available())
+        GTEST_SKIP() << "no file system of whole seconds can be mounted here";
+    for (const bool timeBack : {false, true}) {
+        SCOPED_TRACE(timeBack ? "a copy keeping its source's time" : "written");
+        const std::string path = disk / "copied.qel";
+        WriteTestFile(path, kText);
+        if (timeBack)
+            PutTimeBack(path);
+        const FileStamp stamp = StampFile(path, kText);
+        EXPECT_TRUE(stamp.Racy);
+        RewriteInPlaceKeepingTime(path, "Alpha", "Omega");
+        EXPECT_TRUE(FileDiffersFrom(path, stamp));
+    }
 }

@@ -154,6 +154,30 @@ TEST(Registry, ADamagedLineIsSkippedAndTheFileKept)
     EXPECT_EQ(reg.ReadString("kept"), "4");
 }
 
+// A store whose sections another program wrote in an order of its own, one
+// of them twice under another case: its keys are listed in their order, a
+// section named twice holds the values of both, and a change writes the
+// store back in order.
+TEST(Registry, SectionsInAnyOrderAreReadAsInTheirOrder)
+{
+    RegistryFolderGuard folder;
+    ASSERT_TRUE(ForceDirectories(folder.Folder()));
+    WriteTestFile(folder.File(), "[Software\\Quendra\\c]\n\"v\"=\"3\"\n[Software\\Quendra\\a]\n\"v\"=\"1\"\n"
+                                 "[SOFTWARE\\quendra\\B]\n\"v\"=\"2\"\n[software\\Quendra\\A]\n\"w\"=\"4\"\n");
+    Registry reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Quendra"));
+    TStringList names;
+    reg.GetKeyNames(names);
+    EXPECT_EQ(names.Text(), "a\r\nB\r\nc\r\n");
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Quendra\\a", false));
+    EXPECT_EQ(reg.ReadString("v"), "1");
+    EXPECT_EQ(reg.ReadString("w"), "4");
+    ASSERT_TRUE(reg.WriteString("x", "5"));
+    const std::string written = ReadTestFile(folder.File());
+    EXPECT_LT(written.find("\\a]"), written.find("\\B]"));
+    EXPECT_LT(written.find("\\B]"), written.find("\\c]"));
+}
+
 // A name for the damaged file's copy is free only where nothing lies under
 // it: a folder or a link that leads nowhere keeps its name, the copy takes
 // the next, and the store is saved. A copy that cannot be made (a full
