@@ -28,10 +28,7 @@ bool CDegreeOfMoisture::SetLinear(double a1, double a2, double p1, double p2)
 {
     if (a1 == a2 || !std::isfinite(a1) || !std::isfinite(a2) || !std::isfinite(p1) || !std::isfinite(p2))
         return false;
-    // Ends near the largest real: the halves' differences, whose quotient
-    // is the same slope.
-    const bool wide = !std::isfinite(a2 - a1) || !std::isfinite(p2 - p1);
-    const double slope = wide ? (p2 / 2 - p1 / 2) / (a2 / 2 - a1 / 2) : (p2 - p1) / (a2 - a1);
+    const double slope = FiniteRatio(p2, p1, a2, a1);
     if (!std::isfinite(slope))
         return false;
     set_ = true;

@@ -195,8 +195,7 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
                 f.Median = y;
             } else {
                 const double x = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(h));
-                // Two values near the largest real: their halves' sum.
-                f.Median = std::isfinite(x + y) ? (x + y) * 0.5 : x * 0.5 + y * 0.5;
+                f.Median = FiniteMidpoint(x, y);
             }
             f.MedianTaken = h;
         }

@@ -16,7 +16,10 @@ bool MapThroughCurve(const TransformCurve& curve, double v, double& w)
         const TransformCurvePoint& b = curve[k];
         if (!(a.Primary <= v && v <= b.Primary) || !(b.Primary > a.Primary))
             continue;
-        w = a.Destination + (b.Destination - a.Destination) * (v - a.Primary) / (b.Primary - a.Primary);
+        // The value's share of the way between the points: finite for
+        // points near the largest real, and no product of two tiny
+        // differences falls below the reals.
+        w = FiniteStep(a.Destination, b.Destination, 1, FiniteShare(v, a.Primary, b.Primary));
         if (std::isfinite(w))
             return true;
     }

@@ -13,7 +13,7 @@ namespace {
 
 double NewCurveSlope(const NewCurvePoint& a, const NewCurvePoint& b)
 {
-    return (a.y - b.y) / (a.x - b.x);
+    return FiniteRatio(a.y, b.y, a.x, b.x);
 }
 
 // A whole number as text, truncated toward zero; a figure beyond every

@@ -279,7 +279,7 @@ CChart::Layout CChart::ComputeLayout(const QRect& rect, const QFont& font, const
             int widest = 0;
             for (const AxisTick& tick : out.Ticks)
                 widest = std::max(widest, metrics.horizontalAdvance(tick.Text));
-            const double spacingPixels = step / (out.Max - out.Min) * width;
+            const double spacingPixels = FiniteRatio(step, 0, out.Max, out.Min) * width;
             if (widest + 10 > spacingPixels) {
                 step = AxisStep(out.Min, out.Max, width, widest + 10, axis.Increment(), out.DateTime);
                 out.Ticks = AxisTicks(out.Min, out.Max, step, out.DateTime, axis.LabelFormat());

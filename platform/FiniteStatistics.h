@@ -18,15 +18,20 @@ inline double FiniteMidpoint(double a, double b)
     return std::isfinite(sum) ? sum / 2 : a / 2 + b / 2;
 }
 
-// Where value lies on the way from low to high (0 at low, 1 at high): the
-// halves' distances where the span itself leaves the range (a class from
-// -1e308 to 1e308).
+// (a1 - a0) / (b1 - b0), a slope or a share: the halves' differences where
+// either difference leaves the range (a class from -1e308 to 1e308).
+inline double FiniteRatio(double a1, double a0, double b1, double b0)
+{
+    const double rise = a1 - a0, run = b1 - b0;
+    if (std::isfinite(rise) && std::isfinite(run))
+        return rise / run;
+    return (a1 / 2 - a0 / 2) / (b1 / 2 - b0 / 2);
+}
+
+// Where value lies on the way from low to high (0 at low, 1 at high).
 inline double FiniteShare(double value, double low, double high)
 {
-    const double span = high - low;
-    if (std::isfinite(span))
-        return (value - low) / span;
-    return (value / 2 - low / 2) / (high / 2 - low / 2);
+    return FiniteRatio(value, low, high, low);
 }
 
 // The point k parts of parts along the way from low to high,

@@ -1,5 +1,6 @@
 #include "views/ThresholdDistribution.h"
 
+#include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -132,12 +133,12 @@ std::vector<double> DistributeThresholdValues(int last, double low, double high,
     const double margin = (high - low) * 0.025;
     const bool lowJoined = !(low < detailLow - margin);
     const bool highJoined = high <= detailHigh + margin;
-    const double middle = (detailLow + detailHigh) * 0.5;
+    const double middle = FiniteMidpoint(detailLow, detailHigh);
     switch (n) {
     case 0:
         return t;
     case 1:
-        t[1] = (low + high) * 0.5;
+        t[1] = FiniteMidpoint(low, high);
         return t;
     case 2:
         t[1] = low;

@@ -2,12 +2,17 @@
 // the value pass, the primary range and the placing of inner points.
 #include "data/LayerTransformMap.h"
 
+#include "tests/support/FloatValues.h"
 #include "tests/support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,6 +50,45 @@ TEST(TransformMapping, EqualOrFallingPointsNeverDivideByZero)
     EXPECT_DOUBLE_EQ(w, 2.5);
     EXPECT_TRUE(MapThroughCurve(steps, 30, w)); // 10 .. 40 of the last segment
     EXPECT_TRUE(std::isfinite(w));
+}
+
+// Support points up to the ends of the range of reals, rising and falling:
+// a value maps onto its share of the way between the destinations, also
+// where the differences between the points leave the range; spread and
+// added inner points lie between their ends.
+TEST(TransformMapping, PointsAtTheEndsOfTheRangeMapEveryValueBetweenThem)
+{
+    const LocaleGuard locale{FormatSettings::German()};
+    for (const double m : EndMagnitudes()) {
+        if (m < DBL_MIN)
+            continue; // a subnormal's half is rounded
+        for (const auto& [from, to] : {std::pair{-kLargest, kLargest}, std::pair{kLargest, -kLargest},
+                                       std::pair{-m, m}, std::pair{0.0, kLargest}}) {
+            const TransformCurve curve = {{from, -m}, {to, m}}; // destination, primary
+            for (const double share : {0.0, 0.25, 0.5, 1.0}) {
+                const double v = -m + share * m + share * m;
+                const long double exact = from + static_cast<long double>(share) * (static_cast<long double>(to) - from);
+                double w = 0;
+                ASSERT_TRUE(MapThroughCurve(curve, v, w)) << m << " " << from << " " << to << " at " << share;
+                EXPECT_NEAR(w, static_cast<double>(exact), 1e-15 * std::max(std::fabs(from), std::fabs(to)))
+                    << m << " " << from << " " << to << " at " << share;
+            }
+        }
+        // Three parts between -m and m, the ends of the column as typed.
+        for (void (*fill)(std::vector<std::string>&) : {&SpreadInnerPoints, &FillAddedInnerPoints}) {
+            std::vector<std::string> column = {"Ziel", TransformInnerText(-m), "", "", TransformInnerText(m)};
+            double first = 0, last = 0;
+            ASSERT_TRUE(ReadTransformNumber(column[1], first) && ReadTransformNumber(column[4], last)) << column[1];
+            fill(column);
+            for (int k : {2, 3}) {
+                double inner = 0;
+                ASSERT_TRUE(ReadTransformNumber(column[static_cast<size_t>(k)], inner))
+                    << m << ": " << column[static_cast<size_t>(k)];
+                const long double exact = first + (static_cast<long double>(last) - first) * (k - 1) / 3;
+                EXPECT_NEAR(inner, static_cast<double>(exact), 1e-3 * std::fabs(last)) << m << " row " << k;
+            }
+        }
+    }
 }
 
 TEST(TransformValuePass, IdentityFindsTheRangeAndApplyRewritesOnlyEnclosedValues)

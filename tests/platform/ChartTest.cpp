@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -241,6 +242,28 @@ TEST(ChartAxis, PixelsAndValuesConvertBothWaysInsideThePlotArea)
     // Hiding an axis gives its room to the plot.
     chart.LeftAxis().SetVisible(false);
     EXPECT_EQ(chart.ChartRect().left(), 0);
+}
+
+// An axis laid out over ranges up to the whole range of reals, with either
+// sign and of zero width at a pixel: values and pixels convert both ways at
+// the ends and the middle.
+TEST(ChartAxis, LayoutsOverTheEndsOfTheRangeConvertBothWays)
+{
+    for (const EndRange& r : EndRanges()) {
+        if (!(r.High > r.Low) || r.High - r.Low < 0x1p-1000)
+            continue; // no span, or one whose quarters are rounded
+        CChart::AxisLayout axis;
+        axis.Min = r.Low;
+        axis.Max = r.High;
+        axis.Start = 100;
+        axis.End = 500;
+        const double middle = r.Low / 2 + r.High / 2;
+        for (const auto& [value, pixel] : {std::pair{r.Low, 100.0}, std::pair{middle, 300.0}, std::pair{r.High, 500.0}}) {
+            EXPECT_NEAR(axis.ToPixel(value, true), pixel, 1e-9) << r.Low << " .. " << r.High << " at " << value;
+            EXPECT_NEAR(axis.ToValue(pixel, true), value, 1e-12 * std::max(std::fabs(r.Low), std::fabs(r.High)))
+                << r.Low << " .. " << r.High << " at pixel " << pixel;
+        }
+    }
 }
 
 TEST(ChartAxis, VisibleRangeOfAnOrderedSeries)
