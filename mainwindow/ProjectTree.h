@@ -293,6 +293,8 @@ private:
     // Tells the user that a file could not be written, with the system's
     // reason.
     void TellNotWritten(const std::string& path, const std::string& reason) const;
+    // Every name for a new project in folder is taken.
+    void TellNoProjectName(const std::string& folder) const;
     void DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeWidgetItem* t);
     int AskPrompt();
     // The tree whose node the field commands act on: the selected field
