@@ -70,6 +70,9 @@ public:
     virtual void SetCurveCount(int count) = 0;
 };
 
+// Why a text table was refused when its text holds no line but blanks.
+std::string EmptyTableText();
+
 class CTerminalConverter {
 public:
     static constexpr int ReceiveBufferSize = 32767;
@@ -234,7 +237,8 @@ private:
     // trustworthy answer came (none whole, or two that differ).
     bool ConfirmDeviceForErase();
     // Refuses an erase that would not keep the data safe, and tells the user.
-    void RefuseErase();
+    // The erase is not sent: text 2017, and the reason behind it.
+    void RefuseErase(const std::string& reason);
     bool checkFailed_ = false;
 };
 

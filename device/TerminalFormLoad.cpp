@@ -262,8 +262,9 @@ void TTerminalForm::LoadText(int source, bool& finished)
     case ConverterNoTable: MemoSetLast(Converter->ProgressText); break;
     case ConverterDeclined: MemoSetLast(terminal::Text(2020)); break;
     case ConverterNothing:
-        // A text without a line: no table, as for a line without separators.
-        MemoSetLast(terminal::Text(source == SourceClipboard ? 2049 : 2045));
+        // A text without a line: the clipboard holds no data, or the file
+        // is empty.
+        MemoSetLast(source == SourceClipboard ? terminal::Text(2049) : EmptyTableText());
         break;
     default: MemoSetLast(terminal::Text(2011)); break;
     }

@@ -437,7 +437,9 @@ bool CTerminalConverter::ConvertRawStream(int count)
         return false;
     }
     const bool committed = CommitFields();
-    if (committed) {
+    if (committed || Status == ConverterDeclined) {
+        // Declined: the earlier results stay, and the whole stream just read
+        // is what the device holds, to be compared before an erase.
         LastStreamComplete = complete;
         downloadedStream_ = complete ? std::move(stream) : std::vector<uint8_t>();
     }

@@ -223,11 +223,11 @@ bool CTerminalConverter::ConfirmDeviceForErase()
     return false;
 }
 
-void CTerminalConverter::RefuseErase()
+void CTerminalConverter::RefuseErase(const std::string& reason)
 {
     Status = ConverterEraseNotSent;
     EraseRefused = true;
-    MessageBox(terminal::Text(2017), terminal::Text(2003), MsgButtons::Ok, MsgIcon::None);
+    MessageBox(terminal::Text(2017) + "\r\n\r\n" + reason, terminal::Text(2003), MsgButtons::Ok, MsgIcon::None);
 }
 
 bool CTerminalConverter::ClearDevice(int /*dataSet: every value erases all data sets*/)
@@ -240,9 +240,12 @@ bool CTerminalConverter::ClearDevice(int /*dataSet: every value erases all data 
         return false;
     }
     // Data that were downloaded but not saved are never erased (a download
-    // that was not complete keeps no stream to compare, see CheckDevice).
-    if (!downloadedStream_.empty() && !ResultsSaved) {
-        RefuseErase();
+    // that was not complete keeps no stream to compare, see CheckDevice). A
+    // download whose replacing the user declined left nothing of its own
+    // unsaved: the results kept are the buffer file's.
+    if (!downloadedStream_.empty() && !ResultsSaved && !Results.empty()) {
+        RefuseErase(InterfaceText("Die geladenen Daten sind noch nicht gespeichert.",
+                                  "The data downloaded have not been saved yet."));
         return false;
     }
     if (!ConfirmDeviceForErase()) {
@@ -260,8 +263,20 @@ bool CTerminalConverter::ClearDevice(int /*dataSet: every value erases all data 
         }
         if (downloadedStream_.empty() && !reportedEmpty) {
             // Nothing of its own to compare the device with: the erase is
-            // not sent, and the user learns that it was broken off.
-            RefuseErase();
+            // not sent, and the user learns that it was broken off and why.
+            RefuseErase(InterfaceText("Es liegt kein vollst\xE4ndiger Download vor, mit dem das Handger\xE4t verglichen "
+                                      "werden kann; laden Sie die Daten zuerst.",
+                                      "There is no complete download to compare the handheld with; download its data "
+                                      "first."));
+            return false;
+        }
+        if (!reportedEmpty) {
+            // The handheld holds other data than the download it is compared
+            // with (another sensing head, a measurement added since): they
+            // would be erased unread.
+            RefuseErase(InterfaceText("Das Handger\xE4t enth\xE4lt andere Daten als der letzte Download; laden Sie sie "
+                                      "zuerst.",
+                                      "The handheld holds other data than the last download; download them first."));
             return false;
         }
         Status = ConverterNothing;

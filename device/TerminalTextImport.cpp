@@ -18,6 +18,7 @@
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -96,7 +97,51 @@ bool TokenValue(std::string_view token, char decimal, double& value)
     return TryStrToFloat(std::string_view(out, token.size()), value, decimal);
 }
 
+// Why the first line gives no table, as the user can mend it: text saved as
+// UTF-16 without its byte-order mark (a zero byte beside each character), no
+// separator, cells in quotation marks, a number with the other decimal mark
+// than the interface's, or a first cell that is no number at all.
+std::string NoTableReason(std::string_view line, char separator, std::string_view first, char decimal)
+{
+    if (line.find('\0') != std::string_view::npos)
+        return InterfaceText("Der Text ist als UTF-16 ohne Byte-Order-Mark gespeichert; bitte als UTF-8, ANSI oder "
+                             "UTF-16 mit Byte-Order-Mark speichern.",
+                             "The text is saved as UTF-16 without a byte-order mark; please save it as UTF-8, ANSI "
+                             "or UTF-16 with a byte-order mark.");
+    if (separator == 0)
+        return terminal::Text(2045);
+    const std::string_view cell = TrimBlanks(first);
+    if (!cell.empty() && (cell.front() == '"' || cell.front() == '\''))
+        return InterfaceText("Die Zellen der Tabelle stehen in Anf\xFChrungszeichen; bitte ohne Anf\xFChrungszeichen "
+                             "speichern. Erste Zelle: ",
+                             "The table's cells are in quotation marks; please save it without quotation marks. "
+                             "First cell: ")
+               + std::string(cell);
+    double value = 0;
+    const char other = decimal == ',' ? '.' : ',';
+    if (cell.find(other) != std::string_view::npos && TokenValue(cell, decimal, value))
+        return InterfaceText("Die erste Zahl hat das Dezimalzeichen '", "The first number has the decimal mark '")
+               + std::string(1, other)
+               + InterfaceText("', die Oberfl\xE4" "che verwendet '", "', the interface uses '") + std::string(1, decimal)
+               + "': " + std::string(cell);
+    return InterfaceText("Die erste Zelle der ersten Zeile ist keine Zahl: ",
+                         "The first cell of the first line is not a number: ")
+           + std::string(cell.substr(0, 80));
+}
+
+// Whether the lines hold nothing but blanks and tabs.
+bool AllBlank(const std::vector<std::string_view>& lines)
+{
+    return std::all_of(lines.begin(), lines.end(),
+                       [](std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; });
+}
+
 } // namespace
+
+std::string EmptyTableText()
+{
+    return InterfaceText("Die Datei ist leer: sie enth\xE4lt keine Tabelle.", "The file is empty: it holds no table.");
+}
 
 bool CTerminalConverter::ImportTextTable(TStringList* lines)
 {
@@ -132,9 +177,15 @@ bool CTerminalConverter::ImportTableLines(const std::vector<std::string_view>& l
     std::vector<std::string_view> tokens;
     if (separator)
         SplitTokens(lines[0], separator, tokens);
+    // A text of blank lines holds no table: it is empty.
+    if (AllBlank(lines)) {
+        ProgressText.clear();
+        Status = ConverterNothing;
+        return false;
+    }
     double probe = 0;
     if (separator == 0 || tokens.empty() || !TryStrToFloat(tokens[0], probe, decimal)) {
-        ProgressText = terminal::Text(2045);
+        ProgressText = NoTableReason(lines[0], separator, tokens.empty() ? lines[0] : tokens[0], decimal);
         Status = ConverterNoTable;
         return false;
     }

@@ -46,6 +46,7 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <limits>
 
@@ -201,6 +202,13 @@ void CCurveGeneratorPage::BuildControls()
     NewCurve_Divisor = NewControl<QComboBox>(this, "NewCurve_Divisor", 0);
     NewCurve_Unit = NewControl<QLineEdit>(this, "NewCurve_Unit");
     NewCurve_Unit->setText("%");
+    const std::array<std::pair<const char*, int>, 3> rangeCaptions {
+        {{"Label_NewCurveFrom", 5909}, {"Label_NewCurveTo", 5910}, {"Label_NewCurveDivisor", 5923}}};
+    const std::array<QWidget*, 3> captioned {NewCurve_From, NewCurve_To, NewCurve_Divisor};
+    for (size_t i = 0; i < RangeCaptions.size(); ++i) {
+        RangeCaptions[i] = NewControl<QLabel>(this, rangeCaptions[i].first, rangeCaptions[i].second);
+        RangeCaptions[i]->setBuddy(captioned[i]);
+    }
     CB_ResultWobbelMode = NewControl<QComboBox>(this, "CB_ResultWobbelMode", 0);
     Label_Wobbelmodus = NewControl<QLabel>(this, "Label_Wobbelmodus", 5996);
     SetCaption(Label_Wobbelmodus, GetText(5996));
@@ -270,6 +278,8 @@ void CCurveGeneratorPage::LanguageChanged()
     // The headings (relabelled by their tags) set the columns' widths.
     for (size_t c = 0; c < ProbeListHeads.size(); ++c)
         SetCaption(ProbeListHeads[c], GetText(GetTag(ProbeListHeads[c])));
+    for (QLabel* caption : RangeCaptions)
+        SetCaption(caption, GetText(GetTag(caption)));
     if (built_)
         LayoutControls();
 }
@@ -379,7 +389,14 @@ void CCurveGeneratorPage::LayoutControls()
         }
         y += 26;
     };
-    row({{NewCurve_From, 80}, {NewCurve_To, 80}, {NewCurve_Divisor, 120}, {NewCurve_Unit, 50}});
+    const auto captionWidth = [](QLabel* caption) { return caption->sizeHint().width() + 2; };
+    row({{RangeCaptions[0], captionWidth(RangeCaptions[0])},
+         {NewCurve_From, 80},
+         {RangeCaptions[1], captionWidth(RangeCaptions[1])},
+         {NewCurve_To, 80},
+         {RangeCaptions[2], captionWidth(RangeCaptions[2])},
+         {NewCurve_Divisor, 120},
+         {NewCurve_Unit, 50}});
     row({{NewCurve_Name, 160}, {NewCurve_AddToCalibSet, 180}});
     row({{NewCurve_BeamDestination, 160}, {NewCurve_BeamAction, 100}});
     row({{CB_ResultWobbelMode, 200}, {CB_NoWobbel, 160}});

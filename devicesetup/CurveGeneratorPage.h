@@ -116,6 +116,9 @@ public:
     QLineEdit* NewCurve_From;
     QLineEdit* NewCurve_To;
     QComboBox* NewCurve_Divisor;
+    // The captions of the measuring range's two edits and of the divisor,
+    // in front of each: the three are entered before any probe is added.
+    std::array<QLabel*, 3> RangeCaptions {};
     QLineEdit* NewCurve_Unit;
     QComboBox* CB_ResultWobbelMode;
     QLabel* Label_Wobbelmodus;

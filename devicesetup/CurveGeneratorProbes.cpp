@@ -487,10 +487,9 @@ void CCurveGeneratorPage::Button_ProbeFileClick()
             int error = 0;
             std::string reason;
             std::string notWhole;
-            errno = 0;
             std::unique_ptr<CQelDatei> file = OpenProbeFile(choice.FileName, error, &reason, &notWhole);
             if (!file) {
-                ShowMessage(ProbeFileUnreadText(choice.FileName, error, errno));
+                ShowMessage(ProbeFileFailureText(choice.FileName, false, error, reason));
             } else {
                 set->DropProbeData();
                 set->ProbeFile = std::move(file);
@@ -560,10 +559,11 @@ bool CCurveGeneratorPage::SaveProbeData()
     int error = 0;
     std::string reason;
     std::string notWhole;
-    errno = 0;
+    // A name where nothing stands yet makes a new file.
+    const bool creating = !FileExists(ProbeFilePath(folder, name)) && !DirectoryExists(ProbeFilePath(folder, name));
     std::unique_ptr<CQelDatei> file = OpenProbeFile(ProbeFilePath(folder, name), error, &reason, &notWhole);
     if (!file) {
-        ShowMessage(ProbeFileUnreadText(ProbeFilePath(folder, name), error, errno));
+        ShowMessage(ProbeFileFailureText(ProbeFilePath(folder, name), creating, error, reason));
         return false;
     }
     // The set is added to an existing file that did not read whole: the

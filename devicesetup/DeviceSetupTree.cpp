@@ -210,10 +210,12 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
         tree->setCurrentItem(nullptr);
         RemoveParaEditorControls(DeviceSetupParaViewPage);
         ShowTab(DeviceSetupViewPages, TreeCurveViewPage, false);
+        // No set is chosen before the page's buttons follow: the reset is
+        // not offered for the set left behind.
+        CurrentParaSet = nullptr;
         DeviceSetupViewPagesChange(nullptr);
         FreeParaEditors(ShownDeviceSetupNode);
         ShownDeviceSetupNode = nullptr;
-        CurrentParaSet = nullptr;
         InfoLines({5860, 5861});
         return;
     }

@@ -7,6 +7,7 @@
 #include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/Numbers.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
 
@@ -77,12 +78,12 @@ std::unique_ptr<CQelDatei> OpenProbeFile(const std::string& path, int& errorCode
     return file;
 }
 
-std::string ProbeFileUnreadText(const std::string& path, int errorCode, int systemError)
+std::string ProbeFileFailureText(const std::string& path, bool creating, int errorCode, const std::string& reason)
 {
-    std::string text = GetErrorText(GetText(ProbeFileUnreadTextId) + path + "\r\n", errorCode);
-    if (systemError != 0)
-        text = GetWinErrorText(text + "\r\n", static_cast<unsigned>(systemError));
-    return text;
+    const std::string lead = creating ? InterfaceText("Die Probendatei konnte nicht angelegt werden: ",
+                                                      "The sample file could not be created: ")
+                                      : GetText(ProbeFileUnreadTextId);
+    return lead + path + "\r\n" + (reason.empty() ? GetErrorText("", errorCode) : reason);
 }
 
 std::string UniqueProbeSetName(CQelDatei& file, const std::string& name)

@@ -27,9 +27,10 @@ std::string ProbeFilePath(const std::string& folder, const std::string& name);
 // separated; empty when every probe set was read whole.
 std::unique_ptr<CQelDatei> OpenProbeFile(const std::string& path, int& errorCode, std::string* reason = nullptr,
                                          std::string* notWhole = nullptr);
-// The message of a probe file that could not be read: the file, the error
-// code's text and the system's reason, in the interface's language.
-std::string ProbeFileUnreadText(const std::string& path, int errorCode, int systemError);
+// The message of a probe file that could not be read, or made where there was
+// none (creating): the file and the reason OpenProbeFile gave (the error
+// code's text where it gave none), in the interface's language.
+std::string ProbeFileFailureText(const std::string& path, bool creating, int errorCode, const std::string& reason);
 // Brings a probe set read from a file into the shape the page relies on:
 // every probe's matrix one column per sweep and one row per frequency
 // (missing values MF_NO_VALUE), one reference entry per probe (MF_UNDEF_INT

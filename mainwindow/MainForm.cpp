@@ -13,6 +13,7 @@
 #include "mainwindow/MemoProtocol.h"
 #include "mainwindow/ProjectTree.h"
 #include "recording/MonitorOptionForm.h"
+#include "platform/SystemReason.h"
 #include "platform/Chart.h"
 #include "recording/MonitorPart.h"
 #include "views/MessfeldTable.h"
@@ -485,10 +486,9 @@ bool TMainForm::TakesCommandLineNow()
     if (running != handOverWaitShown_ && Label_Step) {
         handOverWaitShown_ = running;
         if (running) {
-            const bool german = Optionen && Optionen->Language == CTexts::German;
             Label_Step->setText(AnsiToQString(
-                german ? "Die \xFC" "bergebene Datei wird ge\xF6" "ffnet, sobald die laufende Analyse beendet ist."
-                       : "The file handed over is opened once the running analysis has ended."));
+                InterfaceText("Die \xFC" "bergebene Datei wird ge\xF6" "ffnet, sobald die laufende Analyse beendet ist.",
+                              "The file handed over is opened once the running analysis has ended.")));
             BringToFront();
         } else {
             Label_Step->clear();

@@ -45,7 +45,6 @@ constexpr int kCanceledTextId = 2020;
 // "Die Datei konnte nicht gespeichert werden: ".
 constexpr int kFileNotSavedTextId = 6212;
 // The text gives no table.
-constexpr int kNoTableTextId = 2045;
 // Any converter mode other than the devices' is a text table.
 constexpr int kTextTableMode = 9;
 // "No valid archive/file was chosen!": a file whose first line is no
@@ -164,8 +163,10 @@ std::unique_ptr<CQelDatei> TMainForm::ImportTextTable(std::string text, std::str
         // table far larger than its text.
         if (converter->Status == ConverterDeclined)
             message = Optionen->GetText(kCanceledTextId);
+        else if (converter->Status == ConverterNothing)
+            message = EmptyTableText();
         else
-            message = converter->ProgressText.empty() ? Optionen->GetText(kNoTableTextId) : converter->ProgressText;
+            message = converter->ProgressText;
         return nullptr;
     }
     std::unique_ptr<CTerminalConverter>& kept = TerminalForm ? TerminalForm->Converter : textTableConverter_;

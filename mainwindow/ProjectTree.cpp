@@ -22,6 +22,8 @@
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/StepProgress.h"
+#include "platform/SystemInfo.h"
+#include "platform/SystemReason.h"
 #include "platform/Tags.h"
 #include "platform/TreeKeys.h"
 #include "platform/WidgetText.h"
@@ -930,7 +932,14 @@ void CProjectTreePart::Button_LinkFolderClick()
                 }
             }
         }
-        ForceDirectories(path);
+        if (!ForceDirectories(path)) {
+            // A folder that cannot be written, or a name the system refuses:
+            // nothing is linked, and the system's reason is named.
+            MessageBox(InterfaceText("Das Verzeichnis konnte nicht angelegt werden:", "The folder could not be created:")
+                           + "\r\n" + path + "\r\n" + LastOSErrorText(),
+                       GetText(1007), MsgButtons::Ok, MsgIcon::Warning);
+            return;
+        }
     } else {
         return;
     }

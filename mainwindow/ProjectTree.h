@@ -305,6 +305,8 @@ private:
     // A level-1 node whose file could not be deleted: its link comes back
     // at its place and the tree shows it again.
     void KeepLink(int index, const std::string& path);
+    // Every name for a new project in folder is taken.
+    void TellNoProjectName(const std::string& folder) const;
     void DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeWidgetItem* t);
     int AskPrompt();
     // The tree whose node the field commands act on: the selected field

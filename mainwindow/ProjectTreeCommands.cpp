@@ -802,13 +802,18 @@ void CProjectTreePart::PRJ_NewClick()
         SetRootCaption();
 }
 
+void CProjectTreePart::TellNoProjectName(const std::string& folder) const
+{
+    TellNotWritten(AddTrailingBackslash(folder) + GetText(1714) + ".qel",
+                   InterfaceText("Alle Namen f\xFCr ein neues Projekt sind vergeben.",
+                                 "Every name for a new project is taken."));
+}
+
 CTreeNode* CProjectTreePart::NewProjectIn(const std::string& folder, QTreeWidgetItem* parent, bool link)
 {
     const std::string path = NewProjectPath(folder);
     if (path.empty()) {
-        TellNotWritten(AddTrailingBackslash(folder) + GetText(1714) + ".qel",
-                       InterfaceText("Alle Namen f\xFCr ein neues Projekt sind vergeben.",
-                               "Every name for a new project is taken."));
+        TellNoProjectName(folder);
         return nullptr;
     }
     // The empty project is written first: a folder that cannot be written,
@@ -847,8 +852,16 @@ void CProjectTreePart::PRJ_aus_TerminalClick()
     const CQelDatei* shown = host_.ImportedDeviceFile();
     const std::string source = shown && !shown->FileName.empty() ? shown->FileName : Optionen->TerminalBuffer;
     const std::string path = NewProjectPath(Optionen->ProjectPath);
-    if (path.empty() || !FileExists(source))
+    if (path.empty()) {
+        TellNoProjectName(Optionen->ProjectPath);
         return;
+    }
+    if (!FileExists(source)) {
+        TellNotWritten(path, InterfaceText("Die Datei der Ger\xE4tedaten ist nicht mehr da:",
+                                           "The file of the device data is no longer there:")
+                                 + "\r\n" + source);
+        return;
+    }
     if (!CopyFile(source, path, true)) {
         TellNotWritten(path, LastOSErrorText());
         return;
@@ -899,8 +912,10 @@ bool CProjectTreePart::SaveProject(CQelDatei* project)
     }
     const std::string offer = InterfaceText("Wollen Sie die Daten im aktuellen Format unter einem neuen Namen speichern?",
                                       "Do you want to save the data in the current format under a new name?");
+    // Yes keeps the data (a save dialog follows, which may still be
+    // cancelled): Enter gives it.
     if (MessageBox(project->RefusalReason() + "\r\n\r\n" + offer, GetText(kWarningCaptionTextId), MsgButtons::YesNo,
-                   MsgIcon::Warning)
+                   MsgIcon::Warning, MsgAnswer::Yes)
         != MsgAnswer::Yes)
         return false;
     FileDialogRequest request;
@@ -964,8 +979,11 @@ CMessfeld* CProjectTreePart::AddFieldToProject(CQelDatei* project, std::unique_p
     project->FileName.clear();
     const bool added = project->AddField(field.get());
     project->FileName = fileName;
-    if (!added)
+    if (!added) {
+        // No free name: the file stays as it was, and the user learns why.
+        TellNotWritten(fileName, project->RefusalReason());
         return nullptr;
+    }
     CMessfeld* const kept = field.release(); // the project's now
     if (SaveProject(project))
         return kept;

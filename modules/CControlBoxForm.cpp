@@ -666,6 +666,11 @@ void TControlBox::FormKeyPress(char key)
     // In the text input Enter makes a new line.
     if (focusWidget() == TextInput)
         return;
+    if (enterChoice_ && IsShown(enterChoice_)) {
+        if (IsEnabled(enterChoice_))
+            Button_Click(enterChoice_);
+        return;
+    }
     if (IsShown(Button_Left)) {
         if (IsEnabled(Button_Left))
             Button_Click(Button_Left);
@@ -986,6 +991,7 @@ void TControlBox::hideEvent(QHideEvent* event)
     if (!event->spontaneous()) {
         safeChoice_ = nullptr;
         noSafeChoice_ = false;
+        enterChoice_ = nullptr;
     }
     QDialog::hideEvent(event);
 }
@@ -1000,6 +1006,14 @@ void TControlBox::SetNoSafeChoice()
 {
     safeChoice_ = nullptr;
     noSafeChoice_ = true;
+}
+
+void TControlBox::SetEnterChoice(QPushButton* button)
+{
+    enterChoice_ = button;
+    // The underline shows which button Enter presses.
+    for (QPushButton* b : {Button_Left, Button_Middle, Button_Right})
+        SetUnderline(b, b == button && IsEnabled(b));
 }
 
 QPushButton* TControlBox::SafeChoice() const

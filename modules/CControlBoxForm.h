@@ -105,6 +105,11 @@ public:
     // or chooses something): Escape leaves it standing. Kept until the box is
     // hidden, as a named safe choice.
     void SetNoSafeChoice();
+    // Names the button Enter presses in place of the underlined left one,
+    // for a question whose left button destroys what the user typed a name
+    // for: Enter never gives a destroying answer. Kept until the box is
+    // hidden, as a named safe choice.
+    void SetEnterChoice(QPushButton* button);
 
     // The code of the pressed button, which is cleared by taking it.
     int TakeResult();
@@ -221,6 +226,7 @@ private:
     bool modalShowing = false;
     QPushButton* safeChoice_ = nullptr;
     bool noSafeChoice_ = false;
+    QPushButton* enterChoice_ = nullptr;
 };
 
 // The one prompt box, created by CreateControlBox before the main window.

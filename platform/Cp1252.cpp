@@ -2,8 +2,13 @@
 
 #include <QList>
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -36,6 +41,54 @@ unsigned char UnicodeToCp1252(char32_t cp)
     return '?';
 }
 
+namespace {
+
+// Marks a file-name byte kept as it is.
+constexpr char kRawByte = '\x81';
+
+// What a widget shows in front of a kept byte: a character that takes no
+// room and draws nothing, so that the byte shows as the character the
+// system's encoding gives it, and the two read back as the same byte.
+constexpr char32_t kShownMarker = 0x2060;
+
+// The characters the system's encoding gives the bytes 0x80..0xFF of a file
+// name that is no UTF-8; Windows-1252's until InitFileNameEncoding names
+// another, and wherever that encoding has no character of its own.
+std::array<char32_t, 128>& KeptByteCharacters()
+{
+    static std::array<char32_t, 128> table = [] {
+        std::array<char32_t, 128> t {};
+        for (int b = 0; b < 128; ++b)
+            t[b] = Cp1252ToUnicode(static_cast<unsigned char>(0x80 + b));
+        return t;
+    }();
+    return table;
+}
+
+char32_t KeptByteCharacter(unsigned char byte)
+{
+    return KeptByteCharacters()[byte - 0x80];
+}
+
+// The byte whose character cp is; 0 when no byte has it.
+unsigned char KeptByteOf(char32_t cp)
+{
+    const auto& table = KeptByteCharacters();
+    for (int b = 0; b < 128; ++b)
+        if (table[b] == cp)
+            return static_cast<unsigned char>(0x80 + b);
+    return 0;
+}
+
+// Whether points[i] is the marker of a kept byte as FileNameToQString shows it.
+template <class Points>
+bool ShownKeptByteAt(const Points& points, qsizetype i)
+{
+    return points[i] == kShownMarker && i + 1 < points.size() && KeptByteOf(points[i + 1]) != 0;
+}
+
+} // namespace
+
 QString AnsiToQString(std::string_view text)
 {
     QString out;
@@ -47,10 +100,18 @@ QString AnsiToQString(std::string_view text)
 
 std::string QStringToAnsi(const QString& text)
 {
+    const QList<uint> points = text.toUcs4();
     std::string out;
     out.reserve(static_cast<size_t>(text.size()));
-    for (char32_t cp : text.toUcs4())
-        out.push_back(static_cast<char>(UnicodeToCp1252(cp)));
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (ShownKeptByteAt(points, i)) {
+            // A kept file-name byte as FileNameToQString shows it.
+            out.push_back(kRawByte);
+            out.push_back(static_cast<char>(KeptByteOf(points[++i])));
+            continue;
+        }
+        out.push_back(static_cast<char>(UnicodeToCp1252(points[i])));
+    }
     return out;
 }
 
@@ -115,10 +176,69 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp)
     return len;
 }
 
-// Marks a file-name byte kept as it is.
-constexpr char kRawByte = '\x81';
-
 } // namespace
+
+void InitFileNameEncoding()
+{
+    // The encoding the user's locale names (as LC_ALL, LC_CTYPE or LANG give
+    // it), read from the environment: the library's own locale may have been
+    // changed to UTF-8 meanwhile.
+    std::string locale;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            locale = value;
+            break;
+        }
+    }
+    std::string codeset;
+    const size_t dot = locale.find('.');
+    if (dot != std::string::npos)
+        codeset = locale.substr(dot + 1, locale.find('@', dot) - dot - 1);
+    else if (locale.find("@euro") != std::string::npos)
+        codeset = "ISO-8859-15";
+    std::string upper;
+    for (char c : codeset)
+        if (c != '-' && c != '_')
+            upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    auto& table = KeptByteCharacters();
+    for (int b = 0; b < 128; ++b)
+        table[b] = Cp1252ToUnicode(static_cast<unsigned char>(0x80 + b));
+    if (upper.empty() || upper == "UTF8")
+        return;
+    iconv_t convert = iconv_open("UTF-32LE", codeset.c_str());
+    if (convert == reinterpret_cast<iconv_t>(-1))
+        return;
+    std::array<char32_t, 128> own {};
+    for (int b = 0; b < 128; ++b) {
+        char in = static_cast<char>(0x80 + b);
+        unsigned char out[8] = {};
+        char* inPtr = &in;
+        char* outPtr = reinterpret_cast<char*>(out);
+        size_t inLeft = 1, outLeft = sizeof out;
+        iconv(convert, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(convert, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || sizeof out - outLeft != 4)
+            continue;
+        const char32_t cp = out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
+        // A control character shows nothing readable: such a byte keeps its
+        // 1252 character.
+        if (cp >= 0xA0)
+            own[b] = cp;
+    }
+    iconv_close(convert);
+    // Each byte shows as a character of its own, so that it reads back as
+    // itself: the encoding's first, then the 1252 character where no byte
+    // of the encoding has it, else one of the private-use area.
+    const auto taken = [&own](char32_t cp) { return std::find(own.begin(), own.end(), cp) != own.end(); };
+    for (int b = 0; b < 128; ++b) {
+        if (own[b] != 0) {
+            table[b] = own[b];
+            continue;
+        }
+        const char32_t cp1252 = Cp1252ToUnicode(static_cast<unsigned char>(0x80 + b));
+        table[b] = taken(cp1252) ? char32_t(0xF700 + 0x80 + b) : cp1252;
+    }
+}
 
 std::string AnsiToUtf8(std::string_view text)
 {
@@ -255,10 +375,11 @@ QString FileNameToQString(std::string_view text)
                 out.append(QString::fromUcs4(&cp, 1));
                 k += len;
             } else {
-                // No character of its own: shown as marker and byte, which
-                // read back as the same two bytes.
-                out.append(QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(kRawByte)))));
-                out.append(QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(raw[k])))));
+                // No character of its own: shown as the system's encoding
+                // gives the byte, behind a marker that draws nothing; the
+                // two read back as the same byte.
+                const char32_t shown[] = {kShownMarker, KeptByteCharacter(static_cast<unsigned char>(raw[k]))};
+                out.append(QString::fromUcs4(shown, 2));
                 ++k;
             }
         }
@@ -274,11 +395,10 @@ std::string QStringToFileName(const QString& text)
     out.reserve(static_cast<size_t>(points.size()));
     for (qsizetype i = 0; i < points.size(); ++i) {
         const char32_t cp = points[i];
-        if (cp == 0x81 && i + 1 < points.size() && InCp1252(points[i + 1])
-            && UnicodeToCp1252(points[i + 1]) >= 0x80) {
+        if (ShownKeptByteAt(points, i)) {
             // A kept byte as FileNameToQString shows it.
             out.push_back(kRawByte);
-            out.push_back(static_cast<char>(UnicodeToCp1252(points[++i])));
+            out.push_back(static_cast<char>(KeptByteOf(points[++i])));
         } else if (InCp1252(cp) && cp != 0x81) {
             out.push_back(static_cast<char>(UnicodeToCp1252(cp)));
         } else {
@@ -296,8 +416,15 @@ std::string QStringToFileName(const QString& text)
 QString CharactersBeyondCp1252(const QString& text)
 {
     QList<uint> beyond;
-    for (uint cp : text.toUcs4())
-        if (!InCp1252(cp) && !beyond.contains(cp))
-            beyond.append(cp);
+    const QList<uint> points = text.toUcs4();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        // A kept file-name byte is stored as the byte it is.
+        if (ShownKeptByteAt(points, i)) {
+            ++i;
+            continue;
+        }
+        if (!InCp1252(points[i]) && !beyond.contains(points[i]))
+            beyond.append(points[i]);
+    }
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(beyond.constData()), beyond.size());
 }

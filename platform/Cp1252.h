@@ -49,6 +49,12 @@ std::string AnsiToFileName(std::string_view text);
 // the user typed or chose, names the file the system names.
 QString FileNameToQString(std::string_view text);
 std::string QStringToFileName(const QString& text);
+// Takes the encoding of the user's locale (from the environment) for the
+// bytes of a file name that is no UTF-8, as FileNameToQString shows them: a
+// Latin-1 name shows its own characters. Called once at the start; until
+// then, and for an encoding without a character for a byte, the byte shows
+// as its Windows-1252 character.
+void InitFileNameEncoding();
 
 // The characters of text that Windows-1252 has no byte for, each once, in
 // the order they first come; empty when it holds every one.

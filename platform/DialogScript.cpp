@@ -96,7 +96,7 @@ void DialogScript::ShowMessage(const std::string& text)
 }
 
 MsgAnswer DialogScript::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
-    MsgIcon icon)
+    MsgIcon icon, MsgAnswer enter)
 {
     DialogRecord record;
     record.Kind = DialogKind::MessageBox;
@@ -104,6 +104,7 @@ MsgAnswer DialogScript::MessageBox(const std::string& text, const std::string& c
     record.Caption = caption;
     record.Buttons = buttons;
     record.Icon = icon;
+    record.Enter = enter;
     asked_.push_back(record);
     if (buttons == MsgButtons::Ok)
         return MsgAnswer::Ok;

@@ -21,6 +21,7 @@ struct DialogRecord {
     std::string Caption; // caption or title
     MsgButtons Buttons = MsgButtons::Ok;
     MsgIcon Icon = MsgIcon::None;
+    MsgAnswer Enter = MsgAnswer::None; // message box: the answer Enter was to give
     FileDialogRequest File; // open and save dialogs
     FolderRequest Folder;   // folder browser
     std::string Value;      // input: the proposal shown
@@ -47,7 +48,7 @@ public:
 
     void ShowMessage(const std::string& text) override;
     MsgAnswer MessageBox(const std::string& text, const std::string& caption,
-        MsgButtons buttons, MsgIcon icon) override;
+        MsgButtons buttons, MsgIcon icon, MsgAnswer enter) override;
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
     bool OpenFile(const FileDialogRequest& request, FileChoice& choice) override;
     bool SaveFile(const FileDialogRequest& request, FileChoice& choice) override;

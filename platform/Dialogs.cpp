@@ -147,7 +147,7 @@ public:
     }
 
     MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
-        MsgIcon icon) override
+        MsgIcon icon, MsgAnswer enter) override
     {
         QMessageBox::StandardButtons set = QMessageBox::Ok;
         switch (buttons) {
@@ -166,6 +166,20 @@ public:
         }
         QMessageBox box(qtIcon, DisplayText(caption), DisplayText(text), set, DialogParent());
         box.setTextFormat(Qt::PlainText);
+        QMessageBox::StandardButton byEnter = QMessageBox::NoButton;
+        switch (enter) {
+        case MsgAnswer::Ok: byEnter = QMessageBox::Ok; break;
+        case MsgAnswer::Yes: byEnter = QMessageBox::Yes; break;
+        case MsgAnswer::No: byEnter = QMessageBox::No; break;
+        case MsgAnswer::Cancel: byEnter = QMessageBox::Cancel; break;
+        case MsgAnswer::None:
+            byEnter = (set & QMessageBox::Cancel) ? QMessageBox::Cancel
+                      : (set & QMessageBox::No)   ? QMessageBox::No
+                                                  : QMessageBox::Ok;
+            break;
+        }
+        if (box.button(byEnter))
+            box.setDefaultButton(byEnter);
         box.exec();
         switch (box.standardButton(box.clickedButton())) {
         case QMessageBox::Ok: return MsgAnswer::Ok;
@@ -313,9 +327,10 @@ void ShowMessage(const std::string& text)
     Dialogs().ShowMessage(text);
 }
 
-MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon)
+MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon,
+                     MsgAnswer enter)
 {
-    return Dialogs().MessageBox(text, caption, buttons, icon);
+    return Dialogs().MessageBox(text, caption, buttons, icon, enter);
 }
 
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value)
@@ -343,9 +358,10 @@ bool BrowseForFolder(const FolderRequest& request, std::string& folder)
             break;
         // A new folder typed by the user: made after a Yes; after a No the
         // user chooses again. A folder that cannot be made is handed back
-        // all the same, so the caller's own check of it speaks.
+        // all the same, so the caller's own check of it speaks. Making it
+        // destroys nothing: Enter makes it.
         if (Dialogs().MessageBox(chosen + "\r\n\r\n" + request.CreatePrompt, request.Caption, MsgButtons::YesNo,
-                MsgIcon::Question)
+                MsgIcon::Question, MsgAnswer::Yes)
             == MsgAnswer::Yes) {
             ForceDirectories(chosen);
             break;

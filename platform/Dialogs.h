@@ -48,8 +48,9 @@ public:
     virtual ~DialogProvider() = default;
     // Plain message: the text and an OK button; the caption is the program's title.
     virtual void ShowMessage(const std::string& text) = 0;
+    // enter: the answer Enter gives (see the shorthand MessageBox below).
     virtual MsgAnswer MessageBox(const std::string& text, const std::string& caption,
-        MsgButtons buttons, MsgIcon icon) = 0;
+        MsgButtons buttons, MsgIcon icon, MsgAnswer enter) = 0;
     // One line of input; value holds the proposal and, after OK, the input.
     virtual bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) = 0;
     virtual bool OpenFile(const FileDialogRequest& request, FileChoice& choice) = 0;
@@ -79,8 +80,12 @@ DialogProvider* SetDialogProvider(DialogProvider* provider);
 
 // Shorthands for the provider in force.
 void ShowMessage(const std::string& text);
+// A question's Enter gives its refusing answer (No, or Cancel where it is
+// offered): a key never deletes, overwrites, discards or sends. A question
+// whose refusal is what loses something names the answer that keeps it as
+// enter.
 MsgAnswer MessageBox(const std::string& text, const std::string& caption,
-    MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
+    MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None, MsgAnswer enter = MsgAnswer::None);
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
 bool OpenFileDialog(const FileDialogRequest& request, FileChoice& choice);
 bool SaveFileDialog(const FileDialogRequest& request, FileChoice& choice);

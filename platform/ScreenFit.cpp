@@ -63,8 +63,13 @@ public:
         if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
             if (widget->isWindow() && Fits(widget)) {
-                const QWidget* owner = OwnerOf(widget, mainWindow_ ? mainWindow_() : nullptr);
+                const QWidget* mainWindow = mainWindow_ ? mainWindow_() : nullptr;
+                const QWidget* owner = OwnerOf(widget, mainWindow);
+                if (widget != mainWindow && (!owner || !owner->isVisible()) && !widget->testAttribute(Qt::WA_Moved))
+                    owner = PlaceWhereOthersStood(widget);
                 PlaceByOwner(widget, owner);
+                shown_ = widget;
+                shownScreen_ = const_cast<QScreen*>(ScreenOf(widget));
                 if (widget->property(kCentredOnOwner).toBool())
                     Settle(widget, owner);
                 // The window manager puts its frame (the caption above all)
@@ -95,6 +100,27 @@ public:
 
 private:
     std::function<const QWidget*()> mainWindow_;
+    // The window the program showed last (the splash screen, a question of
+    // the first run), and the monitor it stood on.
+    QPointer<QWidget> shown_;
+    QPointer<QScreen> shownScreen_;
+
+    // A window whose owner is not on the screen (a dialog asked before the
+    // main window shows) opens where the windows before it stood, never on
+    // the monitor under the pointer: on the last window shown while that
+    // still stands (its owner then), else centred on that window's monitor.
+    const QWidget* PlaceWhereOthersStood(QWidget* window)
+    {
+        if (shown_ && shown_ != window && shown_->isVisible())
+            return shown_;
+        const QScreen* screen = shown_ && shown_ != window ? ScreenOf(shown_) : shownScreen_.data();
+        if (!screen)
+            return nullptr;
+        const QSize frame = window->frameGeometry().size();
+        window->move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+        window->setProperty(kCentredOnOwner, true);
+        return nullptr;
+    }
 
     // A window that fills itself as it shows (a list made anew at each
     // showing) takes its size from its layout only after its show event: it

@@ -407,6 +407,9 @@ bool CReportPart::RemoveReportElement()
     ControlBox->SetTitle(Optionen->GetText(ReportTextId::Extract));
     ControlBox->SetThreeButtons(Optionen->GetText(ReportTextId::Delete), Optionen->GetText(ReportTextId::Move),
                                 Optionen->GetText(ReportTextId::Cancel), true, true, true);
+    // The focus starts in the name for the pool: Enter there moves the
+    // element; deleting it takes a click on its button.
+    ControlBox->SetEnterChoice(ControlBox->Button_Middle);
     // Always a line of input: a caption may hold '#', which would make a
     // choice list of it.
     ControlBox->AskInput(Optionen->GetText(ReportTextId::AskExtract), "", 0);

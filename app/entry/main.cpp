@@ -12,6 +12,7 @@
 #include "devicesetup/CalibrationSet.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
+#include "platform/Cp1252.h"
 #include "platform/Files.h"
 #include "platform/Locale.h"
 #include "platform/SingleInstance.h"
@@ -27,6 +28,9 @@
 
 int main(int argc, char** argv)
 {
+    // File names that are no UTF-8 show as the user's locale spells them;
+    // read before the application object settles on its own locale.
+    InitFileNameEncoding();
     TApplication application(argc, argv);
 
     // One running copy per user, whatever the login: a second start hands

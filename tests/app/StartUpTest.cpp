@@ -154,7 +154,8 @@ TEST_F(StartUpTest, SplashStaysWhileAQuestionStandsOverIt)
         UserKey(box, Qt::Key_Return);
     });
     user.start(1);
-    EXPECT_EQ(MessageBox("Weiter?", "", MsgButtons::OkCancel), MsgAnswer::Ok);
+    // Enter gives the question's refusing answer.
+    EXPECT_EQ(MessageBox("Weiter?", "", MsgButtons::OkCancel), MsgAnswer::Cancel);
     ASSERT_TRUE(asked);
     EXPECT_TRUE(splashWhileAsked) << "the splash screen stays under the open question";
     EXPECT_TRUE(boxOverShownWindow);

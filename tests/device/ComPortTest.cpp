@@ -173,7 +173,10 @@ class DisconnectingDialogs : public DialogProvider {
 public:
     explicit DisconnectingDialogs(CComPort& port) : port_(port) {}
     void ShowMessage(const std::string&) override { port_.Disconnect(); }
-    MsgAnswer MessageBox(const std::string&, const std::string&, MsgButtons, MsgIcon) override { return MsgAnswer::Ok; }
+    MsgAnswer MessageBox(const std::string&, const std::string&, MsgButtons, MsgIcon, MsgAnswer) override
+    {
+        return MsgAnswer::Ok;
+    }
     bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
     bool OpenFile(const FileDialogRequest&, FileChoice&) override { return false; }
     bool SaveFile(const FileDialogRequest&, FileChoice&) override { return false; }

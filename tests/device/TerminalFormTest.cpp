@@ -281,7 +281,7 @@ TEST_F(DialogSettingsTest, TextFileSourceRemembersItsFolder)
     EXPECT_EQ(form.DeviceFile->Fields.size(), 1u);
 
     // A file without a table keeps the previous buffer file.
-    WriteTestFile(table, "a b c\r\n");
+    WriteTestFile(table, "abc\r\n");
     dialogs.AnswerFile(table);
     form.Button_loadClick(form.Button_load);
     EXPECT_EQ(form.MemoLines().back(), T(2045));
@@ -357,9 +357,9 @@ TEST_F(DialogSettingsTest, AFailedTextImportSaysWhatFailedInPlaceOfItsReadingLin
     };
     const std::string summary = T(2047) + " 2 " + T(2048) + "(2x1)";
     const Case cases[] = {
-        {"clipboard of letters", TTerminalForm::SourceClipboard, "abc def", false, buffer, {T(2045)}},
-        {"file of letters", TTerminalForm::SourceTextFile, "a b c\r\n", false, buffer, {T(2039), T(2045)}},
-        {"empty file", TTerminalForm::SourceTextFile, "", false, buffer, {T(2039), T(2045)}},
+        {"clipboard of letters", TTerminalForm::SourceClipboard, "abcdef", false, buffer, {T(2045)}},
+        {"file of letters", TTerminalForm::SourceTextFile, "abc\r\n", false, buffer, {T(2039), T(2045)}},
+        {"empty file", TTerminalForm::SourceTextFile, "", false, buffer, {T(2039), EmptyTableText()}},
         {"import kept out", TTerminalForm::SourceClipboard, "5;6", true, buffer, {T(2020)}},
         {"buffer file not writable", TTerminalForm::SourceClipboard, "5;6", false, Tmp / "missing/buffer.qel",
          {summary, T(6212) + Tmp / "missing/buffer.qel"}},
@@ -899,10 +899,10 @@ TEST_F(DialogDeviceTest, DeclinedReplacementOffersTheEraseWhichClearsTheDevice)
     EXPECT_TRUE(dialogs.Problems().empty());
 }
 
-// The dialog shown again has not downloaded yet: when the user keeps the
-// earlier import, the erase is not offered (it would have nothing to
-// compare the device with and end in a failure).
-TEST_F(DialogDeviceTest, KeepingTheEarlierImportInADialogShownAgainOffersNoErase)
+// The dialog shown again downloads, and the user keeps the earlier import
+// in place of the new one: the stream just read is what the device holds,
+// so the erase is offered at once and compares the device with it.
+TEST_F(DialogDeviceTest, KeepingTheEarlierImportInADialogShownAgainOffersTheErase)
 {
     devsim::RawHandheld device(sim);
     device.SetMemory(TwoGrids());
@@ -917,8 +917,14 @@ TEST_F(DialogDeviceTest, KeepingTheEarlierImportInADialogShownAgainOffersNoErase
     UserClick(form->Button_load);
     EXPECT_EQ(dialogs.Last().Text, T(2021));
     EXPECT_EQ(form->MemoLines().back(), T(2020));
-    EXPECT_FALSE(form->Button_clear->isEnabled());
+    ASSERT_TRUE(form->Button_clear->isEnabled());
     EXPECT_EQ(device.EraseCount(), 0);
+
+    dialogs.AnswerButton(MsgAnswer::Yes); // erase all?
+    UserClick(form->Button_clear);
+    EXPECT_EQ(dialogs.Last().Text, T(2016));
+    EXPECT_EQ(device.EraseCount(), 1);
+    EXPECT_EQ(form->MemoLines().back(), T(2019));
 }
 
 TEST_F(DialogDeviceTest, ShownAgainTheDialogOffersNoEraseUntilItDownloaded)

@@ -350,11 +350,11 @@ TEST_F(RawDownloadTest, EraseIsRefusedWhereDataWouldBeLost)
         std::function<void()> between; // after the download and save
         bool save;
         int status;
-        int told; // the message: the erase broken off, or nothing stored
+        int told; // the message begins with: the erase broken off
     };
     const Case cases[] = {
         {"not saved", [] {}, false, ConverterEraseNotSent, 2017},
-        {"another sensing head", [this] { device->SetMemory(ThreeDataSets(0x4321)); }, true, ConverterNothing, 2015},
+        {"another sensing head", [this] { device->SetMemory(ThreeDataSets(0x4321)); }, true, ConverterEraseNotSent, 2017},
         {"a measurement added since",
          [this] {
              device->SetMemory(RawStreamBuilder()
@@ -363,7 +363,7 @@ TEST_F(RawDownloadTest, EraseIsRefusedWhereDataWouldBeLost)
                                    .Add(" L ", "Feuchteindex", 0x1234, {{1, 2, 3, 4}})
                                    .Build());
          },
-         true, ConverterNothing, 2015},
+         true, ConverterEraseNotSent, 2017},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -379,7 +379,8 @@ TEST_F(RawDownloadTest, EraseIsRefusedWhereDataWouldBeLost)
         EXPECT_FALSE(fresh.ClearDevice(-1));
         EXPECT_EQ(fresh.Status, c.status);
         ASSERT_EQ(Dialogs.Asked().size(), 1u);
-        EXPECT_EQ(Dialogs.Last().Text, T(c.told));
+        EXPECT_EQ(Dialogs.Last().Text.rfind(T(c.told) + "\r\n\r\n", 0), 0u) << Dialogs.Last().Text;
+        EXPECT_NE(Dialogs.Last().Text, T(c.told) + "\r\n\r\n") << "the reason follows";
         EXPECT_EQ(device->EraseCount(), 0);
     }
 
@@ -392,7 +393,7 @@ TEST_F(RawDownloadTest, EraseIsRefusedWhereDataWouldBeLost)
     EXPECT_FALSE(never.ClearDevice(-1));
     EXPECT_EQ(never.Status, ConverterEraseNotSent);
     ASSERT_EQ(Dialogs.Asked().size(), 1u);
-    EXPECT_EQ(Dialogs.Last().Text, T(2017));
+    EXPECT_EQ(Dialogs.Last().Text.rfind(T(2017) + "\r\n\r\n", 0), 0u) << Dialogs.Last().Text;
     EXPECT_EQ(device->EraseCount(), 0);
 
     // Declined.

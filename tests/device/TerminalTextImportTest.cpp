@@ -28,6 +28,9 @@ struct TableCase {
     char decimal;
     bool ok;
     std::vector<std::vector<double>> columns; // expected cells, column by column
+    // Refused: what the reason names beside its own cause (nullptr: no
+    // separator, text 2045).
+    const char* refusal = nullptr;
 };
 
 // Each table goes both ways in: as a list of lines (the open routine) and as
@@ -46,7 +49,12 @@ TEST_P(TextImportTest, BuildsTheTableOrRefusesIt)
     ASSERT_EQ(ok, c.ok) << converter.ProgressText;
     if (!c.ok) {
         EXPECT_EQ(converter.Status, ConverterNoTable);
-        EXPECT_EQ(converter.ProgressText, T(2045));
+        if (c.refusal) {
+            EXPECT_NE(converter.ProgressText, T(2045)) << "a first line with a separator";
+            EXPECT_NE(converter.ProgressText.find(c.refusal), std::string::npos) << converter.ProgressText;
+        } else {
+            EXPECT_EQ(converter.ProgressText, T(2045));
+        }
         EXPECT_TRUE(converter.Results.empty());
         return;
     }
@@ -71,10 +79,12 @@ const TableCase kCases[] = {
     {"BlankBeforeTabWins", "1 2\t3\n4 5", '.', true, {{1, 4}, {NV, 5}}},
     {"TabBeforeBlankWins", "1\t2 3\n4\t5", '.', true, {{1, 4}, {NV, 5}}},
     {"BothMarksWithCommaDecimal", "7,5;8.25", ',', true, {{7.5}, {8.25}}},
-    {"FirstTokenTestedBeforeTheReplacement", "7,5;8.25", '.', false, {}},
+    {"FirstTokenTestedBeforeTheReplacement", "7,5;8.25", '.', false, {}, "'.': 7,5"},
+    {"PointUnderACommaInterface", "1.5\t2.25", ',', false, {}, "',': 1.5"},
+    {"QuotedCells", "\"1\";\"2\"\r\n\"3\";\"4\"", '.', false, {}, "\"1\""},
     {"LeadingBlanksOfTheFirstLine", "   1 2\r\n3 4", '.', true, {{1, 3}, {2, 4}}},
     {"ThousandsMarkDoesNotConvert", "1;1.000,5", ',', true, {{1}, {NV}}},
-    {"Letters", "a b c", '.', false, {}},
+    {"Letters", "a b c", '.', false, {}, ": a"},
     {"SingleNumberWithoutSeparator", "5", '.', false, {}},
     {"TwoBlanksGiveAnEmptyColumn", "1  2\n3 4", '.', true, {{1, 3}, {NV, 4}, {2, NV}}},
     {"LettersInLaterLines", "1;2\nx;3", '.', true, {{1, NV}, {2, 3}}},
@@ -84,7 +94,7 @@ const TableCase kCases[] = {
     {"SeparatorOnlyLineGivesOneEmptyToken", "1;2\n;\n3;4", '.', true, {{1, NV, 3}, {2, NV, 4}}},
     {"CarriageReturnsAlone", "1 2\r3 4\r", '.', true, {{1, 3}, {2, 4}}},
     {"BlanksAroundTokens", "1; 2 ;-3\n 4.5;\t6;7e2", '.', true, {{1, 4.5}, {2, 6}, {-3, 700}}},
-    {"FirstTokenEmpty", ";1;2", '.', false, {}},
+    {"FirstTokenEmpty", ";1;2", '.', false, {}, ": "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tables, TextImportTest, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
@@ -92,6 +102,33 @@ INSTANTIATE_TEST_SUITE_P(Tables, TextImportTest, ::testing::Combine(::testing::V
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "_Text" : "_Lines");
                          });
+
+// A text with no table in it is empty, and one saved as UTF-16 without its
+// byte-order mark is said to be so: neither is told that it has no
+// separator.
+TEST_F(ImportSettingsTest, AnEmptyOrUtf16TextIsRefusedWithItsOwnCause)
+{
+    const std::string utf16 = std::string("1\0;\0" "2\0\r\0\n\0" "3\0;\0" "4\0", 16);
+    const struct {
+        const char* name;
+        std::string text;
+        ConverterStatus status;
+        std::string told;
+    } cases[] = {
+        {"empty", "", ConverterNothing, ""},
+        {"blank lines", "  \r\n\t\r\n", ConverterNothing, ""},
+        {"UTF-16 without a mark", utf16, ConverterNoTable, "UTF-16"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTerminalConverter converter(nullptr, nullptr, ConverterTextTable, nullptr, 0x0000FF, 0xFF0000);
+        EXPECT_FALSE(converter.ConvertText(c.text));
+        EXPECT_EQ(converter.Status, c.status);
+        EXPECT_NE(converter.ProgressText.find(c.told), std::string::npos) << converter.ProgressText;
+        EXPECT_NE(converter.ProgressText, T(2045));
+        EXPECT_TRUE(converter.Results.empty());
+    }
+}
 
 // Random tables of tokens that look like numbers, and some that nearly do,
 // against the rule itself: each token trimmed, '.' and ',' replaced by the

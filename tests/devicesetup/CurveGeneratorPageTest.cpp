@@ -4,6 +4,7 @@
 // folder and the new curve added to the calibration set.
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "device/ComPortQEL2.h"
 #include "devicesetup/CalibrationSet.h"
 #include "devicesetup/CurveGeneratorPage.h"
@@ -28,6 +29,7 @@
 #include "tests/support/LocaleGuard.h"
 #include "tests/devicesetup/ProbeSensorSupport.h"
 #include "tests/support/RedPixels.h"
+#include "tests/support/UnwritableFolder.h"
 #include "tests/support/UserInput.h"
 
 #include <QCheckBox>
@@ -946,7 +948,31 @@ TEST_F(CurveGeneratorPageTest, AProbeFileNotReadWholeIsToldAndWrittenOverOnlyWhe
     ASSERT_FALSE(Dialogs.Asked().empty());
     const std::string told = Dialogs.Last().Text;
     EXPECT_EQ(told.rfind(GetText(6255) + ProjectFile("Ordner_prb.qel"), 0), 0u) << told;
-    EXPECT_NE(told.find(SystemErrorText(EISDIR)), std::string::npos) << told;
+    EXPECT_NE(told.find(FileFailureReason(EISDIR)), std::string::npos) << told;
+}
+
+// A new probe file in a folder that cannot be written: the message says the
+// file could not be created (never that it could not be read) and gives the
+// reason the open gave.
+TEST_F(CurveGeneratorPageTest, AProbeFileThatCannotBeCreatedIsSaidSoWithItsReason)
+{
+    UnwritableFolder locked(ProjectDir);
+    if (!locked.Available())
+        GTEST_SKIP() << "the folder cannot be locked here";
+    MakeProbeSet(2);
+    Range("0", "40");
+    Refresh();
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    answers_ = {GeneratorType(5997, "Beton.qel"), GeneratorType(5981, "Beton_prb.qel", 1)};
+    page_->Button_ProbeFile->show();
+    UserClick(page_->Button_ProbeFile);
+    EXPECT_FALSE(FileExists(ProjectFile("Beton_prb.qel")));
+    EXPECT_EQ(paraSet_->ProbeFile, nullptr);
+    ASSERT_FALSE(Dialogs.Asked().empty());
+    const std::string told = Dialogs.Last().Text;
+    EXPECT_EQ(told.find(GetText(6255)), std::string::npos) << told;
+    EXPECT_NE(told.find(ProjectFile("Beton_prb.qel")), std::string::npos) << told;
+    EXPECT_NE(told.find(FileFailureText(::geteuid() == 0 ? EROFS : EACCES, true)), std::string::npos) << told;
 }
 
 // The probe file written over on a full disk: the message names the file

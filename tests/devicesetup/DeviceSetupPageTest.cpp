@@ -3574,6 +3574,25 @@ TEST_F(DeviceSetupWriteTest, TheSensorResetActsOnTheSetReadAndGoesWithTheLastSet
     EXPECT_FALSE(reset->isVisible());
 }
 
+// A click on the tree's empty space chooses no set: "Sensor zurücksetzen"
+// is no longer offered, and choosing the set again brings it back.
+TEST_F(DeviceSetupWriteTest, TheSensorResetGoesWithAClickBesideEveryNode)
+{
+    CParaSet& set = Connect("kelmo640");
+    const std::unique_ptr<QWidget> window = SheetsInOneWindow();
+    QPushButton* reset = part_->Button_SensorReset;
+    ASSERT_TRUE(reset->isVisible());
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    tree->resize(tree->width(), 600);
+    const QPoint empty(5, tree->viewport()->height() - 5);
+    ASSERT_EQ(tree->itemAt(empty), nullptr);
+    UserClick(tree->viewport(), empty);
+    ASSERT_EQ(part_->CurrentParaSet, nullptr);
+    EXPECT_FALSE(reset->isVisible());
+    UserClick(tree->viewport(), tree->visualItemRect(set.RootNode).center());
+    EXPECT_TRUE(reset->isVisible());
+}
+
 // The control sheet in its panel, from a wide panel down to a narrow one
 // beside a wide tree, on the parameter, curve and generator pages: every
 // button lies clear of every other as far as it shows.

@@ -352,12 +352,12 @@ TEST_F(DeviceDataWiringTest, TheTreesPopupInsertsAnEmptyFieldIntoTheImportedData
 }
 
 // The user deletes a field of a handheld's download from the device-data
-// tree: only all arrays of the handheld can go, and the dialog that would
-// erase them has no download of its own (its last one was kept out). No
-// erase is sent, and the user is told so; the field stays. In the dialog
-// then shown the user downloads anew: that import replaces the file the
-// field belonged to, so nothing more is deleted and the tree shows the new
-// import.
+// tree: only all arrays of the handheld can go. The download kept out tells
+// what the handheld holds, so the erase is asked for; the user says No and
+// everything stays. Once the handheld holds other data than that download,
+// no erase is sent and the user is told why; in the dialog then shown the
+// user downloads anew: that import replaces the file the field belonged
+// to, so nothing more is deleted and the tree shows the new import.
 TEST_F(DeviceDataWiringTest, DeletingAFieldAfterAKeptOutDownloadTellsWhyNothingIsErased)
 {
     SimulatedCom com7(7);
@@ -409,7 +409,7 @@ TEST_F(DeviceDataWiringTest, DeletingAFieldAfterAKeptOutDownloadTellsWhyNothingI
     ASSERT_EQ(TerminalForm->MemoLines().back(), Optionen->GetText(2020));
 
     QTreeWidget* tree = MainForm->Terminal_TreeView;
-    auto deleteFirstField = [&] {
+    auto deleteFirstField = [&](bool eraseAsked) {
         QTreeWidgetItem* field = tree->topLevelItem(0)->child(0);
         tree->scrollToItem(field);
         UserClick(tree->viewport(), tree->visualItemRect(field).center(), Qt::RightButton);
@@ -417,19 +417,22 @@ TEST_F(DeviceDataWiringTest, DeletingAFieldAfterAKeptOutDownloadTellsWhyNothingI
         ASSERT_TRUE(menu->isVisible());
         dialogs_.AnswerButton(MsgAnswer::Ok);  // delete the selected data?
         dialogs_.AnswerButton(MsgAnswer::Yes); // only all arrays together: delete them all?
+        if (eraseAsked)
+            dialogs_.AnswerButton(MsgAnswer::No); // the handheld's erase: not now
         UserClick(menu, menu->actionGeometry(MainForm->ProjectTree->MMFD_Loeschen).center());
         QApplication::processEvents();
     };
+    // Whether a message began with the text.
     auto told = [this](int text) {
         for (const DialogRecord& asked : dialogs_.Asked())
-            if (asked.Text == Optionen->GetText(text))
+            if (asked.Text.rfind(Optionen->GetText(text), 0) == 0)
                 return true;
         return false;
     };
     dialogs_.Clear();
-    deleteFirstField();
+    deleteFirstField(true);
     EXPECT_EQ(showing, 3u) << "the dialog showed for the user to act";
-    EXPECT_TRUE(told(2017)) << "the user learns that the erase was broken off";
+    EXPECT_FALSE(told(2017));
     EXPECT_FALSE(told(2015)) << "the handheld still holds its arrays";
     EXPECT_EQ(device.EraseCount(), 0);
     EXPECT_EQ(TerminalForm->DeviceFile->Fields.size(), 2u);
@@ -437,7 +440,9 @@ TEST_F(DeviceDataWiringTest, DeletingAFieldAfterAKeptOutDownloadTellsWhyNothingI
 
     device.SetMemory(memory(2));
     dialogs_.Clear();
-    deleteFirstField();
+    deleteFirstField(false);
+    EXPECT_TRUE(told(2017)) << "the user learns that the erase was broken off";
+    EXPECT_FALSE(told(2015)) << "the handheld still holds its arrays";
     EXPECT_EQ(showing, 4u);
     EXPECT_EQ(device.EraseCount(), 0);
     ASSERT_TRUE(TerminalForm->DeviceFile);

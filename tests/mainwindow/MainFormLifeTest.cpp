@@ -5,6 +5,7 @@
 
 #include "data/QelDatei.h"
 #include "device/ComPortQEL2.h"
+#include "device/TerminalConverter.h"
 #include "modules/DblVec.h"
 #include "recording/MonitorPart.h"
 #include "recording/RecordingState.h"
@@ -218,18 +219,17 @@ TEST_F(MainWindowTest, CommandLinePathThatCannotBeOpenedIsReported)
     EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(1271) + "\r\n\r\n" + missing + "\r\n\r\n");
 }
 
-// A text table named on the command line that gives no table is refused
-// with the converter's reason.
-TEST_F(MainWindowTest, ATextTableNamedOnTheCommandLineAndRefusedSaysWhy)
+// An empty text table named on the command line is refused as empty,
+// never as a table without separators.
+TEST_F(MainWindowTest, AnEmptyTextTableNamedOnTheCommandLineIsSaidToBeEmpty)
 {
     const std::string table = projects_ + "/notes.txt";
-    WriteTestFile(table, "no table here\r\n");
+    WriteTestFile(table, "");
     TMainForm* form = Create();
     form->CommandLinePath = table;
     Show();
     ASSERT_FALSE(dialogs_.Asked().empty());
-    EXPECT_EQ(dialogs_.Last().Text,
-              Optionen->GetText(1271) + "\r\n\r\n" + table + "\r\n\r\n" + Optionen->GetText(2045));
+    EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(1271) + "\r\n\r\n" + table + "\r\n\r\n" + EmptyTableText());
 }
 
 TEST_F(MainWindowTest, CloseQueryNeverAnswersAnOpenChoice)

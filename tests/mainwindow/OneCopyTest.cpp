@@ -527,7 +527,7 @@ TEST_F(OneCopyWindow, AHandedTextTableIsReadBeforeTheImportedDataMayGo)
     const std::string folder = environment->Projects() + "/Tabellen.qel";
     std::filesystem::create_directories(folder);
     WriteTestFile(folder + "/t01.csv", "1;2;3\r\n4;5;6\r\n");
-    WriteTestFile(folder + "/t02.csv", "keine Tabelle\r\n");
+    WriteTestFile(folder + "/t02.csv", "keineTabelle\r\n");
     WriteTestFile(folder + "/t03.csv", "7;8\r\n9;10\r\n");
     const auto handOver = [&](const std::string& name) {
         const std::size_t asked = dialogs_.Asked().size();

@@ -48,6 +48,14 @@ protected:
     }
 
     // One linked project of the given fields, loaded, with its field nodes.
+    // An empty project folder, nothing linked, the tree filled anew.
+    void StartWithAnEmptyProjectFolder()
+    {
+        std::filesystem::remove_all(ProjectDir);
+        ForceDirectories(ProjectDir);
+        Optionen->ProjectFileList.Clear();
+        Part->FillProjectTree(nullptr);
+    }
     QTreeWidgetItem* LinkedProject(const std::vector<std::string>& names, int layers = 2)
     {
         path_ = MakeProject(ProjectDir + "/p.qel", names, layers);
@@ -566,10 +574,7 @@ TEST_F(ProjectTreeCommands, AProjectFromTheImportedDataNeverTakesTheNameOfSometh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(ProjectDir);
-        ForceDirectories(ProjectDir);
-        Optionen->ProjectFileList.Clear();
-        Part->FillProjectTree(nullptr);
+        StartWithAnEmptyProjectFolder();
         c.make();
         Part->PRJ_aus_TerminalClick();
         EXPECT_TRUE(c.unchanged());
@@ -1256,3 +1261,61 @@ TEST_F(ProjectDeletes, AFileAnotherProgramWroteWhileAskedStays)
 }
 
 } // namespace
+
+// A tree command refused for want of a name or a file says what failed and
+// why, and changes nothing.
+TEST_F(ProjectTreeCommands, ARefusedTreeCommandSaysWhyAndChangesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"a project from the imported data, every name taken",
+         [&] {
+             Optionen->TerminalBuffer = MakeProject(Tmp / "buffer.qel", {"D1"});
+             WriteTestFile(ProjectDir + "/new_project.qel", "322 0\r\n");
+             for (int n = 1; n <= 1000; ++n)
+                 WriteTestFile(ProjectDir + "/new_project" + std::to_string(n) + ".qel", "322 0\r\n");
+             Part->PRJ_aus_Terminal->trigger();
+         },
+         "Every name for a new project is taken."},
+        {"a project from the imported data, the buffer gone",
+         [&] {
+             Optionen->TerminalBuffer = Tmp / "gone.qel";
+             Part->PRJ_aus_Terminal->trigger();
+         },
+         Tmp / "gone.qel"},
+        {"an empty field, every name taken",
+         [&] {
+             CQelDatei full("");
+             for (int n = 0; n <= 999; ++n)
+                 full.AddField(NewField(GetText(5047) + (n ? "(" + std::to_string(n) + ")" : std::string()), 2, 1));
+             full.FileName = ProjectDir + "/full.qel";
+             EXPECT_TRUE(full.Save());
+             Link(full.FileName);
+             Part->FillProjectTree(nullptr);
+             EXPECT_TRUE(Prepare(Level1(0)));
+             Prompts.push_back([](TControlBox& box) {
+                 box.AuswahlInput->setCurrentIndex(0);
+                 return 1;
+             });
+             AnswerInput("4 * 5", 1);
+             Answer(2);
+             Part->PRJ_emptyMF->trigger();
+             EXPECT_EQ(CQelDatei(ProjectDir + "/full.qel").Fields.size(), 1000u);
+             EXPECT_EQ(Level1(0)->childCount(), 1000);
+         },
+         "No free name (up to (999)) is left for the field in the project."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWithAnEmptyProjectFolder();
+        Dialogs.Clear();
+        c.run();
+        ASSERT_FALSE(Dialogs.Asked().empty()) << "nothing said";
+        EXPECT_NE(Dialogs.Last().Text.find(c.told), std::string::npos) << Dialogs.Last().Text;
+        EXPECT_EQ(Dialogs.Last().Icon, MsgIcon::Warning);
+    }
+}

@@ -2,10 +2,12 @@
 // first lines only, loading a project on first use, linking, unlinking, new
 // projects, the mouse and opening a field.
 #include "tests/mainwindow/TreeFixture.h"
+#include "tests/support/UnwritableFolder.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/UserInput.h"
 
 #include "platform/Cp1252.h"
+#include "platform/SystemInfo.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -318,6 +320,33 @@ TEST_F(ProjectTree, AddingFilesStartsInTheProjectFolderThenWhereTheLastAddedFile
     EXPECT_EQ(startOfNextAdd({}), ProjectDir + "/");
     EXPECT_EQ(Optionen->ProjectFileList.Count(), 2);
     EXPECT_TRUE(Dialogs.Problems().empty());
+}
+
+// A new folder asked for in a folder that cannot be written: the message
+// names the folder and the system's reason, and nothing is linked.
+TEST_F(ProjectTree, ANewFolderThatCannotBeMadeIsNamedWithTheReason)
+{
+    const std::string locked = Tmp / "locked";
+    ForceDirectories(locked);
+    UnwritableFolder guard(locked);
+    if (!guard.Available())
+        GTEST_SKIP() << "the folder cannot be locked here";
+    Part->FillProjectTree(nullptr);
+    ShowTree();
+    const int linked = Optionen->ProjectFileList.Count();
+    Answer(2);              // create new
+    AnswerInput("made", 1); // the name
+    Answer(1);              // choose the location
+    Dialogs.AnswerFolder(locked);
+    Answer(2); // create
+    UserClick(LinkFolder);
+    EXPECT_FALSE(DirectoryExists(locked + "/made"));
+    EXPECT_EQ(Optionen->ProjectFileList.Count(), linked);
+    ASSERT_FALSE(Dialogs.Asked().empty());
+    EXPECT_EQ(Dialogs.Last().Kind, DialogKind::MessageBox);
+    EXPECT_NE(Dialogs.Last().Text.find(locked + "/made"), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_NE(Dialogs.Last().Text.find(SystemErrorText(::geteuid() == 0 ? EROFS : EACCES)), std::string::npos)
+        << Dialogs.Last().Text;
 }
 
 // Adding a folder, an existing one or a new one, starts the folder choice in

@@ -309,6 +309,54 @@ TEST_F(ScreenFit, DialogsOpenCentredOnTheMainWindowOnTheSecondScreen)
     }
 }
 
+// Before the main window shows (the first run), the folder chooser opens
+// where the question asked before it stood: centred on it while it stands,
+// else centred on its monitor; never on the monitor under the pointer.
+TEST_F(ScreenFit, TheFolderChooserOfTheFirstRunOpensWhereItsQuestionStoodNotOnTheSecondScreen)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2)
+        GTEST_SKIP() << "one screen";
+    Create();
+    ASSERT_FALSE(MainForm->isVisible());
+    struct QtDialogsHere {
+        DialogProvider* script = SetDialogProvider(nullptr);
+        ~QtDialogsHere() { SetDialogProvider(script); }
+    } qtDialogs;
+    for (const bool questionStands : {true, false}) {
+        SCOPED_TRACE(questionStands ? "the question stands" : "the question was answered");
+        ControlBox->SetTitle("Frage");
+        ControlBox->ShowOneButton("OK");
+        ControlBox->ShowText("Projektverzeichnis");
+        ControlBox->move(screens[0]->availableGeometry().center() - QPoint(ControlBox->width() / 2, ControlBox->height() / 2)
+                         + QPoint(40, 30));
+        // Answered, the question leaves no window of the program active (the
+        // window system gives the focus back to the desktop): it never took
+        // the focus here.
+        ControlBox->setAttribute(Qt::WA_ShowWithoutActivating, !questionStands);
+        ControlBox->show();
+        QApplication::processEvents();
+        ASSERT_EQ(QGuiApplication::screenAt(ControlBox->frameGeometry().center()), screens[0]);
+        if (!questionStands)
+            ControlBox->hide();
+        UserRestPointer(screens[1]->geometry().center());
+        WindowsComingUp user([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; });
+        FolderRequest request;
+        request.Caption = "Projekt- bzw. Rootverzeichnis w\xE4hlen ...";
+        request.Root = "/";
+        std::string chosen;
+        EXPECT_FALSE(BrowseForFolder(request, chosen));
+        ASSERT_EQ(user.seen.size(), 1u);
+        EXPECT_EQ(user.seen[0].screen, screens[0]) << Describe(user.seen[0].frame);
+        // Centred on the question that stands, else on its monitor.
+        const QPoint centre = questionStands ? ControlBox->frameGeometry().center()
+                                             : screens[0]->availableGeometry().center();
+        EXPECT_LE((user.seen[0].frame.center() - centre).manhattanLength(), 2) << Describe(user.seen[0].frame);
+        ControlBox->hide();
+        ControlBox->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
+}
+
 // The dialogs that keep their size, on a screen too small for them (the run
 // drawn at a scale of 1.5 on 1366 x 768): each opens inside the screen's
 // free area, the keys reach its cancel button at the bottom and bring it into

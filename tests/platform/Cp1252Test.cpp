@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -90,6 +91,44 @@ TEST(Cp1252, FileNamesComeBackAsTheSameBytes)
             typed.push_back(static_cast<char>(c));
     EXPECT_EQ(AnsiToFileName(typed), AnsiToUtf8(typed));
     EXPECT_EQ(FileNameToAnsi(AnsiToFileName(typed)), typed);
+}
+
+// A file name that is no UTF-8 shows as the user's locale spells it, with
+// nothing drawn for the byte it keeps, and reads back as the same bytes, in
+// a path shown, typed into or stored.
+TEST(Cp1252, ALatin1FileNameShowsAsTheLocaleSpellsIt)
+{
+    struct Case {
+        const char* locale;
+        const char* name;
+        const char* shown; // UTF-8
+    };
+    const Case cases[] = {
+        {"de_DE.ISO-8859-1", "/daten/Bad\xE4.qel", "/daten/Bad\xC3\xA4.qel"},
+        {"de_DE.UTF-8", "/daten/Bad\xE4.qel", "/daten/Bad\xC3\xA4.qel"},
+        {"de_DE.ISO-8859-1", "/daten/\xC3\xBC" "ber.qel", "/daten/\xC3\xBC" "ber.qel"},
+    };
+    const char* lcAll = std::getenv("LC_ALL");
+    const std::string kept = lcAll ? lcAll : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.name);
+        ::setenv("LC_ALL", c.locale, 1);
+        InitFileNameEncoding();
+        const std::string ansi = FileNameToAnsi(c.name);
+        const QString shown = FileNameToQString(ansi);
+        QString drawn = shown;
+        drawn.remove(QChar(0x2060));
+        EXPECT_EQ(drawn, QString::fromUtf8(c.shown));
+        EXPECT_EQ(QStringToFileName(shown), ansi);
+        EXPECT_EQ(QStringToAnsi(shown), ansi);
+        EXPECT_TRUE(CharactersBeyondCp1252(shown).isEmpty());
+        EXPECT_EQ(AnsiToFileName(QStringToFileName(shown)), c.name);
+    }
+    if (lcAll)
+        ::setenv("LC_ALL", kept.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    InitFileNameEncoding();
 }
 
 } // namespace

@@ -176,6 +176,29 @@ TEST_F(QtDialogs, MessageBoxAnswersWithTheButtonClicked)
     EXPECT_EQ(shownText, QString::fromUtf8("Wirklich l\xC3\xB6schen?\nAlle Daten"));
 }
 
+// Enter answers a question with its refusing answer, so that a key never
+// deletes, overwrites, discards or sends; a question whose refusal loses
+// something names the answer that keeps it.
+TEST_F(QtDialogs, EnterGivesTheRefusingAnswerUnlessTheQuestionNamesAnother)
+{
+    const struct {
+        MsgButtons buttons;
+        MsgAnswer enter;
+        MsgAnswer answer;
+    } cases[] = {
+        {MsgButtons::YesNo, MsgAnswer::None, MsgAnswer::No},
+        {MsgButtons::OkCancel, MsgAnswer::None, MsgAnswer::Cancel},
+        {MsgButtons::YesNoCancel, MsgAnswer::None, MsgAnswer::Cancel},
+        {MsgButtons::Ok, MsgAnswer::None, MsgAnswer::Ok},
+        {MsgButtons::YesNo, MsgAnswer::Yes, MsgAnswer::Yes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.buttons) * 10 + static_cast<int>(c.enter));
+        ModalUser user(std::function<void(QMessageBox*)>([](QMessageBox* box) { UserKey(box, Qt::Key_Return); }));
+        EXPECT_EQ(MessageBox("Alle Daten l\xF6schen?", "L\xF6schen", c.buttons, MsgIcon::Question, c.enter), c.answer);
+    }
+}
+
 TEST_F(QtDialogs, InputQueryReturnsTheTypedText)
 {
     ModalUser user(std::function<void(QInputDialog*)>([](QInputDialog* input) {
@@ -375,7 +398,7 @@ TEST_F(QtDialogs, ABoxAskedFromAHiddenDialogGoesOverAWindowOnTheScreen)
     work.start(1);
     dialog.exec();
     ASSERT_FALSE(work.isActive()) << "the dialog became the active window";
-    EXPECT_EQ(answer, MsgAnswer::Ok);
+    EXPECT_EQ(answer, MsgAnswer::Cancel) << "the box came up and took Enter, its refusing answer";
     EXPECT_NE(parent, &dialog);
     EXPECT_TRUE(!parent || parentShown) << "over a shown window, or on its own";
 }

@@ -267,6 +267,46 @@ TEST_F(PageTable, TakingOffDeletesMovesToThePoolOrCancels)
     Part->CurrentReport->Modified = false;
 }
 
+// The taking-off question opens with the focus in the name for the pool:
+// Enter typed there moves the element, a key never deletes it; Escape
+// keeps it where it is. Each key on a box at its first showing, as the
+// window system activates it.
+class TakingOffByKey : public PageTable, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TakingOffByKey, EnterInTheNameMovesTheElementToThePoolAndEscapeKeepsIt)
+{
+    const bool enter = GetParam() == Qt::Key_Return;
+    OpenPages(1, 2);
+    Current().Elements[0]->AdoptContent(ReportContent::OfLines(std::make_unique<TStringList>()));
+    Current().Elements[0]->DataLoaded = true;
+    Pick(0);
+    Answers.push_back([] {
+        QWidget* name = ControlBox->StringInput;
+        FocusOn(name);
+        EXPECT_EQ(QApplication::focusWidget(), name);
+        UserKey(name, Qt::Key_End);
+        UserType(name, " pooled");
+        UserKey(name, static_cast<Qt::Key>(GetParam()));
+        const int answer = ControlBox->TakeResult();
+        ControlBox->hide();
+        return answer;
+    });
+    Part->RemoveReportElement();
+    const std::vector<std::string> left = enter ? std::vector<std::string>{"p1e2"}
+                                               : std::vector<std::string>{"p1e1", "p1e2"};
+    EXPECT_EQ(Captions(), left);
+    ASSERT_EQ(Part->PoolElements().size(), enter ? 1u : 0u);
+    if (enter) {
+        EXPECT_EQ(Part->PoolElements()[0]->Caption, "p1e1 pooled");
+    }
+    Part->CurrentReport->Modified = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TakingOffByKey, ::testing::Values(Qt::Key_Return, Qt::Key_Escape),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == Qt::Key_Return ? "Enter" : "Escape";
+                         });
+
 // The caption cell's own editor, typed into key by key or pasted into, and
 // committed with Return: every '|' leaves the cell and the caption.
 TEST_F(PageTable, EveryBarLeavesATypedOrPastedCaption)
