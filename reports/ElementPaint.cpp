@@ -135,6 +135,18 @@ bool PictureTarget(const TRect& outside, const TRect& target, int width, int hei
     return true;
 }
 
+void DrawInBands(QPainter& canvas, int width, int height, int plotFlags, const std::function<void()>& draw)
+{
+    const int band = (plotFlags & kPlotValues) ? std::max(height, 1) : kMapBandRows;
+    for (int top = 0; top < height; top += band) {
+        canvas.save();
+        canvas.setClipRect(QRect(0, top, width, band));
+        draw();
+        canvas.restore();
+        PulseMessages();
+    }
+}
+
 int PropertyRows(int count, int columns)
 {
     columns = std::max(1, columns);
@@ -291,11 +303,8 @@ bool CReportElement::Paint2DPlot(QPainter& canvas)
             on.setBrush(Qt::white);
             on.setRenderHints(canvas.renderHints());
             CMessfeld2DPlot plot(nullptr, &on, field);
-            for (int top = 0; top < picture.height(); top += kMapBandRows) {
-                on.setClipRect(QRect(0, top, picture.width(), kMapBandRows));
-                drawPlot(on, picture.rect(), plot);
-                PulseMessages();
-            }
+            DrawInBands(on, picture.width(), picture.height(), Plot2DDrawFlags(Parameter1),
+                        [&] { drawPlot(on, picture.rect(), plot); });
         }
         canvas.drawImage(QRectF(cell), picture);
     } else {
