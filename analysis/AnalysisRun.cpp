@@ -15,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
+#include "platform/StepProgress.h"
 #include "platform/StringGrid.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
@@ -464,7 +465,13 @@ void CAnalysisRun::CompareLayers(int method)
     CMessfeld* field = p.CurrentField();
     field->SelectLayer(field->CurrentLayerIndex);
     COfflineAnalysePart::Statistics& s = p.LayerStatistics;
-    for (CLayer* layer : field->Layers) {
+    // The layers of a large field take a while: the window answers within
+    // each, and shows how many are done.
+    const StepProgress step(RecordWorkText());
+    const std::size_t layers = field->Layers.size();
+    for (std::size_t k = 0; k < layers; ++k) {
+        const ProgressSpan counting(100.0 * k / layers, 100.0 * (k + 1) / layers);
+        CLayer* layer = field->Layers[k];
         double median = 0;
         s.Count = layer->ComputeStatistics(&s.Mean, &median, &s.ClassCounts, &s.GroupCounts, &s.StdDev, &s.Minimum,
                                            &s.Maximum);

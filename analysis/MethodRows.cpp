@@ -32,13 +32,13 @@ void AppendProfileRows(std::vector<MethodRow>& rows, int top)
     rows.back().ComboEnabled = false;
 }
 
-// The smallest and largest value of a layer (MF_NO_VALUE both where it
+// The smallest and largest value of a matrix (MF_NO_VALUE both where it
 // holds none): one walk over its cells, without the counts and spreads of
-// its statistics.
-void ValueRange(const CLayer& layer, double& minimum, double& maximum)
+// a layer's statistics.
+void ValueRange(const CDoubleVectorVector& values, double& minimum, double& maximum)
 {
     minimum = maximum = MF_NO_VALUE;
-    for (const CDoubleVector& column : layer.Values)
+    for (const CDoubleVector& column : values)
         for (const double cell : column) {
             if (!IsDefinedValue(cell))
                 continue;
@@ -104,10 +104,10 @@ std::vector<MethodRow> MoistureRows(CMessfeld* field, bool archive, int kind, co
     }
     double minimum = MF_NO_VALUE;
     double maximum = MF_NO_VALUE;
-    if (field && field->CurrentLayer) {
-        field->SelectLayer(field->CurrentLayerIndex); // keeps working changes
-        ValueRange(*field->CurrentLayer, minimum, maximum);
-    }
+    // The shown layer as the user left it: its working matrix, which holds
+    // the changes not yet stored; the layer itself where that is let go.
+    if (field && field->CurrentLayer)
+        ValueRange(field->Values.empty() ? field->CurrentLayer->Values : field->Values, minimum, maximum);
     auto shown = [](double value) { return IsDefinedValue(value) ? FormatFloat("0.##", value) : std::string("??"); };
     rows.push_back(MethodRowAt(10, 20, 150, 1888, 1887, "", shown(minimum), true));
     rows.push_back(MethodRowAt(10, 60, 150, 1888, 1887, "", shown(maximum), true));

@@ -131,7 +131,12 @@ void TMainForm::ShowAnalysisMap(int viewMode)
 void TMainForm::KeepOrShowAnalysisMap(int viewMode)
 {
     // A map of millions of cells takes a while to draw: the one the page
-    // shows as asked is kept.
+    // shows as asked is kept, and a page behind another draws it when it
+    // comes to front (as the view mode asks).
+    if (!IsActiveSheet(SheetOf(FeatureSheet::Plot2D))) {
+        lastPlotMode_ = viewMode;
+        return;
+    }
     if (!Plot2D || drawnMap_ != MapFor(CurrentMessfeld(), viewMode, *Optionen->ActiveColorProfile))
         Refresh2DPlot(viewMode);
 }

@@ -7,6 +7,7 @@
 #include "modules/BasisDefs.h"
 #include "modules/PainterFontCanvas.h"
 #include "platform/Fonts.h"
+#include "platform/MessagePulse.h"
 #include "platform/StringList.h"
 #include "reports/ElementNumbers.h"
 #include "views/CanvasText.h"
@@ -14,6 +15,7 @@
 
 #include <QImage>
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -57,6 +59,11 @@ void Background(QPainter& canvas, const TRect& rect, int parameter1)
 constexpr double kPlotTextWidths = 30.0;
 constexpr double kPlotTextHeights = 22.0;
 constexpr double kLeastTextScale = 0.5;
+// A 2D plot of more cells than this is drawn onto a printer or a PDF file
+// as a picture of at most this many pixels, in bands of this many rows.
+constexpr long long kMapCellsAsShapes = 65536;
+constexpr double kMapPicturePixels = 8e6;
+constexpr int kMapBandRows = 128;
 
 // Draws a picture into a rectangle. A picture shrunk onto fewer device
 // pixels is scaled by averaging every pixel it covers first: drawn without,
@@ -126,6 +133,18 @@ bool PictureTarget(const TRect& outside, const TRect& target, int width, int hei
         placed.Bottom = TruncToInt(cy + target.Width() / (2 * a));
     }
     return true;
+}
+
+void DrawInBands(QPainter& canvas, int width, int height, int plotFlags, const std::function<void()>& draw)
+{
+    const int band = (plotFlags & kPlotValues) ? std::max(height, 1) : kMapBandRows;
+    for (int top = 0; top < height; top += band) {
+        canvas.save();
+        canvas.setClipRect(QRect(0, top, width, band));
+        draw();
+        canvas.restore();
+        PulseMessages();
+    }
 }
 
 int PropertyRows(int count, int columns)
@@ -243,22 +262,55 @@ bool CReportElement::Paint2DPlot(QPainter& canvas)
     // legend keep their proportions; where the text would shrink below
     // half the font's size, values, rulers and legend are left out and the
     // map fills the cell.
-    const int textHeight = std::max(1, QFontMetrics(canvas.font(), canvas.device()).height());
-    const double fit = std::min({1.0, cell.width() / (kPlotTextWidths * textHeight),
-                                 cell.height() / (kPlotTextHeights * textHeight)});
-    int flags = Plot2DDrawFlags(Parameter1);
-    if (fit < kLeastTextScale)
-        flags = (flags & ~(kPlotValues | kPlotLegend)) | kPlotNoRulers;
-    const double scale = fit < kLeastTextScale ? 1.0 : fit;
-    const QRect target(0, 0, static_cast<int>(cell.width() / scale), static_cast<int>(cell.height() / scale));
-    canvas.save();
-    canvas.translate(cell.topLeft());
-    canvas.scale(scale, scale);
-    {
-        CMessfeld2DPlot plot(nullptr, &canvas, field);
+    // on: the canvas drawn on, area: the cell on it.
+    const auto drawPlot = [&](QPainter& on, const QRect& area, CMessfeld2DPlot& plot) {
+        const int textHeight = std::max(1, QFontMetrics(on.font(), on.device()).height());
+        const double fit = std::min({1.0, area.width() / (kPlotTextWidths * textHeight),
+                                     area.height() / (kPlotTextHeights * textHeight)});
+        int flags = Plot2DDrawFlags(Parameter1);
+        if (fit < kLeastTextScale)
+            flags = (flags & ~(kPlotValues | kPlotLegend)) | kPlotNoRulers;
+        const double scale = fit < kLeastTextScale ? 1.0 : fit;
+        const QRect target(0, 0, static_cast<int>(area.width() / scale), static_cast<int>(area.height() / scale));
+        on.save();
+        on.translate(area.topLeft());
+        on.scale(scale, scale);
         plot.Draw(flags, nullptr, nullptr, &target);
+        on.restore();
+    };
+    const QPaintEngine* engine = canvas.paintEngine();
+    const long long cells = static_cast<long long>(field->Columns) * std::max(field->Rows, 1);
+    if (engine && engine->type() != QPaintEngine::Raster && cells > kMapCellsAsShapes && !cell.isEmpty()) {
+        // A printer or a PDF file keeps what is drawn as shapes, one for
+        // each of a big field's cells: the plot is drawn as a picture of the
+        // cell's pixels instead (of fewer where the device has more than
+        // the picture's limit: a page-wide map at some 400 dpi), so that the
+        // page costs what its pixels cost. It is drawn a band of rows at a
+        // time, the window answering between them.
+        const double share =
+            std::min(1.0, std::sqrt(kMapPicturePixels / (static_cast<double>(cell.width()) * cell.height())));
+        QImage picture(std::max(1, static_cast<int>(cell.width() * share)),
+                       std::max(1, static_cast<int>(cell.height() * share)), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        const QPaintDevice* device = canvas.device();
+        constexpr double kInchesPerMetre = 39.37007874;
+        picture.setDotsPerMeterX(static_cast<int>(device->logicalDpiX() * share * kInchesPerMetre));
+        picture.setDotsPerMeterY(static_cast<int>(device->logicalDpiY() * share * kInchesPerMetre));
+        {
+            QPainter on(&picture);
+            on.setFont(canvas.font());
+            on.setPen(canvas.pen());
+            on.setBrush(Qt::white);
+            on.setRenderHints(canvas.renderHints());
+            CMessfeld2DPlot plot(nullptr, &on, field);
+            DrawInBands(on, picture.width(), picture.height(), Plot2DDrawFlags(Parameter1),
+                        [&] { drawPlot(on, picture.rect(), plot); });
+        }
+        canvas.drawImage(QRectF(cell), picture);
+    } else {
+        CMessfeld2DPlot plot(nullptr, &canvas, field);
+        drawPlot(canvas, cell, plot);
     }
-    canvas.restore();
     field->Consistent = consistent;
     canvas.setBrush(brush);
     return true;

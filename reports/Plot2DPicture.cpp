@@ -8,6 +8,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
+#include "platform/StepProgress.h"
+#include "platform/SystemReason.h"
+#include "reports/ElementPaint.h"
 #include "reports/ExportTargets.h"
 
 #include <QImage>
@@ -89,7 +92,7 @@ QImage DrawPlot2DPicture(CMessfeld& field, int flags, QSize size, CFarbProfil& p
         QPainter painter(&picture);
         painter.setBrush(Qt::white);
         CMessfeld2DPlot plot(nullptr, &painter, &field);
-        plot.Draw(flags, callback, &profile);
+        DrawInBands(painter, picture.width(), picture.height(), flags, [&] { plot.Draw(flags, callback, &profile); });
     }
     profile.BackgroundColour = page;
     return picture;
@@ -142,6 +145,8 @@ bool Plot2DPictureToTarget(const Plot2DPictureInput& input, bool withSource, std
         own.Assign(field->ColorProfile);
         profile = &own;
     }
+    // A big map's picture takes a while: the window answers meanwhile.
+    const StepProgress step(InterfaceText("Bild wird erstellt", "Making the picture"));
     const QImage picture = DrawPlot2DPicture(*field, Plot2DExportFlags(boxes), Plot2DPictureSize(boxes, original),
         *profile, input.Callback);
     return PictureToTarget(picture, "Export2DPlot", target);

@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/Cp1252.h"
 #include "platform/Fonts.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "reports/PrintGeometry.h"
 #include "reports/PrintQueue.h"
@@ -188,7 +189,12 @@ int PrintReport(CReport& report, ReportPrintTarget& target, const std::string& t
     PrintFailure failed;
     target.SetTitle(title);
     int sent = 0;
-    for (std::size_t i = 0; i < report.Pages.size(); ++i) {
+    // A page of big maps takes a while: the window answers while an element
+    // is drawn (the prompt is painted, its cancel button takes the click),
+    // and the click is heeded after each element.
+    const MessagePulse answering;
+    bool cancelled = false;
+    for (std::size_t i = 0; i < report.Pages.size() && !cancelled; ++i) {
         if (progress.Show)
             progress.Show(GetText(kPageTextId) + IntToStr(static_cast<long long>(i) + 1) + GetText(kToPrinterTextId));
         if (progress.Cancelled && progress.Cancelled())
@@ -214,6 +220,9 @@ int PrintReport(CReport& report, ReportPrintTarget& target, const std::string& t
             element->Paint(*canvas, 1.0, lengthUnit, page->GetMarginIndex());
             element->PaintDirect = false;
             element->Rect = kept;
+            cancelled = progress.Cancelled && progress.Cancelled();
+            if (cancelled)
+                break;
         }
         canvas->setBrush(Qt::NoBrush);
         canvas->setPen(QPen(Qt::black, 0));

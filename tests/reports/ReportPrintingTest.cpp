@@ -168,6 +168,99 @@ TEST_F(ReportPrinting, CancelStopsBeforeTheNextPage)
     EXPECT_EQ(report.Pages[0]->Elements[0]->ContentRect, (TRect{10, 10, 60, 40}));
 }
 
+// A 2D plot of a field with a low left half and a high right half, with
+// rulers and legend, on a page 1000 units wide.
+std::unique_ptr<CReportElement> HalvesPlot(int columns, int rows, const std::string& place = "20|20|980|700")
+{
+    auto element = SampleElement("1|2D plot||" + place + "|0|39");
+    CMessfeld& field = *element->Field();
+    field.Init(0, columns, rows, 1, nullptr, false);
+    for (int c = 0; c < columns; ++c) {
+        field.XRuler[static_cast<size_t>(c)] = c * 10;
+        for (int r = 0; r < rows; ++r)
+            field.Values[static_cast<size_t>(c)][static_cast<size_t>(r)] = c < columns / 2 ? 5 : 30;
+    }
+    for (int r = 0; r < rows; ++r)
+        field.YRuler[static_cast<size_t>(r)] = r * 10;
+    field.SelectLayer(field.CurrentLayerIndex);
+    field.ColorProfile.AutoScale(5, 30, 0xFF0000, 0x0000FF);
+    return element;
+}
+
+// The big field's map goes into the PDF file as a picture of the page's
+// pixels, not as a shape for each of its 300 000 cells: both halves show in
+// their colours where the element stands.
+TEST_F(ReportPrinting, ABigMapIsPrintedAsAPictureOfThePagesPixels)
+{
+    if (std::system("pdftoppm -v >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    TempDir folder;
+    CReport report;
+    report.Pages[0]->Width = 1000;
+    report.Pages[0]->Flags = 0;
+    report.Pages[0]->Elements.push_back(HalvesPlot(600, 500));
+    const std::string pdf = folder / "map.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    {
+        auto target = NewPrinterTarget(printer);
+        ASSERT_EQ(PrintReport(report, *target, "KelmoTools", 100, {}), 1);
+    }
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("/Subtype /Image"), std::string::npos);
+    const std::string png = folder / "map";
+    ASSERT_EQ(std::system(("pdftoppm -r 40 -png -singlefile '" + pdf + "' '" + png + "'").c_str()), 0);
+    const QImage page(QString::fromStdString(png + ".png"));
+    ASSERT_FALSE(page.isNull());
+    // The element's place on the rendered page.
+    const int left = page.width() * 2 / 100, right = page.width() * 98 / 100;
+    const int top = page.width() * 2 / 100, bottom = page.width() * 70 / 100;
+    int low = 0, high = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const QColor colour(page.pixel(x, y));
+            low += colour.blue() > 150 && colour.red() < 100;
+            high += colour.red() > 150 && colour.blue() < 100;
+        }
+    const int area = (right - left) * (bottom - top);
+    EXPECT_GT(low, area / 8) << "the low half";
+    EXPECT_GT(high, area / 8) << "the high half";
+}
+
+// "Abbrechen" pressed while a page is drawn: the page's elements after the
+// one being drawn are left out, and no further page is printed.
+TEST_F(ReportPrinting, CancelStopsWithinAPage)
+{
+    CReport report;
+    report.Pages.push_back(std::make_unique<CPage>(ReportChangeCallback()));
+    for (auto& page : report.Pages) {
+        page->Width = 1000;
+        page->Flags = 0;
+        page->Elements.push_back(HalvesPlot(40, 30, "20|20|480|300"));
+        page->Elements.push_back(HalvesPlot(40, 30, "520|20|980|300"));
+    }
+    RecordingPrinter printer(1000, 1400);
+    int asked = 0;
+    PrintProgress progress;
+    // Asked at the page's start, then after each element: pressed while
+    // the first is drawn.
+    progress.Cancelled = [&] { return ++asked > 1; };
+    PrintReport(report, printer, "t", 100, progress);
+    ASSERT_EQ(printer.Jobs.size(), 1u);
+    const QImage& picture = printer.Jobs[0].Picture;
+    const auto coloured = [&picture](int from, int to) {
+        int count = 0;
+        for (int y = 20; y < 300; ++y)
+            for (int x = from; x < to; ++x)
+                count += QColor(picture.pixel(x, y)).hsvSaturation() > 150;
+        return count;
+    };
+    EXPECT_GT(coloured(20, 480), 10000) << "the first element is drawn";
+    EXPECT_EQ(coloured(520, 980), 0) << "the second is left out";
+}
+
 TEST_F(ReportPrinting, PdfHoldsEveryPageInOneDocument)
 {
     TempDir folder;
