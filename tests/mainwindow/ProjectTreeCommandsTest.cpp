@@ -1223,11 +1223,11 @@ TEST_F(ProjectDeletes, AFileAnotherProgramWroteWhileAskedStays)
     public:
         std::function<void()> Write;
         MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
-                             MsgIcon icon) override
+                             MsgIcon icon, MsgAnswer enter) override
         {
             if (Write && buttons == MsgButtons::OkCancel)
                 std::exchange(Write, nullptr)();
-            return ScopedDialogScript::MessageBox(text, caption, buttons, icon);
+            return ScopedDialogScript::MessageBox(text, caption, buttons, icon, enter);
         }
     };
     for (const bool written : {true, false}) {

@@ -46,9 +46,10 @@ TEST(FiniteStatistics, MidpointsSharesAndStepsOverEveryRange)
                 const double value = static_cast<double>(at);
                 // The share of a value that is itself rounded.
                 const long double exactShare = (static_cast<long double>(value) - low) / (high - low);
-                if (std::fabs(value) >= DBL_MIN || value == 0)
+                if (std::fabs(value) >= DBL_MIN || value == 0) {
                     EXPECT_NEAR(FiniteShare(value, r.Low, r.High), static_cast<double>(exactShare), 1e-15)
                         << "share of " << Text(value) << " in " << where;
+                }
                 // A subnormal span's quarter is rounded before it is taken k times.
                 ExpectClose(FiniteStep(r.Low, r.High, 4, static_cast<double>(share * 4)), at,
                             "step " + std::to_string(static_cast<double>(share)) + " along " + where, 4);
