@@ -390,6 +390,7 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
                 asideValues_.clear();
                 asideSets_ = 0;
                 periodMs_ = backlogCut_ ? ReadMeasurementPeriod() : 0;
+                periodLost_ = backlogCut_ && periodMs_ <= 0;
                 heldCounts_.clear();
             }
             const std::vector<int32_t> sets = SetsAfterBacklog(received, pending, at);
@@ -457,6 +458,7 @@ void CDataSetAcquisition::DropSensorBacklog(bool start)
     countBacklog_ = start;
     countFailed_ = false;
     backlogFloor_ = kPendingTop;
+    periodLost_ = false;
     asideValues_.clear();
     asideSets_ = 0;
     periodMs_ = 0;
@@ -500,11 +502,13 @@ bool CDataSetAcquisition::BacklogFromCounts(int& backlog) const
     const HeldCount& fell = heldCounts_.front();
     // The count stood at its top at the start: the backlog was at least that.
     const long long floorOfBacklog = std::min(fell.held, backlogFloor_);
-    // Without the sensor's period the time of none of them can be known:
-    // only what the count proves to be the backlog is left out, the rest is
-    // kept with estimated times.
+    // Without the sensor's period the time of none of them can be known. A
+    // stream's backlog is everything it held then (it sends as the line
+    // takes them). Where the period was asked and not had, only what the
+    // count proves to be the backlog is left out, and the rest is kept with
+    // estimated times.
     if (periodMs_ <= 0) {
-        backlog = static_cast<int>(floorOfBacklog);
+        backlog = periodLost_ ? static_cast<int>(floorOfBacklog) : fell.held;
         return true;
     }
     // The sensor measures once a period at a phase unknown to us. Each

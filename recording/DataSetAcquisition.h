@@ -203,6 +203,8 @@ private:
     bool countFailed_ = false;
     double countAskedAt_ = 0;
     int backlogFloor_ = 255;
+    // The period was asked for and could not be read.
+    bool periodLost_ = false;
     // While the backlog's size is not known: the data sets read meanwhile
     // (values, set after set) and their number; the time of the start and
     // the sensor's measurement period (ms; 0 not known).
