@@ -24,6 +24,7 @@ CTerminalConverter::~CTerminalConverter() = default;
 void CTerminalConverter::ClearWorkingList()
 {
     WorkingList.clear();
+    WorkingDataSets = -1;
 }
 
 template <typename Reader> bool CTerminalConverter::RunReader(Reader read)

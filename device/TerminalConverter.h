@@ -183,6 +183,12 @@ public:
     // received completely: the caller keeps them like a successful read's
     // and reports the failure.
     bool PartialResults = false;
+    // The device's data sets the working list holds, where they are not one
+    // field each (a framed handheld's single values close a data set whose
+    // grid is a field of its own); -1: one field each. The result list's
+    // count of them, once taken over.
+    int WorkingDataSets = -1;
+    int ResultDataSets = 0;
     // The last raw download held every data set its count announced.
     bool LastStreamComplete = false;
     // The result list has been written since it was last committed.

@@ -341,7 +341,7 @@ void TTerminalForm::LoadDevice(bool& finished, bool& clearEnabled)
             if (Converter->PartialResults && StoreResults())
                 MemoAdd(InterfaceText("\xDC" "bernommene vollst\xE4ndig gelesene Datens\xE4tze: ",
                                       "Data sets read completely and taken over: ")
-                        + IntToStr(static_cast<long long>(DeviceFile->Fields.size())));
+                        + IntToStr(static_cast<long long>(Converter->ResultDataSets)));
         }
     }
     if (MainPort->Connected)

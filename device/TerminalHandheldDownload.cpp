@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -193,6 +194,9 @@ struct HandheldWalk {
     int gridCount = 0;
     bool askRange = true;
     bool failed = false; // a record transfer failed: the download failed
+    // The device's data sets whose fields the working list holds (the
+    // single values close a data set that may have a grid field as well).
+    std::set<int> dataSets;
 
     HandheldWalk(CTerminalConverter& converter, const bool& cancelled, bool checkOnly)
         : c(converter), walk(*converter.MainPort, cancelled), check(checkOnly)
@@ -419,20 +423,21 @@ void HandheldWalk::FinishGrid()
         f.DryDensity = f.EquilibriumWaterContent = f.SaturationWaterContent = MF_NO_VALUE;
         f.Material.clear();
     }
-    if (walk.Gone()) {
-        // The device died while its data set's properties were read.
+    // The line went while the data set's properties were read: every value
+    // of its measurements arrived, and the properties not read keep their
+    // defaults. The data set is taken; the download has failed all the same.
+    if (walk.Gone())
         failed = true;
-        grid.reset();
-        return;
-    }
     f.CurrentLayerIndex = -1;
     f.CurrentLayer = nullptr;
     f.SelectLayer(0);
     c.WorkingList.push_back(std::move(grid));
+    dataSets.insert(n);
 }
 
 void HandheldWalk::SingleValues(int first, int flags)
 {
+    dataSets.insert(n);
     singles = std::make_unique<CMessfeld>();
     CMessfeld& f = *singles;
     terminal::InitDeviceField(f);
@@ -594,6 +599,7 @@ bool CTerminalConverter::ReadHandheldDevice(bool checkOnly)
         w.failed = true;
     if (w.singles)
         WorkingList.push_back(std::move(w.singles));
+    WorkingDataSets = static_cast<int>(w.dataSets.size());
     if (w.failed || cancelled_) {
         // The data sets read whole are kept; the one in progress is not.
         w.grid.reset();

@@ -54,6 +54,8 @@ bool CTerminalConverter::CommitFields()
 
 void CTerminalConverter::TakeWorkingList()
 {
+    ResultDataSets = WorkingDataSets >= 0 ? WorkingDataSets : static_cast<int>(WorkingList.size());
+    WorkingDataSets = -1;
     Results = std::move(WorkingList);
     WorkingList.clear();
     ResultsSaved = false;

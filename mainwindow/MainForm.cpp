@@ -525,6 +525,11 @@ bool TMainForm::FormCloseQuery()
         closeWindowAfterAnalysisRun_ = true;
         return false;
     }
+    // A measurement simulation ends as its stop button ends it, the device's
+    // curve restored before the port closes; while the device is busy with
+    // its command, the window closes once the simulation has ended.
+    if (!DeviceSetup->EndSimulation([this] { close(); }))
+        return false;
     // A recording still running is asked to end first, whatever the mode:
     // a report opened from the report tree meanwhile has left the recording
     // mode, and a window closed under the loop would leave its archive

@@ -250,6 +250,10 @@ void TMainForm::Report_Submenu_ModusBeendenClick()
 
 void TMainForm::DeviceSetup_Submenu_ModusBeendenClick()
 {
+    // A running measurement simulation ends first, as its stop button ends
+    // it: the device gets its measuring curve back before the port closes.
+    if (!DeviceSetup->EndSimulation([this] { DeviceSetup_Submenu_ModusBeendenClick(); }))
+        return;
     if (MainPort && MainPort->Connected) {
         MainPort->Disconnect();
         // Lets the reader's last messages arrive before the mode changes.

@@ -375,15 +375,22 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
             const int received = std::max(request.RecordsReceived, 0);
             const double at = stream ? Now() : asked;
             if (counting) {
-                // Everything the sensor holds now it measured before the start.
+                // Everything the sensor holds now it measured before the
+                // start. A count that came only after a failed one holds what
+                // the sensor measured since the start as well: the backlog's
+                // size is then told by the period, as for a count at its top.
                 countBacklog_ = false;
-                startedAt_ = asked;
-                marks_.assign(1, CountMark {asked, taken_});
+                const bool late = countFailed_;
+                countFailed_ = false;
+                startedAt_ = late ? countAskedAt_ : asked;
+                marks_.assign(1, CountMark {startedAt_, taken_});
                 backlogLeft_ = pending + received;
-                backlogCut_ = pending >= kPendingTop;
+                backlogCut_ = pending >= kPendingTop || late;
+                backlogFloor_ = late ? 0 : kPendingTop;
                 asideValues_.clear();
                 asideSets_ = 0;
                 periodMs_ = backlogCut_ ? ReadMeasurementPeriod() : 0;
+                periodLost_ = backlogCut_ && periodMs_ <= 0;
                 heldCounts_.clear();
             }
             const std::vector<int32_t> sets = SetsAfterBacklog(received, pending, at);
@@ -427,8 +434,12 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
         }
         again = (pending > (request.Request & 0x3F) / 4 || !ok) && !state_.StopRequested && result < limit;
         // A failed count is asked again at the next cycle.
-        if (!ok && counting)
+        if (!ok && counting) {
+            if (!countFailed_)
+                countAskedAt_ = asked;
+            countFailed_ = true;
             again = false;
+        }
     } while (again);
     // A stream read must not leave the port waiting without end for the
     // commands that follow the recording.
@@ -445,6 +456,9 @@ void CDataSetAcquisition::DropSensorBacklog(bool start)
     backlogLeft_ = 0;
     backlogCut_ = false;
     countBacklog_ = start;
+    countFailed_ = false;
+    backlogFloor_ = kPendingTop;
+    periodLost_ = false;
     asideValues_.clear();
     asideSets_ = 0;
     periodMs_ = 0;
@@ -487,12 +501,14 @@ bool CDataSetAcquisition::BacklogFromCounts(int& backlog) const
 {
     const HeldCount& fell = heldCounts_.front();
     // The count stood at its top at the start: the backlog was at least that.
-    const long long floorOfBacklog = std::min(fell.held, kPendingTop);
-    // Without the sensor's period the time of none of them can be known:
-    // only what the count proves to be the backlog is left out, the rest is
-    // kept with estimated times.
+    const long long floorOfBacklog = std::min(fell.held, backlogFloor_);
+    // Without the sensor's period the time of none of them can be known. A
+    // stream's backlog is everything it held then (it sends as the line
+    // takes them). Where the period was asked and not had, only what the
+    // count proves to be the backlog is left out, and the rest is kept with
+    // estimated times.
     if (periodMs_ <= 0) {
-        backlog = static_cast<int>(floorOfBacklog);
+        backlog = periodLost_ ? static_cast<int>(floorOfBacklog) : fell.held;
         return true;
     }
     // The sensor measures once a period at a phase unknown to us. Each

@@ -198,6 +198,13 @@ private:
     // A block read's first request after the start asks only for the count
     // of the data sets the sensor holds.
     bool countBacklog_ = false;
+    // That count failed (it is asked again at the next cycle), first asked
+    // at countAskedAt_; what the count proves the backlog to be at least.
+    bool countFailed_ = false;
+    double countAskedAt_ = 0;
+    int backlogFloor_ = 255;
+    // The period was asked for and could not be read.
+    bool periodLost_ = false;
     // While the backlog's size is not known: the data sets read meanwhile
     // (values, set after set) and their number; the time of the start and
     // the sensor's measurement period (ms; 0 not known).

@@ -781,14 +781,15 @@ protected:
     }
 
     // The memo's lines up to the failure: where the data sets read whole
-    // were taken, the last line says how many the buffer file now holds,
-    // and goes.
-    std::vector<std::string> MemoUpToTheFailure()
+    // were taken, the last line says how many the buffer file now holds
+    // (dataSets; -1: one field each), and goes.
+    std::vector<std::string> MemoUpToTheFailure(int dataSets = -1)
     {
         std::vector<std::string> lines = form->MemoLines();
         if (form->Converter && form->Converter->PartialResults && form->DeviceFile) {
+            const size_t count = dataSets >= 0 ? static_cast<size_t>(dataSets) : form->DeviceFile->Fields.size();
             EXPECT_EQ(lines.back(), "\xDC" "bernommene vollst\xE4ndig gelesene Datens\xE4tze: "
-                                        + std::to_string(form->DeviceFile->Fields.size()));
+                                        + std::to_string(count));
             lines.pop_back();
         }
         return lines;
@@ -796,14 +797,24 @@ protected:
 
     // The memo of a download that failed: never a success, the reading line
     // at " ?? %" and then failure; the dialog does not close itself.
-    void ExpectFailedDownload(const std::string& failure)
+    void ExpectFailedDownload(const std::string& failure, int dataSets = -1)
     {
-        const std::vector<std::string> lines = MemoUpToTheFailure();
+        const std::vector<std::string> lines = MemoUpToTheFailure(dataSets);
         EXPECT_FALSE(Has(T(2010))) << "success shown";
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
         EXPECT_EQ(lines.back(), failure);
         EXPECT_FALSE(form->AutoHide->Active());
+    }
+
+    // The stock Kelmo640 (serial 4711) with dataSets data sets, the single
+    // values closing the last.
+    static void StockHandheld(devsim::FramedHandheld& handheld, int dataSets)
+    {
+        devsim::StockContent content;
+        content.dataSets = dataSets;
+        handheld.SetSerial(4711);
+        handheld.SetDataSets(devsim::StockHandheldSets(content));
     }
 
     // The names of the fields the terminal buffer file holds, as read from disk.
@@ -1457,37 +1468,89 @@ TEST_F(DialogDeviceTest, AFailedSecondHandheldDownloadSaysSoBeforeItOffersWhatWa
     }
 }
 
-// The handheld's line goes at the very last answer of a download (the memo
-// of the last data set, asked six times), as it may go at any other: the
-// download fails as it does then. The user is told so; what was read whole
-// is kept, the data set whose properties were being read is not among it.
-TEST_F(DialogDeviceTest, AHandheldWhoseLineGoesAtTheLastAnswerFailsTheDownload)
+// The handheld's line goes at the first, a middle or the very last answer
+// of a download (the memo of the last data set, asked six times): the
+// download fails, and the user is told so. Every data set whose values all
+// arrived is kept, the last one too, whose unread memo keeps its default;
+// the memo counts the data sets as the device holds them (the single
+// values close the last one).
+TEST_F(DialogDeviceTest, AHandheldWhoseLineGoesKeepsEveryDataSetWhoseValuesArrived)
 {
-    devsim::StockContent content;
-    content.dataSets = 2;
     devsim::FramedHandheld handheld(sim);
-    handheld.SetSerial(4711);
-    handheld.SetDataSets(devsim::StockHandheldSets(content));
+    StockHandheld(handheld, 2);
     Prepare(1);
-    int start = handheld.DataSetRequests();
+    const int start = handheld.DataSetRequests();
     UserClick(form->Button_load);
     ASSERT_EQ(form->MemoLines().back(), T(2010));
     ASSERT_EQ(sim.LastRequest().payload, (Bytes {0x91, 1})) << "the last request of a download";
     const int all = handheld.DataSetRequests() - start;
     form->hide();
 
-    NewDialogOverAnEmptyBuffer();
-    Prepare(1);
-    handheld.AnswerOnly(all - 1);
-    start = handheld.DataSetRequests();
-    PortTestClock clock;
-    clock.TimeOutUnanswered(sim, DataSetCommandsAfter(all - 1), 60000);
-    UserClick(form->Button_load);
-    clock.EndWatches();
-    EXPECT_GE(handheld.DataSetRequests() - start, all + 5) << "the memo asked again, and the device asked whether it is there";
-    EXPECT_TRUE(dialogs.Asked().empty()) << "the buffer held nothing the partial results would replace";
-    ExpectFailedDownload(T(2011));
-    EXPECT_EQ(BufferFieldNames(), (std::vector<std::string> {"Wand 1", T(2056)}));
+    const struct {
+        const char* name;
+        int answered;
+        std::vector<std::string> kept;
+        int dataSets;
+    } cases[] = {
+        {"first", 0, {}, 0},
+        {"middle, in the second data set's grid", all / 2, {"Wand 1"}, 1},
+        {"last", all - 1, {"Wand 1", "Wand 2", T(2056)}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewDialogOverAnEmptyBuffer();
+        Prepare(1);
+        handheld.AnswerOnly(c.answered);
+        PortTestClock clock;
+        clock.TimeOutUnanswered(sim, DataSetCommandsAfter(c.answered), 60000);
+        UserClick(form->Button_load);
+        clock.EndWatches();
+        EXPECT_TRUE(dialogs.Asked().empty()) << "the buffer held nothing the partial results would replace";
+        ExpectFailedDownload(T(2011), c.dataSets);
+        if (!c.kept.empty()) {
+            EXPECT_EQ(BufferFieldNames(), c.kept);
+        }
+        form->hide();
+        handheld.AnswerOnly(-1);
+    }
+}
+
+// One answer of a download spoiled or lost on the line, at its first, a
+// middle or its last request: that request is sent again, and the download
+// takes every data set whole, as if nothing had happened.
+TEST_F(DialogDeviceTest, AHandheldAnswerSpoiledOnceIsAskedAgain)
+{
+    devsim::FramedHandheld handheld(sim);
+    StockHandheld(handheld, 1);
+    const std::vector<std::string> whole = {"Wand 1", T(2056)};
+    const struct {
+        const char* name;
+        Bytes request;
+    } requests[] = {
+        {"first", {0x90, 0, 0}},
+        {"a middle one: a chunk of the values", {0xA2, 0x80 + 59}},
+        {"the last: the data set's memo", {0x91, 1}},
+    };
+    const struct {
+        const char* name;
+        devsim::Reaction reaction;
+    } spoils[] = {{"flipped", spoiled::Flipped()}, {"dropped", spoiled::Dropped()}, {"cut", spoiled::Cut(5)}};
+    for (const auto& r : requests) {
+        for (const auto& spoil : spoils) {
+            SCOPED_TRACE(std::string(r.name) + ", " + spoil.name);
+            NewDialogOverAnEmptyBuffer();
+            Prepare(1);
+            PortTestClock clock;
+            clock.TimeOutWhenServed(sim, port);
+            sim.ReactTo(r.request, spoil.reaction);
+            dialogs.Clear();
+            UserClick(form->Button_load);
+            clock.EndWatches();
+            EXPECT_EQ(form->MemoLines().back(), T(2010));
+            EXPECT_EQ(BufferFieldNames(), whole);
+            form->hide();
+        }
+    }
 }
 
 // DeviceText names the device whose data the device file holds (the

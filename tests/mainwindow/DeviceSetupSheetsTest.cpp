@@ -3,6 +3,7 @@
 // splitter), the view tabs named, and the info memo in the language shown.
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/mainwindow/SimulatedCom.h"
+#include "tools/SensorProfiles.h"
 #include "devicesetup/Para.h"
 #include "views/InputValue.h"
 #include "modules/CControlBoxForm.h"
@@ -14,10 +15,12 @@
 #include "devicesetup/DeviceSetupPart.h"
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/SetupTreeNodes.h"
+#include "devicesetup/SweepSimulation.h"
 #include "mainwindow/PageControls.h"
 #include "platform/Cp1252.h"
 #include "platform/StringGrid.h"
 #include "platform/StringList.h"
+#include "platform/Tags.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
 
@@ -32,6 +35,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QSplitter>
@@ -482,6 +486,68 @@ TEST_F(DeviceSetupSheets, ASearchKeepsTheWindowInDeviceSetupModeWithItsOwnSheets
     EXPECT_FALSE(MainForm->ModeButton_Setup->isVisible()) << "the start screen shows";
     EXPECT_TRUE(part->PageDeviceSetupChoose->isVisible());
     EXPECT_TRUE(part->PageDevSetupControl->isVisible());
+}
+
+// The measurement simulation runs on a PQT720 read from COM11 when the user
+// leaves device-setup mode from its menu, or closes the window: either way
+// the device gets its measuring curve back (setting 12) before the port
+// closes, as the simulation's stop button gives it, and no call for a manual
+// reset comes.
+TEST_F(DeviceSetupSheets, LeavingDuringTheMeasurementSimulationRestoresTheDevicesCurve)
+{
+    for (const bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose ? "window closed" : "mode left");
+        SimulatedCom com(11);
+        devsim::SensorProfile profile;
+        ASSERT_TRUE(devsim::FindSensorProfile("pqt720", profile));
+        devsim::InstallSensorProfile(com.sim, 0x10, profile);
+        Optionen->UserLevel = 3;
+        UserClick(MainForm->ModeButton_Setup);
+        Application->ProcessMessages();
+        ASSERT_EQ(MainForm->Mode, 4);
+        SetCaption(part->Label_lastDeviceSetupDestination, "PQT720 @ 9600 baud ID(hex): 10 S-Nr.: 74565");
+        SetTag(part->Label_lastDeviceSetupDestination, 0);
+        // The port is closed: the user chooses COM11.
+        WhenShown user(ControlBox, [](QWidget* window) {
+            auto* box = static_cast<TControlBox*>(window);
+            for (int i = 0; i < box->AuswahlInput->count(); ++i)
+                if (box->AuswahlInput->itemText(i).endsWith("COM11"))
+                    box->AuswahlInput->setCurrentIndex(i);
+            box->Button_Left->click();
+        });
+        UserClick(part->Button_DeviceSetupConnect);
+        Application->ProcessMessages();
+        ASSERT_NE(part->CurrentParaSet, nullptr);
+        SetActiveSheet(part->PageDevSetupControl);
+        QTabBar* tabs = part->DeviceSetupViewPages->tabBar();
+        SetActiveSheet(part->PageDeviceSetupVisualisation);
+        UserClick(tabs, tabs->tabRect(part->DeviceSetupViewPages->indexOf(part->DeviceSetupCurveViewPage)).center());
+        SetActiveSheet(part->PageDevSetupControl);
+        Application->ProcessMessages();
+        ASSERT_TRUE(part->DeviceSetup_SimulationButton->isVisible());
+        UserClick(part->DeviceSetup_SimulationButton);
+        ASSERT_TRUE(part->Simulation->Running());
+        com.sim.ClearRecord();
+        dialogs_.Clear();
+        if (byClose)
+            UserCloseWindow(MainForm);
+        else
+            MainForm->DeviceSetup_Submenu_ModusBeenden->trigger();
+        Application->ProcessMessages();
+        EXPECT_FALSE(part->Simulation->Running());
+        bool restored = false;
+        for (const devsim::Frame& frame : com.sim.Requests())
+            restored = restored || (frame.payload.size() == 4 && frame.payload[0] == 'M' && frame.payload[1] == 12);
+        EXPECT_TRUE(restored) << "setting 12 written";
+        for (const auto& asked : dialogs_.Asked())
+            EXPECT_NE(asked.Text, Optionen->GetText(5898));
+        EXPECT_FALSE(MainForm->MainPort->Connected);
+        if (byClose) {
+            EXPECT_FALSE(MainForm->isVisible());
+        } else {
+            EXPECT_EQ(MainForm->Mode, 0);
+        }
+    }
 }
 
 // A parameter typed in device-setup mode and not written anywhere: closing

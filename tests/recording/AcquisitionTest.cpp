@@ -370,14 +370,18 @@ TEST_F(Acquisition, StreamReadListensWithoutTimeOut)
     const devsim::Frame probe = sim.Requests().back();
     sim.ClearRecord();
     // The device sends its records unasked: one record of two values, the
-    // answer as long as 29 records would be.
+    // answer as long as 29 records would be. The listening begins in the
+    // middle of the frame before it, whose rest is no failure of the sensor.
     devsim::Bytes payload = {'y', 1, 0, 0x01, 0x2C, 0x00, 0x07};
     payload.resize(3 + 2 * 29 * 2, 0);
-    QTimer::singleShot(10, [this, payload, probe] {
+    QTimer::singleShot(10, [this] { sim.Inject({0x55, 0x66, 0x77, 0x03}); });
+    QTimer::singleShot(40, [this, payload, probe] {
         EXPECT_LE(port.DefaultTimeoutMs(), 0) << "the stream read waits without time-out";
         sim.Inject(devsim::EncodeFrame(probe.type, probe.src, probe.dest, payload));
     });
     Make().AcquireCycle();
+    for (const std::string& line : host.Memo)
+        EXPECT_EQ(line.find(GetErrorText("", ErrorCode::FrameStart)), std::string::npos) << line;
     EXPECT_TRUE(RequestsOf('y').empty()) << "a stream is only listened to";
     EXPECT_EQ(state->RingIndex, 1);
     EXPECT_DOUBLE_EQ(Value(0, 0), 1 + 2 * 300 / 4.0);

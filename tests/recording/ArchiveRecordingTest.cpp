@@ -48,6 +48,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <set>
 #include <thread>
@@ -368,6 +369,20 @@ protected:
         lineTime = std::make_unique<LineTimeClock>(line);
         sim.PaceLine(4800, &line);
         pacedFrom = line.Micros();
+    }
+    // The next case of a table starts on a fresh page, line and data folder.
+    void NextCaseOnAFreshLine()
+    {
+        part.reset();
+        recordingtest::DisconnectSimulatedPort(port);
+        sim.PaceLine(0);
+        lineTime.reset();
+        sim.RemoveDevice(0x01);
+        std::filesystem::remove_all(ArchiveFolder());
+        memo.clear();
+        links.clear();
+        cycles = 0;
+        OnCycle = nullptr;
     }
     // When the sensor of SensorBehindASlowLine measured data set n of those
     // after the stored ones (n from stored on).
@@ -1846,17 +1861,68 @@ TEST_F(ArchiveRecording, ASpoiledAnswerToTheSensorsPeriodCostsNoDataSetMeasuredA
             EXPECT_NE(GetCell(part->Table_MonitorSensorStatus, 3, 1).find(estimated), std::string::npos);
         }
 
-        // The next case starts on a fresh page, line and data folder.
-        part.reset();
-        recordingtest::DisconnectSimulatedPort(port);
-        sim.PaceLine(0);
-        lineTime.reset();
-        sim.RemoveDevice(0x01);
-        std::filesystem::remove_all(ArchiveFolder());
-        memo.clear();
-        links.clear();
-        cycles = 0;
-        OnCycle = nullptr;
+        NextCaseOnAFreshLine();
+    }
+}
+
+// One answer spoiled on the line (flipped, dropped or cut) at each request
+// of a block read's start in turn, the sensor holding a backlog beyond its
+// count: every data set measured after the start reaches the archive once,
+// in order. The counts per case are written out.
+TEST_F(ArchiveRecording, EveryDataSetMeasuredAfterTheStartIsArchivedWithOneSpoiledAnswerAtTheStart)
+{
+    constexpr int kStartRequests = 8;
+    const struct {
+        const char* name;
+        devsim::Reaction reaction;
+    } spoils[] = {{"flipped", spoiled::Flipped()}, {"dropped", spoiled::Dropped()}, {"cut", spoiled::Cut(5)}};
+    for (int k = 0; k < kStartRequests; ++k) {
+        for (const auto& spoil : spoils) {
+            const std::string name = "request " + std::to_string(k + 1) + " " + spoil.name;
+            SCOPED_TRACE(name);
+            SensorBehindASlowLine(800);
+            Connect();
+            const size_t spoiledAt = sim.RequestCount() + static_cast<size_t>(k);
+            for (int n = 0; n < k; ++n)
+                sim.QueueReaction(devsim::Reaction {});
+            sim.QueueReaction(spoil.reaction);
+            // The line's time passes while the program waits out a
+            // time-out: the simulator has served what it was sent.
+            QTimer lineWait;
+            lineWait.callOnTimeout([&] {
+                if (port.ExpectedCount() != 0 && sim.RequestCount() > spoiledAt
+                    && PortTestClock::SimulatorServed(sim, port))
+                    line.Pass(5000);
+            });
+            lineWait.start(1);
+            std::string spoiledRequest;
+            OnCycle = [&] {
+                if (recording.ArchiveFileNumber >= 12)
+                    part->Button_MonitorBreak->click();
+            };
+            part->Button_MonitorRun->click();
+            const std::vector<devsim::Frame> requests = sim.Requests();
+            if (spoiledAt < requests.size() && !requests[spoiledAt].payload.empty())
+                spoiledRequest = std::string(1, static_cast<char>(requests[spoiledAt].payload[0]));
+            const int first = static_cast<int>(HeldAtTheStart());
+            const std::vector<StampedSet> sets = ArchivedStampedSets();
+            int measuredAfter = 0;
+            int archivedAfter = 0;
+            if (!sets.empty()) {
+                measuredAfter = sets.back().set - first + 1;
+                std::set<int> seen;
+                for (const StampedSet& set : sets)
+                    if (set.set >= first && seen.insert(set.set).second)
+                        ++archivedAfter;
+            }
+            std::cout << "[ counts   ] " << name << " ('" << spoiledRequest << "'): " << archivedAfter << " of "
+                      << measuredAfter << " measured after the start archived, " << sets.size() << " lines" << std::endl;
+            EXPECT_EQ(archivedAfter, measuredAfter);
+            for (size_t i = 1; i < sets.size(); ++i)
+                EXPECT_EQ(sets[i].set, sets[i - 1].set + 1) << "line " << i;
+
+            NextCaseOnAFreshLine();
+        }
     }
 }
 
