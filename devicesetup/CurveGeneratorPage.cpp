@@ -202,13 +202,6 @@ void CCurveGeneratorPage::BuildControls()
     NewCurve_Divisor = NewControl<QComboBox>(this, "NewCurve_Divisor", 0);
     NewCurve_Unit = NewControl<QLineEdit>(this, "NewCurve_Unit");
     NewCurve_Unit->setText("%");
-    const std::array<std::pair<const char*, int>, 3> rangeCaptions {
-        {{"Label_NewCurveFrom", 5909}, {"Label_NewCurveTo", 5910}, {"Label_NewCurveDivisor", 5923}}};
-    const std::array<QWidget*, 3> captioned {NewCurve_From, NewCurve_To, NewCurve_Divisor};
-    for (size_t i = 0; i < RangeCaptions.size(); ++i) {
-        RangeCaptions[i] = NewControl<QLabel>(this, rangeCaptions[i].first, rangeCaptions[i].second);
-        RangeCaptions[i]->setBuddy(captioned[i]);
-    }
     CB_ResultWobbelMode = NewControl<QComboBox>(this, "CB_ResultWobbelMode", 0);
     Label_Wobbelmodus = NewControl<QLabel>(this, "Label_Wobbelmodus", 5996);
     SetCaption(Label_Wobbelmodus, GetText(5996));
@@ -239,6 +232,18 @@ void CCurveGeneratorPage::BuildControls()
     NewCurve_BeamDestination = NewControl<QComboBox>(this, "NewCurve_BeamDestination");
     NewCurve_BeamAction = NewGeneratorButton(this, "NewCurve_BeamAction", 5955);
     NewCurve_BeamAction->setEnabled(false);
+    const std::array<std::pair<const char*, int>, BoxCaptionCount> boxCaptions {
+        {{"Label_NewCurveFrom", 5909},
+         {"Label_NewCurveTo", 5910},
+         {"Label_NewCurveDivisor", 5923},
+         {"Label_NewCurveName", 5925},
+         {"Label_NewCurveDestination", 5953}}};
+    const std::array<QWidget*, BoxCaptionCount> captioned {NewCurve_From, NewCurve_To, NewCurve_Divisor, NewCurve_Name,
+                                                           NewCurve_BeamDestination};
+    for (size_t i = 0; i < BoxCaptions.size(); ++i) {
+        BoxCaptions[i] = NewControl<QLabel>(this, boxCaptions[i].first, boxCaptions[i].second);
+        BoxCaptions[i]->setBuddy(captioned[i]);
+    }
 
     QWidget* panel = DeviceSetup_ProbeButtonsPanel ? DeviceSetup_ProbeButtonsPanel : this;
     Button_ProbeFile = NewGeneratorButton(panel, "Button_ProbeFile", 5971);
@@ -278,7 +283,7 @@ void CCurveGeneratorPage::LanguageChanged()
     // The headings (relabelled by their tags) set the columns' widths.
     for (size_t c = 0; c < ProbeListHeads.size(); ++c)
         SetCaption(ProbeListHeads[c], GetText(GetTag(ProbeListHeads[c])));
-    for (QLabel* caption : RangeCaptions)
+    for (QLabel* caption : BoxCaptions)
         SetCaption(caption, GetText(GetTag(caption)));
     if (built_)
         LayoutControls();
@@ -390,15 +395,18 @@ void CCurveGeneratorPage::LayoutControls()
         y += 26;
     };
     const auto captionWidth = [](QLabel* caption) { return caption->sizeHint().width() + 2; };
-    row({{RangeCaptions[0], captionWidth(RangeCaptions[0])},
+    row({{BoxCaptions[0], captionWidth(BoxCaptions[0])},
          {NewCurve_From, 80},
-         {RangeCaptions[1], captionWidth(RangeCaptions[1])},
+         {BoxCaptions[1], captionWidth(BoxCaptions[1])},
          {NewCurve_To, 80},
-         {RangeCaptions[2], captionWidth(RangeCaptions[2])},
+         {BoxCaptions[2], captionWidth(BoxCaptions[2])},
          {NewCurve_Divisor, 120},
          {NewCurve_Unit, 50}});
-    row({{NewCurve_Name, 160}, {NewCurve_AddToCalibSet, 180}});
-    row({{NewCurve_BeamDestination, 160}, {NewCurve_BeamAction, 100}});
+    // The name and the destination stand one below the other behind captions
+    // of one width.
+    const int curveCaption = std::max(captionWidth(BoxCaptions[3]), captionWidth(BoxCaptions[4]));
+    row({{BoxCaptions[3], curveCaption}, {NewCurve_Name, 160}, {NewCurve_AddToCalibSet, 180}});
+    row({{BoxCaptions[4], curveCaption}, {NewCurve_BeamDestination, 160}, {NewCurve_BeamAction, 100}});
     row({{CB_ResultWobbelMode, 200}, {CB_NoWobbel, 160}});
     row({{Label_Wobbelmodus, 260}, {CB_UseFilterIfNoWobbel, 160}});
     const int right = listWidth + 12;

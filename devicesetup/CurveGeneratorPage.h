@@ -116,9 +116,12 @@ public:
     QLineEdit* NewCurve_From;
     QLineEdit* NewCurve_To;
     QComboBox* NewCurve_Divisor;
-    // The captions of the measuring range's two edits and of the divisor,
-    // in front of each: the three are entered before any probe is added.
-    std::array<QLabel*, 3> RangeCaptions {};
+    // The captions in front of the new curve's boxes: the measuring range's
+    // two edits and the divisor (entered before any probe is added), the
+    // curve's name (one the calibration set does not hold, before the curve
+    // is added) and the curve it goes to.
+    static constexpr size_t BoxCaptionCount = 5;
+    std::array<QLabel*, BoxCaptionCount> BoxCaptions {};
     QLineEdit* NewCurve_Unit;
     QComboBox* CB_ResultWobbelMode;
     QLabel* Label_Wobbelmodus;

@@ -1220,6 +1220,60 @@ TEST_F(CurveGeneratorPageTest, AddingTheNewCurveToTheCalibrationSet)
     EXPECT_EQ(paraSet_->Words[12], 3);
 }
 
+// Every box of the new curve stands behind a caption that says what it is,
+// whole, in either language; the box captioned as the curve's name is the
+// one whose name lets the built curve be added.
+TEST_F(CurveGeneratorPageTest, TheNewCurvesBoxesSayWhatTheyAre)
+{
+    const struct {
+        QWidget* box;
+        int text;
+    } boxes[] = {{page_->NewCurve_From, 5909},
+                 {page_->NewCurve_To, 5910},
+                 {page_->NewCurve_Divisor, 5923},
+                 {page_->NewCurve_Name, 5925},
+                 {page_->NewCurve_BeamDestination, 5953}};
+    const int language = Optionen->Texts.Language;
+    for (const int shown : {CTexts::German, CTexts::English}) {
+        ASSERT_TRUE(Optionen->SetLanguage(shown));
+        page_->LanguageChanged();
+        Application->ProcessMessages();
+        for (const auto& b : boxes) {
+            SCOPED_TRACE(GetText(b.text));
+            const auto found = std::find_if(page_->BoxCaptions.begin(), page_->BoxCaptions.end(),
+                                            [&b](QLabel* caption) { return caption->buddy() == b.box; });
+            ASSERT_NE(found, page_->BoxCaptions.end());
+            QLabel* caption = *found;
+            EXPECT_TRUE(caption->isVisible());
+            EXPECT_EQ(GetCaption(caption), GetText(b.text));
+            EXPECT_GE(caption->width(), caption->sizeHint().width()) << "cut off";
+            EXPECT_LE(caption->geometry().right(), b.box->geometry().left()) << "over its box";
+            EXPECT_EQ(caption->geometry().center().y(), b.box->geometry().center().y()) << "not in its row";
+        }
+    }
+    Optionen->SetLanguage(language);
+    page_->LanguageChanged();
+
+    MakeProbeSet(3);
+    Range("0", "40", 1);
+    Refresh();
+    ASSERT_TRUE(page_->NewCalibCurve->Active());
+    ASSERT_FALSE(page_->NewCurve_AddToCalibSet->isEnabled());
+    const auto named = std::find_if(page_->BoxCaptions.begin(), page_->BoxCaptions.end(),
+                                    [](QLabel* caption) { return GetCaption(caption) == GetText(5925); });
+    ASSERT_NE(named, page_->BoxCaptions.end());
+    auto* nameBox = qobject_cast<QComboBox*>((*named)->buddy());
+    ASSERT_NE(nameBox, nullptr);
+    ASSERT_NE(nameBox->lineEdit(), nullptr);
+    UserClick(nameBox->lineEdit());
+    UserType(nameBox->lineEdit(), "Estrich");
+    EXPECT_TRUE(page_->NewCurve_AddToCalibSet->isEnabled());
+    EXPECT_EQ(GetTag(page_->NewCurve_AddToCalibSet), 5938);
+    UserClick(page_->NewCurve_AddToCalibSet);
+    ASSERT_EQ(paraSet_->CalibrationSet->Curves.Count(), 2);
+    EXPECT_EQ(paraSet_->CalibrationSet->Curve(1)->Name, "Estrich");
+}
+
 // Moving the frequency track bar to a frequency where the probes are not
 // monotonic hides the curve: the add button then offers the empty curve it
 // would create, and the generated curve again once the bar moves back.
