@@ -1,5 +1,6 @@
 #include "data/LayerTransformMap.h"
 
+#include "platform/FiniteStatistics.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 
@@ -16,6 +17,10 @@ bool MapThroughCurve(const TransformCurve& curve, double v, double& w)
         if (!(a.Primary <= v && v <= b.Primary) || !(b.Primary > a.Primary))
             continue;
         w = a.Destination + (b.Destination - a.Destination) * (v - a.Primary) / (b.Primary - a.Primary);
+        // Ends so far apart that the product leaves the range: the share of
+        // the way, then the halves of the destinations' distance.
+        if (!std::isfinite(w))
+            w = (a.Destination / 2 + FiniteShare(v, a.Primary, b.Primary) * (b.Destination / 2 - a.Destination / 2)) * 2;
         if (std::isfinite(w))
             return true;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/ChartSeries.h"
 #include "platform/Cp1252.h"
+#include "platform/FiniteStatistics.h"
 
 #include <QClipboard>
 #include <QFontMetrics>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -30,7 +32,7 @@ bool OnAxis(const CChartSeries& series, AxisSide side)
 
 double CChart::AxisLayout::ToPixel(double value, bool horizontal) const
 {
-    const double share = (value - Min) / (Max - Min);
+    const double share = FiniteShare(value, Min, Max);
     return horizontal ? Start + share * (End - Start) : End - share * (End - Start);
 }
 
@@ -39,7 +41,10 @@ double CChart::AxisLayout::ToValue(double pixel, bool horizontal) const
     if (End == Start)
         return Min;
     const double share = horizontal ? (pixel - Start) / (End - Start) : (End - pixel) / (End - Start);
-    return Min + share * (Max - Min);
+    if (std::isfinite(Max - Min))
+        return Min + share * (Max - Min);
+    // A range wider than the largest real, in halves.
+    return (Min / 2 + share * (Max / 2 - Min / 2)) * 2;
 }
 
 CChart::CChart(QWidget* parent)
@@ -195,9 +200,12 @@ void CChart::AxisRange(AxisSide side, double& minimum, double& maximum) const
         if (series->Kind() == SeriesKind::Bar) {
             if (horizontal) {
                 // Room for half a bar at either end.
-                const double half = values.Count() > 1 ? (high - low) / (values.Count() - 1) / 2 : 0.5;
-                low -= half;
-                high += half;
+                // Halves first: the distance of the ends may pass the largest
+                // real, and the room beyond them stops at it.
+                const double half = values.Count() > 1 ? (high / 2 - low / 2) / (values.Count() - 1) : 0.5;
+                const double largest = std::numeric_limits<double>::max();
+                low = std::isfinite(low - half) ? low - half : -largest;
+                high = std::isfinite(high + half) ? high + half : largest;
             } else {
                 low = std::min(low, 0.0);
                 high = std::max(high, 0.0);
@@ -277,7 +285,9 @@ CChart::Layout CChart::ComputeLayout(const QRect& rect, const QFont& font, const
             int widest = 0;
             for (const AxisTick& tick : out.Ticks)
                 widest = std::max(widest, metrics.horizontalAdvance(tick.Text));
-            const double spacingPixels = step / (out.Max - out.Min) * width;
+            const double span = out.Max - out.Min;
+            const double spacingPixels =
+                (std::isfinite(span) ? step / span : step / 2 / (out.Max / 2 - out.Min / 2)) * width;
             if (widest + 10 > spacingPixels) {
                 step = AxisStep(out.Min, out.Max, width, widest + 10, axis.Increment(), out.DateTime);
                 out.Ticks = AxisTicks(out.Min, out.Max, step, out.DateTime, axis.LabelFormat());

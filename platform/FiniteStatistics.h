@@ -6,6 +6,18 @@
 #include <cmath>
 #include <cstddef>
 
+// Where value lies between low and high: 0 at low, 1 at high, in
+// proportion between and beyond. Finite for finite values wherever the
+// answer is, also where a distance between them passes the largest real
+// (the halves' distances then).
+inline double FiniteShare(double value, double low, double high)
+{
+    const double share = (value - low) / (high - low);
+    if (std::isfinite(share) || !std::isfinite(value) || !std::isfinite(low) || !std::isfinite(high))
+        return share;
+    return (value / 2 - low / 2) / (high / 2 - low / 2);
+}
+
 // A running sum of finite readings whose mean stays finite: the plain sum,
 // and beside it the readings scaled by 2^-64 (exact, apart from readings
 // below 2^-958, which matter only where the plain sum is finite), whose sum
