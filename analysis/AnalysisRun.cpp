@@ -408,8 +408,7 @@ void CAnalysisRun::Histogram(int first, int last, int method)
     // fewer.
     std::vector<MarkLabel> labels;
     for (int k = 0; k + 1 < n; ++k) {
-        const std::string limit =
-            IntToStr(static_cast<long long>(profile.Entries[static_cast<size_t>(k) + 1].Threshold));
+        const std::string limit = TruncatedText(profile.Entries[static_cast<size_t>(k) + 1].Threshold);
         labels.push_back({p.Series_MW.get(), p.Series_MW->AddXY(k + 1, 0.2 * strip, limit, Qt::green), limit});
     }
     std::vector<size_t> bars(sums.size());
@@ -436,8 +435,8 @@ void CAnalysisRun::Histogram(int first, int last, int method)
     p.ResultTexts = [&p, shownChart, markSeries, method, total, cells, withValues, values, marks, labels] {
         const std::string methodText = ItemText(p.OfflineAnalyse_ComboboxMethodes, method);
         SetCaption(p.Label_Red, methodText + "->" + RunText(kValueDistributionTextId) + "  (100% = "
-                                    + IntToStr(static_cast<long long>(total)) + RunText(kValuesTextId) + ")/("
-                                    + IntToStr(static_cast<long long>(cells)) + ")");
+                                    + TruncatedText(total) + RunText(kValuesTextId) + ")/(" + TruncatedText(cells)
+                                    + ")");
         std::string markers = methodText + "->";
         // The three marks come first: they name the run's result.
         std::vector<MarkLabel> ordered;

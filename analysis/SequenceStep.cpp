@@ -79,9 +79,10 @@ void* CodeObject(int code)
 // A whole number of a parameter, held within the range of int.
 int Truncated(double value)
 {
-    if (!(value > INT_MIN && value < INT_MAX))
-        return value > 0 ? INT_MAX : INT_MIN;
-    return static_cast<int>(value);
+    int whole = 0;
+    if (TruncFits(value, whole))
+        return whole;
+    return value > 0 ? INT_MAX : INT_MIN;
 }
 
 } // namespace

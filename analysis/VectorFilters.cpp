@@ -73,15 +73,6 @@ void ReplaceInSortedWindow(std::vector<double>& window, double old, double value
     }
 }
 
-// A whole number of a real, cut toward zero, as text.
-std::string TruncatedText(double value)
-{
-    const double cut = std::trunc(value);
-    if (std::fabs(cut) < 9e18)
-        return IntToStr(static_cast<long long>(cut));
-    return FloatToStr(cut);
-}
-
 } // namespace
 
 VectorFilterResult FloatingAverage(const std::vector<double>& x, const std::vector<double>& y, int period)

@@ -1,9 +1,12 @@
 #include "data/EdgeEdit.h"
 
 #include "modules/Array2D.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -425,32 +428,49 @@ bool InsertEmptyEdgeLine(CMessfeld& field, EdgeInsertSide side)
 
 void GrowRuler(std::vector<int>& ruler, bool atFront, bool usuallyAscending)
 {
-    const std::int64_t step = usuallyAscending ? 1 : -1;
     if (ruler.empty()) {
         ruler.push_back(0);
         return;
     }
-    if (ruler.size() == 1) {
-        const std::int64_t p = ruler.front();
-        if (atFront)
-            ruler.insert(ruler.begin(), static_cast<int>(p - step));
-        else
-            ruler.push_back(static_cast<int>(p + step));
-        return;
-    }
-    if (atFront)
-        ruler.insert(ruler.begin(), static_cast<int>(2LL * ruler[0] - ruler[1]));
+    // The new line continues the ruler's step from its end. Where a position
+    // it comes from is undefined, or the step leads beyond what a ruler
+    // holds, the new line's position is undefined as well: no made-up
+    // millimetres.
+    const auto continued = [](int end, double step) {
+        int position = MF_UNDEF_INT;
+        if (end == MF_UNDEF_INT || !RulerPosition(end + step, position))
+            return MF_UNDEF_INT;
+        return position;
+    };
+    const size_t n = ruler.size();
+    const int end = atFront ? ruler[0] : ruler[n - 1];
+    double step = usuallyAscending ? 1 : -1;
+    if (n == 1)
+        step = atFront ? -step : step;
+    else if (const int inner = atFront ? ruler[1] : ruler[n - 2]; inner == MF_UNDEF_INT)
+        step = std::numeric_limits<double>::quiet_NaN();
     else
-        ruler.push_back(static_cast<int>(2LL * ruler[ruler.size() - 1] - ruler[ruler.size() - 2]));
+        step = static_cast<double>(end) - inner;
+    const int position = continued(end, step);
+    if (atFront)
+        ruler.insert(ruler.begin(), position);
+    else
+        ruler.push_back(position);
 }
 
 void RulerSpan(const std::vector<int>& ruler, int& extent, int& origin)
 {
     if (ruler.empty())
         return;
-    const std::int64_t first = ruler.front(), last = ruler.back();
-    extent = static_cast<int>(first < last ? last - first : first - last);
-    origin = static_cast<int>(std::min(first, last));
+    // Without both end positions, or with ends farther apart than an int
+    // holds, the extent and the origin stay as they were.
+    const int first = ruler.front(), last = ruler.back();
+    int span = 0;
+    if (first == MF_UNDEF_INT || last == MF_UNDEF_INT
+        || !TruncFits(std::fabs(static_cast<double>(last) - first), span))
+        return;
+    extent = span;
+    origin = std::min(first, last);
 }
 
 FieldEditSnapshot TakeFieldEditSnapshot(const CMessfeld& field)

@@ -89,7 +89,8 @@ bool InsertEmptyEdgeLine(CMessfeld& field, EdgeInsertSide side);
 
 // Ruler upkeep. A ruler grows by one raster step at its front or its back
 // (with fewer than two positions by 1 mm in the ruler's usual direction);
-// span and origin follow from its ends.
+// from an undefined position, or beyond what a ruler holds, the new position
+// is undefined. Span and origin follow from its ends where both are defined.
 void GrowRuler(std::vector<int>& ruler, bool atFront, bool usuallyAscending);
 void RulerSpan(const std::vector<int>& ruler, int& extent, int& origin);
 

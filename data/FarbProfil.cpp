@@ -17,10 +17,10 @@ constexpr double Highest = std::numeric_limits<double>::max();
 // A colour token: read as a real, cut toward zero to a 32-bit integer.
 int ColourFromToken(const std::string& token)
 {
-    const double v = StrToFloat(token);
-    if (!(v > -2147483649.0 && v < 2147483648.0))
+    int colour = 0;
+    if (!TruncFits(StrToFloat(token), colour))
         throw EConvertError("'" + token + "' is not a valid colour");
-    return static_cast<int>(v);
+    return colour;
 }
 
 // Threshold text: "0.##" as every reader expects it. Only where two decimals

@@ -3,8 +3,10 @@
 #include "data/DataServices.h"
 #include "platform/Memory.h"
 #include "platform/MessagePulse.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
+#include <cmath>
 
 CMessfeld::CMessfeld() = default;
 
@@ -18,6 +20,15 @@ void CMessfeld::DeleteLayers()
     Layers.clear();
     CurrentLayer = nullptr;
     CurrentLayerIndex = -1;
+}
+
+bool RulerPosition(double millimetres, int& position)
+{
+    int whole = 0;
+    if (!TruncFits(std::round(millimetres), whole) || whole < -MF_RULER_LIMIT || whole > MF_RULER_LIMIT)
+        return false;
+    position = whole;
+    return true;
 }
 
 bool CMessfeld::Init(int type, int columns, int rows, int layerCount, const CFarbProfil* profile, bool lastRowIsText)

@@ -25,6 +25,13 @@ constexpr double MF_NO_VALUE = 2147483649.0;
 constexpr double MF_MARKED_NO_VALUE = 2147483650.0;
 // A ruler position, dimension or integer setting that is not set.
 constexpr int MF_UNDEF_INT = -2147483647;
+// The farthest from 0 a ruler position lies: whole millimetres in an int,
+// the marker of an undefined position and its mirror left out.
+constexpr int MF_RULER_LIMIT = 2147483646;
+// A position in millimetres as a ruler holds it, rounded to the nearest whole
+// millimetre; false (position unchanged) beyond MF_RULER_LIMIT, for NaN and
+// for the infinities.
+bool RulerPosition(double millimetres, int& position);
 
 // A cell holds a value when it is neither marker; every computation skips both.
 inline bool IsDefinedValue(double v)

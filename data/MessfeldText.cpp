@@ -912,10 +912,9 @@ std::string FormatQuestion(std::string text, int column, int cell)
 
 uint32_t SensorHeadIdFromText(const std::string& text)
 {
-    const double v = StrToFloat(text);
-    if (!(v > -2147483649.0 && v < 4294967296.0))
+    long long whole = 0;
+    if (!TruncFits(StrToFloat(text), whole) || whole < INT32_MIN || whole > UINT32_MAX)
         throw EConvertError("'" + text + "' is not a sensor head id");
-    const auto whole = static_cast<long long>(v);
     return static_cast<uint32_t>(whole < 0 ? whole + 4294967296LL : whole);
 }
 

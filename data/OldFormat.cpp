@@ -253,9 +253,10 @@ bool CQelDatei::ReadOldBinaryField(CMessfeld* field, const std::string& fileName
         field->TransposeValues();
     }
     Shape(field);
-    if (!(std::fabs(width) < 2147483648.0) || !(std::fabs(height) < 2147483648.0))
+    int wholeWidth = 0, wholeHeight = 0;
+    if (!TruncFits(width, wholeWidth) || !TruncFits(height, wholeHeight))
         throw EConvertError("field dimensions out of range");
-    field->SetDimensions(static_cast<int>(width), static_cast<int>(height), 0, 0);
+    field->SetDimensions(wholeWidth, wholeHeight, 0, 0);
     field->Consistent = true;
     NotMeasuredExtras(field);
     field->ColorProfile.AutoScale(field->GetMinValue(), field->GetMaxValue(), 0x00FFFF, 0xFF0000);

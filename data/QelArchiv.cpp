@@ -149,11 +149,12 @@ void CQelArchiv::Scan()
         if ((rec.Attr & faDirectory) == 0 || IsSymbolicLink(FolderPath + "/" + rec.Name))
             continue;
         double number;
-        if (!NameIsNumber(rec.Name, number) || !(number > -2147483649.0 && number < 2147483648.0)) {
+        int whole = 0;
+        if (!NameIsNumber(rec.Name, number) || !TruncFits(number, whole)) {
             State = ARCHIVE_BAD_SUBFOLDER;
             continue;
         }
-        if (static_cast<int>(number) % 1000 == 0)
+        if (whole % 1000 == 0)
             subFolders.push_back({number, rec.Name});
     }
     FindClose(rec);

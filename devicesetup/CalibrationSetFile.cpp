@@ -73,10 +73,10 @@ uint32_t HeaderSerialNumber(const std::string& text)
     double value = 0;
     if (!TryStrToFloatAnySep(text, value) || !std::isfinite(value))
         throw EConvertError("calibration set: bad serial number '" + text + "'");
-    value = std::trunc(value);
-    if (value < 0 || value > 4294967295.0)
+    uint32_t serial = 0;
+    if (!TruncFits(value, serial))
         throw ERangeError("calibration set: serial number '" + text + "' beyond 32 bits");
-    return static_cast<uint32_t>(value);
+    return serial;
 }
 
 std::string LanguageName(int language)

@@ -16,13 +16,12 @@ double NewCurveSlope(const NewCurvePoint& a, const NewCurvePoint& b)
     return FiniteRatio(a.y, b.y, a.x, b.x);
 }
 
-// A whole number as text, truncated toward zero; a figure beyond every
-// sensible slope is clipped rather than overflowing.
+// A whole number as text, truncated toward zero, with all its digits.
 std::string TruncText(double v)
 {
     if (!std::isfinite(v))
         return "0";
-    return IntToStr(static_cast<long long>(std::trunc(std::clamp(v, -9.0e15, 9.0e15))));
+    return TruncatedText(v);
 }
 
 // Strict monotony of the probes' sweep minima in order: every difference of

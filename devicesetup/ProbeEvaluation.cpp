@@ -140,7 +140,7 @@ std::string ProbeEvaluationTable(int referenceEntry, const std::vector<int>& fre
         text += "\r\n" + IntToStr(frequencies[j]);
         for (const auto& column : fi) {
             const double v = j < column.size() ? column[j] : MF_NO_VALUE;
-            text += "\t" + IntToStr(static_cast<long long>(std::trunc(v)));
+            text += "\t" + TruncatedText(v);
         }
     }
     return text;

@@ -11,10 +11,10 @@ std::optional<int> ReferenceEntry(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
-    const double scaled = std::round(value * 1000);
-    if (scaled <= static_cast<double>(MF_UNDEF_INT) || scaled > static_cast<double>(INT_MAX))
+    int entry = 0;
+    if (!TruncFits(std::round(value * 1000), entry) || entry <= MF_UNDEF_INT)
         return std::nullopt;
-    return static_cast<int>(scaled);
+    return entry;
 }
 
 bool HasReference(int entry)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -196,10 +197,12 @@ void CChart::AxisRange(AxisSide side, double& minimum, double& maximum) const
         if (series->Kind() == SeriesKind::Bar) {
             if (horizontal) {
                 // Room for half a bar at either end.
-                // The halves' span stays finite for values near the largest real.
+                // Halves first: the distance of the ends may pass the largest
+                // real, and the room beyond them stops at it.
                 const double half = values.Count() > 1 ? (high / 2 - low / 2) / (values.Count() - 1) : 0.5;
-                low -= half;
-                high += half;
+                const double largest = std::numeric_limits<double>::max();
+                low = std::isfinite(low - half) ? low - half : -largest;
+                high = std::isfinite(high + half) ? high + half : largest;
             } else {
                 low = std::min(low, 0.0);
                 high = std::max(high, 0.0);

@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
-constexpr double kLimit = 1e300;
 constexpr int kMaxTicks = 1000;
 constexpr double kSecond = 1.0 / 86400.0;
 // 1.1.0001 and 31.12.9999: the dates that date texts can show.
@@ -58,31 +58,45 @@ void SensibleRange(double& minimum, double& maximum)
     }
     if (minimum > maximum)
         std::swap(minimum, maximum);
-    minimum = std::clamp(minimum, -kLimit, kLimit);
-    maximum = std::clamp(maximum, -kLimit, kLimit);
+    // The bounds stay as given, however large: a range wider than the
+    // largest real is measured in halves where it is drawn.
     if (maximum - minimum <= std::fabs(maximum) * 1e-12 || maximum - minimum < 1e-290) {
         // Equal bounds (or equal to the last digits, or so close that the
         // steps between labels would vanish below the smallest real): one
-        // unit to each side, or a small share of a large value.
+        // unit to each side, or a small share of a large value; next to the
+        // largest real both shares go to the side that has room.
         const double half = std::max(1.0, std::fabs(maximum) * 1e-6);
-        minimum -= half;
-        maximum += half;
+        if (!std::isfinite(maximum + half))
+            minimum -= 2 * half;
+        else if (!std::isfinite(minimum - half))
+            maximum += 2 * half;
+        else {
+            minimum -= half;
+            maximum += half;
+        }
     }
 }
 
 double AxisStep(double minimum, double maximum, int pixels, int spacing, double increment, bool dateTime)
 {
-    const double range = maximum - minimum;
+    // A range wider than the largest real is measured as its half, twice.
+    const bool halved = !std::isfinite(maximum - minimum);
+    const double range = halved ? maximum / 2 - minimum / 2 : maximum - minimum;
+    const double times = halved ? 2 : 1;
     if (!(range > 0) || !std::isfinite(range))
         return 1;
     const int count = std::max(1, pixels / std::max(1, spacing));
-    const double raw = range / count;
+    const double largest = std::numeric_limits<double>::max();
+    const double raw = std::min(range / count * times, largest);
     double step = dateTime ? DateTimeStep(raw) : NiceStep(raw);
     if (std::isfinite(increment) && increment > step)
         step = increment;
     // Never more labels than the tick list holds.
-    if (!(step > 0) || !std::isfinite(step) || range / step > kMaxTicks)
-        step = NiceStep(range / kMaxTicks * 2);
+    if (!(step > 0) || !std::isfinite(step) || range / step * times > kMaxTicks)
+        step = NiceStep(std::min(range / kMaxTicks * 2 * times, largest));
+    // A step beyond the largest real: its largest power of ten.
+    if (!std::isfinite(step))
+        step = 1e308;
     return step;
 }
 

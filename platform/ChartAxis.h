@@ -82,7 +82,8 @@ private:
 
 // The range an axis draws for the bounds it was given: non-finite bounds fall
 // back to 0 .. 1, swapped bounds are put in order, equal bounds are widened
-// around the value; the result lies within +-1e300 and min < max.
+// around the value; finite bounds stay as given, up to the largest real,
+// and min < max.
 void SensibleRange(double& minimum, double& maximum);
 
 struct AxisTick {

@@ -832,6 +832,30 @@ std::string IntToStr(long long value)
     return std::string(buf, r.ptr);
 }
 
+std::string TruncatedText(double value)
+{
+    const double whole = std::trunc(value);
+    if (!std::isfinite(whole))
+        return FloatToStr(whole);
+    if (whole == 0)
+        return "0";
+    // The shortest digits that read back as the real, then zeros up to its
+    // exponent: a whole number has no digit after the separator.
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, whole, std::chars_format::scientific);
+    const std::string_view form(buf, static_cast<std::size_t>(r.ptr - buf));
+    const std::size_t e = form.find('e');
+    int exponent = 0;
+    std::from_chars(form.data() + e + (form[e + 1] == '+' ? 2 : 1), form.data() + form.size(), exponent);
+    std::string text;
+    for (const char c : form.substr(0, e))
+        if (c != '.')
+            text += c;
+    const std::size_t digits = text.size() - (whole < 0 ? 1 : 0);
+    text.append(static_cast<std::size_t>(exponent) + 1 - digits, '0');
+    return text;
+}
+
 bool TryStrToInt64(std::string_view text, long long& value)
 {
     size_t i = 0;

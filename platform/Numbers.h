@@ -1,7 +1,9 @@
 #pragma once
 // Numbers as text, the way the program writes and reads them everywhere:
 // the user's decimal separator, thousands grouped only where a pattern asks.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -69,6 +71,32 @@ double StrToFloatAnySep(std::string_view text);
 bool TryStrToFloatAnySep(std::string_view text, double& value);
 
 std::string IntToStr(long long value);
+// The text of value truncated toward zero as a whole number, however many
+// digits that takes ("-10000000000000000000" for -1e19, 309 digits next to
+// the largest real): the shortest digits that read back as the same real,
+// then the zeros up to the separator. "0" for -0.9 to 0.9; "NAN", "INF" and
+// "-INF" as the general form writes them.
+std::string TruncatedText(double value);
+
+// The one way a real becomes an integer: value truncated toward zero (round
+// first where rounding is meant), stored in result when that integer lies in
+// Int's range; false, and result unchanged, for NaN, the infinities and every
+// value beyond the range. A caller that gets false refuses the value with
+// its range or keeps the real; it never takes some other integer instead.
+template <class Int>
+bool TruncFits(double value, Int& result)
+{
+    static_assert(std::numeric_limits<Int>::is_integer);
+    // 2^digits is the first integer above the range, exactly a double; the
+    // lowest of a signed type is its negative.
+    const double above = std::ldexp(1.0, std::numeric_limits<Int>::digits);
+    const double lowest = std::numeric_limits<Int>::is_signed ? -above : 0.0;
+    const double whole = std::trunc(value);
+    if (!(whole >= lowest && whole < above))
+        return false;
+    result = static_cast<Int>(whole);
+    return true;
+}
 // Decimal integer text (optional blanks before, optional sign; "$" or "0x"
 // for hexadecimal) in the range of a 32-bit integer; else EConvertError.
 int StrToInt(std::string_view text);

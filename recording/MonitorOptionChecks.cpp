@@ -41,6 +41,7 @@ constexpr int kControllerAbove0ETextId = 1218;
 constexpr int kSubSensorAboveEETextId = 1219;
 constexpr int kNoRecordingMethodTextId = 1223;
 constexpr int kMaximumTextId = 1222;
+constexpr int kMinimumTextId = 972;
 constexpr int kTextSeparatorTextId = 1224;
 constexpr int kAbcInvalidTextId = 1225;
 constexpr int kRootFolderTextId = 1256;
@@ -64,6 +65,19 @@ std::string WithoutBlanksAround(const std::string& text)
 bool ReadNumber(const QLineEdit* edit, double& value)
 {
     return TryStrToFloat(GetText(edit), value);
+}
+
+// The hint for a typed number that the settings cannot hold as a whole
+// number (the real truncated to an int): the bound it passes. Empty when
+// the number fits.
+std::string IntegerRangeHint(double number)
+{
+    int whole = 0;
+    if (TruncFits(number, whole))
+        return {};
+    if (number > 0)
+        return GetText(kMaximumTextId) + " " + IntToStr(std::numeric_limits<int>::max());
+    return WithoutBlanksAround(GetText(kMinimumTextId)) + " " + IntToStr(std::numeric_limits<int>::min());
 }
 
 bool ReadHex(const QLineEdit* edit, int& value)
@@ -256,6 +270,12 @@ void TMonitorOptionForm::CheckInteger(QLineEdit* edit)
         double value = 0;
         if (!ReadNumber(edit, value)) {
             MarkInvalid(edit, kNotInterpretableTextId);
+            return;
+        }
+        const std::string range = IntegerRangeHint(value);
+        if (!range.empty()) {
+            MarkInvalid(edit, kMaximumTextId);
+            SetCaption(Label_Hind, range);
             return;
         }
         MarkValid(edit);
@@ -493,15 +513,15 @@ void TMonitorOptionForm::Button_SaveClick()
             MarkInvalid(Edit_x, kNotInterpretableTextId);
             return;
         }
-        dimX = static_cast<int>(value);
         const int limit = view == kTable ? 1000 : 100;
-        if (dimX > limit) {
+        const bool whole = TruncFits(value, dimX);
+        if (whole ? dimX > limit : value > 0) {
             MarkInvalid(Edit_x, kMaximumTextId);
             SetCaption(Label_Hind, GetText(kMaximumTextId) + " " + IntToStr(limit));
             return;
         }
         // A field needs a line at least; the ring's length follows from it.
-        if (dimX < 1) {
+        if (!whole || dimX < 1) {
             MarkInvalid(Edit_x, kNotInterpretableTextId);
             return;
         }
@@ -511,14 +531,15 @@ void TMonitorOptionForm::Button_SaveClick()
         MarkInvalid(Edit_overlap, kNotInterpretableTextId);
         return;
     }
-    const int overlap = static_cast<int>(number);
-    if (overlap > dimX / 2) {
+    int overlap = 0;
+    const bool wholeOverlap = TruncFits(number, overlap);
+    if (wholeOverlap ? overlap > dimX / 2 : number > 0) {
         MarkInvalid(Edit_overlap, kMaximumTextId);
         SetCaption(Label_Hind, GetText(kMaximumTextId) + " " + IntToStr(dimX / 2));
         return;
     }
     // Lines shared with the next field cannot be fewer than none.
-    if (overlap < 0) {
+    if (!wholeOverlap || overlap < 0) {
         MarkInvalid(Edit_overlap, kNotInterpretableTextId);
         return;
     }
@@ -529,7 +550,12 @@ void TMonitorOptionForm::Button_SaveClick()
             MarkInvalid(integerEdits[i], kNotInterpretableTextId);
             return;
         }
-        integers[i] = static_cast<int>(number);
+        // Beyond an int the number is refused with the bound it passes.
+        if (!TruncFits(number, integers[i])) {
+            MarkInvalid(integerEdits[i], kMaximumTextId);
+            SetCaption(Label_Hind, IntegerRangeHint(number));
+            return;
+        }
     }
     if (Part)
         Part->ShowOnlineAnalyseGroups(view);

@@ -8,13 +8,7 @@
 bool TruncatedNumber(std::string_view text, int& value)
 {
     double real = 0;
-    if (!TryStrToFloatAnySep(text, real) || !std::isfinite(real))
-        return false;
-    real = std::trunc(real);
-    if (real < std::numeric_limits<int>::min() || real > std::numeric_limits<int>::max())
-        return false;
-    value = static_cast<int>(real);
-    return true;
+    return TryStrToFloatAnySep(text, real) && TruncFits(real, value);
 }
 
 int IntegerField(std::string_view text, int fallback)
@@ -25,12 +19,8 @@ int IntegerField(std::string_view text, int fallback)
 
 int TruncToInt(double x)
 {
-    if (std::isnan(x))
-        return 0;
-    x = std::trunc(x);
-    if (x <= std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    if (x >= std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(x);
+    int whole = 0;
+    if (TruncFits(x, whole) || std::isnan(x))
+        return whole;
+    return x > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
 }

@@ -24,9 +24,9 @@ bool CarriesAttributeList(int kind)
 bool ReadColor(const std::string& text, std::uint32_t& color)
 {
     double real = 0;
-    if (!TryStrToFloatAnySep(text, real) || !(real > -2147483649.0 && real < 4294967296.0))
+    long long value = 0;
+    if (!TryStrToFloatAnySep(text, real) || !TruncFits(real, value) || value < INT32_MIN || value > UINT32_MAX)
         return false;
-    const long long value = static_cast<long long>(real);
     color = static_cast<std::uint32_t>(value);
     return true;
 }

@@ -176,11 +176,13 @@ void TFormatMessfeldForm::Button_SaveClick()
             return;
         }
     }
-    // Header cells the ruler write-back cannot take refuse the whole save
-    // before anything is written: the field and the file stay as they were,
-    // the table keeps the edits for a correction.
-    if (TablePreview && TablePreview->RulersChanged && !TablePreview->RulersStorable()) {
-        ShowError(TablePreview->StoreError);
+    // Header cells the ruler write-back cannot take, or an extent typed into
+    // the map beyond what a ruler holds, refuse the whole save before
+    // anything is written: the field and the file stay as they were, the
+    // table and the map's edits keep what was typed for a correction.
+    const bool tableRefused = TablePreview && TablePreview->RulersChanged && !TablePreview->RulersStorable();
+    if (tableRefused || (PlotPreview && PlotPreview->Changed && !PlotPreview->RulersStorable())) {
+        ShowError(tableRefused ? TablePreview->StoreError : PlotPreview->StoreError);
         FormatPages->setEnabled(true);
         Button_Cancel->setEnabled(true);
         UpdateSaveButton(0);
@@ -251,8 +253,8 @@ void TFormatMessfeldForm::Button_SaveClick()
     // Checked above, so it takes the header cells.
     if (TablePreview && TablePreview->RulersChanged && !TablePreview->StoreRulersToField())
         ShowError(TablePreview->StoreError);
-    if (PlotPreview && PlotPreview->Changed)
-        PlotPreview->StoreRulersToField();
+    if (PlotPreview && PlotPreview->Changed && !PlotPreview->StoreRulersToField())
+        ShowError(PlotPreview->StoreError);
 
     unsigned code = 0;
     f.Consistent = f.CheckConsistency(code);

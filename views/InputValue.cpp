@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QVariant>
 
 namespace {
 
@@ -300,10 +301,43 @@ bool CInputValue::IsRed() const
     return Combo && Combo->palette().color(QPalette::Base) == QColor(Qt::red);
 }
 
+namespace {
+
+// The left edge a caption had before a message moved it.
+constexpr const char* kHomeLeftProperty = "kelmoHomeLeft";
+
+} // namespace
+
 void CInputValue::Mark(bool red, const std::string& message)
 {
     const std::string caption = GetTag(Label) != 0 ? GetText(GetTag(Label)) : CaptionText;
+    // The caption's own place, kept while a message moves it.
+    const QVariant home = Label->property(kHomeLeftProperty);
+    if (home.isValid())
+        Label->move(home.toInt(), Label->y());
+    Label->setWordWrap(false);
     SetCaption(Label, message.empty() ? caption : caption + " " + message);
+    // A caption with a message is wider than its column: it stands above
+    // the captions beside it on a background of its own, so that no other
+    // caption is drawn into it. Where its line would leave the parent it
+    // moves left along its line until it ends at the parent's edge; only a
+    // line wider than the parent breaks into lines.
+    Label->setAutoFillBackground(!message.empty());
+    if (!message.empty()) {
+        Label->raise();
+        const QWidget* parent = Label->parentWidget();
+        if (parent && Label->geometry().right() >= parent->width()) {
+            if (!home.isValid())
+                Label->setProperty(kHomeLeftProperty, Label->x());
+            if (Label->width() <= parent->width()) {
+                Label->move(parent->width() - Label->width(), Label->y());
+            } else {
+                Label->move(0, Label->y());
+                Label->setWordWrap(true);
+                Label->resize(parent->width(), Label->heightForWidth(parent->width()));
+            }
+        }
+    }
     Paint(Label, QPalette::WindowText, red ? Qt::red : Qt::black);
     Paint(Combo, QPalette::Base, red ? Qt::red : Qt::white);
 }

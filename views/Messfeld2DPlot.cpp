@@ -12,6 +12,7 @@
 #include "platform/PictureMemory.h"
 #include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
+#include "platform/SystemReason.h"
 #include "platform/Cp1252.h"
 #include "views/CanvasText.h"
 #include "views/ColorLegend.h"
@@ -77,12 +78,6 @@ int Trunc(double v)
 bool Undefined(int v)
 {
     return v == MF_UNDEF_INT;
-}
-
-// Millimetres per display unit, and a typed value in millimetres.
-int RoundToMillimetres(double value, double q)
-{
-    return Trunc(value * q + 0.5);
 }
 
 // The places of the values written at a map's points. A large field has
@@ -286,6 +281,14 @@ PlotLengthUnit LengthUnitOf(int dimfactor100mym)
     unit.PerMillimetre = 10.0 / dimfactor100mym;
     unit.Text = LookupQuantityText(quantity, 2, 0);
     return unit;
+}
+
+std::string RulerRangeText(const std::string& typed, double millimetresPerUnit, const std::string& format)
+{
+    const std::string bound = FormatFloat(format, MF_RULER_LIMIT / millimetresPerUnit);
+    return "\"" + typed + "\": "
+           + InterfaceText("Die Position liegt au\xDF" "erhalb des Bereichs von -" + bound + " bis " + bound + ".",
+                           "The position lies outside the range from -" + bound + " to " + bound + ".");
 }
 
 PlotLengthUnit CurrentLengthUnit()
@@ -1317,8 +1320,11 @@ void CMessfeld2DPlot::DimensionEditChange()
         SetEditRed(EditLeft, true), SetEditRed(EditRight, true);
     if (EditedTop == EditedBottom)
         SetEditRed(EditTop, true), SetEditRed(EditBottom, true);
+    // A negative end, or one beyond what a ruler holds, is no extent.
+    const double q = Unit().Factor * 0.1;
     for (int i = 0; i < 4; ++i) {
-        if (*values[i] < 0)
+        int position = 0;
+        if (*values[i] < 0 || !RulerPosition(*values[i] * q, position))
             SetEditRed(edits[i], true);
     }
     for (QLineEdit* edit : edits) {
@@ -1330,11 +1336,35 @@ void CMessfeld2DPlot::DimensionEditChange()
         ChangeCallback(0);
 }
 
+bool CMessfeld2DPlot::RulersStorable()
+{
+    StoreError.clear();
+    const QLineEdit* edits[4] = {EditLeft, EditTop, EditRight, EditBottom};
+    const double values[4] = {EditedLeft, EditedTop, EditedRight, EditedBottom};
+    const PlotLengthUnit unit = Unit();
+    for (int i = 0; i < 4; ++i) {
+        int position = 0;
+        if (!RulerPosition(values[i] * unit.Factor * 0.1, position)) {
+            StoreError = RulerRangeText(edits[i] ? GetText(edits[i]) : FloatToStr(values[i]), unit.Factor * 0.1,
+                                        unit.Format);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CMessfeld2DPlot::StoreRulersToField()
 {
+    if (!RulersStorable())
+        return false;
     CMessfeld& field = *Messfeld;
     const double q = Unit().Factor * 0.1;
-    auto mm = [q](double value) { return RoundToMillimetres(value, q); };
+    // Every end is a ruler position: RulersStorable checked them.
+    auto mm = [q](double value) {
+        int position = 0;
+        RulerPosition(value * q, position);
+        return position;
+    };
     if (field.Type == MF_TYPE_3D_POINTS) {
         const size_t points = std::min(field.XRuler.size(), field.YRuler.size());
         field.XOffset = 0;

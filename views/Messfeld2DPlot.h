@@ -66,6 +66,10 @@ struct PlotLengthUnit {
 PlotLengthUnit LengthUnitOf(int dimfactor100mym);
 // The settings' length unit (cm without settings).
 PlotLengthUnit CurrentLengthUnit();
+// The refusal of a typed position that no ruler holds (RulerPosition): the
+// typed text and the range, in display units of millimetresPerUnit written
+// with format, in the interface's language.
+std::string RulerRangeText(const std::string& typed, double millimetresPerUnit, const std::string& format);
 
 // Scale tick values: the whole display values from trunc(first) toward
 // trunc(last), the last excluded, that are multiples of step. With most
@@ -111,8 +115,12 @@ public:
     // plot's last drawing, whichever parts of it were drawn since.
     long long ShownPictureKey() const;
 
-    // The typed extent into the field's header dimensions and rulers.
+    // The typed extent into the field's header dimensions and rulers; false,
+    // and nothing written, where RulersStorable is false.
     bool StoreRulersToField();
+    // Whether every typed end is a position a ruler holds; false with the
+    // range refusal of the first that is not in StoreError.
+    bool RulersStorable();
     // Hides the image and the edits.
     void HideControls();
     // The change handler of the four edits.
@@ -135,6 +143,7 @@ public:
     double EditedTop = -1;
     double EditedRight = -1;
     double EditedBottom = -1;
+    std::string StoreError;
     bool Drawing = false;
     // The picture of the field could not be made (the memory for it was not
     // to be had): the user was told once, and nothing is drawn.

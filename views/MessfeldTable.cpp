@@ -94,16 +94,6 @@ bool IsNoDateText(const std::string& t)
 
 bool IsNoTimeText(const std::string& t) { return t.empty() || t == "00:00:00" || t == ZeroTime(); }
 
-// A position in whole millimetres; false when it does not fit an int.
-bool ToMillimetres(double mm, int& out)
-{
-    const double rounded = std::round(mm);
-    if (!(std::fabs(rounded) < 2147483647.0))
-        return false;
-    out = static_cast<int>(rounded);
-    return true;
-}
-
 } // namespace
 
 bool IsDryBaseMoisture(int q) { return q == 2 || q == 48 || q == 54 || q == 68; }
@@ -901,7 +891,7 @@ bool CMessfeldTable::ReadRulers(bool write)
             int mm = 0;
             if (!TryStrToFloat(t, n))
                 return failConversion(t, false);
-            if (!ToMillimetres(n * mmPerUnit, mm))
+            if (!RulerPosition(n * mmPerUnit, mm))
                 return failRange(t);
             if (i == begin)
                 line.first = mm;

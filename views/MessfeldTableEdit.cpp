@@ -1,6 +1,7 @@
 // In-place editing of the table: the editors laid over a cell, the colour
 // check while typing, and the commit on Enter (or the drop on Escape).
 #include "views/MessfeldTable.h"
+#include "views/Messfeld2DPlot.h"
 
 #include "views/TableCells.h"
 
@@ -330,13 +331,8 @@ void CMessfeldTable::RejectRulerValue(const std::string& text)
 {
     InputRefused = true;
     QWidget* editing = QApplication::focusWidget();
-    // The largest position a ruler holds, in the unit the cells show.
-    const double largest = 2147483646.0 / (Unit() * 0.1);
-    const std::string bound = FormatFloat(UnitFormat().empty() ? "0.0" : UnitFormat(), largest);
-    MessageBox("\"" + text + "\": " +
-                   InterfaceText("Die Position liegt au\xDF" "erhalb des Bereichs von -" + bound + " bis " + bound + ".",
-                            "The position lies outside the range from -" + bound + " to " + bound + "."),
-               ::GetText(kErrorTitleTextId), MsgButtons::Ok, MsgIcon::Error);
+    MessageBox(RulerRangeText(text, Unit() * 0.1, UnitFormat().empty() ? "0.0" : UnitFormat()), ::GetText(kErrorTitleTextId), MsgButtons::Ok,
+               MsgIcon::Error);
     GiveKeysBack(editing);
 }
 
@@ -370,7 +366,8 @@ bool CMessfeldTable::CommitNumber(QLineEdit* edit, int col, int row, bool ruler)
     }
     // A ruler holds whole millimetres within an int: a position beyond that
     // is refused here, with the range, and not first when it is saved.
-    if (ruler && !(std::fabs(std::round(v * Unit() * 0.1)) < 2147483647.0)) {
+    int position = 0;
+    if (ruler && !RulerPosition(v * Unit() * 0.1, position)) {
         RejectRulerValue(text);
         return false;
     }

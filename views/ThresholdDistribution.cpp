@@ -19,13 +19,11 @@ RangeScale RangeScaleFor(double high)
 
 int TruncToScrollUnits(double x)
 {
-    if (std::isnan(x))
-        return 0;
-    if (x >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (x <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(x);
+    // A position beyond the bar's range stands at the bar's end.
+    int units = 0;
+    if (TruncFits(x, units) || std::isnan(x))
+        return units;
+    return x > 0 ? INT_MAX : INT_MIN;
 }
 
 namespace {

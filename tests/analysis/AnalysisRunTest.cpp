@@ -13,6 +13,7 @@
 #include "platform/TrackBar.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -164,6 +165,45 @@ TEST_F(AnalysisPageTest, HistogramBarsLabelsAndMarkers)
     const std::string method = ItemText(Page->OfflineAnalyse_ComboboxMethodes, 2);
     EXPECT_EQ(Caption(Page->Label_Red), method + "->" + T(1832) + "  (100% = 12" + T(1833) + ")/(12)");
     EXPECT_EQ(Caption(Page->Label_Green).rfind(method + "->" + T(1828) + "(", 0), 0u);
+}
+
+TEST_F(AnalysisPageTest, HistogramClassLimitsReadAsWholeNumbersAtEveryMagnitude)
+{
+    // Each limit truncated toward zero, written with every digit up to the
+    // separator: no limit beyond an integer type turns into another number.
+    const struct {
+        double threshold;
+        std::string label;
+    } limits[] = {
+        {-DBL_MAX, "-17976931348623157" + std::string(292, '0')},
+        {-1e300, "-1" + std::string(300, '0')},
+        {-1e19, "-10000000000000000000"},
+        {-9.2e18, "-9200000000000000000"},
+        {-0.75, "0"},
+        {5e-324, "0"},
+        {1e-300, "0"},
+        {1e15, "1000000000000000"},
+        {1e16, "10000000000000000"},
+        {9.2e18, "9200000000000000000"},
+        {1e19, "10000000000000000000"},
+        {1e300, "1" + std::string(300, '0')},
+        {DBL_MAX, "17976931348623157" + std::string(292, '0')},
+    };
+    // One limit a run: a label that would run into another is left out.
+    for (const auto& c : limits) {
+        SCOPED_TRACE(c.threshold);
+        CFarbProfil profile;
+        profile.InsertThreshold(c.threshold, 0x00FF00);
+        CMessfeld* field = ProjectField();
+        MakeAnalysisField(*field, 2, 2, 1, [](int c, int r) { return c + r; });
+        field->ColorProfile = profile;
+        field->Layers[0]->ColorProfile = profile;
+        ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+        ChooseMethod(2);
+        Page->Button_StartOfflineAnalyseClick(nullptr);
+        ASSERT_GE(Page->Series_MW->Count(), 1);
+        EXPECT_EQ(Page->Series_MW->Label(0), c.label);
+    }
 }
 
 TEST_F(AnalysisPageTest, ARecordWithoutValuesIsLeftOutOfTheStatistics)

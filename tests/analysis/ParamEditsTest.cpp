@@ -10,6 +10,8 @@
 #include "platform/Tags.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -173,6 +175,67 @@ TEST_F(ParamEdits, AFixedColourRangeEndingBelowItsStartKeepsTheRunBack)
         TypeKeys(profile + 2, "70", Qt::Key_Return);
         EXPECT_FALSE(Page->ParamEditors[profile + 2]->IsRed());
         EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+    }
+}
+
+// The degree of moisture's range refusal is read whole at the default
+// size in both languages: no other caption or box is drawn into it, it
+// stays within its group and covers no box, and its text has the room it
+// needs.
+TEST_F(ParamEdits, ARangeRefusalOfTheDegreeOfMoistureReadsWhole)
+{
+    for (int language : {1, 2}) {
+        Optionen->SetLanguage(language);
+        ChooseMethod(3);
+        ASSERT_GE(Page->ParamEditors.size(), 4u) << "the linear layout";
+        const struct {
+            size_t row;
+            std::string text;
+            std::string message;
+        } cases[] = {
+            {0, "-5", T(972) + " 0"},
+            {1, FloatToStr(1.7976931348623157e308), T(971) + " 65500"},
+            {2, FloatToStr(-1.7976931348623157e308), T(972) + " 0"},
+            {3, FloatToStr(1e19), T(971) + " 100"},
+            {3, FloatToStr(-5e-324), T(972) + " 0"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(language) + " row " + std::to_string(c.row) + " " + c.text);
+            TypeKeys(c.row, c.text, Qt::Key_Tab);
+            const CInputValue& editor = *Page->ParamEditors[c.row];
+            ASSERT_TRUE(editor.IsRed());
+            const QLabel* label = editor.Label;
+            const std::string caption = Caption(label);
+            EXPECT_NE(caption.find(c.message), std::string::npos) << caption;
+            const QWidget* parent = label->parentWidget();
+            const QRect place = label->geometry();
+            EXPECT_TRUE(parent->rect().contains(place)) << place.x() << "+" << place.width();
+            const QFontMetrics metrics(label->font());
+            if (label->wordWrap())
+                EXPECT_GE(place.height(), label->heightForWidth(place.width()));
+            else
+                EXPECT_LE(metrics.horizontalAdvance(label->text()), place.width());
+            // Siblings later in the list are drawn over the label.
+            const QObjectList siblings = parent->children();
+            bool above = false;
+            for (const QObject* sibling : siblings) {
+                const auto* widget = qobject_cast<const QWidget*>(sibling);
+                if (sibling == label) {
+                    above = true;
+                    continue;
+                }
+                if (!widget || !widget->isVisible() || !widget->geometry().intersects(place))
+                    continue;
+                EXPECT_FALSE(above) << "drawn over by " << widget->objectName().toStdString();
+                EXPECT_EQ(qobject_cast<const QComboBox*>(widget), nullptr)
+                    << "covers " << widget->objectName().toStdString();
+            }
+            // A number in range takes the caption back.
+            TypeKeys(c.row, "50", Qt::Key_Tab);
+            EXPECT_FALSE(editor.IsRed());
+            EXPECT_EQ(Caption(label).find(c.message), std::string::npos);
+            EXPECT_EQ(label->x(), editor.Combo->x()) << "back over its box";
+        }
     }
 }
 

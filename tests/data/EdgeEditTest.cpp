@@ -228,6 +228,50 @@ TEST(EdgeInsert, RulersOfFewerThanTwoPositionsStillGrow)
     EXPECT_EQ(front, (std::vector<int>{39, 40}));
 }
 
+// A new line continues the ruler only from defined positions and only
+// within what a ruler holds; otherwise its position is undefined and the
+// field keeps its width and offset, instead of a made-up position from the
+// undefined marker's arithmetic.
+TEST(EdgeInsert, ANewLineFromAnUndefinedOrFarPositionIsUndefined)
+{
+    const int U = MF_UNDEF_INT;
+    const int L = MF_RULER_LIMIT;
+    const struct {
+        std::vector<int> ruler;
+        EdgeInsertSide side;
+        std::vector<int> grown;
+        int width, offset; // after the insertion; 777/333 stay
+    } cases[] = {
+        {{U}, EdgeInsertSide::ColumnRight, {U, U}, 777, 333},
+        {{U}, EdgeInsertSide::ColumnLeft, {U, U}, 777, 333},
+        {{0, U}, EdgeInsertSide::ColumnRight, {0, U, U}, 777, 333},
+        {{U, 100}, EdgeInsertSide::ColumnLeft, {U, U, 100}, 777, 333},
+        {{U, 100}, EdgeInsertSide::ColumnRight, {U, 100, U}, 777, 333},
+        {{L - 600, L}, EdgeInsertSide::ColumnRight, {L - 600, L, U}, 777, 333},
+        {{-L, -L + 600}, EdgeInsertSide::ColumnLeft, {U, -L, -L + 600}, 777, 333},
+        {{L}, EdgeInsertSide::ColumnRight, {L, U}, 777, 333},
+        {{-L, L}, EdgeInsertSide::ColumnRight, {-L, L, U}, 777, 333},
+        {{L - 1}, EdgeInsertSide::ColumnRight, {L - 1, L}, 1, L - 1},
+        {{0, 100}, EdgeInsertSide::ColumnRight, {0, 100, 200}, 200, 0},
+        {{L - 200, L - 100}, EdgeInsertSide::ColumnRight, {L - 200, L - 100, L}, 200, L - 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.ruler) + " side " + std::to_string(static_cast<int>(c.side)));
+        CMessfeld f;
+        std::string row;
+        for (size_t i = 0; i < c.ruler.size(); ++i)
+            row += i == 0 ? "1" : " 1";
+        BuildEdgeField(f, {{row, row}});
+        f.XRuler = c.ruler;
+        f.Width = 777;
+        f.XOffset = 333;
+        ASSERT_TRUE(InsertEmptyEdgeLine(f, c.side));
+        EXPECT_EQ(f.XRuler, c.grown);
+        EXPECT_EQ(f.Width, c.width);
+        EXPECT_EQ(f.XOffset, c.offset);
+    }
+}
+
 TEST(FieldEditSnapshot, PutsLayersCountsAndRulersBack)
 {
     CMessfeld f;

@@ -204,7 +204,17 @@ TEST(ChartAxis, SetBoundsOutOfOrderOrNotFiniteGiveASensibleRange)
         {4000, 4000, 3999, 4001},
         {kNaN, 4, 0, 1},
         {-kInf, kInf, 0, 1},
-        {-1e308, 1e308, -1e300, 1e300},
+        // Bounds at every magnitude stay as they are; equal ones widen to
+        // the side that has room.
+        {-1e308, 1e308, -1e308, 1e308},
+        {-kLargest, kLargest, -kLargest, kLargest},
+        {2.5e300, 1e308, 2.5e300, 1e308},
+        {kLargest, kLargest, kLargest - 4 * (kLargest * 1e-6 / 2), kLargest},
+        {-kLargest, -kLargest, -kLargest, -kLargest + 4 * (kLargest * 1e-6 / 2)},
+        {9.2e18, 9.2e18, 9.2e18 - 9.2e12, 9.2e18 + 9.2e12},
+        {-1e19, 1e19, -1e19, 1e19},
+        {5e-324, 5e-324, 5e-324 - 1, 5e-324 + 1},
+        {-1e-300, -1e-300, -1e-300 - 1, -1e-300 + 1},
     };
     CChart chart;
     chart.resize(300, 200);
@@ -286,6 +296,40 @@ TEST(ChartAxis, VisibleRangeOfAnOrderedSeries)
     EXPECT_EQ(series.LastValueIndex(), -1);
 }
 
+// Bars of any finite value, as a comparison of layers draws them: the axis
+// reaches the largest and the smallest value and each bar ends at its own
+// value, not at a bound the axis put in its place.
+TEST(ChartAxis, BarsOfEveryMagnitudeEndAtTheirValues)
+{
+    const std::vector<std::vector<double>> cases = {
+        {2.5e300, 1e308}, {1e308}, {-kLargest, kLargest}, {kLargest, kLargest}, {-1e19, 9.2e18}, {-kLargest, -1e301},
+    };
+    CChart chart;
+    chart.resize(300, 200);
+    CChartSeries bars(SeriesKind::Bar);
+    chart.AddSeries(&bars);
+    for (const auto& values : cases) {
+        SCOPED_TRACE(::testing::PrintToString(values));
+        bars.Clear();
+        for (size_t i = 0; i < values.size(); ++i)
+            bars.AddXY(static_cast<double>(i), values[i], {}, Qt::green);
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        const CChartAxis& left = chart.LeftAxis();
+        EXPECT_EQ(left.Maximum(), std::max(*high, 0.0));
+        EXPECT_EQ(left.Minimum(), std::min(*low, 0.0));
+        const int top = left.CalcPosValue(left.Maximum()), bottom = left.CalcPosValue(left.Minimum());
+        EXPECT_LT(top, bottom);
+        for (const double v : values) {
+            EXPECT_GE(left.CalcPosValue(v), top) << v;
+            EXPECT_LE(left.CalcPosValue(v), bottom) << v;
+        }
+        if (*high > 0)
+            EXPECT_EQ(left.CalcPosValue(*high), top);
+        if (*low < 0)
+            EXPECT_EQ(left.CalcPosValue(*low), bottom);
+    }
+}
+
 TEST(ChartAxis, StepsStayFiniteAndTickListsBoundedForAnyRange)
 {
     const struct {
@@ -310,6 +354,24 @@ TEST(ChartAxis, StepsStayFiniteAndTickListsBoundedForAnyRange)
             for (const AxisTick& tick : ticks) {
                 EXPECT_GE(tick.Value, c.min - step * 1e-6);
                 EXPECT_LE(tick.Value, c.max + step * 1e-6);
+            }
+        }
+    }
+    // Every range over the ends, as an axis shows it, has labels within it,
+    // also where it is wider than the largest real.
+    for (const EndRange& r : EndRanges()) {
+        double min = r.Low, max = r.High;
+        SensibleRange(min, max);
+        ASSERT_TRUE(std::isfinite(min) && std::isfinite(max) && min < max) << r.Low << " " << r.High;
+        for (int pixels : {1, 600, 100000}) {
+            const double step = AxisStep(min, max, pixels, 40, 0, false);
+            ASSERT_TRUE(std::isfinite(step) && step > 0) << min << " " << max;
+            const auto ticks = AxisTicks(min, max, step, false, "#,##0.###");
+            EXPECT_FALSE(ticks.empty()) << min << " " << max << " " << pixels;
+            EXPECT_LE(ticks.size(), 1000u);
+            for (const AxisTick& tick : ticks) {
+                EXPECT_GE(tick.Value, min - step * 1e-6);
+                EXPECT_LE(tick.Value, max + step * 1e-6);
             }
         }
     }

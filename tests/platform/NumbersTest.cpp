@@ -279,6 +279,87 @@ TEST(IntegerText, BothWays)
     EXPECT_EQ(StrToInt64("-9223372036854775808"), INT64_MIN);
 }
 
+// A real becomes an integer only where its truncated value lies in the
+// target's range; everything else is reported, the target left as it was.
+TEST(IntegerText, RealsFitAnIntegerOnlyWithinItsRange)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        bool fitsInt, fitsLongLong, fitsUnsigned;
+        long long whole;
+    } cases[] = {
+        {0.0, true, true, true, 0},
+        {-0.0, true, true, true, 0},
+        {5e-324, true, true, true, 0},
+        {-5e-324, true, true, true, 0},
+        {1e-300, true, true, true, 0},
+        {-0.999, true, true, true, 0},
+        {2147483647.9, true, true, true, 2147483647},
+        {-2147483648.9, true, true, false, -2147483648LL},
+        {2147483648.0, false, true, true, 2147483648LL},
+        {-2147483649.0, false, true, false, -2147483649LL},
+        {4294967296.0, false, true, false, 4294967296LL},
+        {1e10, false, true, false, 10000000000LL},
+        {1e15, false, true, false, 1000000000000000LL},
+        {-1e15, false, true, false, -1000000000000000LL},
+        {9.2e18, false, true, false, 9200000000000000000LL},
+        {-9.2e18, false, true, false, -9200000000000000000LL},
+        {-9223372036854775808.0, false, true, false, INT64_MIN},
+        {9223372036854775808.0, false, false, false, 0},
+        {1e19, false, false, false, 0},
+        {-1e19, false, false, false, 0},
+        {1e300, false, false, false, 0},
+        {DBL_MAX, false, false, false, 0},
+        {-DBL_MAX, false, false, false, 0},
+        {inf, false, false, false, 0},
+        {-inf, false, false, false, 0},
+        {std::nan(""), false, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        int i = 7;
+        long long ll = 7;
+        unsigned u = 7;
+        EXPECT_EQ(TruncFits(c.value, i), c.fitsInt) << c.value;
+        EXPECT_EQ(i, c.fitsInt ? c.whole : 7) << c.value;
+        EXPECT_EQ(TruncFits(c.value, ll), c.fitsLongLong) << c.value;
+        EXPECT_EQ(ll, c.fitsLongLong ? c.whole : 7) << c.value;
+        EXPECT_EQ(TruncFits(c.value, u), c.fitsUnsigned) << c.value;
+        EXPECT_EQ(static_cast<long long>(u), c.fitsUnsigned ? c.whole : 7) << c.value;
+    }
+}
+
+// The whole number of a real, however long, reads back as the truncated real.
+TEST(IntegerText, TruncatedRealsAreWrittenWithAllTheirDigits)
+{
+    const struct {
+        double value;
+        std::string text;
+    } cases[] = {
+        {0.0, "0"},
+        {-0.0, "0"},
+        {-0.75, "0"},
+        {5e-324, "0"},
+        {-1e-300, "0"},
+        {12.9, "12"},
+        {-12.9, "-12"},
+        {1e15, "1000000000000000"},
+        {-1e16, "-10000000000000000"},
+        {9.2e18, "9200000000000000000"},
+        {9223372036854775808.0, "9223372036854776000"},
+        {1e19, "10000000000000000000"},
+        {-1e19, "-10000000000000000000"},
+        {1e300, "1" + std::string(300, '0')},
+        {DBL_MAX, "17976931348623157" + std::string(292, '0')},
+        {-DBL_MAX, "-17976931348623157" + std::string(292, '0')},
+    };
+    for (const auto& c : cases) {
+        const std::string text = TruncatedText(c.value);
+        EXPECT_EQ(text, c.text) << c.value;
+        EXPECT_EQ(StrToFloat(text), std::trunc(c.value) + 0.0) << c.value;
+    }
+}
+
 } // namespace
 
 // The number texts against their straightforward forms: the general form

@@ -25,6 +25,7 @@
 #include <QTableWidget>
 
 #include <initializer_list>
+#include <limits>
 #include <set>
 
 namespace {
@@ -999,6 +1000,83 @@ TEST_F(MonitorOptionFormTest, ANameWithACharacterBeyondTheFilesIsRefusedNotChang
     UserClick(Form->Button_Save);
     EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
     EXPECT_EQ(Optionen->ArchivMaterial, "Gro\xDF \xC4 \x80");
+}
+
+// Raster, trigger period, length and overlap are whole numbers of the
+// settings: a typed number beyond them is refused at its box with the bound
+// it passes, and the settings keep what they held; the largest and the
+// smallest that fit are taken as typed.
+TEST_F(MonitorOptionFormTest, TypedNumbersBeyondAWholeNumberAreRefusedAtTheirBox)
+{
+    std::string minimum = T(972);
+    while (!minimum.empty() && minimum.back() == ' ')
+        minimum.pop_back();
+    const std::string above = T(1222) + " 2147483647";
+    const std::string below = minimum + " -2147483648";
+    const double dblMax = std::numeric_limits<double>::max();
+    struct Row {
+        QLineEdit* edit;
+        std::string text;
+        std::string hint;
+    };
+    const Row rows[] = {
+        {Form->Edit_RasterX, "1e10", above},
+        {Form->Edit_RasterY, "3e9", above},
+        {Form->Edit_Triggervalue, "2147483648", above},
+        {Form->Edit_RasterX, "-2147483649", below},
+        {Form->Edit_RasterY, FloatToStr(9.2e18), above},
+        {Form->Edit_Triggervalue, FloatToStr(-1e19), below},
+        {Form->Edit_RasterX, FloatToStr(dblMax), above},
+        {Form->Edit_RasterY, FloatToStr(-dblMax), below},
+        {Form->Edit_Triggervalue, FloatToStr(1e15), above},
+        {Form->Edit_x, FloatToStr(1e19), T(1222) + " 100"},
+        {Form->Edit_x, FloatToStr(-dblMax), T(1214)},
+        {Form->Edit_overlap, FloatToStr(dblMax), T(1222) + " 5"},
+        {Form->Edit_overlap, FloatToStr(-9.2e18), T(1214)},
+    };
+    auto load = [this] {
+        Load([](COptionen& o) {
+            o.SensorIdFirst = 0x10;
+            o.SensorIdLast = 0x13;
+            o.EnableArchiv = 0;
+            o.DimX = 10;
+            o.Overlap = 2;
+            o.RasterX = 100;
+            o.RasterY = 50;
+            o.MonitorTrigger = 2;
+            o.MonitorTriggerValue = 500;
+        });
+    };
+    auto type = [](QLineEdit* edit, const std::string& text) {
+        UserClick(edit);
+        UserKey(edit, Qt::Key_A, Qt::ControlModifier);
+        UserTypeText(edit, QString::fromStdString(text));
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.edit->objectName().toStdString() + " " + r.text);
+        load();
+        ShowActive();
+        type(r.edit, r.text);
+        UserClick(Form->Button_Save);
+        EXPECT_TRUE(Form->isVisible());
+        EXPECT_EQ(Hint(), r.hint);
+        EXPECT_EQ(Optionen->RasterX, 100);
+        EXPECT_EQ(Optionen->RasterY, 50);
+        EXPECT_EQ(Optionen->MonitorTriggerValue, 500);
+        EXPECT_EQ(Optionen->DimX, 10);
+        EXPECT_EQ(Optionen->Overlap, 2);
+        Form->hide();
+    }
+    load();
+    ShowActive();
+    type(Form->Edit_RasterX, "2147483647.9");
+    type(Form->Edit_RasterY, "-2147483648");
+    type(Form->Edit_Triggervalue, "2147483647");
+    UserClick(Form->Button_Save);
+    EXPECT_FALSE(Form->isVisible()) << Hint();
+    EXPECT_EQ(Optionen->RasterX, 2147483647);
+    EXPECT_EQ(Optionen->RasterY, -2147483647 - 1);
+    EXPECT_EQ(Optionen->MonitorTriggerValue, 2147483647);
 }
 
 } // namespace

@@ -989,6 +989,61 @@ TEST_F(FormatDialog, TheExtentEditsOfTheMapLeaveItsUnitAndRulerNumbersFree)
     EXPECT_EQ(GetText(plot.EditRight), "7475,0");
 }
 
+// An end of the map's extent beyond what a ruler holds turns its box red as
+// it is typed; where an earlier end was taken, the save is refused with the
+// range before anything is written, and the field keeps its rulers.
+TEST_F(FormatDialog, AnExtentBeyondWhatARulerHoldsIsRefusedAtItsBox)
+{
+    if (Optionen)
+        Optionen->LengthUnit = 100; // cm
+    const std::string largest = FloatToStr(std::numeric_limits<double>::max());
+    const struct {
+        std::string typed;
+        bool taken;
+    } cases[] = {
+        {"1e12", false},           {"1e19", false},         {FloatToStr(9.2e18), false}, {largest, false},
+        {"214748364,7", false},    {FloatToStr(1e15), false}, {"214748364,6", true},      {"5e-324", true},
+        {"1e-300", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CMessfeld f;
+        Field2D(f);
+        TFormatMessfeldForm& d = Open(f);
+        UserClick(d.RadioButton_2DPlot);
+        ASSERT_TRUE(d.PlotPreview);
+        CMessfeld2DPlot& plot = *d.PlotPreview;
+        auto type = [](QLineEdit* edit, const std::string& text) {
+            UserClick(edit);
+            UserKey(edit, Qt::Key_A, Qt::ControlModifier);
+            UserType(edit, text);
+        };
+        // A first end that is taken, then the one of the case.
+        type(plot.EditTop, "10");
+        type(plot.EditRight, c.typed);
+        EXPECT_EQ(plot.EditRight->palette().color(QPalette::Text) == QColor(Qt::red), !c.taken);
+        dialogs.Clear();
+        Saved.clear();
+        UserClick(d.Button_Save);
+        if (c.taken) {
+            EXPECT_EQ(Saved.size(), 1u);
+            int right = 0;
+            ASSERT_TRUE(RulerPosition(StrToFloat(c.typed) * 10, right));
+            EXPECT_EQ(f.XRuler.back(), right);
+            EXPECT_EQ(f.Width, right);
+        } else {
+            ASSERT_EQ(dialogs.Asked().size(), 1u);
+            EXPECT_NE(dialogs.Last().Text.find(c.typed), std::string::npos) << dialogs.Last().Text;
+            EXPECT_NE(dialogs.Last().Text.find("-214748364,6 bis 214748364,6"), std::string::npos)
+                << dialogs.Last().Text;
+            EXPECT_TRUE(Saved.empty());
+            EXPECT_EQ(f.XRuler, (std::vector<int>{0, 100, 200}));
+            EXPECT_EQ(f.Width, 200);
+            EXPECT_EQ(GetText(plot.EditRight), c.typed) << "kept for a correction";
+        }
+    }
+}
+
 TEST_F(FormatDialog, AnotherViewAsksFirstWhenTheTableHoldsUnsavedEdits)
 {
     CMessfeld f;

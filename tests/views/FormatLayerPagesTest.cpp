@@ -12,6 +12,7 @@
 #include "modules/TextLookup.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
+#include "platform/Numbers.h"
 #include "platform/Clock.h"
 #include "platform/DialogScript.h"
 #include "platform/SystemReason.h"
@@ -34,6 +35,7 @@
 
 #include <cmath>
 #include <deque>
+#include <limits>
 
 namespace {
 
@@ -608,6 +610,55 @@ TEST_F(LayerPagesDialog, ATypedBoundMovesTheEndAndTheCurveTransformsAsBefore)
     UserClick(d.Button_Transform);
     EXPECT_EQ(f.Layers[0]->Values, (CDoubleVectorVector{{0}, {30}, {90}, {180}}));
     EXPECT_TRUE(d.TransformPending);
+}
+
+// A bound typed at any magnitude is the bound: the box keeps it whole, the
+// curve ends there, and the layer is mapped onto it, not onto a bound the
+// chart put in its place.
+TEST_F(LayerPagesDialog, ATypedBoundOfAnyMagnitudeIsTakenWholeAndApplied)
+{
+    const double largest = std::numeric_limits<double>::max();
+    const struct {
+        QLineEdit* TFormatMessfeldForm::*edit;
+        double bound;
+    } cases[] = {
+        {&TFormatMessfeldForm::Edit_To, largest},
+        {&TFormatMessfeldForm::Edit_To, 2.5e300},
+        {&TFormatMessfeldForm::Edit_To, 1e300},
+        {&TFormatMessfeldForm::Edit_To, 1e19},
+        {&TFormatMessfeldForm::Edit_To, 9.2e18},
+        {&TFormatMessfeldForm::Edit_To, 1e15},
+        {&TFormatMessfeldForm::Edit_From, -largest},
+        {&TFormatMessfeldForm::Edit_From, -1e300},
+        {&TFormatMessfeldForm::Edit_From, -1e19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bound);
+        CMessfeld f;
+        TFormatMessfeldForm& d = OpenOnLine(f, 0); // the identity over 0 .. 90
+        QLineEdit* edit = d.*c.edit;
+        const std::string typed = FloatToStr(c.bound);
+        UserClick(edit);
+        UserKey(edit, Qt::Key_A, Qt::ControlModifier);
+        UserType(edit, typed);
+        UserKey(edit, Qt::Key_Tab);
+        EXPECT_EQ(GetText(edit), typed);
+        const bool upper = c.edit == &TFormatMessfeldForm::Edit_To;
+        EXPECT_EQ(Column(d.StuetzstellenTabelle, 1),
+                  upper ? (std::vector<std::string>{"0", typed}) : (std::vector<std::string>{typed, "90"}));
+        EXPECT_EQ(upper ? d.LayerTransformChart->BottomAxis().Maximum() : d.LayerTransformChart->BottomAxis().Minimum(),
+                  c.bound);
+
+        UserClick(d.Button_Transform);
+        const double from = upper ? 0 : c.bound, to = upper ? c.bound : 90;
+        const double values[] = {0, 30, 60, 90};
+        for (int i = 0; i < 4; ++i) {
+            const double expected = (from / 2 + values[i] / 90 * (to / 2 - from / 2)) * 2;
+            ASSERT_TRUE(std::isfinite(f.Layers[0]->Values[static_cast<size_t>(i)][0])) << values[i];
+            EXPECT_NEAR(f.Layers[0]->Values[static_cast<size_t>(i)][0], expected, std::fabs(expected) * 1e-14)
+                << values[i];
+        }
+    }
 }
 
 // A field of 200,000 different values: the value chart holds as many points
