@@ -323,10 +323,12 @@ TEST(ChartAxis, BarsOfEveryMagnitudeEndAtTheirValues)
             EXPECT_GE(left.CalcPosValue(v), top) << v;
             EXPECT_LE(left.CalcPosValue(v), bottom) << v;
         }
-        if (*high > 0)
+        if (*high > 0) {
             EXPECT_EQ(left.CalcPosValue(*high), top);
-        if (*low < 0)
+        }
+        if (*low < 0) {
             EXPECT_EQ(left.CalcPosValue(*low), bottom);
+        }
     }
 }
 
