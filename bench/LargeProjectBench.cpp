@@ -24,7 +24,9 @@
 #include "analysis/OfflineAnalysePart.h"
 #include "app/Optionen.h"
 #include "mainwindow/MainForm.h"
+#include "views/FormatMessfeldForm.h"
 #include "views/InputValue.h"
+#include "views/MessfeldTable.h"
 #include "mainwindow/MemoProtocol.h"
 #include "mainwindow/ProjectTree.h"
 #include "mainwindow/TreeNodes.h"
@@ -33,6 +35,8 @@
 #include "platform/Cp1252.h"
 #include "platform/DateTime.h"
 #include "platform/DialogScript.h"
+#include "platform/StringGrid.h"
+#include "platform/WidgetText.h"
 #include "reports/Page.h"
 #include "reports/Report.h"
 #include "reports/ReportPart.h"
@@ -42,6 +46,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -448,6 +454,115 @@ void BM_MedianRunOnTheHugeField(benchmark::State& state)
     AnalysisRunOnTheHugeField(state, kFilterMethod);
 }
 BENCHMARK(BM_MedianRunOnTheHugeField)->Apply(OneHugeField);
+
+// The user clicks the "Tabelle" tab: the step lasts until the table shows.
+void ShowTheTable()
+{
+    MainForm->Pages_Visualisation->setCurrentWidget(MainForm->SheetOf(FeatureSheet::Table));
+    do
+        Application->ProcessMessages();
+    while (MainForm->LateRefeshTimer->isActive() || !MainForm->TableView);
+}
+
+// The first field's map shown with the table in front: a click on "2D - Plot"
+// after "Tabelle", the road a user takes between the views of a layer.
+void BM_Show2DPlotAfterTheTable(benchmark::State& state)
+{
+    StepsOnALoadedCopy(
+        state,
+        [](WindowWithProject& window, int) {
+            OpenFirstLayerBehindTheDiagram(window);
+            ShowTheTable();
+        },
+        [](WindowWithProject&, int) { ShowTheMap(); });
+}
+BENCHMARK(BM_Show2DPlotAfterTheTable)->Apply(OneHugeField);
+
+// A key pressed on a widget, as the keyboard sends it.
+void PressKey(QWidget* widget, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// The table at its limit: a field of 1000 x 1000 readings a layer (a project
+// of 21 MB of one field of 3 layers), opened in the analysis mode.
+enum class TableStep { ShowTable, OpenFormatDialog, CommitCell, UndoAll };
+
+// The format dialog opened on the shown field, its page with the value table
+// in front.
+void OpenTheFormatDialog()
+{
+    OpenFormatMessfeldForm(MainForm, MainForm->CurrentMessfeld(), [](int) { return true; }, 1);
+    FormatMessfeldForm->show();
+    FormatMessfeldForm->ShowPage(FormatMessfeldForm->DataFormatPage);
+    Application->ProcessMessages();
+}
+
+// A value typed into the current cell of the dialog's table (F2 opens its
+// editor); the Enter that commits it is the caller's.
+bool TypeIntoTheTable(const char* text)
+{
+    CMessfeldTable* table = FormatMessfeldForm->TablePreview.get();
+    if (!table || !table->EditValues)
+        return false;
+    TStringGrid* grid = table->Grid;
+    grid->setFocus();
+    grid->SetSelection({grid->FixedCols() + 3, grid->FixedRows() + 4, grid->FixedCols() + 3, grid->FixedRows() + 4});
+    PressKey(grid, Qt::Key_F2);
+    Application->ProcessMessages();
+    if (!table->ValueEdit->isVisible())
+        return false;
+    SetText(table->ValueEdit, text);
+    return true;
+}
+
+// Steps on the table at its limit: the "Tabelle" tab clicked, the format
+// dialog opened on the field (its data page shows the table), one value
+// typed and committed with Enter, and "alle Änderungen rückgängig" after
+// such a commit. Goal: no silence over 250 ms.
+void BM_TableAtItsLimit(benchmark::State& state)
+{
+    const auto step = static_cast<TableStep>(state.range(2));
+    static const char* const names[] = {"table_tab", "open_format_dialog", "commit_cell", "undo_all"};
+    state.SetLabel(names[state.range(2)]);
+    bool ready = true;
+    StepsOnALoadedCopy(
+        state,
+        [&ready, step](WindowWithProject& window, int) {
+            CloseFormatMessfeldForm();
+            OpenFirstLayerBehindTheDiagram(window);
+            if (step == TableStep::ShowTable || step == TableStep::OpenFormatDialog)
+                return;
+            OpenTheFormatDialog();
+            ready = TypeIntoTheTable("12.5");
+            if (ready && step == TableStep::UndoAll) {
+                PressKey(FormatMessfeldForm->TablePreview->ValueEdit, Qt::Key_Return);
+                Application->ProcessMessages();
+                ready = FormatMessfeldForm->TablePreview->Item_UndoAll->isEnabled();
+            }
+        },
+        [step](WindowWithProject&, int) {
+            switch (step) {
+            case TableStep::ShowTable: ShowTheTable(); break;
+            case TableStep::OpenFormatDialog: OpenTheFormatDialog(); break;
+            case TableStep::CommitCell: PressKey(FormatMessfeldForm->TablePreview->ValueEdit, Qt::Key_Return); break;
+            case TableStep::UndoAll: FormatMessfeldForm->TablePreview->Item_UndoAll->trigger(); break;
+            }
+            Application->ProcessMessages();
+        });
+    CloseFormatMessfeldForm();
+    if (!ready)
+        state.SkipWithError("the table took no value");
+}
+BENCHMARK(BM_TableAtItsLimit)
+    ->ArgsProduct({{21}, {1}, {0, 1, 2, 3}})
+    ->ArgNames({"MB", "shape", "step"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // The user's right click on the shown map and "in Reportelementablage
 // einfügen"; whether the element reached the pool.

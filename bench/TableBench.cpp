@@ -44,7 +44,7 @@ void BM_FillTable(benchmark::State& state)
     }
     state.SetLabel(std::to_string(n) + " x " + std::to_string(n));
 }
-BENCHMARK(BM_FillTable)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillTable)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_WriteBackValues(benchmark::State& state)
 {
@@ -58,7 +58,7 @@ void BM_WriteBackValues(benchmark::State& state)
         benchmark::DoNotOptimize(hi);
     }
 }
-BENCHMARK(BM_WriteBackValues)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteBackValues)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Opening a 4000 x 4000 field: the table refuses it; the time is the
 // counting of its cells, the memory one grid cell.

@@ -11,18 +11,14 @@
 #include "platform/Memory.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
+#include "platform/SharedWork.h"
 #include "platform/StoredDate.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <exception>
-#include <future>
 #include <span>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 // ---------------------------------------------------------------- text rules
 
@@ -249,11 +245,7 @@ public:
     static constexpr std::size_t kRunCells = std::size_t(1) << 18;
 
     // Threads a run is composed by (1: by the calling thread alone).
-    static std::size_t Threads()
-    {
-        static const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-        return threads;
-    }
+    static std::size_t Threads() { return WorkThreads(); }
 
     // Composes the texts of columns [first, last) of values: of each its
     // cells from row skip to row rows.
@@ -283,43 +275,12 @@ public:
             }
         }
 
-        std::atomic<std::size_t> next{0};
-        auto work = [&] {
-            for (std::size_t k; (k = next.fetch_add(1)) < shares_.size();) {
-                Share& share = shares_[k];
-                share.Text.reserve(share.Cells.size() * 10);
-                AppendPlainCells(share.Text, share.Cells, separator);
-            }
-        };
         // Helpers only where there is a share's worth of cells for each.
-        const std::size_t threads = std::min({Threads(), shares_.size(), total / kShareCells});
-        std::vector<std::future<void>> helpers;
-        for (std::size_t t = 1; t < threads; ++t) {
-            try {
-                helpers.push_back(std::async(std::launch::async, work));
-            } catch (const std::system_error&) {
-                break; // no thread to be had: fewer do the work
-            }
-        }
-        // The calling thread takes shares as well; a failure of a helper
-        // (no memory) is its own after all have ended.
-        std::exception_ptr failure;
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-            next.store(shares_.size());
-        }
-        for (std::future<void>& helper : helpers) {
-            try {
-                helper.get();
-            } catch (...) {
-                if (!failure)
-                    failure = std::current_exception();
-            }
-        }
-        if (failure)
-            std::rethrow_exception(failure);
+        ShareWork(shares_.size(), std::min(Threads(), total / kShareCells), [this, separator](std::size_t k) {
+            Share& share = shares_[k];
+            share.Text.reserve(share.Cells.size() * 10);
+            AppendPlainCells(share.Text, share.Cells, separator);
+        });
     }
 
     // Puts column c's text into out, a drain taking it in pieces of about

@@ -137,8 +137,9 @@ void TStringGrid::SetCell(int col, int row, const std::string& text)
         slot[0] = LongMark;
         long_[index] = text;
     }
-    if (!CellRect(col, row).isEmpty())
-        viewport()->update(CellRect(col, row));
+    const QRect shown = CellRect(col, row);
+    if (!shown.isEmpty())
+        viewport()->update(shown);
 }
 
 void TStringGrid::ClearCells()
@@ -293,9 +294,13 @@ int TStringGrid::RowY(int row) const
 
 QRect TStringGrid::CellRect(int col, int row) const
 {
-    const int x = ColX(col);
+    // The row first: it is found in one step, the column by a walk over the
+    // columns in view, and most cells of a big grid lie in rows out of view.
     const int y = RowY(row);
-    if (x < 0 || y < 0)
+    if (y < 0)
+        return {};
+    const int x = ColX(col);
+    if (x < 0)
         return {};
     return QRect(x, y, ColWidth(col), RowHeight());
 }

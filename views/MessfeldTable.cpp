@@ -13,6 +13,7 @@
 #include "platform/Locale.h"
 #include "platform/Numbers.h"
 #include "platform/ResizeFollower.h"
+#include "platform/SharedWork.h"
 #include "platform/StringGrid.h"
 #include "platform/SystemReason.h"
 #include "platform/Tags.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace table_cells;
@@ -93,6 +95,74 @@ bool IsNoDateText(const std::string& t)
 }
 
 bool IsNoTimeText(const std::string& t) { return t.empty() || t == "00:00:00" || t == ZeroTime(); }
+
+// Writes the texts of a block of cols x rows cells from (left, top): they
+// are made by several threads at once and put into the grid in order by the
+// calling thread (a table at its limit holds a million values, and making
+// their texts is most of what filling it costs). text(c, r) gives the text
+// of the block's cell (c, r) and may be called on any thread: it only reads.
+void WriteBlockTexts(TStringGrid& grid, int left, int top, int cols, int rows,
+                     const std::function<std::string(int col, int row)>& text)
+{
+    if (cols <= 0 || rows <= 0)
+        return;
+    constexpr std::size_t kShareCells = std::size_t(1) << 14;
+    struct Share {
+        std::string Chars;
+        std::vector<std::size_t> Ends;
+    };
+    const std::size_t cells = static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows);
+    // Column by column, a share of kShareCells cells at a time.
+    std::vector<Share> shares((cells + kShareCells - 1) / kShareCells);
+    ShareWork(shares.size(), WorkThreads(), [&](std::size_t k) {
+        Share& share = shares[k];
+        const std::size_t from = k * kShareCells, to = std::min(cells, from + kShareCells);
+        share.Ends.reserve(to - from);
+        for (std::size_t i = from; i < to; ++i) {
+            share.Chars += text(static_cast<int>(i / rows), static_cast<int>(i % rows));
+            share.Ends.push_back(share.Chars.size());
+        }
+    });
+    std::string cell;
+    for (std::size_t k = 0; k < shares.size(); ++k) {
+        const Share& share = shares[k];
+        std::size_t begin = 0;
+        for (std::size_t j = 0; j < share.Ends.size(); ++j) {
+            const std::size_t i = k * kShareCells + j;
+            cell.assign(share.Chars, begin, share.Ends[j] - begin);
+            begin = share.Ends[j];
+            grid.SetCell(left + static_cast<int>(i / rows), top + static_cast<int>(i % rows), cell);
+        }
+    }
+}
+
+// A cell's number; a text still showing the old value as the table shows
+// values keeps that value unrounded. False for a text that is no number.
+bool ReadNumber(const std::string& text, double old, double& v)
+{
+    if (IsDefinedValue(old) && text == CMessfeldTable::ValueText(old, false)) {
+        v = old;
+        return true;
+    }
+    return TryStrToFloat(text, v);
+}
+
+// The value of data cell (col, row): none for "?/?" and for a text that is
+// no number, the marker for "?/!" where marked, else its number (true).
+bool ReadValueCell(const TStringGrid& grid, int col, int row, bool marked, double old, double& v)
+{
+    v = MF_NO_VALUE;
+    if (grid.CellIs(col, row, kNoValue))
+        return false;
+    if (marked && grid.CellIs(col, row, kMarkedNoValue)) {
+        v = MF_MARKED_NO_VALUE;
+        return false;
+    }
+    if (ReadNumber(grid.Cell(col, row), old, v))
+        return true;
+    v = MF_NO_VALUE;
+    return false;
+}
 
 } // namespace
 
@@ -603,19 +673,21 @@ bool CMessfeldTable::FillValues()
     if (IsPlanar(f.Type)) {
         const bool mirrorX = f.Flags & 1;
         const bool mirrorY = f.Flags & 2;
-        for (int c = 0; c < f.Columns; ++c) {
-            const int fieldCol = mirrorX ? f.Columns - 1 - c : c;
-            for (int r = 0; r < f.Rows; ++r) {
-                const int fieldRow = mirrorY ? f.Rows - 1 - r : r;
-                Grid->SetCell(fc + c, fr + r, ValueText(MatrixAt(f.Values, fieldCol, fieldRow), true));
-            }
-        }
+        const int columns = f.Columns, rows = f.Rows;
+        WriteBlockTexts(*Grid, fc, fr, columns, rows, [&f, mirrorX, mirrorY, columns, rows](int c, int r) {
+            const int fieldCol = mirrorX ? columns - 1 - c : c;
+            const int fieldRow = mirrorY ? rows - 1 - r : r;
+            return ValueText(MatrixAt(f.Values, fieldCol, fieldRow), true);
+        });
         return true;
     }
     if (f.Type == MF_TYPE_3D_POINTS) {
-        for (std::size_t p = 0; p < f.Values.size(); ++p)
-            for (std::size_t s = 0; s < f.Values[p].size(); ++s)
-                Grid->SetCell(fc + static_cast<int>(s), fr + static_cast<int>(p), ValueText(f.Values[p][s], false));
+        // A point with fewer steps than the longest shows no value in the rest.
+        std::size_t steps = 0;
+        for (const CDoubleVector& point : f.Values)
+            steps = std::max(steps, point.size());
+        WriteBlockTexts(*Grid, fc, fr, static_cast<int>(steps), static_cast<int>(f.Values.size()),
+                          [&f](int s, int p) { return ValueText(MatrixAt(f.Values, p, s), false); });
         return true;
     }
     if (f.Type == MF_TYPE_TIME_VECTOR) {
@@ -965,6 +1037,47 @@ bool CMessfeldTable::ReadRulers(bool write)
     return true;
 }
 
+bool CMessfeldTable::StoreCellToField(int col, int row)
+{
+    if (Refused || !Field)
+        return false;
+    CMessfeld& f = *Field;
+    const int fc = Grid->FixedCols();
+    const int fr = Grid->FixedRows();
+    const int dataCols = Grid->ColCount() - fc;
+    const int dataRows = Grid->RowCount() - fr;
+    if (col < fc || row < fr || col >= Grid->ColCount() || row >= Grid->RowCount())
+        return false;
+    // The matrix line and place the cell is written to by the whole write-back.
+    std::size_t line = 0, place = 0, lines = 0, places = 0;
+    bool marked = false;
+    if (IsPlanar(f.Type)) {
+        lines = static_cast<std::size_t>(dataCols);
+        places = static_cast<std::size_t>(dataRows);
+        line = static_cast<std::size_t>(f.Flags & 1 ? dataCols - 1 - (col - fc) : col - fc);
+        place = static_cast<std::size_t>(f.Flags & 2 ? dataRows - 1 - (row - fr) : row - fr);
+        marked = true;
+    } else if (f.Type == MF_TYPE_3D_POINTS) {
+        lines = static_cast<std::size_t>(dataRows);
+        places = static_cast<std::size_t>(dataCols);
+        line = static_cast<std::size_t>(row - fr);
+        place = static_cast<std::size_t>(col - fc);
+    } else {
+        return false;
+    }
+    // A matrix of another shape than the grid's is rebuilt whole.
+    if (f.Values.size() != lines)
+        return false;
+    for (const CDoubleVector& l : f.Values)
+        if (l.size() != places)
+            return false;
+    double& cell = f.Values[line][place];
+    double v = MF_NO_VALUE;
+    ReadValueCell(*Grid, col, row, marked, cell, v);
+    cell = v;
+    return true;
+}
+
 void CMessfeldTable::StoreValuesToField(double& smallest, double& largest)
 {
     // A field too large to show is not in the grid (its one cell holds the
@@ -986,14 +1099,10 @@ void CMessfeldTable::StoreValuesToField(double& smallest, double& largest)
             largest = std::max(largest, v);
         }
     };
-    // A cell text still showing the old value keeps that value unrounded.
     auto number = [&](const std::string& t, double old) {
         double v = MF_NO_VALUE;
-        if (IsDefinedValue(old) && t == FormatFloat(kValueFormat, old))
-            v = old;
-        else if (!TryStrToFloat(t, v))
-            return MF_NO_VALUE;
-        note(v);
+        if (ReadNumber(t, old, v))
+            note(v);
         return v;
     };
 
@@ -1014,13 +1123,10 @@ void CMessfeldTable::StoreValuesToField(double& smallest, double& largest)
                 const int b = mirrorY ? inner - 1 - j : j;
                 const int col = fc + (planar ? a : b);
                 const int row = fr + (planar ? b : a);
-                const double before = MatrixAt(old, k, j);
-                if (Grid->CellIs(col, row, kNoValue))
-                    column.push_back(MF_NO_VALUE);
-                else if (planar && Grid->CellIs(col, row, kMarkedNoValue))
-                    column.push_back(MF_MARKED_NO_VALUE);
-                else
-                    column.push_back(number(Grid->Cell(col, row), before));
+                double v = MF_NO_VALUE;
+                if (ReadValueCell(*Grid, col, row, planar, MatrixAt(old, k, j), v))
+                    note(v);
+                column.push_back(v);
             }
             f.Values.push_back(std::move(column));
         }
@@ -1116,11 +1222,10 @@ void CMessfeldTable::StoreValuesToField(double& smallest, double& largest)
         }
         const int first = FirstValueRow();
         for (int g = fc; g < last; ++g) {
-            const double before = MatrixAt(old, h, first + (g - fc));
-            if (Grid->CellIs(g, row, kNoValue))
-                m.push_back(MF_NO_VALUE);
-            else
-                m.push_back(number(Grid->Cell(g, row), before));
+            double v = MF_NO_VALUE;
+            if (ReadValueCell(*Grid, g, row, false, MatrixAt(old, h, first + (g - fc)), v))
+                note(v);
+            m.push_back(v);
         }
         f.Values.push_back(std::move(m));
     }

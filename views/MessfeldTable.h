@@ -171,6 +171,11 @@ public:
     // text is still what the table showed for its value keeps that value
     // unrounded.
     void StoreValuesToField(double& smallest, double& largest);
+    // Writes the value of one data cell of a planar field or of points into
+    // the working matrix, as the whole write-back would; false (nothing
+    // written) where only the whole write-back can take it: another type of
+    // field, no data cell, a matrix of another shape than the grid's.
+    bool StoreCellToField(int col, int row);
 
     // The cell painter for coloured cells.
     void DrawColouredCell(QPainter& painter, int col, int row, const QRect& rect, TGridDrawState state);

@@ -406,8 +406,15 @@ void CMessfeldTable::GridKeyDown(int& key)
     InputRefused = false;
     const int type = Field->Type;
     double smallest = 0, largest = 0;
-    auto finish = [&] {
-        StoreValuesToField(smallest, largest);
+    // Every change of the grid is written back at once, so the working
+    // matrix holds the other cells already: only the committed cell goes in
+    // (of a table at its limit, reading the whole grid back is what a commit
+    // would cost), and a ruler position changes no value (the rulers are
+    // read when the field is saved).
+    auto finish = [&](bool valueCell) {
+        const bool planeOrPoints = IsPlanar(type) || type == MF_TYPE_3D_POINTS;
+        if (!planeOrPoints || (valueCell && !StoreCellToField(EditCol, EditRow)))
+            StoreValuesToField(smallest, largest);
         if (ChangeCallback)
             ChangeCallback(0);
         EnableUndo();
@@ -439,7 +446,7 @@ void CMessfeldTable::GridKeyDown(int& key)
         }
         // A point's positions that leave the rulers invalid are written back
         // and reported all the same; only the editor stays for a correction.
-        finish();
+        finish(!rulers);
         if (!justInvalid)
             HideEditors();
         return;
@@ -475,7 +482,7 @@ void CMessfeldTable::GridKeyDown(int& key)
             Grid->SetCell(EditCol, EditRow, text);
         }
         ValuesChanged = true;
-        finish();
+        finish(true);
         HideEditors();
         return;
     }

@@ -44,6 +44,43 @@ TEST_F(TableTest, MirrorXShowsTheLastFieldColumnFirstAndKeepsTheRulerOrder)
     EXPECT_EQ(Cell(0, 3), "?/?");
 }
 
+// A field of many thousand cells is filled in shares made side by side:
+// every cell shows its own value, whatever the mirrors, and the points of a
+// field of points each their own steps.
+TEST_F(TableTest, EveryCellOfABigFieldShowsItsOwnValue)
+{
+    LocaleGuard locale(FormatSettings::English());
+    for (int flags = 0; flags < 4; ++flags) {
+        CMessfeld f;
+        Make2D(f, 150, 130, [](int c, int r) { return c * 1000 + r + 0.25; });
+        f.Values[7][9] = MF_NO_VALUE;
+        f.Values[8][9] = MF_MARKED_NO_VALUE;
+        f.Flags = flags;
+        Open(f);
+        int wrong = 0;
+        for (int c = 0; c < 150; ++c)
+            for (int r = 0; r < 130; ++r) {
+                const int fc = flags & 1 ? 149 - c : c, fr = flags & 2 ? 129 - r : r;
+                const std::string want = fc == 7 && fr == 9   ? "?/?"
+                                         : fc == 8 && fr == 9 ? "?/!"
+                                                              : FloatToStr(fc * 1000 + fr + 0.25);
+                wrong += Cell(2 + c, 2 + r) != want;
+            }
+        EXPECT_EQ(wrong, 0) << "mirror flags " << flags;
+    }
+    CMessfeld p;
+    p.Init(MF_TYPE_3D_POINTS, 200, 90, 1, nullptr, false);
+    for (int q = 0; q < 200; ++q)
+        for (int s = 0; s < 90; ++s)
+            p.Values[q][s] = q * 100 + s;
+    Open(p);
+    int wrong = 0;
+    for (int q = 0; q < 200; ++q)
+        for (int s = 0; s < 90; ++s)
+            wrong += Cell(3 + s, 2 + q) != IntToStr(q * 100 + s);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(TableTest, RulerPositionsInEachLengthUnit)
 {
     LocaleGuard locale(FormatSettings::German());

@@ -75,6 +75,46 @@ TEST_F(TableEditing, ANumberIsCommittedInEachLocaleWithAllItsDigits)
     }
 }
 
+// A commit writes the one value into the field: at the place the mirrors
+// give it, while every other value keeps its unrounded digits; a field of
+// points takes it at its point and step. The table filled anew shows it
+// where it was typed.
+TEST_F(TableEditing, ACommittedValueReachesItsOwnPlaceAndEveryOtherValueStaysWhole)
+{
+    LocaleGuard locale(FormatSettings::English());
+    const struct {
+        int type, flags, col, row, fieldCol, fieldRow;
+    } cases[] = {
+        {MF_TYPE_2D, 0, 3, 4, 1, 2},
+        {MF_TYPE_2D, 1, 3, 4, 2, 2},
+        {MF_TYPE_2D, 2, 3, 4, 1, 0},
+        {MF_TYPE_2D, 3, 2, 2, 3, 2},
+        {MF_TYPE_3D_POINTS, 0, 4, 3, 1, 1},
+    };
+    for (const auto& c : cases) {
+        CMessfeld f;
+        if (c.type == MF_TYPE_3D_POINTS) {
+            MakePoints(f);
+            for (int q = 0; q < 2; ++q)
+                for (int s = 0; s < 3; ++s)
+                    f.Values[q][s] = q * 10 + s + 0.123456;
+        } else {
+            Make2D(f, 4, 3, [](int col, int row) { return col * 10 + row + 0.123456; });
+            f.Flags = c.flags;
+        }
+        const CDoubleVectorVector before = f.Values;
+        CMessfeldTable& t = Open(f, 11);
+        EditCell(c.col, c.row);
+        Type("12.5");
+        Enter();
+        CDoubleVectorVector want = before;
+        want[c.fieldCol][c.fieldRow] = 12.5;
+        EXPECT_EQ(f.Values, want) << "type " << c.type << ", mirror flags " << c.flags;
+        t.FillValues();
+        EXPECT_EQ(Cell(c.col, c.row), "12.5") << "type " << c.type << ", mirror flags " << c.flags;
+    }
+}
+
 TEST_F(TableEditing, TextThatIsNoNumberIsRefusedAndKeptForCorrection)
 {
     const struct {
