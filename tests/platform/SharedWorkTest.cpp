@@ -39,8 +39,9 @@ TEST(SharedWork, AFailureIsThrownOnOnceEveryThreadHasEnded)
         // Only the failed piece is left unfinished: no thread is still at work.
         EXPECT_EQ(running.load(), 1) << threads << " threads";
         // Alone, the caller takes no piece after the failure.
-        if (threads == 1)
+        if (threads == 1) {
             EXPECT_EQ(done.load(), 50);
+        }
     }
 }
 
