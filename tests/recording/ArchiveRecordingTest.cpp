@@ -48,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <thread>
@@ -372,6 +373,7 @@ protected:
     // The next case of a table starts on a fresh page, line and data folder.
     void NextCaseOnAFreshLine()
     {
+        lineWait.stop();
         part.reset();
         recordingtest::DisconnectSimulatedPort(port);
         sim.PaceLine(0);
@@ -382,6 +384,42 @@ protected:
         links.clear();
         cycles = 0;
         OnCycle = nullptr;
+    }
+    // From now on, whenever the port waits for an answer while the line is
+    // quiet both ways (the simulator has taken the request and served it,
+    // and the program has taken and handled every byte the simulator sent),
+    // the device has said all it will: the line's time moves on by the
+    // transaction's time-out, once for each such quiet spell. Time passes on
+    // the line only as a real line's would, however slowly the machine hands
+    // the bytes on.
+    void TimeOutWhenTheLineIsQuiet()
+    {
+        struct Counts {
+            uint64_t written, received, sent, taken;
+            bool operator==(const Counts&) const = default;
+        };
+        const Counts base {CComPort::BytesWrittenToLine(), sim.BytesReceived(), sim.BytesSent(),
+                           CComPort::BytesTakenFromLine()};
+        lineWait.disconnect();
+        lineWait.callOnTimeout([this, base, lastQuiet = std::optional<Counts>()]() mutable {
+            if (port.ExpectedCount() == 0 || port.LastTimeoutMs() <= 0 || port.RequestBytesWritten() == 0)
+                return;
+            Counts now {CComPort::BytesWrittenToLine() - base.written, sim.BytesReceived() - base.received, 0,
+                        CComPort::BytesTakenFromLine() - base.taken};
+            // The request is still on its way to the simulator.
+            if (now.received != now.written)
+                return;
+            // Serving is looked at after the count: it is set before the read
+            // that brought those bytes and cleared once their answer is sent.
+            if (sim.Serving())
+                return;
+            now.sent = sim.BytesSent() - base.sent;
+            if (now.sent != now.taken || CComPortRead::HandOversQueued() != 0 || lastQuiet == now)
+                return;
+            lastQuiet = now;
+            line.Pass(static_cast<uint64_t>(port.LastTimeoutMs()) * 1000);
+        });
+        lineWait.start(1);
     }
     // When the sensor of SensorBehindASlowLine measured data set n of those
     // after the stored ones (n from stored on).
@@ -429,6 +467,7 @@ protected:
     devsim::DeviceSimulator sim;
     CComPortQEL2 port;
     QTimer feeder;
+    QTimer lineWait;
     ScopedDialogScript dialogs;
     TempDir folder;
     CRecordingState recording;
@@ -1827,14 +1866,7 @@ TEST_F(ArchiveRecording, ASpoiledAnswerToTheSensorsPeriodCostsNoDataSetMeasuredA
         sim.ReactTo({'A', 6}, c.reaction, c.times);
         // The line's time passes while the program waits out the time-out
         // of a spoiled answer to the period request.
-        QTimer lineWait;
-        lineWait.callOnTimeout([this] {
-            const devsim::Frame last = sim.LastRequest();
-            if (port.ExpectedCount() != 0 && last.payload.size() >= 2 && last.payload[0] == 'A'
-                && last.payload[1] == 6 && PortTestClock::SimulatorServed(sim, port))
-                line.Pass(5000);
-        });
-        lineWait.start(1);
+        TimeOutWhenTheLineIsQuiet();
         Connect();
         OnCycle = [this] {
             if (recording.ArchiveFileNumber >= 12)
@@ -1886,14 +1918,8 @@ TEST_F(ArchiveRecording, EveryDataSetMeasuredAfterTheStartIsArchivedWithOneSpoil
                 sim.QueueReaction(devsim::Reaction {});
             sim.QueueReaction(spoil.reaction);
             // The line's time passes while the program waits out a
-            // time-out: the simulator has served what it was sent.
-            QTimer lineWait;
-            lineWait.callOnTimeout([&] {
-                if (port.ExpectedCount() != 0 && sim.RequestCount() > spoiledAt
-                    && PortTestClock::SimulatorServed(sim, port))
-                    line.Pass(5000);
-            });
-            lineWait.start(1);
+            // time-out.
+            TimeOutWhenTheLineIsQuiet();
             std::string spoiledRequest;
             OnCycle = [&] {
                 if (recording.ArchiveFileNumber >= 12)
