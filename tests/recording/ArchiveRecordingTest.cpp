@@ -374,6 +374,8 @@ protected:
     void NextCaseOnAFreshLine()
     {
         lineWait.stop();
+        if (sim.Holding())
+            sim.ReleaseHeld();
         part.reset();
         recordingtest::DisconnectSimulatedPort(port);
         sim.PaceLine(0);
@@ -391,7 +393,9 @@ protected:
     // the device has said all it will: the line's time moves on by the
     // transaction's time-out, once for each such quiet spell. Time passes on
     // the line only as a real line's would, however slowly the machine hands
-    // the bytes on.
+    // the bytes on. An answer the simulator holds back comes late: the
+    // program waits out its time-out, and once it has sent anything more the
+    // held answer goes on the line ahead of what answers that.
     void TimeOutWhenTheLineIsQuiet()
     {
         struct Counts {
@@ -401,7 +405,18 @@ protected:
         const Counts base {CComPort::BytesWrittenToLine(), sim.BytesReceived(), sim.BytesSent(),
                            CComPort::BytesTakenFromLine()};
         lineWait.disconnect();
-        lineWait.callOnTimeout([this, base, lastQuiet = std::optional<Counts>()]() mutable {
+        lineWait.callOnTimeout([this, base, lastQuiet = std::optional<Counts>(),
+                                writtenWhenHeld = std::optional<uint64_t>()]() mutable {
+            if (sim.Holding()) {
+                if (!writtenWhenHeld && port.ExpectedCount() != 0 && port.LastTimeoutMs() > 0) {
+                    writtenWhenHeld = CComPort::BytesWrittenToLine();
+                    line.Pass(static_cast<uint64_t>(port.LastTimeoutMs()) * 1000);
+                } else if (writtenWhenHeld && CComPort::BytesWrittenToLine() > *writtenWhenHeld) {
+                    writtenWhenHeld.reset();
+                    sim.ReleaseHeld();
+                }
+                return;
+            }
             if (port.ExpectedCount() == 0 || port.LastTimeoutMs() <= 0 || port.RequestBytesWritten() == 0)
                 return;
             Counts now {CComPort::BytesWrittenToLine() - base.written, sim.BytesReceived() - base.received, 0,
@@ -1896,17 +1911,21 @@ TEST_F(ArchiveRecording, ASpoiledAnswerToTheSensorsPeriodCostsNoDataSetMeasuredA
     }
 }
 
-// One answer spoiled on the line (flipped, dropped or cut) at each request
-// of a block read's start in turn, the sensor holding a backlog beyond its
-// count: every data set measured after the start reaches the archive once,
-// in order. The counts per case are written out.
+// One answer spoiled on the line (flipped, dropped, cut, or come only after
+// the program's time-out) at each request of a block read's start in turn,
+// the sensor holding a backlog beyond its count: every data set measured
+// after the start reaches the archive once, in order. The counts per case
+// are written out.
 TEST_F(ArchiveRecording, EveryDataSetMeasuredAfterTheStartIsArchivedWithOneSpoiledAnswerAtTheStart)
 {
     constexpr int kStartRequests = 8;
     const struct {
         const char* name;
         devsim::Reaction reaction;
-    } spoils[] = {{"flipped", spoiled::Flipped()}, {"dropped", spoiled::Dropped()}, {"cut", spoiled::Cut(5)}};
+    } spoils[] = {{"flipped", spoiled::Flipped()},
+                  {"dropped", spoiled::Dropped()},
+                  {"cut", spoiled::Cut(5)},
+                  {"late", spoiled::Stalled()}};
     for (int k = 0; k < kStartRequests; ++k) {
         for (const auto& spoil : spoils) {
             const std::string name = "request " + std::to_string(k + 1) + " " + spoil.name;
