@@ -49,6 +49,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <thread>
@@ -373,6 +374,9 @@ protected:
     // The next case of a table starts on a fresh page, line and data folder.
     void NextCaseOnAFreshLine()
     {
+        lineWait.stop();
+        if (sim.Holding())
+            sim.ReleaseHeld();
         part.reset();
         recordingtest::DisconnectSimulatedPort(port);
         sim.PaceLine(0);
@@ -383,6 +387,55 @@ protected:
         links.clear();
         cycles = 0;
         OnCycle = nullptr;
+    }
+    // From now on, whenever the port waits for an answer while the line is
+    // quiet both ways (the simulator has taken the request and served it,
+    // and the program has taken and handled every byte the simulator sent),
+    // the device has said all it will: the line's time moves on by the
+    // transaction's time-out, once for each such quiet spell. Time passes on
+    // the line only as a real line's would, however slowly the machine hands
+    // the bytes on. An answer the simulator holds back comes late: the
+    // program waits out its time-out, and once it has sent anything more the
+    // held answer goes on the line ahead of what answers that.
+    void TimeOutWhenTheLineIsQuiet()
+    {
+        struct Counts {
+            uint64_t written, received, sent, taken;
+            bool operator==(const Counts&) const = default;
+        };
+        const Counts base {CComPort::BytesWrittenToLine(), sim.BytesReceived(), sim.BytesSent(),
+                           CComPort::BytesTakenFromLine()};
+        lineWait.disconnect();
+        lineWait.callOnTimeout([this, base, lastQuiet = std::optional<Counts>(),
+                                writtenWhenHeld = std::optional<uint64_t>()]() mutable {
+            if (sim.Holding()) {
+                if (!writtenWhenHeld && port.ExpectedCount() != 0 && port.LastTimeoutMs() > 0) {
+                    writtenWhenHeld = CComPort::BytesWrittenToLine();
+                    line.Pass(static_cast<uint64_t>(port.LastTimeoutMs()) * 1000);
+                } else if (writtenWhenHeld && CComPort::BytesWrittenToLine() > *writtenWhenHeld) {
+                    writtenWhenHeld.reset();
+                    sim.ReleaseHeld();
+                }
+                return;
+            }
+            if (port.ExpectedCount() == 0 || port.LastTimeoutMs() <= 0 || port.RequestBytesWritten() == 0)
+                return;
+            Counts now {CComPort::BytesWrittenToLine() - base.written, sim.BytesReceived() - base.received, 0,
+                        CComPort::BytesTakenFromLine() - base.taken};
+            // The request is still on its way to the simulator.
+            if (now.received != now.written)
+                return;
+            // Serving is looked at after the count: it is set before the read
+            // that brought those bytes and cleared once their answer is sent.
+            if (sim.Serving())
+                return;
+            now.sent = sim.BytesSent() - base.sent;
+            if (now.sent != now.taken || CComPortRead::HandOversQueued() != 0 || lastQuiet == now)
+                return;
+            lastQuiet = now;
+            line.Pass(static_cast<uint64_t>(port.LastTimeoutMs()) * 1000);
+        });
+        lineWait.start(1);
     }
     // When the sensor of SensorBehindASlowLine measured data set n of those
     // after the stored ones (n from stored on).
@@ -430,6 +483,7 @@ protected:
     devsim::DeviceSimulator sim;
     CComPortQEL2 port;
     QTimer feeder;
+    QTimer lineWait;
     ScopedDialogScript dialogs;
     TempDir folder;
     CRecordingState recording;
@@ -1828,14 +1882,7 @@ TEST_F(ArchiveRecording, ASpoiledAnswerToTheSensorsPeriodCostsNoDataSetMeasuredA
         sim.ReactTo({'A', 6}, c.reaction, c.times);
         // The line's time passes while the program waits out the time-out
         // of a spoiled answer to the period request.
-        QTimer lineWait;
-        lineWait.callOnTimeout([this] {
-            const devsim::Frame last = sim.LastRequest();
-            if (port.ExpectedCount() != 0 && last.payload.size() >= 2 && last.payload[0] == 'A'
-                && last.payload[1] == 6 && PortTestClock::SimulatorServed(sim, port))
-                line.Pass(5000);
-        });
-        lineWait.start(1);
+        TimeOutWhenTheLineIsQuiet();
         Connect();
         OnCycle = [this] {
             if (recording.ArchiveFileNumber >= 12)
@@ -1865,17 +1912,21 @@ TEST_F(ArchiveRecording, ASpoiledAnswerToTheSensorsPeriodCostsNoDataSetMeasuredA
     }
 }
 
-// One answer spoiled on the line (flipped, dropped or cut) at each request
-// of a block read's start in turn, the sensor holding a backlog beyond its
-// count: every data set measured after the start reaches the archive once,
-// in order. The counts per case are written out.
+// One answer spoiled on the line (flipped, dropped, cut, or come only after
+// the program's time-out) at each request of a block read's start in turn,
+// the sensor holding a backlog beyond its count: every data set measured
+// after the start reaches the archive once, in order. The counts per case
+// are written out.
 TEST_F(ArchiveRecording, EveryDataSetMeasuredAfterTheStartIsArchivedWithOneSpoiledAnswerAtTheStart)
 {
     constexpr int kStartRequests = 8;
     const struct {
         const char* name;
         devsim::Reaction reaction;
-    } spoils[] = {{"flipped", spoiled::Flipped()}, {"dropped", spoiled::Dropped()}, {"cut", spoiled::Cut(5)}};
+    } spoils[] = {{"flipped", spoiled::Flipped()},
+                  {"dropped", spoiled::Dropped()},
+                  {"cut", spoiled::Cut(5)},
+                  {"late", spoiled::Stalled()}};
     for (int k = 0; k < kStartRequests; ++k) {
         for (const auto& spoil : spoils) {
             const std::string name = "request " + std::to_string(k + 1) + " " + spoil.name;
@@ -1887,14 +1938,8 @@ TEST_F(ArchiveRecording, EveryDataSetMeasuredAfterTheStartIsArchivedWithOneSpoil
                 sim.QueueReaction(devsim::Reaction {});
             sim.QueueReaction(spoil.reaction);
             // The line's time passes while the program waits out a
-            // time-out: the simulator has served what it was sent.
-            QTimer lineWait;
-            lineWait.callOnTimeout([&] {
-                if (port.ExpectedCount() != 0 && sim.RequestCount() > spoiledAt
-                    && PortTestClock::SimulatorServed(sim, port))
-                    line.Pass(5000);
-            });
-            lineWait.start(1);
+            // time-out.
+            TimeOutWhenTheLineIsQuiet();
             std::string spoiledRequest;
             OnCycle = [&] {
                 if (recording.ArchiveFileNumber >= 12)
