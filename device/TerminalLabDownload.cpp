@@ -149,7 +149,7 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
     CurveLists curves;
     for (int n = 0; n < dataSets && !failed && !cancelled_; ++n) {
         const double base = n * share;
-        ProgressText = IntToStr(static_cast<int>(base)) + " %";
+        ProgressText = TruncatedText(base) + " %";
         auto field = std::make_unique<CMessfeld>();
         CMessfeld& f = *field;
         int blockCount = 0;
@@ -362,7 +362,7 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
                     layer->Values.resize(static_cast<size_t>(read + still), CDoubleVector(cells, MF_NO_VALUE));
                 const double blockShare = share / std::max(blockCount, 1);
                 const double done = static_cast<double>(read) / std::max<long>(read + still, 1);
-                ProgressText = IntToStr(static_cast<int>(base + b * blockShare + done * blockShare)) + " %";
+                ProgressText = TruncatedText(base + b * blockShare + done * blockShare) + " %";
                 terminal::ProcessMessages();
                 if (received == 0 || still == 0)
                     break;

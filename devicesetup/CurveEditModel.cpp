@@ -21,16 +21,22 @@ constexpr int CurveErrorCaptionText = 827;
 constexpr int CurveRangePseudoLow = -1;
 constexpr int CurveRangePseudoHigh = -3;
 
-long long CurveTrunc(double value)
+// The whole distance between two curve values, kept as a real: a value far
+// beyond a word (a converted point) still gives its distance, never an
+// overflowed integer.
+double WholeDistance(double a, double b)
 {
-    return static_cast<long long>(std::trunc(value));
+    return std::fabs(std::trunc(a - b));
 }
 
 // A committed value: rounded half up, and kept inside a 16-bit word (the
-// curve block and the parameter words hold nothing else).
+// curve block and the parameter words hold nothing else); a value beyond
+// any whole number stands at the word's end on its side.
 long long CommittedCurveWord(double value)
 {
-    const long long v = CurveTrunc(value + 0.5);
+    long long v = 0;
+    if (!TruncFits(value + 0.5, v))
+        v = value > 0 ? 65535 : 0;
     return std::clamp<long long>(v, 0, 65535);
 }
 
@@ -262,8 +268,9 @@ void CCurveEditModel::Undo()
     for (size_t r = 0; r < m; ++r) {
         Rows[r].Number = static_cast<long long>(r + 1);
         CurveTableRow& row = rising ? Rows[r] : Rows[m - 1 - r];
-        row.Primary = CurveTrunc(Original[r].Y);
-        row.Secondary = CurveTrunc(Original[r].X);
+        // A value beyond a whole number leaves its cell empty (0).
+        TruncFits(Original[r].Y, row.Primary);
+        TruncFits(Original[r].X, row.Secondary);
     }
     Original.clear();
     Points.clear();
@@ -594,7 +601,7 @@ void CCurveEditModel::ReturnToIdle(bool rebuildNode)
 void CCurveEditModel::RefreshValueLabel()
 {
     const bool x = Pending == CurveOp::MoveX;
-    auto value = [x](const CurvePoint& p) { return std::to_string(CurveTrunc(x ? p.X : p.Y)); };
+    auto value = [x](const CurvePoint& p) { return TruncatedText(x ? p.X : p.Y); };
     if (Selected.empty())
         SetValueValue(" ???");
     else if (Selected.size() == 1)
@@ -628,7 +635,7 @@ void CCurveEditModel::RelabelTexts()
 void CCurveEditModel::SetStepWidthLabel()
 {
     StepWidth = std::max(StepWidth, 1.0);
-    SetStepWidthValue(" " + std::to_string(CurveTrunc(StepWidth)));
+    SetStepWidthValue(" " + TruncatedText(StepWidth));
     RefreshValueLabel();
 }
 
@@ -659,7 +666,7 @@ void CCurveEditModel::SetUpMoveY()
     } else {
         HelpPoints = {{Selected.front().X, LimitHigh}, {Selected.front().X, LimitLow}};
     }
-    StepWidth = static_cast<double>(std::llabs(CurveTrunc(LimitHigh - LimitLow)))
+    StepWidth = WholeDistance(LimitHigh, LimitLow)
                 / (std::max(1, s / 2) * Steps());
     SetStepWidthLabel();
 }
@@ -685,11 +692,11 @@ void CCurveEditModel::SetUpMoveX()
         LimitLow = Points[static_cast<size_t>(f - 1)].X;
         HelpB = {{LimitLow, Selected.front().Y}, {LimitLow, Selected.back().Y}};
     }
-    const long long gap = std::max(std::llabs(CurveTrunc(Selected.front().X - LimitLow)),
-                                   std::llabs(CurveTrunc(Selected.back().X - LimitHigh)));
-    StepWidth = static_cast<double>(gap) / Steps();
+    const double gap = std::max(WholeDistance(Selected.front().X, LimitLow),
+                                WholeDistance(Selected.back().X, LimitHigh));
+    StepWidth = gap / Steps();
     if (StepWidth == 0)
-        StepWidth = static_cast<double>(std::llabs(CurveTrunc(Points.front().X - Points.back().X))) / (5 * Steps());
+        StepWidth = WholeDistance(Points.front().X, Points.back().X) / (5 * Steps());
     SetStepWidthLabel();
 }
 
@@ -725,8 +732,8 @@ void CCurveEditModel::SetUpTurn(int item)
         PivotX = first.X;
         PivotY = first.Y;
     } else {
-        const double dy = static_cast<double>(std::llabs(CurveTrunc(first.Y - last.Y))) * 0.5;
-        PivotX = first.X + static_cast<double>(std::llabs(CurveTrunc(first.X - last.X))) * 0.5;
+        const double dy = WholeDistance(first.Y, last.Y) * 0.5;
+        PivotX = first.X + WholeDistance(first.X, last.X) * 0.5;
         PivotY = first.Y - last.Y > 0 ? first.Y - dy : first.Y + dy;
         HelpPoints = {{PivotX, PivotY}};
     }
@@ -734,9 +741,9 @@ void CCurveEditModel::SetUpTurn(int item)
     const double b = Points[static_cast<size_t>(std::max(0, f - 1))].Y;
     LimitHigh = std::max(a, b);
     LimitLow = std::min(a, b);
-    StepWidth = static_cast<double>(std::llabs(CurveTrunc(first.Y - last.Y))) / Steps();
+    StepWidth = WholeDistance(first.Y, last.Y) / Steps();
     if (StepWidth == 0)
-        StepWidth = static_cast<double>(std::llabs(CurveTrunc(Points.front().Y - Points.back().Y))) / (5 * Steps());
+        StepWidth = WholeDistance(Points.front().Y, Points.back().Y) / (5 * Steps());
     SetStepWidthLabel();
 }
 
@@ -756,7 +763,7 @@ void CCurveEditModel::Step(CurveSender sender)
     std::vector<CurvePoint> moved = Selected;
     bool refused = false;
     bool refusedUp = false;
-    const double turnSpan = static_cast<double>(std::llabs(CurveTrunc(Selected.front().Y - Selected.back().Y)));
+    const double turnSpan = WholeDistance(Selected.front().Y, Selected.back().Y);
     for (int i = 0; i < s && !refused; ++i) {
         CurvePoint& p = moved[static_cast<size_t>(i)];
         const bool inner = f + i != 0 && f + i != n - 1;
@@ -786,7 +793,7 @@ void CCurveEditModel::Step(CurveSender sender)
                 refusedUp = up;
                 break;
             }
-            double delta = static_cast<double>(std::llabs(CurveTrunc(p.X - PivotX))) * StepWidth / turnSpan;
+            double delta = WholeDistance(p.X, PivotX) * StepWidth / turnSpan;
             if (p.X < PivotX)
                 delta = -delta;
             else if (p.X == PivotX)
@@ -834,13 +841,13 @@ void CCurveEditModel::Step(CurveSender sender)
         if (inner) {
             Points[k].Y = sel.Y;
             if (cells)
-                cells->Primary = CurveTrunc(sel.Y);
+                TruncFits(sel.Y, cells->Primary); // beyond a whole number: the cell keeps its last
         } else {
             sel.Y = Points[k].Y; // end points keep their primary value
         }
         Points[k].X = sel.X;
         if (cells)
-            cells->Secondary = CurveTrunc(sel.X);
+            TruncFits(sel.X, cells->Secondary);
     }
 }
 
@@ -893,7 +900,7 @@ void CCurveEditModel::ExportToClipboard()
     if (n == 0)
         return;
     const bool ascending = Points.back().Y >= Points.front().Y;
-    auto number = [](double v) { return std::to_string(std::llround(v)); };
+    auto number = [](double v) { return TruncatedText(std::round(v)); };
     std::string text = "prim.\tsek.\r\n";
     for (int j = 0; j < n; ++j) {
         const int i = ascending ? j : n - 1 - j;
@@ -970,11 +977,12 @@ void CCurveEditModel::Convert12To16()
         return;
     CurvePoint& p0 = Points.front();
     CurvePoint& pn = Points.back();
-    const long long m = CurveTrunc(std::max(p0.Y, pn.Y));
-    const bool to16 = m <= 4096;
+    // Compared and scaled as whole reals: a point beyond a word scales as
+    // any other, without passing through an integer.
+    const bool to16 = std::trunc(std::max(p0.Y, pn.Y)) <= 4096;
     const double top = to16 ? WordTop : 4095.0;
-    const bool yFalls = CurveTrunc(p0.Y) >= CurveTrunc(pn.Y);
-    const bool xFalls = CurveTrunc(p0.X) >= CurveTrunc(pn.X);
+    const bool yFalls = std::trunc(p0.Y) >= std::trunc(pn.Y);
+    const bool xFalls = std::trunc(p0.X) >= std::trunc(pn.X);
     p0.Y = yFalls ? top : 0;
     pn.Y = yFalls ? 0 : top;
     p0.X = xFalls ? top : 0;
@@ -983,11 +991,11 @@ void CCurveEditModel::Convert12To16()
     for (int i = 1; i < n - 1; ++i) {
         CurvePoint& p = Points[static_cast<size_t>(i)];
         if (to16) {
-            p.Y = static_cast<double>(CurveTrunc(p.Y) * 16);
-            p.X = static_cast<double>(CurveTrunc(p.X) * 16);
+            p.Y = std::trunc(p.Y) * 16;
+            p.X = std::trunc(p.X) * 16;
         } else {
-            p.Y = static_cast<double>(CurveTrunc(p.Y) >> 4);
-            p.X = static_cast<double>(CurveTrunc(p.X) >> 4);
+            p.Y = std::floor(std::trunc(p.Y) / 16);
+            p.X = std::floor(std::trunc(p.X) / 16);
             const double previous = Points[static_cast<size_t>(i - 1)].Y;
             if (rising && p.Y <= previous)
                 p.Y = previous + 1;

@@ -1,4 +1,5 @@
 #include "devicesetup/CurvePage.h"
+#include "platform/Numbers.h"
 
 #include "devicesetup/CalibrationSet.h"
 #include "devicesetup/ParaSet.h"
@@ -375,8 +376,12 @@ void CCurvePage::CalibChartMouseUp(QPoint pos)
         const int dy = CurveDragStart.y() - pos.y();
         const double xRange = CalibChart->BottomAxis().Maximum() - CalibChart->BottomAxis().Minimum();
         const double yRange = CalibChart->LeftAxis().Maximum() - CalibChart->LeftAxis().Minimum();
-        const int ddx = plot.width() > 0 ? static_cast<int>(std::trunc(dx * xRange / plot.width())) : 0;
-        const int ddy = plot.height() > 0 ? static_cast<int>(std::trunc(dy * yRange / plot.height())) : 0;
+        // A drag over an axis too wide for a whole step moves nothing that way.
+        int ddx = 0, ddy = 0;
+        if (plot.width() > 0 && !TruncFits(dx * xRange / plot.width(), ddx))
+            ddx = 0;
+        if (plot.height() > 0 && !TruncFits(dy * yRange / plot.height(), ddy))
+            ddy = 0;
         Model.ApplyDrag(ddx, ddy);
         Refresh();
     }

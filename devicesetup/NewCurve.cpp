@@ -197,9 +197,8 @@ NewCurveResult BuildNewCurve(const NewCurveInput& input, double x)
     int index = -1;
     if (x >= 0) {
         const double rounded = std::trunc(x + 0.5);
-        if (rounded >= static_cast<double>(m))
+        if (rounded >= static_cast<double>(m) || !TruncFits(rounded, index))
             return r;
-        index = static_cast<int>(rounded);
     } else if (x >= -9) {
         std::vector<SlopeFigures> fig(m);
         double minA = DBL_MAX, maxA = DBL_MIN, minB = DBL_MAX, maxB = DBL_MIN;

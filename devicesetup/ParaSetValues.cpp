@@ -79,8 +79,9 @@ uint32_t DecimalOf(const CPara& p, const std::string& text)
     if (TryStrToInt64(TrimmedText(text), value) && value >= INT32_MIN && value <= UINT32_MAX)
         return static_cast<uint32_t>(value);
     double real = 0;
-    if (TryStrToFloatAnySep(TrimmedText(text), real) && std::isfinite(real) && real >= INT32_MIN && real <= UINT32_MAX)
-        return static_cast<uint32_t>(static_cast<long long>(std::llround(real)));
+    if (TryStrToFloatAnySep(TrimmedText(text), real) && real >= INT32_MIN && real <= UINT32_MAX
+        && TruncFits(std::round(real), value))
+        return static_cast<uint32_t>(value);
     BadNumber(p, text);
 }
 

@@ -107,11 +107,11 @@ std::string CArchiveTreePart::DurationText(double days)
         whole = std::trunc(days);
         rest = days - whole;
     }
-    if (!std::isfinite(rest) || std::fabs(whole) > 1e9) {
+    if (!std::isfinite(rest)) {
         whole = 0;
         rest = 0;
     }
-    return "  " + GetText(984) + " " + IntToStr(static_cast<int>(whole)) + "d " + TimeToStr(rest);
+    return "  " + GetText(984) + " " + TruncatedText(whole) + "d " + TimeToStr(rest);
 }
 
 void CArchiveTreePart::RebuildArchiveTree()

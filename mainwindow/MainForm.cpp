@@ -4,6 +4,7 @@
 // that needs the other forms, the language or filled trees runs once, after
 // the first paint, and ends with opening the path named on the command line.
 #include "mainwindow/MainForm.h"
+#include "platform/Numbers.h"
 #include "mainwindow/PageControls.h"
 
 #include "analysis/OfflineAnalysePart.h"
@@ -92,8 +93,9 @@ CPortChoice ChosenMainPort()
     choice.Protocol = object(options->ComboBox_Protocol, choice.Protocol);
     bool ok = false;
     const double baud = options->ComboBox_Baud->currentText().trimmed().toDouble(&ok);
+    // A rate beyond a whole number is not taken: the choice keeps its rate.
     if (ok)
-        choice.Baud = static_cast<int>(baud);
+        TruncFits(baud, choice.Baud);
     return choice;
 }
 

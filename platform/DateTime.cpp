@@ -1,4 +1,5 @@
 #include "platform/DateTime.h"
+#include "platform/Numbers.h"
 
 #include "platform/Clock.h"
 #include "platform/Errors.h"
@@ -68,8 +69,9 @@ bool Split(TDateTime value, int64_t& day, int64_t& msOfDay)
         return false;
     double whole = std::trunc(value);
     double frac = std::fabs(value - whole);
-    int64_t ms = static_cast<int64_t>(std::llround(frac * kMsPerDay));
-    int64_t d = static_cast<int64_t>(whole);
+    int64_t ms = 0, d = 0;
+    if (!TruncFits(std::round(frac * kMsPerDay), ms) || !TruncFits(whole, d))
+        return false;
     if (ms >= kMsPerDay) {
         ms -= kMsPerDay;
         d += value < 0 ? -1 : 1;

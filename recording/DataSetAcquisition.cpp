@@ -1,4 +1,5 @@
 #include "recording/DataSetAcquisition.h"
+#include "platform/Numbers.h"
 
 #include "device/ComPortQEL2.h"
 #include "modules/DblVec.h"
@@ -537,7 +538,9 @@ bool CDataSetAcquisition::BacklogFromCounts(int& backlog) const
     if (since.empty()) {
         // The counts follow no steady period (a sensor triggered from
         // outside): the period's share of the time since the start.
-        measured = std::llround(fell.ms / static_cast<double>(p));
+        // A share beyond a whole count tells no backlog.
+        if (!TruncFits(std::round(fell.ms / static_cast<double>(p)), measured))
+            return false;
     } else if (std::all_of(since.begin(), since.end(), [&](long long m) { return m == since.front(); })
                || heldCounts_.size() >= kCountsEnough) {
         measured = since[since.size() / 2];

@@ -32,9 +32,10 @@ constexpr int kTextRemoveStep = 2213;
 // (a failed reading), which the steps skip.
 double PointValue(const CChartSeries& series, double index)
 {
-    if (!(index >= 0 && index < series.Count()))
+    int point = 0;
+    if (!(index >= 0) || !TruncFits(index, point) || point >= series.Count())
         return MF_NO_VALUE;
-    const double value = series.YValue(static_cast<int>(index));
+    const double value = series.YValue(point);
     return std::isfinite(value) ? value : MF_NO_VALUE;
 }
 

@@ -1,4 +1,5 @@
 #include "recording/TableRecording.h"
+#include "platform/Numbers.h"
 
 #include "recording/Acquisition.h"
 #include "recording/MonitorControlForm.h"
@@ -23,6 +24,7 @@
 #include "views/TableCells.h"
 #include "views/TablePatcher.h"
 
+#include <cmath>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -341,7 +343,7 @@ std::string CTableRecording::ColumnText(size_t column, const uint8_t* const* rec
     if (timeChannel_ < 0 && (quantity == 6 || quantity == 7)) {
         // Without a time channel of its own the row gets the PC's clock.
         const TDateTime now = Now();
-        const double day = static_cast<double>(static_cast<long long>(now));
+        const double day = std::trunc(now);
         if (value)
             *value = quantity == 6 ? day : now - day;
         return quantity == 6 ? DateToStr(now) : TimeToStr(now);
@@ -420,7 +422,9 @@ bool CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels, b
             // The curve number of the row: its material, or mixed materials.
             double number = kMixedMaterial;
             MG2AnsiString_Converter(kKindMaterialIndex, kKindMaterialIndex, curveChannel_).Convert(record, &number);
-            const int curve = static_cast<int>(number);
+            // A number that is no whole index reads as mixed materials.
+            int curve = kMixedMaterial;
+            TruncFits(number, curve);
             if (row_ == firstRow) {
                 firstCurve_ = curve;
                 if (curve >= 0 && curve < curveNames_.Count())

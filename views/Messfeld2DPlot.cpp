@@ -70,9 +70,29 @@ void SetEditText(QLineEdit* edit, const std::string& text)
         edit->setText(AnsiToQString(text));
 }
 
-int Trunc(double v)
+// Qt's raster engine computes in 26.6 fixed point: a pixel further out than
+// this lies far off any picture and is not drawn.
+constexpr int kFarPixel = 1 << 24;
+
+// The pixel origin + offset, the offset truncated toward zero as the map
+// places its pixels; false where the offset (a far or undefined ruler
+// position times the scale) lies beyond any picture.
+bool PixelAt(int origin, double offset, int& pixel)
 {
-    return static_cast<int>(v);
+    int whole = 0;
+    if (!TruncFits(offset, whole) || whole > kFarPixel || whole < -kFarPixel)
+        return false;
+    pixel = origin + whole;
+    return true;
+}
+
+// A length within the picture (a share of its width or height, a line of
+// text), truncated to whole pixels.
+int PicturePixels(double length)
+{
+    int pixels = 0;
+    PixelAt(0, length, pixels);
+    return pixels;
 }
 
 bool Undefined(int v)
@@ -304,7 +324,11 @@ std::vector<int> ScaleTickValues(double first, double last, int step, int most)
     // Only the multiples are visited, so a ruler of millions of units costs
     // no more than one of a few; with a bound, the step grows through the
     // whole multiples 2, 5, 10, 20, 50 ... of itself until the ticks fit.
-    const long long from = Trunc(first), to = Trunc(last);
+    // A bound beyond a whole number of the ruler's range has no ticks to name.
+    int firstWhole = 0, lastWhole = 0;
+    if (!TruncFits(first, firstWhole) || !TruncFits(last, lastWhole))
+        return ticks;
+    const long long from = firstWhole, to = lastWhole;
     const long long extent = to >= from ? to - from : from - to;
     long long spacing = step;
     for (int grow = 0; most > 0 && extent / spacing + 1 > most; ++grow)
@@ -640,7 +664,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
         const int n = std::max<int>(1, static_cast<int>(profile.Count));
         sizer.FitText(sample, width / 5, height / n);
         const int lw = TextWidth(canvas, sample);
-        const int rowHeight = Trunc(TextHeight(canvas, sample) * 1.5);
+        const int rowHeight = PicturePixels(TextHeight(canvas, sample) * 1.5);
         const int lh = std::min(rowHeight * n, height - 2);
         const int right = left + width;
         const int legendTop = top + (height - lh) / 2;
@@ -745,7 +769,38 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
         std::vector<int> xs(static_cast<size_t>(columns)), ys(static_cast<size_t>(rows));
         const bool rulersFit = static_cast<int>(field.XRuler.size()) >= columns
             && static_cast<int>(field.YRuler.size()) >= rows;
-        if (!toScale || !rulersFit) {
+        // To scale, where every ruler position lies within reach of the
+        // picture (a report takes any field as consistent, whatever its
+        // rulers hold); otherwise the map is stretched over the area.
+        auto placeToScale = [&]() {
+            const double fw = field.Width, fh = field.Height;
+            double s = (width - v) / fw;
+            QRect plotRect;
+            if ((height - w) / fh >= s) {
+                const int H = PicturePixels(fh * s + 0.5);
+                const int middle = top + (height - w) / 2;
+                plotRect = QRect(QPoint(left + v, middle - H / 2), QPoint(left + width, middle + H - H / 2));
+            } else {
+                s = (height - w) / fh;
+                const int W = PicturePixels(fw * s + 0.5);
+                const int centre = left + v + (width - v) / 2;
+                plotRect = QRect(QPoint(centre - W / 2, top), QPoint(centre + W - W / 2, top + height - w));
+            }
+            const double x0 = field.XRuler[0], y0 = field.YRuler[0];
+            for (int i = 0; i < columns; ++i)
+                if (!PixelAt(plotRect.left(), std::fabs(field.XRuler[static_cast<size_t>(i)] - x0) * s, xs[static_cast<size_t>(i)]))
+                    return false;
+            for (int j = 0; j < rows; ++j)
+                if (!PixelAt(plotRect.top(), std::fabs(field.YRuler[static_cast<size_t>(j)] - y0) * s, ys[static_cast<size_t>(j)]))
+                    return false;
+            PlotRect = plotRect;
+            PlotRect.setBottom(ys.back()); // bottom = last row's y + 1 (exclusive)
+            PlotRect.setRight(xs.back() - 1);
+            PlaceEdits(1);
+            return true;
+        };
+        const bool scaled = toScale && rulersFit && placeToScale();
+        if (!scaled) {
             const double cw = static_cast<double>(width - v) / (columns - 1);
             const double ch = static_cast<double>(height - w) / (rows - 1);
             int xOffset = v, yOffset = 0;
@@ -753,38 +808,17 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 // The cells take their fractional share of the area, so the
                 // map spans it whole however many cells share a pixel; what
                 // is left of a pixel is split to both sides.
-                xOffset = (width - Trunc((columns - 1) * cw - 0.5)) / 2;
-                yOffset = (height - Trunc((rows - 1) * ch - 0.5)) / 2;
+                xOffset = (width - PicturePixels((columns - 1) * cw - 0.5)) / 2;
+                yOffset = (height - PicturePixels((rows - 1) * ch - 0.5)) / 2;
             } else {
                 PlaceEdits(0);
                 canvas.setPen(black);
                 UnitTextRect = write(left, height - TextHeight(canvas, unit.Text), unit.Text);
             }
             for (int i = 0; i < columns; ++i)
-                xs[static_cast<size_t>(i)] = (i == 0 ? 0 : Trunc(i * cw - 0.5)) + xOffset + left;
+                xs[static_cast<size_t>(i)] = (i == 0 ? 0 : PicturePixels(i * cw - 0.5)) + xOffset + left;
             for (int j = 0; j < rows; ++j)
-                ys[static_cast<size_t>(j)] = (j == 0 ? 0 : Trunc(j * ch - 0.5)) + top + (v == 0 ? yOffset : 0);
-        } else {
-            const double fw = field.Width, fh = field.Height;
-            double s = (width - v) / fw;
-            if ((height - w) / fh >= s) {
-                const int H = Trunc(fh * s + 0.5);
-                const int middle = top + (height - w) / 2;
-                PlotRect = QRect(QPoint(left + v, middle - H / 2), QPoint(left + width, middle + H - H / 2));
-            } else {
-                s = (height - w) / fh;
-                const int W = Trunc(fw * s + 0.5);
-                const int centre = left + v + (width - v) / 2;
-                PlotRect = QRect(QPoint(centre - W / 2, top), QPoint(centre + W - W / 2, top + height - w));
-            }
-            const double x0 = field.XRuler[0], y0 = field.YRuler[0];
-            for (int i = 0; i < columns; ++i)
-                xs[static_cast<size_t>(i)] = PlotRect.left() + Trunc(std::fabs(field.XRuler[static_cast<size_t>(i)] - x0) * s);
-            for (int j = 0; j < rows; ++j)
-                ys[static_cast<size_t>(j)] = PlotRect.top() + Trunc(std::fabs(field.YRuler[static_cast<size_t>(j)] - y0) * s);
-            PlotRect.setBottom(ys.back()); // bottom = last row's y + 1 (exclusive)
-            PlotRect.setRight(xs.back() - 1);
-            PlaceEdits(1);
+                ys[static_cast<size_t>(j)] = (j == 0 ? 0 : PicturePixels(j * ch - 0.5)) + top + (v == 0 ? yOffset : 0);
         }
 
         // Cells. A cell between two columns or two rows drawn at the same
@@ -849,7 +883,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
         RowPixels = ys;
 
         // Rulers.
-        if (toScale && rulersFit && !(flags & kPlotNoRulers)) {
+        if (scaled && !(flags & kPlotNoRulers)) {
             canvas.setPen(black);
             canvas.setBrush(background);
             const int axisX = PlotRect.left() - v / 2;
@@ -947,7 +981,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             const double y0 = field.YRuler.front();
             for (int k : ScaleTickValues(y0 * u, field.YRuler[static_cast<size_t>(rows - 1)] * u, unit.TickStep,
                                          ReadableTicks(plotHeight))) {
-                const int y = PlotRect.top() + Trunc(std::fabs(k / u - y0) * s);
+                const int y = PlotRect.top() + PicturePixels(std::fabs(k / u - y0) * s);
                 canvas.drawLine(axisX - zeroWidth / 2, y, axisX, y);
                 const std::string t = FormatFloat(unit.Format, k);
                 const int ty = y - textHeight / 2;
@@ -959,7 +993,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             const double x0 = field.XRuler.front();
             for (int k : ScaleTickValues(x0 * u, field.XRuler[static_cast<size_t>(columns - 1)] * u, unit.TickStep,
                                          ReadableTicks(plotWidth))) {
-                const int x = PlotRect.left() + Trunc(std::fabs(k / u - x0) * sx);
+                const int x = PlotRect.left() + PicturePixels(std::fabs(k / u - x0) * sx);
                 canvas.drawLine(x, axisY - textHeight / 4, x, axisY + textHeight / 4);
                 const std::string t = FormatFloat(unit.Format, k);
                 const int tx = x - TextWidth(canvas, t) / 2;
@@ -1120,7 +1154,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             s = (width - v) / static_cast<double>(field.Width);
             if ((height - w) / static_cast<double>(field.Height) < s)
                 s = (height - w) / static_cast<double>(field.Height);
-            const int H = Trunc(field.Height * s + 0.5), W = Trunc(field.Width * s + 0.5);
+            const int H = PicturePixels(field.Height * s + 0.5), W = PicturePixels(field.Width * s + 0.5);
             if ((height - w) / static_cast<double>(field.Height) >= (width - v) / static_cast<double>(field.Width)) {
                 const int middle = top + (height - w) / 2;
                 PlotRect = QRect(QPoint(left + v, middle - H / 2), QPoint(left + width - 1, middle + H - H / 2 - 1));
@@ -1143,14 +1177,14 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             canvas.drawLine(plotLeft, plotBottom + w / 2, plotRight, plotBottom + w / 2);
             canvas.drawLine(plotRight, plotBottom + w / 2, plotRight, plotBottom + w / 3);
             for (int k : ScaleTickValues(0, field.Height * u, unit.TickStep, ReadableTicks(plotBottom - PlotRect.top()))) {
-                const int y = plotBottom - Trunc(k / u * s);
+                const int y = plotBottom - PicturePixels(k / u * s);
                 canvas.drawLine(plotLeft - v / 2 - zeroWidth, y, plotLeft - v / 2, y);
                 const std::string t = FormatFloat(unit.Format, k);
                 RulerTextRects.push_back(
                     write(plotLeft - v / 2 - zeroWidth - 5 - TextWidth(canvas, t), y - textHeight / 2, t));
             }
             for (int k : ScaleTickValues(0, field.Width * u, unit.TickStep, ReadableTicks(plotRight - plotLeft))) {
-                const int x = plotLeft + Trunc(k / u * s);
+                const int x = plotLeft + PicturePixels(k / u * s);
                 canvas.drawLine(x, plotBottom + w / 2 - 2, x, plotBottom + w / 2 + 1);
                 const std::string t = FormatFloat(unit.Format, k);
                 RulerTextRects.push_back(write(x - TextWidth(canvas, t) / 2, plotBottom + w / 2 + 2, t));
@@ -1161,8 +1195,10 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             for (size_t i = 0; i < points; ++i) {
                 if (Undefined(field.XRuler[i]) || Undefined(field.YRuler[i]))
                     continue;
-                const int x = Trunc(field.XRuler[i] * s) + plotLeft;
-                const int y = plotBottom - 1 - Trunc(field.YRuler[i] * s);
+                // A point beyond any picture is left out, as an undefined one.
+                int x = 0, y = 0;
+                if (!PixelAt(plotLeft, field.XRuler[i] * s, x) || !PixelAt(plotBottom - 1, -(field.YRuler[i] * s), y))
+                    continue;
                 canvas.setPen(guide);
                 canvas.drawLine(x, plotBottom - 1, x, y);
                 canvas.drawLine(x, y, plotLeft, y);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -675,6 +676,41 @@ TEST_F(CurveEditTest, ClipboardExportAndImport)
     ASSERT_TRUE(model_.MenuState(host_.clipboard).Import);
     model_.Change(CurveSender::MenuItem, CurveOp::Import);
     EXPECT_EQ(Stored(), (EditPoints{{0, 0}, {110, 1100}, {220, 2200}, {300, 3000}, {400, 4095}}));
+}
+
+// A point the editor holds beyond any whole number (as a conversion can leave
+// one before the commit) is exported with all its digits, keeps its real
+// through a 12/16-bit conversion, and is committed at the word's end on its
+// side (nothing for not-a-number), never as an overflowed integer.
+TEST_F(CurveEditTest, PointsBeyondAWholeNumberExportScaleAndCommitWithinTheWord)
+{
+    struct Case {
+        double value;
+        const char* text;
+        int word;
+    };
+    const std::string maxText = "17976931348623157" + std::string(292, '0');
+    for (const Case c : {Case{1.7976931348623157e308, maxText.c_str(), 65535},
+                         Case{-1.7976931348623157e308, nullptr, 0}, Case{1e19, "10000000000000000000", 65535},
+                         Case{-1e19, "-10000000000000000000", 0}, Case{9.3e18, "9300000000000000000", 65535},
+                         Case{std::nan(""), "NAN", 0}}) {
+        SCOPED_TRACE(c.value);
+        ShowCurve(RisingFive);
+        model_.SelectAll();
+        model_.Points[2].X = c.value;
+        model_.Change(CurveSender::MenuItem, CurveOp::Export);
+        const std::string expected = c.text ? c.text : "-" + maxText;
+        EXPECT_NE(host_.clipboard.find("2000\t" + expected + "\r\n"), std::string::npos) << host_.clipboard;
+        model_.Change(CurveSender::OkButton);
+        EXPECT_EQ(Curve().SecondaryValues[2], c.word);
+
+        ShowCurve(RisingFive);
+        model_.SelectAll();
+        model_.Points[2].X = c.value;
+        model_.Change(CurveSender::MenuItem, CurveOp::Bits12To16);
+        EXPECT_EQ(Curve().SecondaryValues[2], c.word);
+        EXPECT_EQ(Curve().SecondaryValues[1], 1600) << "the points in range scale as before";
+    }
 }
 
 TEST(CurveEditCaption, ImportCaptionNumbers)

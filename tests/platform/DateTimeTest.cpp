@@ -86,7 +86,8 @@ TEST(DateTime, ValuesBeyondTheCalendarAreConversionErrors)
     EXPECT_EQ(DateTimeToStr(2958465.5), "31.12.9999 12:00:00");
     EXPECT_EQ(DateToStr(-693593.0), "01.01.0001");
     const double inf = std::numeric_limits<double>::infinity();
-    for (double value : {1e20, -1e20, 99999999999.0, 2958466.0, -693594.0, -693594.5,
+    for (double value : {1e20, -1e20, 1e19, -1e19, 1.7976931348623157e308, -1.7976931348623157e308,
+                         99999999999.0, 2958466.0, -693594.0, -693594.5,
                          std::numeric_limits<double>::quiet_NaN(), inf, -inf}) {
         EXPECT_THROW(DateToStr(value), EConvertError) << value;
         EXPECT_THROW(TimeToStr(value), EConvertError) << value;

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -593,6 +594,64 @@ TEST(Messfeld2DPlotEdits, StoreRulersToField)
     EXPECT_EQ(points->Width, 250);
     EXPECT_EQ(points->Height, 700);
     EXPECT_EQ(points->XOffset, 0);
+}
+
+// A ruler position from a file can lie anywhere an int reaches, and a report
+// draws any field to scale: a point or a map line that would fall beyond any
+// picture is left out (points) or the map is stretched (grids), never drawn
+// at a pixel made up by an overflowing conversion. Ordinary positions keep
+// their pixels. Scale ticks between bounds beyond a whole number are none.
+TEST(Messfeld2DPlot, RulerPositionsBeyondAnyPictureDrawNothingOutsideIt)
+{
+    for (const double bound : {1.7976931348623157e308, -1.7976931348623157e308, 1e19, -1e19,
+                               std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_TRUE(ScaleTickValues(0, bound, 50).empty()) << bound;
+        EXPECT_TRUE(ScaleTickValues(bound, 0, 50).empty()) << bound;
+    }
+    const QRect target(0, 0, 800, 800);
+    auto allInside = [&](const RecordingEngine& engine) {
+        for (const QLine& line : engine.Lines)
+            if (!target.adjusted(-10, -10, 10, 10).contains(line.p1()) || !target.adjusted(-10, -10, 10, 10).contains(line.p2()))
+                return false;
+        return true;
+    };
+    for (const int far : {2147483646, -2147483646, MF_UNDEF_INT, 1000000000}) {
+        SCOPED_TRACE(far);
+        // Points with depth: the ordinary point keeps its guide lines.
+        auto points = Field(3, 2, 100, 100, MF_TYPE_3D_POINTS);
+        points->XRuler = {10, far, 50};
+        points->YRuler = {20, 30, far};
+        points->Consistent = true;
+        PaintRecorder pointDevice;
+        {
+            QPainter canvas(&pointDevice);
+            CMessfeld2DPlot plot(nullptr, &canvas, points.get());
+            plot.LengthFactor = 100;
+            plot.Draw(kPlotHideEdits, nullptr, nullptr, &target);
+        }
+        EXPECT_TRUE(allInside(pointDevice.Engine()));
+        auto upright = [](const QLine& line) { return line.x1() == line.x2() && line.y1() != line.y2(); };
+        const auto guides = std::count_if(pointDevice.Engine().Lines.begin(), pointDevice.Engine().Lines.end(), upright);
+        EXPECT_GE(guides, 1) << "the point at 10/20 mm is drawn";
+
+        // A grid whose last column lies far off: stretched over the area.
+        auto grid = Field(3, 3, 100, 100);
+        grid->XRuler = {0, 50, far};
+        grid->Consistent = true;
+        PaintRecorder gridDevice;
+        std::vector<int> columns;
+        {
+            QPainter canvas(&gridDevice);
+            CMessfeld2DPlot plot(nullptr, &canvas, grid.get());
+            plot.LengthFactor = 100;
+            plot.Draw(kPlotHideEdits, nullptr, nullptr, &target);
+            columns = plot.ColumnPixels;
+        }
+        EXPECT_TRUE(allInside(gridDevice.Engine()));
+        ASSERT_EQ(columns.size(), 3u);
+        for (const int x : columns)
+            EXPECT_TRUE(x >= target.left() && x <= target.right() + 1) << x;
+    }
 }
 
 // The values at the points are measured and laid out once per text: on a
