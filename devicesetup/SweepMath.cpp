@@ -103,8 +103,9 @@ SweepBand FineSweepBand(double minimumFrequency, int coarseStep)
 {
     const int h = std::max(coarseStep, 10);
     SweepBand band;
-    band.start = static_cast<int>(std::trunc(minimumFrequency - h));
-    band.stop = static_cast<int>(std::trunc(minimumFrequency + h));
+    // A minimum beyond the frequencies an int holds gives no band to sweep.
+    if (!TruncFits(minimumFrequency - h, band.start) || !TruncFits(minimumFrequency + h, band.stop))
+        return SweepBand {};
     band.step = (band.stop - band.start) / 25;
     band.stop = band.start + 25 * band.step;
     return band;

@@ -89,9 +89,12 @@ std::string BoundText(int bound, int unsetTextId)
 bool ReadBound(const std::string& input, int& bound)
 {
     double value = 0;
-    if (!TryStrToFloat(input, value) || !std::isfinite(value) || std::fabs(value) > 2147483646.0)
+    int whole = 0;
+    // The largest int stays free: it marks a bound not set.
+    if (!TryStrToFloat(input, value) || !TruncFits(value, whole) || whole == std::numeric_limits<int>::max()
+        || whole == std::numeric_limits<int>::min())
         return false;
-    bound = static_cast<int>(std::trunc(value));
+    bound = whole;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/Numbers.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -168,8 +170,10 @@ long ZoneOffsetSeconds(std::time_t t)
 
 double LocalZoneOffsetAt(double utc)
 {
-    const double seconds = std::floor((utc - kClockUnixEpochDays) * 86400.0);
-    return static_cast<double>(ZoneOffsetSeconds(static_cast<std::time_t>(seconds))) / 86400.0;
+    // A time the system's calendar cannot hold takes the zone's offset now.
+    std::time_t seconds = std::time(nullptr);
+    TruncFits(std::floor((utc - kClockUnixEpochDays) * 86400.0), seconds);
+    return static_cast<double>(ZoneOffsetSeconds(seconds)) / 86400.0;
 }
 
 void SystemClock::LocalNowAndOffset(double& local, double& offset)

@@ -100,6 +100,11 @@ TEST(SweepTick, BandsAndScales)
     EXPECT_EQ(fine.stop, 2920 + 150);
     // A coarse step below 10 still sweeps +-10.
     EXPECT_EQ(FineSweepBand(3000, 3).start, 2990);
+    // A minimum beyond any int, or none, gives no band to sweep.
+    for (const double beyond : {1e300, -1e300, 2147483647.0, std::nan("")}) {
+        const SweepBand none = FineSweepBand(beyond, 80);
+        EXPECT_EQ(none.stop - none.start, 0) << beyond;
+    }
 
     // No band of their own: they end the tick like the unimplemented ones.
     for (int algorithm : {8, 15, 21, 22, 0x0109})
