@@ -1071,9 +1071,8 @@ bool CProjectTreePart::CheckFieldDimensions(int kind, const std::string& input, 
         const auto last = piece.find_last_not_of(' ');
         piece = first == std::string::npos ? std::string() : piece.substr(first, last - first + 1);
         double value = 0;
-        if (!TryStrToFloat(piece, value) || !std::isfinite(value) || std::fabs(value) > 1e9)
+        if (!TryStrToFloat(piece, value) || !TruncFits(value, *numbers[i]))
             break;
-        *numbers[i] = static_cast<int>(std::trunc(value));
     }
     auto in = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
     switch (kind) {

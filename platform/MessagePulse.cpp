@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/Numbers.h"
 #include "platform/SystemInfo.h"
 
 #include <algorithm>
@@ -58,7 +59,9 @@ void PulseMessages()
     if (TickMs() - active->lastTurn_ < active->intervalMs_)
         return;
     turning = true;
-    const int percent = static_cast<int>(std::floor(active->percent_));
+    // The share lies within 0 to 100: it always fits.
+    int percent = 0;
+    TruncFits(active->percent_, percent);
     if (active->watcher_ && percent > active->shown_) {
         active->shown_ = percent;
         active->watcher_(percent);
