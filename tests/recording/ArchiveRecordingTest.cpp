@@ -397,6 +397,9 @@ protected:
     // the bytes on. An answer the simulator holds back comes late: the
     // program waits out its time-out, and once it has sent anything more the
     // held answer goes on the line ahead of what answers that.
+    // Ticks of the line's watch (a millisecond each at least) after which
+    // a wait that the time passed for still stands.
+    static constexpr int kStillTicks = 500;
     void TimeOutWhenTheLineIsQuiet()
     {
         struct Counts {
@@ -407,10 +410,17 @@ protected:
                            CComPort::BytesTakenFromLine()};
         lineWait.disconnect();
         lineWait.callOnTimeout([this, base, lastQuiet = std::optional<Counts>(),
-                                writtenWhenHeld = std::optional<uint64_t>()]() mutable {
+                                writtenWhenHeld = std::optional<uint64_t>(), stillTicks = 0]() mutable {
+            // A wait the time passed once did not end (its time-out was
+            // reckoned after the pass): after a long still spell the
+            // time-out passes again, so that no wait stands for ever.
+            const bool waiting = port.ExpectedCount() != 0 && port.LastTimeoutMs() > 0;
+            stillTicks = waiting ? stillTicks + 1 : 0;
+            const bool stuck = stillTicks > kStillTicks;
             if (sim.Holding()) {
-                if (!writtenWhenHeld && port.ExpectedCount() != 0 && port.LastTimeoutMs() > 0) {
+                if ((!writtenWhenHeld || stuck) && waiting) {
                     writtenWhenHeld = CComPort::BytesWrittenToLine();
+                    stillTicks = 0;
                     line.Pass(static_cast<uint64_t>(port.LastTimeoutMs()) * 1000);
                 } else if (writtenWhenHeld && CComPort::BytesWrittenToLine() > *writtenWhenHeld) {
                     writtenWhenHeld.reset();
@@ -418,7 +428,7 @@ protected:
                 }
                 return;
             }
-            if (port.ExpectedCount() == 0 || port.LastTimeoutMs() <= 0 || port.RequestBytesWritten() == 0)
+            if (!waiting || port.RequestBytesWritten() == 0)
                 return;
             Counts now {CComPort::BytesWrittenToLine() - base.written, sim.BytesReceived() - base.received, 0,
                         CComPort::BytesTakenFromLine() - base.taken};
@@ -430,9 +440,10 @@ protected:
             if (sim.Serving())
                 return;
             now.sent = sim.BytesSent() - base.sent;
-            if (now.sent != now.taken || CComPortRead::HandOversQueued() != 0 || lastQuiet == now)
+            if (now.sent != now.taken || CComPortRead::HandOversQueued() != 0 || (lastQuiet == now && !stuck))
                 return;
             lastQuiet = now;
+            stillTicks = 0;
             line.Pass(static_cast<uint64_t>(port.LastTimeoutMs()) * 1000);
         });
         lineWait.start(1);
