@@ -410,22 +410,32 @@ protected:
                            CComPort::BytesTakenFromLine()};
         lineWait.disconnect();
         lineWait.callOnTimeout([this, base, lastQuiet = std::optional<Counts>(),
-                                writtenWhenHeld = std::optional<uint64_t>(), stillTicks = 0]() mutable {
-            // A wait the time passed once did not end (its time-out was
-            // reckoned after the pass): after a long still spell the
-            // time-out passes again, so that no wait stands for ever.
-            const bool waiting = port.ExpectedCount() != 0 && port.LastTimeoutMs() > 0;
-            stillTicks = waiting ? stillTicks + 1 : 0;
+                                writtenWhenHeld = std::optional<uint64_t>(), stillTicks = 0,
+                                seen = Counts {}]() mutable {
+            // A line on which nothing moves for a long spell: a wait stands
+            // that the time was not passed for (or passed too early), so the
+            // time-out passes again and no wait stands for ever.
+            const Counts moved {CComPort::BytesWrittenToLine(), sim.BytesReceived(), sim.BytesSent(),
+                                CComPort::BytesTakenFromLine()};
+            stillTicks = moved == seen ? stillTicks + 1 : 0;
+            seen = moved;
             const bool stuck = stillTicks > kStillTicks;
+            const uint64_t timeOutUs = static_cast<uint64_t>(std::max(port.LastTimeoutMs(), 1000)) * 1000;
+            const bool waiting = port.ExpectedCount() != 0 && port.LastTimeoutMs() > 0;
             if (sim.Holding()) {
-                if ((!writtenWhenHeld || stuck) && waiting) {
+                if ((!writtenWhenHeld && waiting) || stuck) {
                     writtenWhenHeld = CComPort::BytesWrittenToLine();
                     stillTicks = 0;
-                    line.Pass(static_cast<uint64_t>(port.LastTimeoutMs()) * 1000);
+                    line.Pass(timeOutUs);
                 } else if (writtenWhenHeld && CComPort::BytesWrittenToLine() > *writtenWhenHeld) {
                     writtenWhenHeld.reset();
                     sim.ReleaseHeld();
                 }
+                return;
+            }
+            if (stuck) {
+                stillTicks = 0;
+                line.Pass(timeOutUs);
                 return;
             }
             if (!waiting || port.RequestBytesWritten() == 0)
@@ -440,7 +450,7 @@ protected:
             if (sim.Serving())
                 return;
             now.sent = sim.BytesSent() - base.sent;
-            if (now.sent != now.taken || CComPortRead::HandOversQueued() != 0 || (lastQuiet == now && !stuck))
+            if (now.sent != now.taken || CComPortRead::HandOversQueued() != 0 || lastQuiet == now)
                 return;
             lastQuiet = now;
             stillTicks = 0;
