@@ -9,11 +9,14 @@ int CFilterRun::Prepare(const CFilter& filter, int columns, int rows)
     const int rings = filter.RingCount();
     const int outer = columns + 2 * rings;
     const int inner = rows + 2 * rings;
+    // A large grid takes a while to clear: the window answers between
+    // columns.
     if (work_.Outer() != outer || work_.Inner() != inner)
-        work_.Reset(outer, inner, true, 0.0);
-    else
-        for (int x = 0; x < outer; ++x)
-            std::fill(work_[x], work_[x] + inner, 0.0);
+        work_.Reset(outer, inner, false);
+    for (int x = 0; x < outer; ++x) {
+        PulseMessages();
+        std::fill(work_[x], work_[x] + inner, 0.0);
+    }
     return rings;
 }
 
@@ -21,12 +24,19 @@ void CFilterRun::Apply(CFilter& filter, const CDoubleVectorVector& values, CDoub
 {
     const int columns = static_cast<int>(values.size());
     const int rows = columns ? static_cast<int>(values.front().size()) : 0;
-    result.assign(static_cast<size_t>(columns), CDoubleVector(static_cast<size_t>(rows), 0.0));
+    // A large field takes a while at every step: the window answers
+    // between columns.
+    result.resize(static_cast<size_t>(columns));
+    for (CDoubleVector& column : result) {
+        PulseMessages();
+        column.assign(static_cast<size_t>(rows), 0.0);
+    }
     if (columns == 0 || rows == 0)
         return;
     const int rings = Prepare(filter, columns, rows);
     double** grid = work_.Get();
     for (int i = 0; i < columns; ++i) {
+        PulseMessages();
         const CDoubleVector& column = values[static_cast<size_t>(i)];
         // A short column leaves its missing cells without a value.
         for (int j = 0; j < rows; ++j)
@@ -34,7 +44,6 @@ void CFilterRun::Apply(CFilter& filter, const CDoubleVectorVector& values, CDoub
                                                                               : MF_NO_VALUE;
     }
     filter.PadBorders(rings, rings, rings + columns - 1, rings + rows - 1, grid);
-    // A large field takes a while: the window answers between columns.
     for (int i = 0; i < columns; ++i) {
         PulseProgress(static_cast<uint64_t>(i), static_cast<uint64_t>(columns));
         filter.ApplyColumn(rings + i, rings, rows, grid, result[static_cast<size_t>(i)].data());

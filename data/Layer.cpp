@@ -4,9 +4,11 @@
 #include "modules/QuantityCatalogue.h"
 #include "platform/FiniteStatistics.h"
 #include "platform/MessagePulse.h"
+#include "platform/SharedWork.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 CLayer::CLayer() : Time(Now()) {}
@@ -20,8 +22,14 @@ CLayer::CLayer(const CMessfeld* field, const CFarbProfil* profile, int quantity,
         cells = field->Steps;
     else if (textRow)
         cells = field->Rows - 1;
-    Values.assign(static_cast<size_t>(std::max(field->Columns, 0)),
-                  CDoubleVector(static_cast<size_t>(std::max(cells, 0)), MF_NO_VALUE));
+    // A big layer's columns take a while to fill: the window answers
+    // between them.
+    const size_t columns = static_cast<size_t>(std::max(field->Columns, 0));
+    Values.reserve(columns);
+    for (size_t c = 0; c < columns; ++c) {
+        PulseMessages();
+        Values.emplace_back(static_cast<size_t>(std::max(cells, 0)), MF_NO_VALUE);
+    }
     if (textRow) {
         for (int c = 0; c < field->Columns; ++c)
             ColumnTexts.Add("");
@@ -111,74 +119,197 @@ private:
 
 } // namespace
 
+namespace {
+
+// A big layer is counted in parts of whole columns of about this many
+// cells, on several threads; the parts' figures are put together in the
+// columns' order, so that they do not depend on how many threads there are.
+// A layer of fewer cells is one part.
+constexpr std::size_t kCountedPartCells = std::size_t(1) << 18;
+
+// The figures of one part of the columns.
+struct CountedPart {
+    std::size_t From = 0, To = 0; // the columns
+    int Count = 0;
+    FiniteSum Sum;
+    // The part's first cell with a value, whether that is no number, and the
+    // lowest and highest of its cells that are numbers (the first one
+    // standing where others are equal).
+    bool Defined = false, FirstNaN = false, Numbers = false;
+    double Low = 0, High = 0;
+    std::vector<double> ClassCounts, GroupCounts;
+    int Groups = 0;
+    // The squares of the distances to the mean, and how many numbers.
+    double Squares = 0;
+    std::size_t Numbered = 0;
+};
+
+} // namespace
+
 CLayer::Figures CLayer::CountFigures(bool withMedian) const
 {
     Figures f;
     const size_t classes = ColorProfile.Count;
-    // The values themselves only for the median, which reorders them.
-    std::vector<double> values;
-    if (withMedian) {
-        size_t cellCount = 0;
-        for (const CDoubleVector& column : Values)
-            cellCount += column.size();
-        values.reserve(cellCount);
-    }
-    int count = 0;
-    double lo = MF_NO_VALUE, hi = MF_NO_VALUE;
-    f.ClassCounts.assign(classes, 0.0);
-    // Group histogram over every 2x2 group of neighbouring cells whose four
-    // corners hold values: each diagonal adds half a group. Each cell's
-    // class is looked up once, for its own count and for the groups of its
-    // column and the one before.
-    f.GroupCounts.assign(2 * classes, 0.0);
-    int groups = 0;
-    std::vector<int> levels, leftLevels;
-    // The mean's sum in the same walk, in the cells' order.
-    FiniteSum sum;
+    std::vector<CountedPart> parts(1);
+    std::size_t partCells = 0;
     for (size_t o = 0; o < Values.size(); ++o) {
-        PulseMessages(); // a big matrix takes a while: the window answers between columns
-        const CDoubleVector& column = Values[o];
-        levels.assign(column.size(), -1);
-        for (size_t t = 0; t < column.size(); ++t) {
-            const double cell = column[t];
-            if (!IsDefinedValue(cell))
-                continue;
-            if (withMedian)
-                values.push_back(cell);
-            if (!std::isnan(cell))
-                sum.Add(cell);
-            ++count;
-            if (hi == MF_NO_VALUE) {
-                lo = hi = cell;
-            } else if (cell > hi) {
-                hi = cell;
-            } else if (cell < lo) {
-                lo = cell;
-            }
-            levels[t] = ColorProfile.FindLevel(cell);
-            f.ClassCounts[static_cast<size_t>(levels[t])] += 1;
+        if (partCells >= kCountedPartCells) {
+            parts.back().To = o;
+            parts.emplace_back().From = o;
+            partCells = 0;
         }
-        if (o > 0) {
-            const size_t cells = std::min(leftLevels.size(), levels.size());
-            for (size_t t = 0; t + 1 < cells; ++t) {
-                const int c00 = leftLevels[t], c11 = levels[t + 1], c10 = levels[t], c01 = leftLevels[t + 1];
-                if (c00 < 0 || c11 < 0 || c10 < 0 || c01 < 0)
-                    continue;
-                AddDiagonal(f.GroupCounts, c00, c11);
-                AddDiagonal(f.GroupCounts, c10, c01);
-                ++groups;
-            }
-        }
-        levels.swap(leftLevels);
+        partCells += Values[o].size();
     }
+    parts.back().To = Values.size();
+    const auto share = [&parts](const std::function<void(std::size_t)>& work) {
+        ShareWork(parts.size(), parts.size() > 1 ? WorkThreads() : 1, work);
+    };
+    // Each part counts its cells, their classes, and the 2x2 groups of
+    // neighbouring cells whose four corners hold values, with the column
+    // before it: each diagonal adds half a group. Each cell's class is looked
+    // up once, for its own count and for the groups of its column and the
+    // one after.
+    share([&](std::size_t k) {
+        CountedPart& part = parts[k];
+        part.ClassCounts.assign(classes, 0.0);
+        part.GroupCounts.assign(2 * classes, 0.0);
+        std::vector<int> levels, leftLevels;
+        const auto levelsOf = [this](const CDoubleVector& column, std::vector<int>& out) {
+            out.assign(column.size(), -1);
+            for (size_t t = 0; t < column.size(); ++t)
+                if (IsDefinedValue(column[t]))
+                    out[t] = ColorProfile.FindLevel(column[t]);
+        };
+        if (part.From > 0)
+            levelsOf(Values[part.From - 1], leftLevels);
+        for (size_t o = part.From; o < part.To; ++o) {
+            PulseMessages(); // a big matrix takes a while: the window answers between columns
+            const CDoubleVector& column = Values[o];
+            levels.assign(column.size(), -1);
+            for (size_t t = 0; t < column.size(); ++t) {
+                const double cell = column[t];
+                if (!IsDefinedValue(cell))
+                    continue;
+                if (!part.Defined) {
+                    part.Defined = true;
+                    part.FirstNaN = std::isnan(cell);
+                }
+                if (!std::isnan(cell)) {
+                    part.Sum.Add(cell);
+                    if (!part.Numbers) {
+                        part.Numbers = true;
+                        part.Low = part.High = cell;
+                    } else if (cell > part.High) {
+                        part.High = cell;
+                    } else if (cell < part.Low) {
+                        part.Low = cell;
+                    }
+                }
+                ++part.Count;
+                levels[t] = ColorProfile.FindLevel(cell);
+                part.ClassCounts[static_cast<size_t>(levels[t])] += 1;
+            }
+            if (o > 0) {
+                const size_t cells = std::min(leftLevels.size(), levels.size());
+                for (size_t t = 0; t + 1 < cells; ++t) {
+                    const int c00 = leftLevels[t], c11 = levels[t + 1], c10 = levels[t], c01 = leftLevels[t + 1];
+                    if (c00 < 0 || c11 < 0 || c10 < 0 || c01 < 0)
+                        continue;
+                    AddDiagonal(part.GroupCounts, c00, c11);
+                    AddDiagonal(part.GroupCounts, c10, c01);
+                    ++part.Groups;
+                }
+            }
+            levels.swap(leftLevels);
+        }
+    });
+
+    // The parts put together in the columns' order. The extremes start at
+    // the layer's first cell with a value, and stay no number where that is
+    // none.
+    FiniteSum sum;
+    int groups = 0;
+    f.ClassCounts.assign(classes, 0.0);
+    f.GroupCounts.assign(2 * classes, 0.0);
+    bool started = false, lowHighNaN = false;
+    double lo = MF_NO_VALUE, hi = MF_NO_VALUE;
+    for (const CountedPart& part : parts) {
+        f.Count += part.Count;
+        sum.Add(part.Sum);
+        groups += part.Groups;
+        for (size_t k = 0; k < classes; ++k)
+            f.ClassCounts[k] += part.ClassCounts[k];
+        for (size_t k = 0; k < 2 * classes; ++k)
+            f.GroupCounts[k] += part.GroupCounts[k];
+        if (!started && part.Defined) {
+            started = true;
+            lowHighNaN = part.FirstNaN;
+        }
+        if (!part.Numbers || lowHighNaN)
+            continue;
+        if (lo == MF_NO_VALUE) {
+            lo = part.Low;
+            hi = part.High;
+        } else {
+            if (part.High > hi)
+                hi = part.High;
+            if (part.Low < lo)
+                lo = part.Low;
+        }
+    }
+    if (lowHighNaN)
+        lo = hi = std::numeric_limits<double>::quiet_NaN();
     for (size_t k = 0; k < classes; ++k)
         f.GroupCounts[k] = groups > 0 ? f.GroupCounts[k] / groups : 0.0;
 
-    f.Count = count;
     f.Minimum = lo;
     f.Maximum = hi;
     f.Mean = sum.Mean();
-    f.StdDev = count < 2 ? -1.0 : FiniteStdDev(DefinedCells(Values), f.Mean);
+
+    // The distances to the mean, and the values themselves for the median,
+    // which reorders them: each part writes its own at its place.
+    std::vector<double> values;
+    if (withMedian)
+        values.resize(static_cast<size_t>(f.Count));
+    if (f.Count >= 2 || withMedian) {
+        std::vector<std::size_t> firstValue(parts.size(), 0);
+        for (size_t k = 1; k < parts.size(); ++k)
+            firstValue[k] = firstValue[k - 1] + static_cast<std::size_t>(parts[k - 1].Count);
+        const double mean = f.Mean;
+        share([&](std::size_t k) {
+            CountedPart& part = parts[k];
+            double* out = withMedian ? values.data() + firstValue[k] : nullptr;
+            for (size_t o = part.From; o < part.To; ++o) {
+                PulseMessages();
+                for (const double cell : Values[o]) {
+                    if (!IsDefinedValue(cell))
+                        continue;
+                    if (out)
+                        *out++ = cell;
+                    if (std::isnan(cell))
+                        continue;
+                    part.Squares += (mean - cell) * (mean - cell);
+                    ++part.Numbered;
+                }
+            }
+        });
+    }
+    if (f.Count >= 2) {
+        // As FiniteStdDev over the cells, whose own walk answers where the
+        // plain squares leave the range or fall below its reach.
+        double squares = 0;
+        std::size_t numbered = 0;
+        for (const CountedPart& part : parts) {
+            squares += part.Squares;
+            numbered += part.Numbered;
+        }
+        if (numbered == 0)
+            f.StdDev = 0.0;
+        else if (std::isfinite(squares) && squares > 1e-250)
+            f.StdDev = std::sqrt(squares / static_cast<double>(numbered));
+        else
+            f.StdDev = FiniteStdDev(DefinedCells(Values), f.Mean);
+    }
 
     // The median needs only the middle of the order, not the whole order:
     // the values below it are left unsorted, as SortedValues then leaves

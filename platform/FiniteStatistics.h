@@ -73,6 +73,13 @@ public:
         scaled_ += v * 0x1p-64;
         ++count_;
     }
+    // The readings of other added after these.
+    void Add(const FiniteSum& other)
+    {
+        plain_ += other.plain_;
+        scaled_ += other.scaled_;
+        count_ += other.count_;
+    }
     std::size_t Count() const { return count_; }
     // The mean of the readings added; 0 without any.
     double Mean() const { return count_ == 0 ? 0.0 : Over(static_cast<double>(count_)); }

@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <set>
 
 namespace {
@@ -220,6 +221,38 @@ private:
     int words_;
     std::vector<uint64_t> bits_;
     std::vector<QRect> outside_;
+};
+
+// Spans of pixels along an axis taken by the labels written: whether a span
+// is clear of all of them. A span clear of the others when taken is kept in
+// order, where its neighbours answer; the few that meet others are asked
+// one by one.
+class TakenSpans {
+public:
+    void Add(int from, int to)
+    {
+        if (Clear(from, to))
+            apart_.emplace(from, to);
+        else
+            meeting_.emplace_back(from, to);
+    }
+    bool Clear(int from, int to) const
+    {
+        const auto meets = [from, to](const std::pair<const int, int>& span) {
+            return from < span.second && span.first < to;
+        };
+        if (std::any_of(meeting_.begin(), meeting_.end(),
+                        [&](const std::pair<int, int>& span) { return from < span.second && span.first < to; }))
+            return false;
+        // Spans apart from each other end in the order they start: of those
+        // starting before to, only the last can reach past from.
+        auto after = apart_.lower_bound(to);
+        return after == apart_.begin() || !meets(*std::prev(after));
+    }
+
+private:
+    std::map<int, int> apart_;
+    std::vector<std::pair<int, int>> meeting_;
 };
 
 // A picture of more pixels than this on a control that its parent shows
@@ -745,10 +778,13 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
     const int zeroWidth = TextWidth(canvas, "0");
     const int textHeight = TextHeight(canvas, "0");
     const QColor black(Qt::black);
-    // Writes a ruler number or the unit on the background, and gives its place.
+    // Writes a ruler number or the unit on the background, and gives its
+    // place; one that the canvas does not reach is only placed.
     auto write = [&](int x, int y, const std::string& t) {
-        CanvasTextOut(canvas, x, y, t, &background);
-        return QRect(x, y, TextWidth(canvas, t), TextHeight(canvas, t));
+        const QRect place(x, y, TextWidth(canvas, t), TextHeight(canvas, t));
+        if (place.adjusted(-textHeight, -textHeight, textHeight, textHeight).intersects(reached))
+            CanvasTextOut(canvas, x, y, t, &background);
+        return place;
     };
 
     if (field.Type == MF_TYPE_2D || field.Type == MF_TYPE_2D_LAYERS) {
@@ -895,14 +931,18 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             // A tick for each row and column, where it stands clear of the
             // last one drawn (the ends always): thousands of rows in a few
             // pixels make a readable axis, not a black bar.
+            // Only the ticks the canvas reaches are drawn.
             constexpr int TickGap = 3;
             for (const size_t j : PositionsApart(ys, TickGap))
-                canvas.drawLine(axisX - (j == 0 ? zeroWidth : 0), ys[j], axisX + zeroWidth, ys[j]);
+                if (ys[j] >= reached.top() && ys[j] <= reached.bottom())
+                    canvas.drawLine(axisX - (j == 0 ? zeroWidth : 0), ys[j], axisX + zeroWidth, ys[j]);
             for (const size_t i : PositionsApart(xs, TickGap)) {
                 const bool end = i == 0 || i + 1 == xs.size();
-                canvas.drawLine(xs[i], axisY - textHeight / 2, xs[i], axisY + (end ? textHeight / 2 : 0));
+                if (xs[i] >= reached.left() && xs[i] <= reached.right())
+                    canvas.drawLine(xs[i], axisY - textHeight / 2, xs[i], axisY + (end ? textHeight / 2 : 0));
             }
             auto yText = [&](int j) { return f(field.YRuler[static_cast<size_t>(j)]); };
+            CanvasTexts labelWidths(canvas);
             auto xText = [&](int i) { return f(field.XRuler[static_cast<size_t>(i)]); };
             // First and last labels; where the extent edits show, they
             // stand at the axes' ends instead and hold those values.
@@ -922,27 +962,26 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             // keeps clear of the labels already there; a scale tick at a
             // ruler value stands at the same place and does not write it
             // again.
-            using Spans = std::vector<std::pair<int, int>>;
-            auto clear = [](const Spans& taken, int from, int to) {
-                return std::none_of(taken.begin(), taken.end(),
-                                    [&](const std::pair<int, int>& span) { return from < span.second && span.first < to; });
-            };
             std::set<std::string> yWritten {firstY, lastY};
-            Spans yTaken {{firstYTop, firstYTop + textHeight}, {lastYTop, lastYTop + textHeight}};
+            TakenSpans yTaken;
+            yTaken.Add(firstYTop, firstYTop + textHeight);
+            yTaken.Add(lastYTop, lastYTop + textHeight);
             if (editsShown) {
                 for (QLineEdit* edit : {EditTop, EditBottom}) {
                     const QRect place = EditPlace(edit);
-                    yTaken.emplace_back(place.top(), place.bottom() + 1);
+                    yTaken.Add(place.top(), place.bottom() + 1);
                 }
             }
+            // A label is made only where it has room: thousands of rows
+            // in a few pixels write a few of them.
             for (int j = 1; j + 1 < rows; ++j) {
-                const std::string t = yText(j);
                 const int y = ys[static_cast<size_t>(j)] - textHeight / 2;
-                if (y >= top && clear(yTaken, y, y + textHeight)) {
-                    RulerTextRects.push_back(write(axisX - zeroWidth - TextWidth(canvas, t), y, t));
-                    yTaken.emplace_back(y, y + textHeight);
-                    yWritten.insert(t);
-                }
+                if (y < top || !yTaken.Clear(y, y + textHeight))
+                    continue;
+                const std::string t = yText(j);
+                RulerTextRects.push_back(write(axisX - zeroWidth - labelWidths.Width(t), y, t));
+                yTaken.Add(y, y + textHeight);
+                yWritten.insert(t);
             }
             const int gap = std::max(1, zeroWidth / 2);
             const std::string firstX = xText(0), lastX = xText(columns - 1);
@@ -950,11 +989,13 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             const int firstXEnd = firstXLeft + TextWidth(canvas, firstX);
             const int lastXLeft = std::max(PlotRect.right() + 1 - TextWidth(canvas, lastX), firstXEnd + gap);
             std::set<std::string> xWritten {firstX, lastX};
-            Spans xTaken {{firstXLeft, firstXEnd}, {lastXLeft, lastXLeft + TextWidth(canvas, lastX)}};
+            TakenSpans xTaken;
+            xTaken.Add(firstXLeft, firstXEnd);
+            xTaken.Add(lastXLeft, lastXLeft + TextWidth(canvas, lastX));
             if (editsShown) {
                 for (QLineEdit* edit : {EditLeft, EditRight}) {
                     const QRect place = EditPlace(edit);
-                    xTaken.emplace_back(place.left(), place.right() + 1);
+                    xTaken.Add(place.left(), place.right() + 1);
                 }
             } else {
                 RulerTextRects.push_back(write(firstXLeft, axisY + 1, firstX));
@@ -962,10 +1003,11 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             }
             for (int i = 1; i + 1 < columns; ++i) {
                 const std::string t = xText(i);
-                const int x = xs[static_cast<size_t>(i)] - TextWidth(canvas, t) / 2;
-                if (clear(xTaken, x - gap, x + TextWidth(canvas, t) + gap)) {
+                const int tw = labelWidths.Width(t);
+                const int x = xs[static_cast<size_t>(i)] - tw / 2;
+                if (xTaken.Clear(x - gap, x + tw + gap)) {
                     RulerTextRects.push_back(write(x, axisY + 1, t));
-                    xTaken.emplace_back(x, x + TextWidth(canvas, t));
+                    xTaken.Add(x, x + tw);
                     xWritten.insert(t);
                 }
             }
@@ -985,9 +1027,9 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 canvas.drawLine(axisX - zeroWidth / 2, y, axisX, y);
                 const std::string t = FormatFloat(unit.Format, k);
                 const int ty = y - textHeight / 2;
-                if (ty >= top && clear(yTaken, ty, ty + textHeight) && !yWritten.count(t)) {
+                if (ty >= top && yTaken.Clear(ty, ty + textHeight) && !yWritten.count(t)) {
                     RulerTextRects.push_back(write(axisX - zeroWidth - TextWidth(canvas, t), ty, t));
-                    yTaken.emplace_back(ty, ty + textHeight);
+                    yTaken.Add(ty, ty + textHeight);
                 }
             }
             const double x0 = field.XRuler.front();
@@ -997,9 +1039,9 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 canvas.drawLine(x, axisY - textHeight / 4, x, axisY + textHeight / 4);
                 const std::string t = FormatFloat(unit.Format, k);
                 const int tx = x - TextWidth(canvas, t) / 2;
-                if (clear(xTaken, tx - gap, tx + TextWidth(canvas, t) + gap) && !xWritten.count(t)) {
+                if (xTaken.Clear(tx - gap, tx + TextWidth(canvas, t) + gap) && !xWritten.count(t)) {
                     RulerTextRects.push_back(write(tx, axisY + textHeight / 4, t));
-                    xTaken.emplace_back(tx, tx + TextWidth(canvas, t));
+                    xTaken.Add(tx, tx + TextWidth(canvas, t));
                 }
             }
         }
@@ -1015,63 +1057,128 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             // room round it.
             const int room = 8 * th;
             CanvasTexts texts(canvas);
-            // The places are those of the whole picture, laid out once for
-            // it: a part drawn later writes the texts in its sight.
+            // The places are those of the whole picture. They are laid out in
+            // stripes of rows as the stripes come into sight, and kept: a
+            // part drawn later lays the stripes it reaches that are not laid
+            // yet and writes the texts in its sight.
             if (!drawingPiece_ || !valueTextsLaid_) {
-                valueTexts_.clear();
-                WrittenPlaces written(target.united(QRect(QPoint(*std::min_element(xs.begin(), xs.end()), ys.front()),
-                                                          QPoint(*std::max_element(xs.begin(), xs.end()), ys.back())).normalized())
-                                          .adjusted(-room, -room, room, room));
-                // The narrowest a finite value's text can be: its whole digits
-                // (each is written, at least one; counted up to 15), and a
-                // separator and a decimal where the value's hundredths lie
-                // clearly away from a whole number, a second decimal where
-                // they lie clearly away from a whole tenth, at the narrowest
-                // digit's and separator's widths.
-                // A place of that width that already meets a value written holds
-                // no text of that value, so most points of a dense field are
-                // passed over without formatting or measuring their text.
-                int digitWidth = INT_MAX;
-                for (char digit = '0'; digit <= '9'; ++digit)
-                    digitWidth = std::min(digitWidth, texts.Width(std::string(1, digit)));
-                const int separatorWidth = std::min(texts.Width("."), texts.Width(","));
-                const auto narrowest = [digitWidth, separatorWidth](double value) {
-                    // A value that is no number is written in letters.
-                    if (!std::isfinite(value))
-                        return 0;
-                    const double size = std::fabs(value);
-                    int digits = 1;
-                    for (double power = 10; digits < 15 && size >= power; power *= 10)
-                        ++digits;
-                    const double hundredths = size < 1e9 ? (size - std::floor(size)) * 100 : 0;
-                    const bool decimals = hundredths > 0.501 && hundredths < 99.499;
-                    const double pastTenth = hundredths - 10 * std::floor(hundredths / 10);
-                    const bool second = decimals && pastTenth > 0.501 && pastTenth < 9.499;
-                    return (digits + (decimals ? 1 : 0) + (second ? 1 : 0)) * digitWidth
-                        + (decimals ? separatorWidth : 0);
-                };
-                // Of the points drawn at one pixel only the first with a value
-                // (columns first, then rows) is tried, in the order of their
-                // columns and then rows: the texts of a field with more
-                // points than the picture has pixels cost what the pixels do.
-                const std::vector<int> columnRuns = PixelRuns(ColumnPixels), rowRuns = PixelRuns(RowPixels);
-                std::vector<char> found(rowRuns.size());
-                // The narrowest text a point can have, a number's or a word's
-                // for a value that is no number.
-                const double infinity = std::numeric_limits<double>::infinity();
-                const double nan = std::numeric_limits<double>::quiet_NaN();
-                int bandWidth = digitWidth;
-                for (const double word : {infinity, -infinity, nan, -nan})
-                    bandWidth = std::min(bandWidth, texts.Width(FormatFloat("0.##", word)));
-                // The tops of the texts of the rows between the first and the
-                // last, which stand with their middles at their points.
-                std::vector<int> rowTops(rowRuns.size());
-                for (std::size_t h = 0; h < rowRuns.size(); ++h)
-                    rowTops[h] = RowPixels[static_cast<std::size_t>(rowRuns[h])] - th / 2;
-                const bool rowsDown = std::is_sorted(rowTops.begin(), rowTops.end());
+                valueStripes_.clear();
+                valueTextsLaid_ = false;
+            }
+            // The narrowest a finite value's text can be: its whole digits
+            // (each is written, at least one; counted up to 15), and a
+            // separator and a decimal where the value's hundredths lie
+            // clearly away from a whole number, a second decimal where
+            // they lie clearly away from a whole tenth, at the narrowest
+            // digit's and separator's widths.
+            // A place of that width that already meets a value written holds
+            // no text of that value, so most points of a dense field are
+            // passed over without formatting or measuring their text.
+            int digitWidth = INT_MAX;
+            for (char digit = '0'; digit <= '9'; ++digit)
+                digitWidth = std::min(digitWidth, texts.Width(std::string(1, digit)));
+            const int separatorWidth = std::min(texts.Width("."), texts.Width(","));
+            const auto narrowest = [digitWidth, separatorWidth](double value) {
+                // A value that is no number is written in letters.
+                if (!std::isfinite(value))
+                    return 0;
+                const double size = std::fabs(value);
+                int digits = 1;
+                for (double power = 10; digits < 15 && size >= power; power *= 10)
+                    ++digits;
+                const double hundredths = size < 1e9 ? (size - std::floor(size)) * 100 : 0;
+                const bool decimals = hundredths > 0.501 && hundredths < 99.499;
+                const double pastTenth = hundredths - 10 * std::floor(hundredths / 10);
+                const bool second = decimals && pastTenth > 0.501 && pastTenth < 9.499;
+                return (digits + (decimals ? 1 : 0) + (second ? 1 : 0)) * digitWidth + (decimals ? separatorWidth : 0);
+            };
+            // Of the points drawn at one pixel only the first with a value
+            // (columns first, then rows) is tried, in the order of their
+            // columns and then rows: the texts of a field with more
+            // points than the picture has pixels cost what the pixels do.
+            const std::vector<int> columnRuns = PixelRuns(ColumnPixels), rowRuns = PixelRuns(RowPixels);
+            // The narrowest text a point can have, a number's or a word's
+            // for a value that is no number.
+            const double infinity = std::numeric_limits<double>::infinity();
+            const double nan = std::numeric_limits<double>::quiet_NaN();
+            int bandWidth = digitWidth;
+            for (const double word : {infinity, -infinity, nan, -nan})
+                bandWidth = std::min(bandWidth, texts.Width(FormatFloat("0.##", word)));
+            // The tops of the texts of the rows between the first and the
+            // last, which stand with their middles at their points.
+            std::vector<int> rowTops(rowRuns.size());
+            for (std::size_t h = 0; h < rowRuns.size(); ++h)
+                rowTops[h] = RowPixels[static_cast<std::size_t>(rowRuns[h])] - th / 2;
+            const bool rowsDown = std::is_sorted(rowTops.begin(), rowTops.end());
+            // The stripes: the rows whose points lie in one band of pixels,
+            // at least four texts high, so that a stripe's texts keep clear
+            // of those of the stripe after the next. The even stripes are
+            // laid each alone, an odd one around the texts of the even ones
+            // beside it: every stripe's places are the same in whatever
+            // order the stripes come into sight. Rows that do not run down
+            // the picture are one stripe.
+            const int stripeRows = std::max(256, 4 * th);
+            const int firstPixel = rowRuns.empty() ? 0 : RowPixels[static_cast<std::size_t>(rowRuns.front())];
+            std::vector<std::size_t> stripeStarts {0};
+            if (rowsDown) {
+                for (std::size_t h = 1; h < rowRuns.size(); ++h) {
+                    const long long stripe =
+                        (static_cast<long long>(RowPixels[static_cast<std::size_t>(rowRuns[h])]) - firstPixel) / stripeRows;
+                    while (static_cast<long long>(stripeStarts.size()) <= stripe)
+                        stripeStarts.push_back(h);
+                }
+            }
+            stripeStarts.push_back(rowRuns.size());
+            const std::size_t stripes = stripeStarts.size() - 1;
+            valueStripes_.resize(stripes);
+            // The rows of pixels a stripe's texts can take: its points' rows
+            // and a text's height round them.
+            const auto stripeSpan = [&](std::size_t stripe) {
+                const std::size_t from = stripeStarts[stripe], to = stripeStarts[stripe + 1];
+                if (from == to)
+                    return std::pair<int, int>(1, 0);
+                int low = INT_MAX, high = INT_MIN;
+                for (const std::size_t h : {from, to - 1}) {
+                    low = std::min(low, RowPixels[static_cast<std::size_t>(rowRuns[h])]);
+                    high = std::max(high, RowPixels[static_cast<std::size_t>(rowRuns[h])]);
+                }
+                if (!rowsDown) {
+                    low = *std::min_element(ys.begin(), ys.end());
+                    high = *std::max_element(ys.begin(), ys.end());
+                }
+                return std::pair<int, int>(low - 2 * th, high + 2 * th);
+            };
+            const QRect pointsExtent =
+                target.united(QRect(QPoint(*std::min_element(xs.begin(), xs.end()), ys.front()),
+                                    QPoint(*std::max_element(xs.begin(), xs.end()), ys.back()))
+                                  .normalized())
+                    .adjusted(-room, -room, room, room);
+            std::vector<char> found(rowRuns.size());
+            const auto layStripe = [&](std::size_t stripe) {
+                const std::size_t hBegin = stripeStarts[stripe], hEnd = stripeStarts[stripe + 1];
+                std::vector<ValueText>& laid = valueStripes_[stripe].Texts;
+                valueStripes_[stripe].Laid = true;
+                if (hBegin == hEnd)
+                    return;
+                const auto [spanTop, spanBottom] = stripeSpan(stripe);
+                QRect area = pointsExtent;
+                if (stripes > 1) {
+                    area.setTop(std::max(area.top(), spanTop - room));
+                    area.setBottom(std::min(area.bottom(), spanBottom + room));
+                }
+                WrittenPlaces written(area);
+                for (const std::size_t beside : {stripe - 1, stripe + 1}) {
+                    if (stripe % 2 == 0 || beside >= stripes)
+                        continue;
+                    for (const ValueText& text : valueStripes_[beside].Texts)
+                        if (text.Place.intersects(area))
+                            written.Add(text.Place);
+                }
+                const std::size_t lastSkip = std::min(hEnd, rowRuns.size() - 1);
                 for (std::size_t g = 0; g < columnRuns.size(); ++g) {
                     const int columnEnd = g + 1 < columnRuns.size() ? columnRuns[g + 1] : columns;
-                    std::fill(found.begin(), found.end(), 0);
+                    std::fill(found.begin() + static_cast<std::ptrdiff_t>(hBegin),
+                              found.begin() + static_cast<std::ptrdiff_t>(hEnd), 0);
                     // The place of the narrowest text at this run's points,
                     // which the place of every text there holds (but at the
                     // first and last column, whose texts stand at one side).
@@ -1090,7 +1197,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                             y += j == 0 ? 1 : j == rows - 1 ? -th : -th / 2;
                             return QRect(x - valueGap, y, tw + 2 * valueGap, th);
                         };
-                        for (std::size_t h = 0; h < rowRuns.size(); ++h) {
+                        for (std::size_t h = hBegin; h < hEnd; ++h) {
                             if (found[h])
                                 continue;
                             // The points whose texts would stand above the
@@ -1100,8 +1207,9 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                             if (inner && rowsDown && h > 0 && h + 1 < rowRuns.size()) {
                                 const int free = written.BandFreeFrom(rowTops[h]);
                                 if (free > rowTops[h]) {
-                                    const auto past = std::lower_bound(rowTops.begin() + static_cast<std::ptrdiff_t>(h) + 1,
-                                                                       rowTops.end() - 1, free);
+                                    const auto past =
+                                        std::lower_bound(rowTops.begin() + static_cast<std::ptrdiff_t>(h) + 1,
+                                                         rowTops.begin() + static_cast<std::ptrdiff_t>(lastSkip), free);
                                     h = static_cast<std::size_t>(past - rowTops.begin()) - 1;
                                     continue;
                                 }
@@ -1132,18 +1240,30 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                             if (written.Overlaps(place))
                                 continue;
                             written.Add(place);
-                            valueTexts_.push_back({place, value});
+                            laid.push_back({place, value});
                         }
                     }
                 }
-                valueTextsLaid_ = imageDrawing;
-            }
-            for (const ValueText& value : valueTexts_) {
-                if (!value.Place.intersects(reached))
+            };
+            // The stripes whose texts can reach into the part drawn.
+            for (std::size_t stripe = 0; stripe < stripes; ++stripe) {
+                const auto [spanTop, spanBottom] = stripeSpan(stripe);
+                if (spanBottom < reached.top() || spanTop > reached.bottom())
                     continue;
-                canvas.setPen(ValueTextColour(profile.GetColor(value.Value), flags & kPlotPrinting));
-                texts.Write(value.Place.left() + valueGap, value.Place.top(), FormatFloat("0.##", value.Value));
+                if (stripe % 2 == 1)
+                    for (const std::size_t beside : {stripe - 1, stripe + 1})
+                        if (beside < stripes && !valueStripes_[beside].Laid)
+                            layStripe(beside);
+                if (!valueStripes_[stripe].Laid)
+                    layStripe(stripe);
+                for (const ValueText& value : valueStripes_[stripe].Texts) {
+                    if (!value.Place.intersects(reached))
+                        continue;
+                    canvas.setPen(ValueTextColour(profile.GetColor(value.Value), flags & kPlotPrinting));
+                    texts.Write(value.Place.left() + valueGap, value.Place.top(), FormatFloat("0.##", value.Value));
+                }
             }
+            valueTextsLaid_ = imageDrawing;
             sizer.Scale(1.25);
             canvas.setBrush(background);
             canvas.setPen(black);

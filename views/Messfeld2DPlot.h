@@ -207,12 +207,17 @@ private:
     bool drawingPiece_ = false;
     std::array<QRect, 4> editPlaces_;
     std::unique_ptr<QObject> sightWatch_;
-    // The values written at the points, as the whole picture places them:
-    // a part drawn later writes those in its sight.
+    // The values written at the points, as the whole picture places them,
+    // in stripes of rows laid as they come into sight: a part drawn later
+    // writes those in its sight.
     struct ValueText {
         QRect Place;
         double Value;
     };
-    std::vector<ValueText> valueTexts_;
+    struct ValueStripe {
+        bool Laid = false;
+        std::vector<ValueText> Texts;
+    };
+    std::vector<ValueStripe> valueStripes_;
     bool valueTextsLaid_ = false;
 };
