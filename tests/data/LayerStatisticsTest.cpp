@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -160,6 +163,111 @@ TEST(LayerStatistics, DiagonalSpreadsHalfAGroupOverItsClasses)
     layer.Values = {{5, MF_NO_VALUE}, {15, 25}};
     s = Compute(layer);
     EXPECT_EQ(s.groups[1] + s.groups[2] + s.groups[3], 0);
+}
+
+// A layer of over half a million cells is counted in parts of whole columns
+// on several threads: its figures are those of one walk over its cells in
+// their order, wherever its first value lies and whatever a part starts
+// with. The reference below is that walk.
+TEST(LayerStatistics, ABigLayerCountedInPartsHasTheFiguresOfOneWalk)
+{
+    constexpr size_t columns = 700, rows = 1000;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* Name;
+        size_t FirstColumn;  // the columns before it hold no value
+        bool FirstIsNaN;     // the first value is no number
+        size_t NaNColumn;    // a column whose first cell is no number (columns: none)
+    };
+    for (const Case c : {Case{"values throughout", 0, false, columns}, Case{"a part starting with no number", 0, false, 263},
+                         Case{"the first value in the last part", 600, false, 650},
+                         Case{"the first value no number, in a later part", 300, true, 500}}) {
+        SCOPED_TRACE(c.Name);
+        CLayer layer;
+        layer.ColorProfile.FromText("1 0 2 10 3 20 4 30 5 ");
+        layer.Values.assign(columns, CDoubleVector(rows, MF_NO_VALUE));
+        uint32_t seed = 7;
+        for (size_t o = c.FirstColumn; o < columns; ++o)
+            for (size_t t = 0; t < rows; ++t) {
+                seed = seed * 1664525u + 1013904223u;
+                const uint32_t draw = seed >> 8;
+                layer.Values[o][t] = draw % 11 == 0 ? MF_NO_VALUE : draw % 13 == 0 ? MF_MARKED_NO_VALUE
+                                                                                 : (draw % 40000) / 1000.0 - 2;
+            }
+        if (c.NaNColumn < columns)
+            layer.Values[c.NaNColumn][0] = nan;
+        if (c.FirstIsNaN)
+            layer.Values[c.FirstColumn][0] = nan;
+        else
+            layer.Values[c.FirstColumn][0] = 17.5;
+
+        // One walk over the cells in their order.
+        int count = 0;
+        double sum = 0, lo = MF_NO_VALUE, hi = MF_NO_VALUE;
+        std::vector<double> values, classes(5, 0), groups(10, 0);
+        std::vector<int> left, levels;
+        int groupCount = 0;
+        for (size_t o = 0; o < columns; ++o) {
+            levels.assign(rows, -1);
+            for (size_t t = 0; t < rows; ++t) {
+                const double cell = layer.Values[o][t];
+                if (!IsDefinedValue(cell))
+                    continue;
+                ++count;
+                values.push_back(cell);
+                if (!std::isnan(cell))
+                    sum += cell;
+                if (hi == MF_NO_VALUE)
+                    lo = hi = cell;
+                else if (cell > hi)
+                    hi = cell;
+                else if (cell < lo)
+                    lo = cell;
+                levels[t] = layer.ColorProfile.FindLevel(cell);
+                classes[static_cast<size_t>(levels[t])] += 1;
+            }
+            for (size_t t = 0; o > 0 && t + 1 < rows; ++t) {
+                const int corners[4] = {left[t], levels[t + 1], levels[t], left[t + 1]};
+                if (std::any_of(corners, corners + 4, [](int level) { return level < 0; }))
+                    continue;
+                for (const auto& [a, b] : {std::pair(corners[0], corners[1]), std::pair(corners[2], corners[3])})
+                    for (int k = std::min(a, b); k <= std::max(a, b); ++k)
+                        groups[static_cast<size_t>(k)] += 0.5 / (std::abs(a - b) + 1);
+                ++groupCount;
+            }
+            left.swap(levels);
+        }
+        std::vector<double> numbers;
+        std::copy_if(values.begin(), values.end(), std::back_inserter(numbers), [](double v) { return !std::isnan(v); });
+        const double mean = sum / static_cast<double>(numbers.size());
+        double squares = 0;
+        for (const double v : numbers)
+            squares += (mean - v) * (mean - v);
+        const double sd = std::sqrt(squares / static_cast<double>(numbers.size()));
+        std::sort(numbers.begin(), numbers.end());
+
+        const Stats s = Compute(layer);
+        EXPECT_EQ(s.count, count);
+        EXPECT_NEAR(s.mean, mean, 1e-9);
+        EXPECT_NEAR(s.sd, sd, 1e-9);
+        if (c.FirstIsNaN) {
+            EXPECT_TRUE(std::isnan(s.lo) && std::isnan(s.hi)) << s.lo << " " << s.hi;
+        } else {
+            EXPECT_EQ(s.lo, numbers.front());
+            EXPECT_EQ(s.hi, numbers.back());
+        }
+        EXPECT_EQ(s.classes, classes);
+        ASSERT_EQ(s.groups.size(), groups.size());
+        for (size_t k = 0; k < 5; ++k)
+            EXPECT_NEAR(s.groups[k], groups[k] / groupCount, 1e-12) << k;
+        // The median, and the half of the order the sorted list leaves,
+        // where every value is a number.
+        if (numbers.size() == values.size()) {
+            const size_t half = numbers.size() / 2;
+            EXPECT_EQ(s.median, numbers.size() % 2 ? numbers[half] : (numbers[half - 1] + numbers[half]) / 2);
+            EXPECT_EQ(layer.SortedValues(), std::vector<double>(numbers.begin() + static_cast<std::ptrdiff_t>(half), numbers.end()));
+        }
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -157,6 +158,86 @@ TEST(Messfeld2DPlot, TheRulerNumbersOfAManyPointFieldDoNotOverlap)
                 EXPECT_FALSE(boxes[a].first.intersects(boxes[b].first))
                     << boxes[a].second.toStdString() << " and " << boxes[b].second.toStdString();
     }
+}
+
+// A tall map of many points with the values at its points, as a page or a
+// large picture shows it: every value written stands clear of every other,
+// down the whole map, also where the texts of neighbouring rows compete for
+// the same place.
+TEST(Messfeld2DPlot, TheValuesOfATallDenseMapStandClearOfEachOther)
+{
+    auto field = Field(24, 1200, 2300, 119900);
+    uint32_t seed = 99;
+    for (auto& column : field->Values)
+        for (double& cell : column) {
+            seed = seed * 1664525u + 1013904223u;
+            cell = static_cast<double>((seed >> 8) % 100000) / 100;
+        }
+    field->SelectLayer(field->CurrentLayerIndex);
+    QWidget sheet;
+    PaintRecorder device;
+    QPainter canvas(&device);
+    CMessfeld2DPlot plot(&sheet, &sheet, nullptr, field.get());
+    plot.Canvas = &canvas;
+    const QRect target(0, 0, 320, 4000);
+    plot.Draw(kPlotHideEdits | kPlotNoRulers | kPlotNoGrid | kPlotValues, nullptr, nullptr, &target);
+    canvas.end();
+    const RecordingEngine& drawn = device.Engine();
+    std::vector<QRect> boxes;
+    for (size_t k = 0; k < drawn.Texts.size(); ++k) {
+        const QFontMetrics metrics(drawn.TextFonts[k], &device);
+        const auto& [at, text] = drawn.Texts[k];
+        boxes.emplace_back(at.toPoint() - QPoint(0, metrics.ascent()), QSize(metrics.horizontalAdvance(text), metrics.height()));
+    }
+    ASSERT_GT(boxes.size(), 500u);
+    const auto [top, bottom] = std::minmax_element(boxes.begin(), boxes.end(),
+                                                   [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    EXPECT_LT(top->top(), 200) << "values at the top";
+    EXPECT_GT(bottom->top(), 3700) << "values at the bottom";
+    std::sort(boxes.begin(), boxes.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    int overlapping = 0;
+    for (size_t a = 0; a < boxes.size(); ++a)
+        for (size_t b = a + 1; b < boxes.size() && boxes[b].top() <= boxes[a].bottom(); ++b)
+            if (boxes[a].intersects(boxes[b]) && ++overlapping <= 5)
+                ADD_FAILURE() << "texts at " << boxes[a].x() << ", " << boxes[a].y() << " and " << boxes[b].x() << ", "
+                              << boxes[b].y() << " overlap";
+    EXPECT_EQ(overlapping, 0);
+}
+
+// A large picture of a dense field is drawn part by part as its parts come
+// into sight, and the values at its points are laid as their rows come into
+// sight: the whole picture is the same whichever order its parts came in,
+// the bottom first and then the middle, or from the top down.
+TEST(Messfeld2DPlot, AMapDrawnInPartsIsTheSameWhicheverOrderThePartsComeIn)
+{
+    auto field = Field(300, 1000, 29900, 99900);
+    uint32_t seed = 5;
+    for (auto& column : field->Values)
+        for (double& cell : column) {
+            seed = seed * 1664525u + 1013904223u;
+            cell = static_cast<double>((seed >> 8) % 10000) / 100;
+        }
+    field->SelectLayer(field->CurrentLayerIndex);
+    const auto drawn = [&field](const std::vector<int>& sights) {
+        QWidget sheet;
+        sheet.resize(600, 500);
+        auto* image = new QLabel(&sheet);
+        image->setGeometry(0, 0, 1800, 6000);
+        CMessfeld2DPlot plot(&sheet, &sheet, image, field.get());
+        sheet.show();
+        QApplication::processEvents();
+        plot.Draw(kPlotHideEdits | kPlotValues);
+        for (const int top : sights) {
+            image->move(0, -top);
+            QApplication::processEvents();
+        }
+        return plot.WholePicture();
+    };
+    const QImage bottomFirst = drawn({5500, 2600, 3100});
+    const QImage topDown = drawn({});
+    ASSERT_FALSE(topDown.isNull());
+    ASSERT_EQ(bottomFirst.size(), topDown.size());
+    EXPECT_TRUE(bottomFirst == topDown);
 }
 
 // Rulers at the ends of what the table accepts, and a flat field of 2000

@@ -2,6 +2,7 @@
 // A paint device that records what is drawn on it instead of drawing: the
 // filled rectangles and the polygons with their brush colours, and the
 // texts. Painting tests count fills, polygons and labels with it.
+#include <QFont>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QLine>
@@ -57,7 +58,11 @@ public:
             Lines.push_back(lines[i].toLine());
     }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawTextItem(const QPointF& at, const QTextItem& item) override { Texts.push_back({at, item.text()}); }
+    void drawTextItem(const QPointF& at, const QTextItem& item) override
+    {
+        Texts.push_back({at, item.text()});
+        TextFonts.push_back(item.font());
+    }
     Type type() const override { return QPaintEngine::User; }
 
     std::vector<RecordedShape> Shapes;
@@ -65,6 +70,8 @@ public:
     std::vector<QLine> Lines;
     // The texts written, where their base lines start.
     std::vector<std::pair<QPointF, QString>> Texts;
+    // The font of each text written.
+    std::vector<QFont> TextFonts;
 
     int Fills() const
     {
