@@ -52,6 +52,18 @@ std::unique_ptr<CMessfeld> Field(int columns, int rows, int widthMm, int heightM
     return field;
 }
 
+// Readings in hundredths below limit / 100, scattered over the field's
+// points by a fixed sequence that starts at seed.
+void ScatterHundredths(CMessfeld& field, uint32_t seed, uint32_t limit)
+{
+    for (auto& column : field.Values)
+        for (double& cell : column) {
+            seed = seed * 1664525u + 1013904223u;
+            cell = static_cast<double>((seed >> 8) % limit) / 100;
+        }
+    field.SelectLayer(field.CurrentLayerIndex);
+}
+
 struct SheetPlot {
     explicit SheetPlot(CMessfeld* field, int w = 602, int h = 402)
     {
@@ -167,13 +179,7 @@ TEST(Messfeld2DPlot, TheRulerNumbersOfAManyPointFieldDoNotOverlap)
 TEST(Messfeld2DPlot, TheValuesOfATallDenseMapStandClearOfEachOther)
 {
     auto field = Field(24, 1200, 2300, 119900);
-    uint32_t seed = 99;
-    for (auto& column : field->Values)
-        for (double& cell : column) {
-            seed = seed * 1664525u + 1013904223u;
-            cell = static_cast<double>((seed >> 8) % 100000) / 100;
-        }
-    field->SelectLayer(field->CurrentLayerIndex);
+    ScatterHundredths(*field, 99, 100000);
     QWidget sheet;
     PaintRecorder device;
     QPainter canvas(&device);
@@ -211,13 +217,7 @@ TEST(Messfeld2DPlot, TheValuesOfATallDenseMapStandClearOfEachOther)
 TEST(Messfeld2DPlot, AMapDrawnInPartsIsTheSameWhicheverOrderThePartsComeIn)
 {
     auto field = Field(300, 1000, 29900, 99900);
-    uint32_t seed = 5;
-    for (auto& column : field->Values)
-        for (double& cell : column) {
-            seed = seed * 1664525u + 1013904223u;
-            cell = static_cast<double>((seed >> 8) % 10000) / 100;
-        }
-    field->SelectLayer(field->CurrentLayerIndex);
+    ScatterHundredths(*field, 5, 10000);
     const auto drawn = [&field](const std::vector<int>& sights) {
         QWidget sheet;
         sheet.resize(600, 500);
