@@ -246,7 +246,10 @@ TEST(LayerStatistics, ABigLayerCountedInPartsHasTheFiguresOfOneWalk)
         const double sd = std::sqrt(squares / static_cast<double>(numbers.size()));
         std::sort(numbers.begin(), numbers.end());
 
-        const Stats s = Compute(layer);
+        // A NaN reading has no place in an order: the median is asked where
+        // every value is a number.
+        const bool ordered = numbers.size() == values.size();
+        const Stats s = Compute(layer, ordered);
         EXPECT_EQ(s.count, count);
         EXPECT_NEAR(s.mean, mean, 1e-9);
         EXPECT_NEAR(s.sd, sd, 1e-9);
@@ -260,9 +263,8 @@ TEST(LayerStatistics, ABigLayerCountedInPartsHasTheFiguresOfOneWalk)
         ASSERT_EQ(s.groups.size(), groups.size());
         for (size_t k = 0; k < 5; ++k)
             EXPECT_NEAR(s.groups[k], groups[k] / groupCount, 1e-12) << k;
-        // The median, and the half of the order the sorted list leaves,
-        // where every value is a number.
-        if (numbers.size() == values.size()) {
+        // The median, and the half of the order the sorted list leaves.
+        if (ordered) {
             const size_t half = numbers.size() / 2;
             EXPECT_EQ(s.median, numbers.size() % 2 ? numbers[half] : (numbers[half - 1] + numbers[half]) / 2);
             EXPECT_EQ(layer.SortedValues(), std::vector<double>(numbers.begin() + static_cast<std::ptrdiff_t>(half), numbers.end()));
