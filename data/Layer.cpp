@@ -117,10 +117,6 @@ private:
     const CDoubleVectorVector& columns_;
 };
 
-} // namespace
-
-namespace {
-
 // A big layer is counted in parts of whole columns of about this many
 // cells, on several threads; the parts' figures are put together in the
 // columns' order, so that they do not depend on how many threads there are.

@@ -238,11 +238,8 @@ public:
     }
     bool Clear(int from, int to) const
     {
-        const auto meets = [from, to](const std::pair<const int, int>& span) {
-            return from < span.second && span.first < to;
-        };
-        if (std::any_of(meeting_.begin(), meeting_.end(),
-                        [&](const std::pair<int, int>& span) { return from < span.second && span.first < to; }))
+        const auto meets = [from, to](const auto& span) { return from < span.second && span.first < to; };
+        if (std::any_of(meeting_.begin(), meeting_.end(), meets))
             return false;
         // Spans apart from each other end in the order they start: of those
         // starting before to, only the last can reach past from.
@@ -1137,15 +1134,12 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 const std::size_t from = stripeStarts[stripe], to = stripeStarts[stripe + 1];
                 if (from == to)
                     return std::pair<int, int>(1, 0);
-                int low = INT_MAX, high = INT_MIN;
-                for (const std::size_t h : {from, to - 1}) {
-                    low = std::min(low, RowPixels[static_cast<std::size_t>(rowRuns[h])]);
-                    high = std::max(high, RowPixels[static_cast<std::size_t>(rowRuns[h])]);
-                }
-                if (!rowsDown) {
-                    low = *std::min_element(ys.begin(), ys.end());
-                    high = *std::max_element(ys.begin(), ys.end());
-                }
+                // Rows running down: the stripe's first and last points;
+                // otherwise the one stripe holds them all.
+                const auto [low, high] =
+                    rowsDown ? std::pair(RowPixels[static_cast<std::size_t>(rowRuns[from])],
+                                         RowPixels[static_cast<std::size_t>(rowRuns[to - 1])])
+                             : std::pair(*std::min_element(ys.begin(), ys.end()), *std::max_element(ys.begin(), ys.end()));
                 return std::pair<int, int>(low - 2 * th, high + 2 * th);
             };
             const QRect pointsExtent =
