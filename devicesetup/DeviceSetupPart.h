@@ -176,13 +176,11 @@ public:
     CSweepSimulation* Simulation;
 
 private:
-    // A typed entry ended by Enter or by leaving its box: its value is
-    // taken at once, so that whatever the key or click goes on to do (a
-    // write, another node) finds it stored.
+    // An entry ended by Enter, by leaving its box or by an item chosen: its
+    // value is taken at once, so that whatever the key or click goes on to
+    // do (a write, another node) finds it stored; what the value rebuilds
+    // waits until that event is done.
     void ParameterEntryFinished(QComboBox* combo);
-    // While set, a change that rebuilds the shown branch waits for the focus
-    // change that ended the entry when the focus goes to another editor.
-    bool rebuildLater_ = false;
     // The write buttons as they were before the entry being typed offered
     // them (write to device, write to file); a refused entry gives them back.
     bool typingOfferedWrite_ = false;

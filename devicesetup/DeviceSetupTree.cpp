@@ -15,6 +15,7 @@
 #include "devicesetup/SetupTreeNodes.h"
 #include "modules/BasisDefs.h"
 #include "platform/Application.h"
+#include "platform/BusyControl.h"
 #include "platform/ChartSeries.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
@@ -126,46 +127,6 @@ private:
     CDeviceSetupPart& part_;
     QComboBox* combo_;
 };
-
-// Runs an action once when the mouse button pressed on a widget is let go
-// there, before the widget takes the release.
-class TreeAtRelease : public QObject {
-public:
-    TreeAtRelease(QWidget* widget, std::function<void()> action) : QObject(widget), action_(std::move(action))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::MouseButtonRelease || !action_)
-            return false;
-        watched->removeEventFilter(this);
-        const std::function<void()> action = std::move(action_);
-        action_ = nullptr;
-        deleteLater();
-        action();
-        return false;
-    }
-
-private:
-    std::function<void()> action_;
-};
-
-// An entry ended by a press of the mouse on a button (a write button, read
-// again): what the entry starts runs when the press's release comes to the
-// button, before the button acts on it. Run at once, a rebuild of the branch
-// would let pending messages through while it holds the user's input: the
-// release would arrive then and be refused, and the click would be lost.
-bool TreeAfterButtonPress(std::function<void()> action)
-{
-    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-    if (!button || QGuiApplication::mouseButtons() == Qt::NoButton)
-        return false;
-    new TreeAtRelease(button, std::move(action));
-    return true;
-}
 
 int TreeSiblingIndex(const QTreeWidgetItem* node)
 {
@@ -562,7 +523,9 @@ void CDeviceSetupPart::BuildParaEditorColumn(QWidget* box, QTreeWidgetItem* node
         // A value is taken when its entry is finished: an item chosen, or a
         // typed text ended by Enter or by leaving the box. The keys on the
         // way to it ("1" of "1000", "-" of "-5") are no values of their own.
-        QObject::connect(combo, &QComboBox::activated, combo, [this, combo] { ParameterChange(combo); });
+        // The box also chooses the item a typed text names as the focus
+        // leaves it, inside the focus change of the box clicked next.
+        QObject::connect(combo, &QComboBox::activated, combo, [this, combo] { ParameterEntryFinished(combo); });
         if (QLineEdit* line = combo->lineEdit()) {
             // While an entry is typed the write buttons are offered: a click
             // on one ends the entry, which is taken before the write.
@@ -667,19 +630,16 @@ void CDeviceSetupPart::ParameterEntryFinished(QComboBox* combo)
         return;
     if (para->OptionListId == -1) {
         // The computed lists rebuild their branch with the value itself: it
-        // is taken once the key or focus change that ended the entry is done.
+        // is taken once the key, click or focus change that ended the entry
+        // is done.
         QPointer<QComboBox> edited(combo);
-        auto take = [this, edited] {
+        AfterThisEvent(DeviceSetupParaViewPage, [this, edited] {
             if (edited)
                 ParameterChange(edited);
-        };
-        if (!TreeAfterButtonPress(take))
-            QMetaObject::invokeMethod(DeviceSetupParaViewPage, take, Qt::QueuedConnection);
+        });
         return;
     }
-    rebuildLater_ = true;
     ParameterChange(combo);
-    rebuildLater_ = false;
 }
 
 void CDeviceSetupPart::ParameterChange(QObject* control)
@@ -813,30 +773,21 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
     // that its dependents would follow.
     if (para.DependentLists.empty() || !stored)
         return;
-    QWidget* focus = QApplication::focusWidget();
+    // The value is taken now, before a click that ended the entry acts; the
+    // branch is built anew once the event that ended the entry is done: the
+    // box the user clicked or tabbed into is taking the focus now and goes
+    // with the rebuild. The rebuild is left out when the branch shown or the
+    // set has changed meanwhile.
     QPointer<QComboBox> edited(editor.Combo);
     QTreeWidgetItem* shown = ShownDeviceSetupNode;
-    auto rebuild = [this, edited, shown] {
+    CParaSet* owner = CurrentParaSet;
+    AfterThisEvent(DeviceSetupParaViewPage, [this, edited, shown, owner] {
         CParaSet* current = CurrentParaSet;
-        if (!edited || !current || ShownDeviceSetupNode != shown)
+        if (!edited || !current || current != owner || ShownDeviceSetupNode != shown)
             return;
         if (CPara* changed = current->FindParaOfControl(edited, current->RootNode))
             RebuildShownBranch(*changed);
-    };
-    // The entry was left by a press on a button: the rebuild waits for the
-    // release, so that the click does what it says with the value taken.
-    if (rebuildLater_ && TreeAfterButtonPress(rebuild))
-        return;
-    // The entry was left for another editor of the branch: that editor is
-    // taking the focus now and goes with the rebuild, which therefore waits
-    // until the focus change is done (and is left out when the branch shown
-    // has changed meanwhile).
-    if (rebuildLater_ && focus && DeviceSetupParaViewPage->isAncestorOf(focus) && focus != editor.Combo
-        && !editor.Combo->isAncestorOf(focus)) {
-        QMetaObject::invokeMethod(DeviceSetupParaViewPage, rebuild, Qt::QueuedConnection);
-        return;
-    }
-    RebuildShownBranch(para);
+    });
     (void)chosen;
 }
 

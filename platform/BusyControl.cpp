@@ -1,6 +1,9 @@
 #include "platform/BusyControl.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -33,6 +36,36 @@ private:
     QPointer<QWidget> standIn_;
 };
 
+// Runs an action once when the mouse button pressed on a widget is let go
+// there, before the widget takes the release; nothing when the context has
+// gone by then.
+class AtRelease : public QObject {
+public:
+    AtRelease(QWidget* widget, QObject* context, std::function<void()> action)
+        : QObject(widget), context_(context), action_(std::move(action))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease || !action_)
+            return false;
+        watched->removeEventFilter(this);
+        const std::function<void()> action = std::move(action_);
+        action_ = nullptr;
+        deleteLater();
+        if (context_)
+            action();
+        return false;
+    }
+
+private:
+    QPointer<QObject> context_;
+    std::function<void()> action_;
+};
+
 } // namespace
 
 void GreyWhileBusy(QWidget* control)
@@ -40,17 +73,43 @@ void GreyWhileBusy(QWidget* control)
     if (!control)
         return;
     const bool focused = control->isEnabled() && control->window()->focusWidget() == control;
-    control->setEnabled(false);
-    if (!focused)
+    if (!focused) {
+        control->setEnabled(false);
         return;
+    }
     // A return still waiting from an earlier greying is replaced.
     for (FocusReturn* earlier : control->findChildren<FocusReturn*>(Qt::FindDirectChildrenOnly)) {
         control->removeEventFilter(earlier);
         delete earlier;
     }
-    // The focus rests on no neighbour while the control is grey: a key then
-    // presses nothing the user did not choose.
-    if (QWidget* neighbour = control->window()->focusWidget())
+    // The focus leaves the control before it greys, so that Qt hands it to
+    // no neighbour: it rests on none while the control is grey, and a key
+    // then presses nothing the user did not choose.
+    control->clearFocus();
+    control->setEnabled(false);
+    if (QWidget* neighbour = control->window()->focusWidget(); neighbour && neighbour != control)
         neighbour->clearFocus();
     new FocusReturn(control, control->window()->focusWidget());
+}
+
+void SetControlEnabled(QWidget* control, bool enabled)
+{
+    if (!control)
+        return;
+    if (enabled)
+        control->setEnabled(true);
+    else
+        GreyWhileBusy(control);
+}
+
+void AfterThisEvent(QObject* context, std::function<void()> action)
+{
+    if (!context || !action)
+        return;
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (button && QGuiApplication::mouseButtons() != Qt::NoButton) {
+        new AtRelease(button, context, std::move(action));
+        return;
+    }
+    QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
 }

@@ -203,6 +203,8 @@ protected:
         QComboBox* combo = para.Editor->Combo;
         combo->setEditText(AnsiToQString(text));
         part_->ParameterChange(combo);
+        // What the change rebuilds runs after the event that made it.
+        QCoreApplication::processEvents();
     }
     // Types text into the editor as keys and ends the entry with Enter:
     // the text there is replaced.
@@ -286,6 +288,7 @@ protected:
         ASSERT_NE(para.Editor, nullptr) << para.Name;
         para.Editor->Combo->setCurrentIndex(index);
         part_->ParameterChange(para.Editor->Combo);
+        QCoreApplication::processEvents();
     }
 
     std::unique_ptr<COptionen> settings_;

@@ -3069,6 +3069,54 @@ TEST_F(DeviceSetupWriteTest, AnEntryLeftByAClickOnTheTreeIsTakenBeforeTheClickAc
     EXPECT_TRUE(set.ChangedAddresses.empty());
 }
 
+// Values typed box after box, each box left by a click straight into the
+// next, as a user goes down the HQT720's current measurement: the set point,
+// "DAC value for 4 mA" (whose dependents its change builds anew) and "DAC
+// range". The box clicked is taken whole by the click, its branch built anew
+// once the click is done, and it keeps the keys for what the user types next;
+// every value is taken.
+TEST_F(DeviceSetupWriteTest, AClickFromOneParameterBoxStraightIntoTheNextTakesTheValueAndKeepsTheClickedBox)
+{
+    CParaSet& set = Connect("hqt720");
+    const std::unique_ptr<QWidget> window = SheetsInOneWindow();
+    Click(set.CurrentCurveNode);
+    part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+    QCoreApplication::processEvents();
+    QWidget* page = part_->DeviceSetupParaViewPage;
+    const struct {
+        int address;
+        const char* typed;
+    } boxes[] = {{-33, "700"}, {-19, "65535"}, {-17, "1000"}};
+    for (const auto& box : boxes) {
+        CPara* para = set.FindParaByAddress(box.address, set.CurrentCurveNode);
+        ASSERT_NE(para, nullptr) << box.address;
+        ASSERT_NE(para->Editor, nullptr) << box.address;
+        QComboBox* combo = para->Editor->Combo;
+        ASSERT_NE(combo->lineEdit(), nullptr) << box.address;
+        part_->DeviceSetupParaViewScroll->ensureWidgetVisible(combo);
+        QCoreApplication::processEvents();
+        UserClick(combo->lineEdit());
+        QCoreApplication::processEvents();
+        // The keys go where the click put the focus, whatever was built anew.
+        CPara* clicked = set.FindParaByAddress(box.address, set.CurrentCurveNode);
+        ASSERT_NE(clicked, nullptr) << box.address;
+        ASSERT_NE(clicked->Editor, nullptr) << box.address;
+        ASSERT_EQ(QApplication::focusWidget(), clicked->Editor->Combo) << box.address;
+        UserKey(page, Qt::Key_A, Qt::ControlModifier);
+        UserType(page, box.typed);
+    }
+    UserKey(page, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    for (const auto& box : boxes) {
+        CPara* para = set.FindParaByAddress(box.address, set.CurrentCurveNode);
+        ASSERT_NE(para, nullptr) << box.address;
+        EXPECT_EQ(set.GetParaValue(box.address, para), box.typed) << box.address;
+        EXPECT_NE(std::find(set.ChangedAddresses.begin(), set.ChangedAddresses.end(), static_cast<uint32_t>(box.address)),
+                  set.ChangedAddresses.end())
+            << box.address;
+    }
+}
+
 // A value typed into a parameter whose dependents a change rebuilds ("DAC
 // value for 4 mA") and left by one quick click on a write button, whose
 // release reaches the program while the branch is rebuilt: the value is
