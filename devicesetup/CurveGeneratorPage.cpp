@@ -21,6 +21,7 @@
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
+#include "platform/BusyControl.h"
 #include "platform/InputHold.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
@@ -207,7 +208,7 @@ void CCurveGeneratorPage::BuildControls()
     SetCaption(Label_Wobbelmodus, GetText(5996));
     CB_NoWobbel = NewControl<QCheckBox>(this, "CB_NoWobbel", 6008);
     SetCaption(CB_NoWobbel, GetText(6008));
-    CB_NoWobbel->setEnabled(false);
+    SetControlEnabled(CB_NoWobbel, false);
     CB_UseFilterIfNoWobbel = NewControl<QCheckBox>(this, "CB_UseFilterIfNoWobbel", 6010);
     SetCaption(CB_UseFilterIfNoWobbel, GetText(6010));
     CB_UseFilterIfNoWobbel->hide();
@@ -231,7 +232,7 @@ void CCurveGeneratorPage::BuildControls()
     NewCurve_RiseOverall = NewControl<QLabel>(this, "NewCurve_RiseOverall", 5942);
     NewCurve_BeamDestination = NewControl<QComboBox>(this, "NewCurve_BeamDestination");
     NewCurve_BeamAction = NewGeneratorButton(this, "NewCurve_BeamAction", 5955);
-    NewCurve_BeamAction->setEnabled(false);
+    SetControlEnabled(NewCurve_BeamAction, false);
     const std::array<std::pair<const char*, int>, BoxCaptionCount> boxCaptions {
         {{"Label_NewCurveFrom", 5909},
          {"Label_NewCurveTo", 5910},
@@ -255,7 +256,7 @@ void CCurveGeneratorPage::BuildControls()
     ProbeSet_SetReference = NewGeneratorButton(panel, "ProbeSet_SetReference", 5905);
     for (QPushButton* button : {ProbeSet_CreateProbe, ProbeSet_ClearProbe, ProbeSet_ProbeMeasurement,
                                 ProbeSet_SetReference})
-        button->setEnabled(false);
+        SetControlEnabled(button, false);
     LanguageChanged();
     CB_ResultWobbelMode->setCurrentIndex(0);
 }
@@ -539,8 +540,8 @@ void CCurveGeneratorPage::refresh_NewCurveControls(QObject* sender)
     // 1. Destination mode: while a curve is the destination its method rules.
     const bool destination = DestinationIndex() >= 0;
     if (!destination) {
-        NewCurve_BeamDestination->setEnabled(!set->ProbeFile && !set->ProbeSet);
-        NewCurve_BeamAction->setEnabled(false);
+        SetControlEnabled(NewCurve_BeamDestination, !set->ProbeFile && !set->ProbeSet);
+        SetControlEnabled(NewCurve_BeamAction, false);
     } else if (sender == NewCurve_FrequenceTrackBar || sender == NewCurve_FixFreqMethode
                || sender == NewCurve_Minimummethode || sender == NewCurve_MinimumFreqMethode
                || sender == NewCurve_AutomaticFreq) {
@@ -557,7 +558,7 @@ void CCurveGeneratorPage::refresh_NewCurveControls(QObject* sender)
     for (QWidget* control : std::initializer_list<QWidget*> {ProbeSet_CreateProbe, ProbeSet_ClearProbe,
                                                              ProbeSet_ProbeMeasurement, ProbeSet_SetReference,
                                                              NewCurve_AddToCalibSet})
-        control->setEnabled(false);
+        SetControlEnabled(control, false);
     NewCurve_FrequenceLabel->clear();
     MarkGeneratorField(NewCurve_Name, false);
     sweepModeValue_.clear();
@@ -589,7 +590,7 @@ void CCurveGeneratorPage::refresh_NewCurveControls(QObject* sender)
     LayoutProbeButtons();
     for (QWidget* input : std::initializer_list<QWidget*> {NewCurve_From, NewCurve_To, NewCurve_Divisor, NewCurve_Unit,
                                                            NewCurve_Name})
-        input->setEnabled(probeSetShown);
+        SetControlEnabled(input, probeSetShown);
     if (!probeSetShown)
         return;
 
@@ -611,20 +612,20 @@ void CCurveGeneratorPage::refresh_NewCurveControls(QObject* sender)
     NewCalibCurve->SetActive(false);
     ShowCurveFigures({}, {});
     if (!destination) {
-        NewCurve_BeamAction->setEnabled(false);
-        NewCurve_BeamDestination->setEnabled(usable >= 1 || !set->ProbeSet);
-        NewCurve_FrequenceTrackBar->setEnabled(usable >= 2 && !NewCurve_AutomaticFreq->isChecked());
+        SetControlEnabled(NewCurve_BeamAction, false);
+        SetControlEnabled(NewCurve_BeamDestination, usable >= 1 || !set->ProbeSet);
+        SetControlEnabled(NewCurve_FrequenceTrackBar, usable >= 2 && !NewCurve_AutomaticFreq->isChecked());
         for (QRadioButton* radio : {NewCurve_FixFreqMethode, NewCurve_Minimummethode, NewCurve_MinimumFreqMethode})
-            radio->setEnabled(usable > 0);
-        NewCurve_AutomaticFreq->setEnabled(usable > 1);
+            SetControlEnabled(radio, usable > 0);
+        SetControlEnabled(NewCurve_AutomaticFreq, usable > 1);
     } else if (usable > 0) {
-        NewCurve_FrequenceTrackBar->setEnabled(false);
+        SetControlEnabled(NewCurve_FrequenceTrackBar, false);
         for (QRadioButton* radio : {NewCurve_FixFreqMethode, NewCurve_Minimummethode, NewCurve_MinimumFreqMethode})
-            radio->setEnabled(false);
-        NewCurve_AutomaticFreq->setEnabled(false);
-        NewCurve_Name->setEnabled(false);
+            SetControlEnabled(radio, false);
+        SetControlEnabled(NewCurve_AutomaticFreq, false);
+        SetControlEnabled(NewCurve_Name, false);
         NewCurveChart->RightAxis().SetAutomatic(false);
-        NewCurve_BeamAction->setEnabled(true);
+        SetControlEnabled(NewCurve_BeamAction, true);
     }
     if (usable == 1) {
         NewCurveChart->RightAxis().SetAutomatic(false);
@@ -762,9 +763,9 @@ void CCurveGeneratorPage::RefreshRangeAndDivisor(QObject* sender)
         } else {
             MarkGeneratorField(edit, true);
         }
-        ProbeSet_CreateProbe->setEnabled(false);
+        SetControlEnabled(ProbeSet_CreateProbe, false);
         for (QRadioButton* radio : {NewCurve_FixFreqMethode, NewCurve_Minimummethode, NewCurve_MinimumFreqMethode})
-            radio->setEnabled(false);
+            SetControlEnabled(radio, false);
         compare = false;
     };
     double from = 0, to = 0;
@@ -772,7 +773,7 @@ void CCurveGeneratorPage::RefreshRangeAndDivisor(QObject* sender)
     convert(NewCurve_To, curve ? curve->DacStart + curve->DacRange : 0, to);
     if (compare) {
         if (to > from) {
-            ProbeSet_CreateProbe->setEnabled(divisorValid);
+            SetControlEnabled(ProbeSet_CreateProbe, divisorValid);
         } else {
             MarkGeneratorField(NewCurve_From, true);
             MarkGeneratorField(NewCurve_To, true);
@@ -784,7 +785,7 @@ void CCurveGeneratorPage::RefreshRangeAndDivisor(QObject* sender)
         bottom.SetMinMax(0, 1);
     } else if (to > from) {
         bottom.SetMinMax(from, to);
-        ProbeSet_CreateProbe->setEnabled(divisorValid);
+        SetControlEnabled(ProbeSet_CreateProbe, divisorValid);
     } else {
         MarkGeneratorField(NewCurve_To, true);
         bottom.SetMinMax(from, from + 1);
@@ -898,13 +899,13 @@ void CCurveGeneratorPage::RefreshProbeRows(int& usable, int& fast)
     const bool severalSets = set->ProbeFile && set->ProbeFile->Fields.size() > 1;
     if (count < 2) {
         SetButtonText(ProbeSet_ClearProbe, 5984);
-        ProbeSet_ClearProbe->setEnabled(severalSets);
+        SetControlEnabled(ProbeSet_ClearProbe, severalSets);
     } else {
         SetButtonText(ProbeSet_ClearProbe, 5907);
-        ProbeSet_ClearProbe->setEnabled(true);
+        SetControlEnabled(ProbeSet_ClearProbe, true);
     }
-    ProbeSet_ProbeMeasurement->setEnabled(!set->FromFile);
-    ProbeSet_SetReference->setEnabled(true);
+    SetControlEnabled(ProbeSet_ProbeMeasurement, !set->FromFile);
+    SetControlEnabled(ProbeSet_SetReference, true);
     const int current = probes->CurrentLayerIndex;
     if (current >= 0 && static_cast<size_t>(current) < count)
         ProbeList->SetSelection({0, current, 4, current});
@@ -972,11 +973,11 @@ void CCurveGeneratorPage::RefreshCurveName()
             names.push_back(set->CalibrationSet->Curves[i]);
     if (IsValidCurveName(GetText(NewCurve_Name), names)) {
         MarkGeneratorField(NewCurve_Name, false);
-        NewCurve_AddToCalibSet->setEnabled(NewCalibCurve->Count() != 1 && NewCalibCurve->Count() != 2);
+        SetControlEnabled(NewCurve_AddToCalibSet, NewCalibCurve->Count() != 1 && NewCalibCurve->Count() != 2);
         SetButtonText(NewCurve_AddToCalibSet, NewCalibCurve->Active() ? 5938 : 5940);
     } else {
         MarkGeneratorField(NewCurve_Name, true);
-        NewCurve_AddToCalibSet->setEnabled(false);
+        SetControlEnabled(NewCurve_AddToCalibSet, false);
     }
 }
 
@@ -1083,7 +1084,7 @@ void CCurveGeneratorPage::ProbeListCellClick(int col, int row)
                 SweepSeries[n]->SetSeriesColor(static_cast<int>(n) == row ? GeneratorNavy : GeneratorLightBlue);
         if (ProbeList->TopRow() + 2 < row)
             ProbeList->SetTopRow(std::max(0, row - 2));
-        ProbeList->setEnabled(false);
+        SetControlEnabled(ProbeList, false);
         EditProbe(-1);
         switch (col) {
         case 0:
@@ -1103,27 +1104,27 @@ void CCurveGeneratorPage::ProbeListCellClick(int col, int row)
         default: break;
         }
     }
-    ProbeList->setEnabled(true);
+    SetControlEnabled(ProbeList, true);
 }
 
 void CCurveGeneratorPage::NewCurve_BeamDestinationChange(QObject* sender)
 {
     CParaSet* set = CurrentParaSet;
-    NewCurve_BeamAction->setEnabled(false);
+    SetControlEnabled(NewCurve_BeamAction, false);
     CCalibrationCurve* curve = DestinationCurve();
     if (!set || !curve) {
-        NewCurve_FrequenceTrackBar->setEnabled(true);
-        CB_NoWobbel->setEnabled(false);
+        SetControlEnabled(NewCurve_FrequenceTrackBar, true);
+        SetControlEnabled(CB_NoWobbel, false);
         CB_NoWobbel->setChecked(false);
         refresh_NewCurveControls(sender);
         return;
     }
     GeneratorFilling filling(filling_);
     const int index = DestinationIndex();
-    NewCurve_BeamDestination->setEnabled(false);
-    NewCurve_FrequenceTrackBar->setEnabled(false);
+    SetControlEnabled(NewCurve_BeamDestination, false);
+    SetControlEnabled(NewCurve_FrequenceTrackBar, false);
     for (QRadioButton* radio : {NewCurve_FixFreqMethode, NewCurve_Minimummethode, NewCurve_MinimumFreqMethode})
-        radio->setEnabled(false);
+        SetControlEnabled(radio, false);
     NewCurve_Unit->setText(AnsiToQString(curve->Unit));
     NewCurve_Divisor->setCurrentIndex(DivisorIndexOf(curve->Divisor));
     const DestinationRange range = DestinationRangeOf(curve->SecondaryValues, curve->Divisor);
@@ -1141,12 +1142,12 @@ void CCurveGeneratorPage::NewCurve_BeamDestinationChange(QObject* sender)
     if (measured == index + 1 && (curve->Filter >> 8 & 0xFF) != 0) {
         CB_UseFilterIfNoWobbel->show();
         CB_UseFilterIfNoWobbel->setChecked(CB_NoWobbel->isChecked());
-        CB_UseFilterIfNoWobbel->setEnabled(CB_NoWobbel->isChecked());
+        SetControlEnabled(CB_UseFilterIfNoWobbel, CB_NoWobbel->isChecked());
     } else {
         CB_UseFilterIfNoWobbel->hide();
         CB_UseFilterIfNoWobbel->setChecked(false);
     }
-    CB_NoWobbel->setEnabled(true);
+    SetControlEnabled(CB_NoWobbel, true);
     CB_NoWobbel->setChecked(false);
 
     switch (DestinationMethodOf(curve->MeasuringMode)) {
@@ -1163,7 +1164,7 @@ void CCurveGeneratorPage::NewCurve_BeamDestinationChange(QObject* sender)
     case DestinationMethod::MinimumFrequency: NewCurve_MinimumFreqMethode->setChecked(true); break;
     case DestinationMethod::None:
         NewCurve_BeamDestination->setCurrentIndex(NewCurve_BeamDestination->count() - 1);
-        CB_NoWobbel->setEnabled(false);
+        SetControlEnabled(CB_NoWobbel, false);
         CB_NoWobbel->setChecked(false);
         return;
     }
@@ -1197,7 +1198,7 @@ void CCurveGeneratorPage::NewCurve_BeamActionClick()
 
 void CCurveGeneratorPage::CB_NoWobbelClick()
 {
-    CB_UseFilterIfNoWobbel->setEnabled(CB_NoWobbel->isChecked());
+    SetControlEnabled(CB_UseFilterIfNoWobbel, CB_NoWobbel->isChecked());
 }
 
 void CCurveGeneratorPage::NewCurve_FrequenceTrackBarChange(QObject* sender)

@@ -20,8 +20,8 @@
 #include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
-#include "platform/BusyControl.h"
 #include "platform/Application.h"
+#include "platform/BusyControl.h"
 #include "platform/ChartSeries.h"
 #include "platform/Cp1252.h"
 #include "platform/DateTime.h"
@@ -160,7 +160,7 @@ bool CCurveGeneratorPage::AskProbeSetHeader(ProbeSetHeader& header)
     const int preset = PresetDivisorIndex(header.valueKind);
     if (preset >= 0) {
         NewCurve_Divisor->setCurrentIndex(preset);
-        NewCurve_Divisor->setEnabled(false);
+        SetControlEnabled(NewCurve_Divisor, false);
     }
     return true;
 }
@@ -504,7 +504,7 @@ void CCurveGeneratorPage::Button_ProbeFileClick()
         const MsgAnswer answer = MessageBox(GetText(5999), GetText(5972), MsgButtons::YesNoCancel, MsgIcon::Question);
         if (answer == MsgAnswer::Yes) {
             if (!SaveProbeData()) {
-                Button_ProbeFile->setEnabled(true);
+                SetControlEnabled(Button_ProbeFile, true);
                 return;
             }
         } else if (answer == MsgAnswer::No) {
@@ -516,7 +516,7 @@ void CCurveGeneratorPage::Button_ProbeFileClick()
         }
         refresh_NewCurveControls(nullptr);
     }
-    Button_ProbeFile->setEnabled(true);
+    SetControlEnabled(Button_ProbeFile, true);
 }
 
 bool CCurveGeneratorPage::MayWriteProbeFile(CParaSet& set)

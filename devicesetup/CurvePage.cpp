@@ -5,6 +5,7 @@
 #include "devicesetup/ParaSet.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
+#include "platform/BusyControl.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/Controls.h"
@@ -577,10 +578,10 @@ void CCurvePage::Refresh()
         SetTag(button, textId);
         SetCaption(button, GetText(textId));
     }
-    Button_DeviceSetupUp->setEnabled(Model.UpEnabled);
-    Button_DeviceSetupDown->setEnabled(Model.DownEnabled);
-    Button_DeviceSetupOK->setEnabled(Model.OkEnabled);
-    Button_DeviceSetupRollBack->setEnabled(Model.UndoEnabled);
+    SetControlEnabled(Button_DeviceSetupUp, Model.UpEnabled);
+    SetControlEnabled(Button_DeviceSetupDown, Model.DownEnabled);
+    SetControlEnabled(Button_DeviceSetupOK, Model.OkEnabled);
+    SetControlEnabled(Button_DeviceSetupRollBack, Model.UndoEnabled);
     DeviceSetup_StepTrackBar->SetMax(Model.TrackMax);
     DeviceSetup_StepTrackBar->SetPosition(Model.TrackPosition);
     if (OnTreeEnabled)

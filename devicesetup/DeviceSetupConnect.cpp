@@ -98,7 +98,7 @@ void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
 {
     DeviceSetup_TreeView->hide();
     GreyWhileBusy(Button_DeviceSetupConnect);
-    Button_DeviceSetupClose->setEnabled(false);
+    SetControlEnabled(Button_DeviceSetupClose, false);
     // Every request lets pending messages through; meanwhile the user's
     // clicks and keys are held back (the prompt box and the dialogs shown
     // meanwhile answer as ever), so that no delete, read again or write
@@ -128,8 +128,8 @@ void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
     }
 
     DeviceSetup_TreeView->show();
-    Button_DeviceSetupConnect->setEnabled(true);
-    Button_DeviceSetupClose->setEnabled(true);
+    SetControlEnabled(Button_DeviceSetupConnect, true);
+    SetControlEnabled(Button_DeviceSetupClose, true);
     if (CurrentParaSet) {
         if (host_)
             host_->EnterMode(4);

@@ -13,6 +13,7 @@
 #include "devicesetup/SetupTreeNodes.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/Application.h"
+#include "platform/BusyControl.h"
 #include "platform/Controls.h"
 #include "platform/Cp1252.h"
 #include "platform/DragAssist.h"
@@ -229,7 +230,7 @@ void CDeviceSetupPart::BuildControls()
     DeviceSetupButton_Write2File = NewButton(DeviceSetup_ButtonPanel, "DeviceSetupButton_Write2File", 5872, 312, 0);
     for (QPushButton* button : {DeviceSetupButton_ReadNew, DeviceSetupButton_Delete, DEviceSetupButton_Write2Device,
                                 DeviceSetupButton_Write2File})
-        button->setEnabled(false);
+        SetControlEnabled(button, false);
     DeviceSetup_ProbeButtonsPanel =
         NewControl<QWidget>(PageDevSetupControl, "DeviceSetup_ProbeButtonsPanel", 0, 4, 168, 420, 28);
     DeviceSetup_ProbeButtonsPanel->hide();
@@ -381,9 +382,9 @@ void CDeviceSetupPart::LockForSimulation(bool running)
     if (host_)
         host_->EnableFileChoice(!running);
     ShowTab(DeviceSetupViewPages, DeviceSetupViewPages->indexOf(DeviceSetupParaViewPageSheet), !running);
-    DeviceSetup_ButtonPanel->setEnabled(!running);
+    SetControlEnabled(DeviceSetup_ButtonPanel, !running);
     // The reset would meet the port busy with the sweeps.
-    Button_SensorReset->setEnabled(!running);
+    SetControlEnabled(Button_SensorReset, !running);
     if (!running && ShownDeviceSetupNode) {
         // The page shows the node's branch again as a click on it would.
         DeviceSetup_TreeView->setCurrentItem(ShownDeviceSetupNode);
@@ -449,7 +450,7 @@ void CDeviceSetupPart::Connect()
         if (CurrentParaSet)
             ResetSensor(*CurrentParaSet, *CurvePage);
     });
-    CurvePage->OnTreeEnabled = [this](bool enabled) { DeviceSetup_TreeView->setEnabled(enabled); };
+    CurvePage->OnTreeEnabled = [this](bool enabled) { SetControlEnabled(DeviceSetup_TreeView, enabled); };
     CurvePage->OnEnableWriteButtons = [this](bool) { EnableWriteButtons(CurvePage->CurrentParaSet); };
     CurveGenerator->OnCurveAdded = [this](CParaSet& set) {
         EnableWriteButtons(&set);
@@ -481,8 +482,8 @@ void CDeviceSetupPart::EnableWriteButtons(const CParaSet* set)
     if (!set || set != CurrentParaSet)
         return;
     if (!set->FromFile)
-        DEviceSetupButton_Write2Device->setEnabled(true);
-    DeviceSetupButton_Write2File->setEnabled(true);
+        SetControlEnabled(DEviceSetupButton_Write2Device, true);
+    SetControlEnabled(DeviceSetupButton_Write2File, true);
 }
 
 void CDeviceSetupPart::MakeSetCurrent(CParaSet* set)
@@ -659,7 +660,7 @@ bool CDeviceSetupPart::ResetDeviceSetupPage()
         QObject::connect(item, &QAction::triggered, item, [this, item] { ChooseDeviceSetupDestination(item); });
         DeviceSetupDestinationsMenu->addAction(item);
     }
-    Button_DeviceSetupClose->setEnabled(true);
+    SetControlEnabled(Button_DeviceSetupClose, true);
     SetCaption(Button_DeviceSetupClose, ">>");
     return true;
 }

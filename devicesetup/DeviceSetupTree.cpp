@@ -149,20 +149,20 @@ void CDeviceSetupPart::UpdateWriteButtons()
 {
     if (!CurrentParaSet)
         return;
-    DeviceSetupButton_ReadNew->setEnabled(true);
+    SetControlEnabled(DeviceSetupButton_ReadNew, true);
     // A calibration set written into the device keeps its changed state for
     // the files; the device holds it, so only a change since then (which
     // marks the set modified) is left to write there.
     const CParaSet& set = *CurrentParaSet;
-    DEviceSetupButton_Write2Device->setEnabled(!set.FromFile && (!set.ChangedAddresses.empty() || set.Modified));
-    DeviceSetupButton_Write2File->setEnabled(CurrentParaSet->FromFile || SomethingToWrite());
+    SetControlEnabled(DEviceSetupButton_Write2Device, !set.FromFile && (!set.ChangedAddresses.empty() || set.Modified));
+    SetControlEnabled(DeviceSetupButton_Write2File, CurrentParaSet->FromFile || SomethingToWrite());
 }
 
 void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseButton button, int x, int y)
 {
     for (QPushButton* b : {DeviceSetupButton_ReadNew, DEviceSetupButton_Write2Device, DeviceSetupButton_Write2File,
                            DeviceSetupButton_Delete})
-        b->setEnabled(false);
+        SetControlEnabled(b, false);
     ShowTab(DeviceSetupViewPages, TreeCurveGeneratorPage, false);
     QTreeWidget* tree = DeviceSetup_TreeView;
     QTreeWidgetItem* hit = sender ? tree->itemAt(x, y) : nullptr;
@@ -223,12 +223,12 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
             Button_DeviceSetupConnectClick(nullptr);
         else
             takeSetOfNode();
-        DeviceSetupButton_Delete->setEnabled(CurrentParaSet != nullptr);
+        SetControlEnabled(DeviceSetupButton_Delete, CurrentParaSet != nullptr);
         DeviceSetupViewPagesChange(nullptr);
     } else if (selected->parent() == ComputerNode()) {
         takeSetOfNode();
         InfoLines({5869});
-        DeviceSetupButton_Delete->setEnabled(true);
+        SetControlEnabled(DeviceSetupButton_Delete, true);
         DeviceSetupViewPagesChange(nullptr);
     } else {
         QTreeWidgetItem* owner = selected;
@@ -764,8 +764,8 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
     // A refused entry changed nothing to write: the buttons its typing
     // offered are taken back.
     if (typingOfferedWrite_ && !stored) {
-        DEviceSetupButton_Write2Device->setEnabled(writeDeviceBeforeTyping_);
-        DeviceSetupButton_Write2File->setEnabled(writeFileBeforeTyping_);
+        SetControlEnabled(DEviceSetupButton_Write2Device, writeDeviceBeforeTyping_);
+        SetControlEnabled(DeviceSetupButton_Write2File, writeFileBeforeTyping_);
     }
     typingOfferedWrite_ = false;
 
@@ -861,7 +861,7 @@ void CDeviceSetupPart::DeviceSetupViewPagesChange(QObject*)
         // A box without width shows nothing: it is hidden then.
         DeviceSetup_GroupBoxSimulation->resize(simulation ? 185 : 0, DeviceSetup_GroupBoxSimulation->height());
         DeviceSetup_GroupBoxSimulation->setVisible(simulation);
-        DeviceSetup_SimulationButton->setEnabled(simulation);
+        SetControlEnabled(DeviceSetup_SimulationButton, simulation);
         Button_SensorReset->setVisible(true);
     } else {
         DeviceSetup_GroupBoxSimulation->resize(0, DeviceSetup_GroupBoxSimulation->height());

@@ -14,6 +14,7 @@
 #include "devicesetup/SetupTreeNodes.h"
 #include "modules/BasisDefs.h"
 #include "modules/FolderHelpers.h"
+#include "platform/BusyControl.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
@@ -78,7 +79,7 @@ bool SetHasUnsavedWork(const CParaSet& set)
 void CDeviceSetupPart::DeviceSetupButton_ReadNewClick(QObject*)
 {
     if (!CurrentParaSet) {
-        DeviceSetupButton_ReadNew->setEnabled(false);
+        SetControlEnabled(DeviceSetupButton_ReadNew, false);
         return;
     }
     CParaSet* asked = CurrentParaSet;
@@ -155,7 +156,7 @@ void CDeviceSetupPart::DeviceSetupButton_DeleteClick(QObject* sender)
         InfoLines({5860, 5861});
         for (QPushButton* button : {DeviceSetupButton_ReadNew, DEviceSetupButton_Write2Device,
                                     DeviceSetupButton_Write2File, DeviceSetupButton_Delete})
-            button->setEnabled(false);
+            SetControlEnabled(button, false);
     } else if (QTreeWidgetItem* selected = DeviceSetup_TreeView->currentItem()) {
         const bool deviceNode = !selected->parent() && selected != ComputerNode();
         const bool fileNode = NodePicture(selected) == CParaSet::ParameterFilePicture;
@@ -163,11 +164,11 @@ void CDeviceSetupPart::DeviceSetupButton_DeleteClick(QObject* sender)
             ForgetShownCurve();
             TakeNodeParaSet(selected).reset();
             DeleteSetupBranch(selected);
-            Button_DeviceSetupConnect->setEnabled(true);
-            Button_DeviceSetupClose->setEnabled(true);
+            SetControlEnabled(Button_DeviceSetupConnect, true);
+            SetControlEnabled(Button_DeviceSetupClose, true);
         }
     }
-    DeviceSetupButton_Delete->setEnabled(false);
+    SetControlEnabled(DeviceSetupButton_Delete, false);
 }
 
 bool CDeviceSetupPart::WriteToDevice(CParaSet& set)
@@ -192,7 +193,7 @@ void CDeviceSetupPart::DEviceSetupButton_Write2DeviceClick(QObject*)
         return;
     DeviceSetup_InfoMemo->clear();
     if (WriteToDevice(*CurrentParaSet))
-        DEviceSetupButton_Write2Device->setEnabled(false);
+        SetControlEnabled(DEviceSetupButton_Write2Device, false);
 }
 
 void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)

@@ -77,11 +77,14 @@ void GreyWhileBusy(QWidget* control)
         control->setEnabled(false);
         return;
     }
-    // A return still waiting from an earlier greying is replaced.
-    for (FocusReturn* earlier : control->findChildren<FocusReturn*>(Qt::FindDirectChildrenOnly)) {
-        control->removeEventFilter(earlier);
-        delete earlier;
-    }
+    // A return still waiting from an earlier greying is replaced; the
+    // control's other children (its own parts, a wait for its release) stay.
+    const QObjectList children = control->children();
+    for (QObject* child : children)
+        if (auto* earlier = dynamic_cast<FocusReturn*>(child)) {
+            control->removeEventFilter(earlier);
+            delete earlier;
+        }
     // The focus leaves the control before it greys, so that Qt hands it to
     // no neighbour: it rests on none while the control is grey, and a key
     // then presses nothing the user did not choose.

@@ -29,6 +29,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
+#include "tests/support/FocusKeys.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/OutsideChange.h"
 #include "tests/support/TextFit.h"
@@ -3620,6 +3621,45 @@ TEST_F(DeviceSetupWriteTest, TheSensorResetActsOnTheSetReadAndGoesWithTheLastSet
     UserClick(part_->DeviceSetupButton_Delete);
     ASSERT_EQ(part_->CurrentParaSet, nullptr);
     EXPECT_FALSE(reset->isVisible());
+}
+
+// "Probe hinzufügen" pressed by Space again and again, as a keyboard user
+// adds the probes of a set: each press adds one probe, the button keeps the
+// focus through the refresh its press starts (which greys the probe buttons
+// for a moment), and no key reaches "Sensor zurücksetzen" beside it: the
+// device gets no reset.
+TEST_F(DeviceSetupWriteTest, SpaceOnAddProbeAddsAProbeEachTimeAndNeverResetsTheSensor)
+{
+    CParaSet& set = Connect("hqt720");
+    const std::unique_ptr<QWidget> window = SheetsInOneWindow();
+    Click(set.CalibrationNode);
+    CCurveGeneratorPage& page = *part_->CurveGenerator;
+    ASSERT_EQ(part_->DeviceSetupViewPages->currentWidget(), part_->DeviceSetupCurveGeneratorPage);
+    page.NewCurve_Divisor->setCurrentIndex(1);
+    page.NewCurve_From->setText("0");
+    page.NewCurve_To->setText("40");
+    ProbeSetHeader header;
+    header.name = "Beton";
+    header.heaterSetPoint = 45.0;
+    header.sweepsPerProbe = 1;
+    header.frequencies = SweepGrid(3000, 3500);
+    set.AdoptProbeSet(CreateProbeSet(header));
+    page.refresh_NewCurveControls(nullptr);
+    QPushButton* add = page.ProbeSet_CreateProbe;
+    ASSERT_TRUE(add->isEnabled());
+    ASSERT_TRUE(part_->Button_SensorReset->isVisible());
+    ASSERT_TRUE(part_->Button_SensorReset->isEnabled());
+    FocusOn(add);
+    ASSERT_EQ(QApplication::focusWidget(), add);
+    sim_.ClearRecord();
+    for (size_t probes = 1; probes <= 4; ++probes) {
+        UserKey(add, Qt::Key_Space);
+        QCoreApplication::processEvents();
+        ASSERT_NE(set.ProbeSet, nullptr);
+        EXPECT_EQ(set.ProbeSet->Layers.size(), probes);
+        EXPECT_EQ(QApplication::focusWidget(), add) << "after probe " << probes;
+    }
+    EXPECT_TRUE(Probed('M').empty()) << "the sensor was reset";
 }
 
 // A click on the tree's empty space chooses no set: "Sensor zurücksetzen"
