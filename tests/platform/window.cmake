@@ -1,5 +1,6 @@
 list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ApplicationTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BusyControlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FieldMarkTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FontsTest.cpp
