@@ -853,7 +853,9 @@ void CDeviceSetupPart::RebuildShownBranch(CPara& para)
 
 void CDeviceSetupPart::DeviceSetupViewPagesChange(QObject*)
 {
-    Button_SensorReset->hide();
+    // The reset button is shown while a set is chosen; set once, so that a
+    // refresh hides nothing under the user's hand (a hidden button with the
+    // focus would hand it on).
     const bool generator = DeviceSetupViewPages->currentIndex() == TreeCurveGeneratorPage;
     if (CurrentParaSet) {
         const bool simulation = Simulation->Offered && DeviceSetupViewPages->currentIndex() == TreeCurveViewPage
@@ -862,11 +864,11 @@ void CDeviceSetupPart::DeviceSetupViewPagesChange(QObject*)
         DeviceSetup_GroupBoxSimulation->resize(simulation ? 185 : 0, DeviceSetup_GroupBoxSimulation->height());
         DeviceSetup_GroupBoxSimulation->setVisible(simulation);
         SetControlEnabled(DeviceSetup_SimulationButton, simulation);
-        Button_SensorReset->setVisible(true);
     } else {
         DeviceSetup_GroupBoxSimulation->resize(0, DeviceSetup_GroupBoxSimulation->height());
         DeviceSetup_GroupBoxSimulation->hide();
     }
+    Button_SensorReset->setVisible(CurrentParaSet != nullptr);
     DeviceSetup_ButtonPanel->setVisible(!generator);
     DeviceSetup_ProbeButtonsPanel->setVisible(generator);
     if (generator) {
