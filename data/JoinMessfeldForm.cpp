@@ -6,6 +6,7 @@
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
+#include "platform/BusyControl.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
 #include "platform/KeyCanvas.h"
@@ -402,7 +403,7 @@ void TJoinMessfeldForm::Button_CreateJoinFieldClick()
     if (busy_ || !Join.BaseChosen)
         return;
     busy_ = true;
-    Button_CreateJoinField->setEnabled(false);
+    GreyWhileBusy(Button_CreateJoinField);
     // The percentage done in the button, and the windows kept alive, once
     // per percent rather than per cell.
     std::unique_ptr<CMessfeld> result(Join.BuildResult(Corner(), [this](int percent) {

@@ -8,6 +8,7 @@
 #include "device/ComPortQEL2.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalImportSupport.h"
+#include "platform/BusyControl.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -145,10 +146,11 @@ void TTerminalForm::Button_loadClick(QObject* sender)
 
     bool clearEnabled = Button_clear->isEnabled();
     const bool typeEnabled = ComboBox_Terminaltype->isEnabled();
-    Button_load->setEnabled(false);
-    Button_clear->setEnabled(false);
-    ComboBox_TerminalPort->setEnabled(false);
-    ComboBox_Terminaltype->setEnabled(false);
+    // The button pressed keeps the focus for its return: none of its
+    // neighbours (which act on the device too) takes the next key.
+    for (QWidget* control : {static_cast<QWidget*>(Button_load), static_cast<QWidget*>(Button_clear),
+                             static_cast<QWidget*>(ComboBox_TerminalPort), static_cast<QWidget*>(ComboBox_Terminaltype)})
+        GreyWhileBusy(control);
     MemoClear();
     busy_ = true;
     cancelAsked_ = false;
@@ -354,10 +356,11 @@ void TTerminalForm::Button_clearClick()
     AutoHide->Stop();
     if (busy_ || !Converter || !Converter->CanClearDevice())
         return;
-    Button_load->setEnabled(false);
-    Button_clear->setEnabled(false);
-    ComboBox_TerminalPort->setEnabled(false);
-    ComboBox_Terminaltype->setEnabled(false);
+    // The button pressed keeps the focus for its return: none of its
+    // neighbours (which act on the device too) takes the next key.
+    for (QWidget* control : {static_cast<QWidget*>(Button_load), static_cast<QWidget*>(Button_clear),
+                             static_cast<QWidget*>(ComboBox_TerminalPort), static_cast<QWidget*>(ComboBox_Terminaltype)})
+        GreyWhileBusy(control);
     busy_ = true;
     bool clearEnabled = false;
     if (ConnectTerminalDevice()) {

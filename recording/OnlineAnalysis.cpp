@@ -3,6 +3,7 @@
 #include "data/Messfeld.h"
 #include "modules/BasisDefs.h"
 #include "modules/TextLookup.h"
+#include "platform/BusyControl.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/Controls.h"
@@ -253,8 +254,8 @@ void COnlineAnalysis::Button_AddOnlineAnalyseMethodeClick()
     TStringList* texts = StepTexts();
     if (!texts)
         return;
-    Button_AddOnlineAnalyseMethode->setEnabled(false);
-    Button_RemoveOnlineAnalyseMethode->setEnabled(false);
+    GreyWhileBusy(Button_AddOnlineAnalyseMethode);
+    GreyWhileBusy(Button_RemoveOnlineAnalyseMethode);
     StepEditColumn = 1;
     SelectedStepIndex = texts->Count();
     const int row = SelectedStepIndex + 1;
@@ -289,7 +290,7 @@ void COnlineAnalysis::Button_RemoveOnlineAnalyseMethodeClick()
     ClearRow(SelectedStepIndex + 1);
     texts->Delete(texts->Count() - 1);
     host_.SaveSteps();
-    Button_RemoveOnlineAnalyseMethode->setEnabled(texts->Count() > 0);
+    SetControlEnabled(Button_RemoveOnlineAnalyseMethode, texts->Count() > 0);
 }
 
 void COnlineAnalysis::OnlineAnalyseMethode_TableClick()

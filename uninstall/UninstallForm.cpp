@@ -2,6 +2,7 @@
 
 #include "modules/FolderHelpers.h"
 #include "platform/Application.h"
+#include "platform/BusyControl.h"
 #include "platform/Controls.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
@@ -390,8 +391,8 @@ void TUninstallForm::Button_StartUninstallClick()
 
     UninstallDone = true;
     const bool listWasEnabled = CB_ProgSelect->isEnabled();
+    GreyWhileBusy(Button_StartUninstall);
     CB_ProgSelect->setEnabled(false);
-    Button_StartUninstall->setEnabled(false);
     RemainingItems.Clear();
     if (plan.FolderKept != FolderRefusal::None)
         AddProtocolLine(GetLangText(39), GetLangText(ReasonTextId(plan.FolderKept)) + ": " + plan.RefusedPath);

@@ -6,6 +6,7 @@
 #include "modules/FontSizer.h"
 #include "modules/PainterFontCanvas.h"
 #include "modules/TextLookup.h"
+#include "platform/BusyControl.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/FiniteStatistics.h"
@@ -684,7 +685,7 @@ void TFarbOptionForm::ButtonWertLoeschenClick()
         Profile->DeleteEntry(SelectedEntry);
     Panel_markierung->hide();
     SelectedEntry = -1;
-    ButtonWertLoeschen->setEnabled(false);
+    GreyWhileBusy(ButtonWertLoeschen);
     ProfileChanged();
 }
 
@@ -811,7 +812,9 @@ void TFarbOptionForm::ProfilSpeichernClick()
             return;
         Backup->Assign(*Profile);
         Backup->PoolKey = Profile->PoolKey;
-        ProfilSpeichern->setEnabled(false);
+        // Saved, the button greys and hands its focus to no neighbour:
+        // "delete" beside it would take the next key.
+        GreyWhileBusy(ProfilSpeichern);
         ProfilLoeschen->setEnabled(true);
         Changed = false;
         FarbProfilListBoxClick(nullptr);
