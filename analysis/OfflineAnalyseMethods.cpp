@@ -7,7 +7,6 @@
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
 #include "data/QelArchiv.h"
-#include "platform/BusyControl.h"
 #include "platform/Chart.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
@@ -19,7 +18,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -226,34 +224,15 @@ void COfflineAnalysePart::CreateRows(const std::vector<MethodRow>& rows)
         if (row.CaptionId > 0)
             editor->Label->setVisible(row.Visible);
         // Only what the user does reaches the parameter edits, not what the
-        // program writes into a row. A choice or an exit may replace the
-        // rows (another filter brings rows of its own) and comes inside the
-        // focus change of the row the user clicked or tabbed into, which may
-        // be among those replaced: it is taken once that event is done.
-        // The row that holds the keys then keeps them, also when it was
-        // built anew.
-        auto changeAfter = [this, combo] {
-            AfterThisEvent(combo, [this, combo] {
-                size_t focused = ParamEditors.size();
-                for (size_t i = 0; i < ParamEditors.size(); ++i)
-                    if (ParamEditors[i]->Combo->hasFocus())
-                        focused = i;
-                const QPointer<QComboBox> before = focused < ParamEditors.size() ? ParamEditors[focused]->Combo : nullptr;
-                OfflineParamEditChange(combo);
-                if (before || focused >= ParamEditors.size())
-                    return;
-                QComboBox* again = ParamEditors[focused]->Combo;
-                if (again->isEnabled() && again->isVisible())
-                    again->setFocus(Qt::OtherFocusReason);
-            });
-        };
-        QObject::connect(combo, &QComboBox::textActivated, combo, changeAfter);
+        // program writes into a row.
+        QObject::connect(combo, &QComboBox::textActivated, combo, [this, combo] { OfflineParamEditChange(combo); });
         if (QLineEdit* edit = combo->lineEdit()) {
             QObject::connect(edit, &QLineEdit::textEdited, combo, [this, combo] { OfflineParamEditChange(combo); });
             // Before the change an exit makes, which may replace the rows.
             QObject::connect(edit, &QLineEdit::editingFinished, combo, [this, combo] { OfflineParamEditLeft(combo); });
             if (row.OnExit)
-                QObject::connect(edit, &QLineEdit::editingFinished, combo, changeAfter);
+                QObject::connect(edit, &QLineEdit::editingFinished, combo,
+                                 [this, combo] { OfflineParamEditChange(combo); });
         }
     }
 }

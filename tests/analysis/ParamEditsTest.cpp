@@ -9,9 +9,7 @@
 #include "analysis/Filter.h"
 #include "platform/Tags.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QGroupBox>
@@ -277,38 +275,6 @@ TEST_F(ParamEdits, TextTypedIntoTheFilterChoiceChoosesTheFilterItNamesOrNone)
     EXPECT_EQ(Page->ParamEditors.size(), 5u + 1 + 2 + 9);
     EXPECT_TRUE(FilterButton()->isEnabled());
     EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
-}
-
-// A saved filter named by typing into the choice, and the choice left by a
-// click straight into the box of the filter's parameter A: the rows the name
-// brings are built anew once the click is done, never under it, and the box
-// clicked keeps the keys: the value typed next goes into parameter A.
-TEST_F(ParamEdits, AFilterTypedAndLeftByAClickIntoItsParameterKeepsTheClickedBox)
-{
-    ChooseMethod(4);
-    Choose(0, 0);
-    QWidget* rows = Page->OfflineAnalyse_MethodParams;
-    rows->window()->resize(1200, 800);
-    QComboBox* choice = Page->ParamEditors[0]->Combo;
-    FocusOn(choice);
-    UserKey(rows, Qt::Key_A, Qt::ControlModifier);
-    UserType(rows, "Korr");
-    ASSERT_NE(Page->CurrentFilter, nullptr);
-    ASSERT_EQ(Page->CurrentFilter->GetName(), "Korr");
-    ASSERT_EQ(Page->ParamEditors.size(), 5u + 1 + 2 + 9);
-    QComboBox* parameterA = Page->ParamEditors[6]->Combo;
-    ASSERT_TRUE(parameterA->isVisible());
-    ASSERT_NE(parameterA->lineEdit(), nullptr);
-    UserClick(parameterA->lineEdit());
-    QCoreApplication::processEvents();
-    ASSERT_EQ(Page->ParamEditors.size(), 5u + 1 + 2 + 9);
-    EXPECT_EQ(QApplication::focusWidget(), Page->ParamEditors[6]->Combo);
-    UserKey(rows, Qt::Key_A, Qt::ControlModifier);
-    UserType(rows, "3");
-    UserKey(rows, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    ASSERT_NE(Page->CurrentFilter, nullptr);
-    EXPECT_DOUBLE_EQ(Page->CurrentFilter->Params[0], 3);
 }
 
 TEST_F(ParamEdits, FixedFiltersFormulasAndNoFilter)
