@@ -551,7 +551,11 @@ void CCurveGeneratorPage::refresh_NewCurveControls(QObject* sender)
     // 2. Reset. The inputs of the new curve are not disabled on the way:
     // every key typed into one refreshes the page, and an input disabled
     // for a moment hands the focus on, so the next keys would go elsewhere.
-    // They get their state once the probe set is known (step 5).
+    // They get their state once the probe set is known (step 5). The probe
+    // buttons grey for a moment; the one whose press started the refresh
+    // ("Probe hinzufügen" pressed by Space) hands its focus to no neighbour
+    // meanwhile ("Sensor zurücksetzen" would take the next key) and has it
+    // back once it is enabled again below.
     ProbeList->SetRowCount(1);
     for (int c = 0; c < 5; ++c)
         ProbeList->SetCell(c, 0, "");
