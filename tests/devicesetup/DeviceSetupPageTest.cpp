@@ -3118,6 +3118,79 @@ TEST_F(DeviceSetupWriteTest, AClickFromOneParameterBoxStraightIntoTheNextTakesTh
     }
 }
 
+// Every box of every branch of the HQT720, the text of another item of its
+// list typed into it (the box takes that item as the focus leaves it), or
+// its own text again, and left by a click straight into the next box of the
+// branch: whatever the entry rebuilds, the box clicked is not destroyed
+// under the click and has the keys.
+TEST_F(DeviceSetupWriteTest, EveryParameterBoxLeftByAClickIntoTheNextKeepsTheClickedBox)
+{
+    CParaSet& set = Connect("hqt720");
+    const std::unique_ptr<QWidget> window = SheetsInOneWindow();
+    // The parameter of a name in the branch shown, with its editor.
+    std::function<CPara*(QTreeWidgetItem*, const std::string&)> find = [&](QTreeWidgetItem* node,
+                                                                          const std::string& name) -> CPara* {
+        for (int i = 0; i < node->childCount(); ++i) {
+            CPara* para = NodePara(node->child(i));
+            if (para && para->Name == name && para->Editor)
+                return para;
+            if (CPara* below = find(node->child(i), name))
+                return below;
+        }
+        return nullptr;
+    };
+    std::function<void(QTreeWidgetItem*, std::vector<std::string>&)> typable = [&](QTreeWidgetItem* node,
+                                                                                  std::vector<std::string>& names) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            CPara* para = NodePara(node->child(i));
+            if (para && para->Editor && para->Editor->Combo->lineEdit() && para->Editor->Combo->isEnabled())
+                names.push_back(para->Name);
+            typable(node->child(i), names);
+        }
+    };
+    QWidget* page = part_->DeviceSetupParaViewPage;
+    int walked = 0;
+    for (QTreeWidgetItem* branch : {set.IdentificationNode, set.PortsNode, set.ConditionsNode, set.CurrentCurveNode,
+                                    set.OffsetLinesNode, set.DerivateNode}) {
+        if (!branch)
+            continue;
+        Click(branch);
+        part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+        QCoreApplication::processEvents();
+        QTreeWidgetItem* shown = part_->ShownDeviceSetupNode;
+        ASSERT_NE(shown, nullptr);
+        std::vector<std::string> names;
+        typable(shown, names);
+        for (size_t i = 0; i + 1 < names.size(); ++i) {
+            SCOPED_TRACE(names[i] + " -> " + names[i + 1]);
+            CPara* left = find(part_->ShownDeviceSetupNode, names[i]);
+            if (!left)
+                continue; // gone with an earlier entry's rebuild
+            QComboBox* box = left->Editor->Combo;
+            QString text = box->currentText();
+            for (int item = 0; item < box->count() && text == box->currentText(); ++item)
+                text = box->itemText(item);
+            part_->DeviceSetupParaViewScroll->ensureWidgetVisible(box);
+            QCoreApplication::processEvents();
+            UserClick(box->lineEdit());
+            UserKey(page, Qt::Key_A, Qt::ControlModifier);
+            UserTypeText(page, text);
+            CPara* next = find(part_->ShownDeviceSetupNode, names[i + 1]);
+            if (!next)
+                continue;
+            part_->DeviceSetupParaViewScroll->ensureWidgetVisible(next->Editor->Combo);
+            QCoreApplication::processEvents();
+            UserClick(next->Editor->Combo->lineEdit());
+            QCoreApplication::processEvents();
+            next = find(part_->ShownDeviceSetupNode, names[i + 1]);
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), next->Editor->Combo);
+            ++walked;
+        }
+    }
+    EXPECT_GT(walked, 10);
+}
+
 // A value typed into a parameter whose dependents a change rebuilds ("DAC
 // value for 4 mA") and left by one quick click on a write button, whose
 // release reaches the program while the branch is rebuilt: the value is
