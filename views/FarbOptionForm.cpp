@@ -836,6 +836,9 @@ void TFarbOptionForm::ProfilSpeichernClick()
             }
             PoolChanged = true;
         }
+        // The button goes from sight with the focus of its press: the focus
+        // leaves it first, so that no neighbour ("delete") takes the next key.
+        ProfilSpeichern->clearFocus();
         ProfilSpeichern->hide();
         return;
     }
