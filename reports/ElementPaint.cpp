@@ -159,11 +159,8 @@ int PropertyRows(int count, int columns)
 
 bool CReportElement::Paint(QPainter& canvas, double, int, int marginIndex)
 {
-    if (!DataLoaded) {
-        DataLoaded = LoadData();
-        if (!DataLoaded)
-            return false;
-    }
+    if (!ReadData())
+        return false;
     const TRect given = Rect;
     bool redraw = false;
     QPainter* target = &canvas;
