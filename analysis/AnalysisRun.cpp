@@ -304,6 +304,9 @@ void CAnalysisRun::AverageVariance(int first, int last)
     {
         PacedChartPainting painting(*p.OfflineAnalyse_Chart);
         for (int r = first; r <= last; ++r) {
+            // Reading a large record and counting its layer is long work of
+            // its own: the window answers within it and shows how far it is.
+            const StepProgress step(RecordWorkText());
             // A record that could not be read does not count as the one before.
             if (!p.VisitRecord(r))
                 continue;
@@ -371,6 +374,7 @@ void CAnalysisRun::Histogram(int first, int last, int method)
     // Minimum, mean and maximum come from the records that hold values.
     int withValues = 0;
     for (int r = first; r <= last; ++r) {
+        const StepProgress step(RecordWorkText());
         if (!p.VisitRecord(r))
             continue;
         const COfflineAnalysePart::Statistics& s = p.LayerStatistics;

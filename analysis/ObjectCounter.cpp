@@ -1,6 +1,7 @@
 #include "analysis/ObjectCounter.h"
 
 #include "modules/TextLookup.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -77,7 +78,10 @@ void CObjectCounter::AddRecord(const CDoubleVectorVector& values)
     previous_.resize(rows, -1);
     const int count = static_cast<int>(rows);
 
+    uint64_t done = 0;
     for (const CDoubleVector& column : values) {
+        // A large record takes a while: the window answers between columns.
+        PulseProgress(done++, values.size());
         std::swap(previous_, current_);
         const int marked = std::min(count, static_cast<int>(column.size()));
         for (int j = 0; j < count; ++j) {

@@ -11,6 +11,7 @@
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/Dialogs.h"
+#include "platform/StepProgress.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -37,9 +38,14 @@ void COfflineAnalysePart::RunObjectCounter(int first, int last)
         return;
     CObjectCounter counter(mode, limit);
     for (int record = first; record <= last; ++record) {
+        // Reading and labelling a large record is long work: the window
+        // answers within it and shows how far it is.
+        const StepProgress step(CAnalysisRun::RecordWorkText());
         // A record that could not be read is not counted as the one before.
-        if (VisitRecord(record) && currentField_)
+        if (VisitRecord(record) && currentField_) {
+            const ProgressSpan labelling(0, 60);
             counter.AddRecord(currentField_->Values);
+        }
         QCoreApplication::processEvents();
     }
     const ObjectSizeSpikes spikes = MakeObjectSizeSpikes(counter.SortedSizes());

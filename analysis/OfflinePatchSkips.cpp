@@ -4,6 +4,7 @@
 // archive, every other record of the range (or of the archive without a
 // range) is corrected, written and saved in turn. The skips found are
 // reported at the end, also when nothing was written.
+#include "analysis/AnalysisRun.h"
 #include "analysis/OfflineAnalysePart.h"
 #include "analysis/PatchSkips.h"
 #include "analysis/SavingStop.h"
@@ -14,6 +15,7 @@
 #include "data/QelArchiv.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/Dialogs.h"
+#include "platform/StepProgress.h"
 #include "platform/TrackBar.h"
 
 #include <QComboBox>
@@ -45,7 +47,11 @@ void COfflineAnalysePart::RunPatchSkips()
     CDoubleVectorVector corrected;
 
     // Corrects the record on view and shows the result.
+    // Reading, correcting and showing a large record is long work: each is a
+    // step in which the window answers and shows how far it is (the question
+    // between them is not: the user answers it).
     const auto correct = [&](int record) {
+        const StepProgress step(CAnalysisRun::RecordWorkText());
         const bool visited = VisitRecord(record);
         QCoreApplication::processEvents();
         if (!visited)
@@ -59,7 +65,10 @@ void COfflineAnalysePart::RunPatchSkips()
         // A record cut short before its first layer has nothing to correct.
         if (!field || field->Layers.empty())
             return false;
-        skips += PatchSkips(field->Values, definition, limit, neighbours, corrected);
+        {
+            const ProgressSpan correcting(0, 60);
+            skips += PatchSkips(field->Values, definition, limit, neighbours, corrected);
+        }
         auto layer = std::make_unique<CLayer>(field, Optionen->ActiveColorProfile.get(), 0, Optionen->Language, 0);
         layer->Values = corrected;
         layer->NoValue = false;
@@ -71,6 +80,7 @@ void COfflineAnalysePart::RunPatchSkips()
     // failed save is told by the saving, and stops the writing).
     SavingStop stop;
     const auto write = [&](int record) {
+        const StepProgress step(CAnalysisRun::RecordWorkText());
         CMessfeld* field = currentField_;
         CDoubleVectorVector measured = std::move(field->Values);
         field->Values = corrected;

@@ -1,6 +1,7 @@
 #include "analysis/PatchSkips.h"
 
 #include "platform/FiniteStatistics.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -57,6 +58,8 @@ int PatchSkips(const CDoubleVectorVector& values, int definition, double limit, 
     };
     int skips = 0;
     for (int i = 0; i < columns; ++i) {
+        // A large field takes a while: the window answers between columns.
+        PulseProgress(static_cast<uint64_t>(i), static_cast<uint64_t>(columns));
         const int rows = static_cast<int>(values[static_cast<size_t>(i)].size());
         for (int j = 0; j < rows; ++j) {
             const double v = values[static_cast<size_t>(i)][static_cast<size_t>(j)];

@@ -4,18 +4,20 @@
 #include "reports/ReportElement.h"
 
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "modules/FolderHelpers.h"
 #include "platform/Chart.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/MessagePulse.h"
+#include "platform/StepProgress.h"
 #include "platform/StringList.h"
 #include "reports/BitmapFile.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -32,27 +34,6 @@ std::string OneLine(std::string text, bool noBar)
             c = ' ';
     return text;
 }
-
-// The wait pointer for the time of a long read, where there is a window
-// system.
-class BusyPointer {
-public:
-    explicit BusyPointer(bool on) : on_(on && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    {
-        if (on_)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyPointer()
-    {
-        if (on_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    bool on_;
-};
 
 } // namespace
 
@@ -185,12 +166,26 @@ bool CReportElement::LoadData()
         return Refuse(path);
     RefusedResource.clear();
     ResourceRefusalTold = false;
-    const BusyPointer busy(st.st_size > (8 << 20));
+    // A large file (the map of a big field) is read as a step of its own:
+    // the window answers meanwhile and shows how far the reading is.
+    std::optional<StepProgress> step;
+    if (st.st_size > (8 << 20))
+        step.emplace(ReadingStepText(path));
     try {
         return LoadFrom(path);
     } catch (const std::bad_alloc&) {
         return Refuse(path);
     }
+}
+
+bool CReportElement::ReadData()
+{
+    if (DataLoaded || ReadingData)
+        return DataLoaded;
+    ReadingData = true;
+    DataLoaded = LoadData();
+    ReadingData = false;
+    return DataLoaded;
 }
 
 bool CReportElement::Refuse(const std::string& path)
@@ -256,11 +251,8 @@ bool CReportElement::CopyTo(CReportElement& target)
 {
     if (Kind == rekDiagram || ResourceExtension(Kind).empty())
         return false;
-    if (!DataLoaded) {
-        DataLoaded = LoadData();
-        if (!DataLoaded)
-            return false;
-    }
+    if (!ReadData())
+        return false;
     target.ReleaseContent();
     target.FromText(ToText(), std::string(), ChangeCallback);
     target.ResourceFile.clear();

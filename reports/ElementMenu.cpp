@@ -244,8 +244,7 @@ void CReportElement::EditProperties()
     TControlBox* box = ControlBox;
     if (!box)
         return;
-    if (!DataLoaded)
-        DataLoaded = LoadData();
+    ReadData();
     if (Content.Empty()) {
         AdoptContent(ReportContent::OfProperties(std::make_unique<CTextItemVector>(), std::make_unique<TStringList>()));
         DataLoaded = true;

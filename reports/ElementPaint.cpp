@@ -135,16 +135,17 @@ bool PictureTarget(const TRect& outside, const TRect& target, int width, int hei
     return true;
 }
 
-void DrawInBands(QPainter& canvas, int width, int height, int plotFlags, const std::function<void()>& draw)
+void DrawInBands(QPainter& canvas, int width, int height, CMessfeld2DPlot& plot, const std::function<void()>& draw)
 {
-    const int band = (plotFlags & kPlotValues) ? std::max(height, 1) : kMapBandRows;
-    for (int top = 0; top < height; top += band) {
+    plot.BeginParts();
+    for (int top = 0; top < height; top += kMapBandRows) {
         canvas.save();
-        canvas.setClipRect(QRect(0, top, width, band));
+        canvas.setClipRect(QRect(0, top, width, kMapBandRows));
         draw();
         canvas.restore();
         PulseMessages();
     }
+    plot.EndParts();
 }
 
 int PropertyRows(int count, int columns)
@@ -158,11 +159,8 @@ int PropertyRows(int count, int columns)
 
 bool CReportElement::Paint(QPainter& canvas, double, int, int marginIndex)
 {
-    if (!DataLoaded) {
-        DataLoaded = LoadData();
-        if (!DataLoaded)
-            return false;
-    }
+    if (!ReadData())
+        return false;
     const TRect given = Rect;
     bool redraw = false;
     QPainter* target = &canvas;
@@ -303,8 +301,7 @@ bool CReportElement::Paint2DPlot(QPainter& canvas)
             on.setBrush(Qt::white);
             on.setRenderHints(canvas.renderHints());
             CMessfeld2DPlot plot(nullptr, &on, field);
-            DrawInBands(on, picture.width(), picture.height(), Plot2DDrawFlags(Parameter1),
-                        [&] { drawPlot(on, picture.rect(), plot); });
+            DrawInBands(on, picture.width(), picture.height(), plot, [&] { drawPlot(on, picture.rect(), plot); });
         }
         canvas.drawImage(QRectF(cell), picture);
     } else {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class CMessfeld2DPlot;
 class QPainter;
 
 // Rect reduced by the page margin (index 0 to 3: 0, 5, 10 and 15 per cent).
@@ -19,10 +20,10 @@ int Plot2DDrawFlags(int parameter1);
 bool PictureTarget(const TRect& outside, const TRect& target, int width, int height, bool keepAspect, TRect& placed);
 // Rows of a properties block of count items in columns columns.
 int PropertyRows(int count, int columns);
-// Draws a picture a band of rows at a time: draw paints the whole picture
-// on canvas, which is clipped to each band of the picture's height in turn;
-// between the bands the window answers (platform/MessagePulse.h). For the
-// picture of a big map, whose cells are painted only where the clip reaches;
-// a map with its values, which lays them out over the whole picture at each
-// drawing, is drawn in one band (plotFlags: the plot's draw flags).
-void DrawInBands(QPainter& canvas, int width, int height, int plotFlags, const std::function<void()>& draw);
+// Draws the picture of a map a band of rows at a time: draw paints the
+// whole picture of plot on canvas, which is clipped to each band of the
+// picture's height in turn; between the bands the window answers
+// (platform/MessagePulse.h). The map's cells are painted only where the clip
+// reaches, and its values are placed as for the whole picture once, band by
+// band, so a big map with its values costs no more in bands than whole.
+void DrawInBands(QPainter& canvas, int width, int height, CMessfeld2DPlot& plot, const std::function<void()>& draw);

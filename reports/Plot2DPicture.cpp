@@ -92,7 +92,11 @@ QImage DrawPlot2DPicture(CMessfeld& field, int flags, QSize size, CFarbProfil& p
         QPainter painter(&picture);
         painter.setBrush(Qt::white);
         CMessfeld2DPlot plot(nullptr, &painter, &field);
-        DrawInBands(painter, picture.width(), picture.height(), flags, [&] { plot.Draw(flags, callback, &profile); });
+        // Each band draws its part of the whole picture's layout, not a map
+        // of its own in the band.
+        const QRect whole = picture.rect();
+        DrawInBands(painter, picture.width(), picture.height(), plot,
+                    [&] { plot.Draw(flags, callback, &profile, &whole); });
     }
     profile.BackgroundColour = page;
     return picture;

@@ -357,8 +357,20 @@ void CPrintView::LayoutPrintView()
 
 void CPrintView::RenderPrintPage(bool markAll)
 {
-    if (sheet_.isNull())
+    if (sheet_.isNull() || readingData_)
         return;
+    // The elements' files are read before the page is drawn: a large one
+    // lets the window answer while it is read, and a drawing asked for
+    // meanwhile (the window resized) waits for this one, which draws the
+    // sheet as it is then.
+    if (CPage* reading = CurrentPage()) {
+        readingData_ = true;
+        for (std::size_t k = 0; k < reading->Elements.size(); ++k)
+            reading->Elements[k]->ReadData();
+        readingData_ = false;
+        if (sheet_.isNull())
+            return;
+    }
     CPage* page = CurrentPage();
     {
         QPainter canvas(&sheet_);

@@ -180,6 +180,8 @@ private:
     QPoint dragHotSpot_;
     // Keeps the resize outline from being drawn re-entrantly.
     bool drawingOutline_ = false;
+    // The page's element files are being read before it is drawn.
+    bool readingData_ = false;
     QImage sheet_;
     QFont sheetFont_;
     const CPage* overflowTold_ = nullptr;

@@ -151,6 +151,11 @@ public:
     // there is nothing to load or the file can't be read. Does not set
     // DataLoaded; the caller does.
     bool LoadData();
+    // The content read when it is not yet (LoadData, DataLoaded set): true
+    // when the element holds it. A large file is read as a step in which
+    // the window answers and shows how far the reading is; a drawing asked
+    // for from inside that step finds the element still without content.
+    bool ReadData();
     // The largest resource file of a kind that LoadData reads: beyond it the
     // content is more than an element can show (a bitmap beyond the pixels
     // a picture may have, a text of thousands of pages), and reading it
@@ -227,6 +232,8 @@ public:
     bool PaintDirect = false;
     bool DataLoaded = false;
     bool ChangedByMenu = false;
+    // ReadData is reading the element's file.
+    bool ReadingData = false;
     // The last painting of a text block could not show all of its text.
     bool TextCut = false;
     std::int16_t Kind = 0;

@@ -531,6 +531,18 @@ void CMessfeld2DPlot::Draw(int flags, PlotChangeCallback callback, CFarbProfil* 
     Drawing = false;
 }
 
+void CMessfeld2DPlot::BeginParts()
+{
+    drawingParts_ = true;
+    valueTextsLaid_ = false;
+}
+
+void CMessfeld2DPlot::EndParts()
+{
+    drawingParts_ = false;
+    valueTextsLaid_ = false;
+}
+
 QRect CMessfeld2DPlot::PictureInSight() const
 {
     const QRect whole = Image->rect();
@@ -1058,7 +1070,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             // stripes of rows as the stripes come into sight, and kept: a
             // part drawn later lays the stripes it reaches that are not laid
             // yet and writes the texts in its sight.
-            if (!drawingPiece_ || !valueTextsLaid_) {
+            if (!(drawingPiece_ || drawingParts_) || !valueTextsLaid_) {
                 valueStripes_.clear();
                 valueTextsLaid_ = false;
             }
@@ -1257,7 +1269,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                     texts.Write(value.Place.left() + valueGap, value.Place.top(), FormatFloat("0.##", value.Value));
                 }
             }
-            valueTextsLaid_ = imageDrawing;
+            valueTextsLaid_ = imageDrawing || drawingParts_;
             sizer.Scale(1.25);
             canvas.setBrush(background);
             canvas.setPen(black);

@@ -105,6 +105,13 @@ public:
     // the canvas's clip rectangle).
     void Draw(int flags, PlotChangeCallback callback = nullptr, CFarbProfil* profile = nullptr,
               const QRect* target = nullptr);
+    // Between BeginParts and EndParts each Draw on the canvas draws a part
+    // of one picture, the canvas clipped to it: the values at the points
+    // are placed as for the whole picture, laid in stripes as the parts
+    // reach them and kept for the parts after, so that the parts together
+    // cost what the whole does.
+    void BeginParts();
+    void EndParts();
 
     // The whole picture of the last drawing on the picture control, as the
     // control shows it part by part (a null image before any drawing).
@@ -220,4 +227,5 @@ private:
     };
     std::vector<ValueStripe> valueStripes_;
     bool valueTextsLaid_ = false;
+    bool drawingParts_ = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/DialogScript.h"
 #include "platform/WidgetText.h"
 #include "reports/Plot2DPicture.h"
+#include "views/Messfeld2DPlot.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextFit.h"
@@ -15,10 +16,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -217,6 +220,57 @@ TEST_F(Plot2DPicture, CellsWithoutValuesAreWhiteTheLowestBandKeepsItsColourAndTh
     EXPECT_FALSE(grey) << "cells without values";
     EXPECT_EQ(profile.GetEntry(0).Colour, 0x0000FF);
     EXPECT_EQ(profile.BackgroundColour, 0x808080);
+}
+
+// The picture is drawn a band of rows at a time, with the values at the
+// points or without: it is the picture the map draws in one piece, value
+// texts and all, wherever a band's edge cuts through a stripe of texts (and
+// no band draws a map of its own squeezed into its rows).
+TEST_F(Plot2DPicture, AMapDrawnInBandsIsTheMapDrawnWholeWithAndWithoutItsValues)
+{
+    CFarbProfil profile;
+    profile.InsertThreshold(100, 0xFF0000);
+    profile.InsertThreshold(300, 0x00FF00);
+    CMessfeld field;
+    const int columns = 12, rows = 160;
+    field.Init(0, columns, rows, 1, nullptr, false);
+    for (int c = 0; c < columns; ++c)
+        field.XRuler[c] = c * 100;
+    for (int r = 0; r < rows; ++r)
+        field.YRuler[r] = r * 20;
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r < rows; ++r)
+            field.Values[c][r] = (c * 37 + r * 11) % 500 + 0.25 * (r % 4);
+    field.SelectLayer(field.CurrentLayerIndex);
+    const QSize size(300, 900);
+    for (const int flags : {3 | 4 | 8, 3 | 4 | 8 | kPlotValues}) {
+        SCOPED_TRACE(flags);
+        const QImage banded = DrawPlot2DPicture(field, flags, size, profile, nullptr);
+
+        QImage whole(size, QImage::Format_RGB32);
+        whole.fill(Qt::white);
+        const int page = profile.BackgroundColour;
+        profile.BackgroundColour = CFarbProfil::White;
+        {
+            QPainter painter(&whole);
+            painter.setBrush(Qt::white);
+            CMessfeld2DPlot plot(nullptr, &painter, &field);
+            plot.Draw(flags, nullptr, &profile);
+        }
+        profile.BackgroundColour = page;
+        ASSERT_EQ(banded.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                differing += banded.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        // With its values the picture holds more than the bands' colours.
+        std::set<QRgb> colours;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                colours.insert(banded.pixel(x, y));
+        EXPECT_GT(colours.size(), flags & kPlotValues ? 6u : 2u);
+    }
 }
 
 } // namespace

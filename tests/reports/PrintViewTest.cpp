@@ -1,18 +1,35 @@
 // The print view sheet: its size and place in the panel with and without a
 // printer, its font, a printer that fails, and the message about elements
 // beyond the raster, told once per page.
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
+#include "data/ReadFailure.h"
+#include "platform/Clock.h"
 #include "platform/DialogScript.h"
+#include "platform/StepProgress.h"
 #include "platform/Fonts.h"
 #include "reports/PrintView.h"
 #include "reports/Report.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "tests/reports/SamplePage.h"
+#include "tests/support/LeapingClock.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/UserInput.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <functional>
 
@@ -214,6 +231,77 @@ TEST_F(PrintView, ClosedReportLeavesAnEmptySheet)
     EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(image.pixel(100, 100), qRgb(255, 255, 255));
     EXPECT_EQ(view->Renderer.PreviousScale, 0);
+}
+
+// A page with the map of a big field: its data file is read as a step that
+// shows how far it is while the window answers, before the page is drawn; a
+// drawing asked for meanwhile (the panel resized) waits for it, and the page
+// drawn at the end shows the map.
+TEST_F(PrintView, ABigMapsFileIsReadWhileTheWindowAnswers)
+{
+    const TempDir folder;
+    const std::string file = folder.Path() + "/resource0001.qel";
+    {
+        // Some 9 MB of readings.
+        CMessfeld* field = new CMessfeld;
+        field->Init(0, 1200, 900, 1, nullptr, false);
+        for (int c = 0; c < 1200; ++c)
+            for (int r = 0; r < 900; ++r)
+                field->Values[c][r] = 1000.25 + (c * 7 + r) % 3000;
+        field->SelectLayer(field->CurrentLayerIndex);
+        field->ColorProfile.AutoScale(1000, 4000, 0xFF0000, 0x0000FF);
+        if (field->CurrentLayer)
+            field->CurrentLayer->ColorProfile.Assign(field->ColorProfile);
+        CQelDatei project(file);
+        ASSERT_TRUE(project.AddField(field));
+    }
+    ASSERT_GT(std::filesystem::file_size(file), 8u << 20);
+    CPage& page = *report->CurrentPage;
+    page.Width = 1000;
+    page.Flags = 0;
+    page.Elements.push_back(ElementOf("1|plot|resource0001.qel|0|0|600|800|16777215|3", folder.Path()));
+    CReportElement& element = *page.Elements.back();
+    std::vector<std::pair<std::string, int>> shown;
+    StepProgress::SetDisplay([&](const std::string& what, int percent) { shown.push_back({what, percent}); });
+    const std::shared_ptr<void> noDisplay(nullptr, [](void*) { StepProgress::SetDisplay({}); });
+    // The view shown with the page closed; the page opened then.
+    hooks.Report = [] { return static_cast<CReport*>(nullptr); };
+    auto view = Make();
+    sheet->resize(716, 557);
+    sheet->show();
+    QApplication::processEvents();
+    hooks.Report = [this] { return report.get(); };
+    int turns = 0;
+    QTimer meanwhile;
+    QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+        if (turns++ == 0)
+            view->PrintPageViewPanel->resize(700, 480);
+    });
+    meanwhile.start(0);
+    LeapingClock clock;
+    SetClockSource(&clock);
+    view->LayoutPrintView();
+    SetClockSource(nullptr);
+    meanwhile.stop();
+
+    EXPECT_GT(turns, 0) << "the window did not answer during the reading";
+    EXPECT_TRUE(element.DataLoaded);
+    std::vector<int> percents;
+    for (const auto& [what, percent] : shown)
+        if (what == ReadingStepText(file))
+            percents.push_back(percent);
+    ASSERT_GE(percents.size(), 3u) << "steps seen: " << shown.size();
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().first, "") << "the step ended";
+    // The map was drawn on the sheet: colours other than the page's.
+    const QImage& image = view->SheetImage();
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 4u);
+    sheet->hide();
 }
 
 } // namespace
