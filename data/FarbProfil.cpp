@@ -3,6 +3,7 @@
 #include "modules/BasisDefs.h"
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 #include "platform/StringList.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ int ColourFromToken(const std::string& token)
 {
     int colour = 0;
     if (!TruncFits(StrToFloat(token), colour))
-        throw EConvertError("'" + token + "' is not a valid colour");
+        throw EConvertError("'" + QuotedPiece(token) + "' is not a valid colour");
     return colour;
 }
 
@@ -56,7 +57,7 @@ std::string ThresholdText(const std::vector<CFarbProfilEintrag>& entries, size_t
     std::string pattern = "0.###";
     for (int decimals = 3; decimals < 17; ++decimals, pattern += '#') {
         const std::string finer = FormatFloat(pattern, t);
-        if (std::fabs(StrToFloatAnySep(finer) - t) <= gap / 100)
+        if (std::fabs(StrToFloat(finer) - t) <= gap / 100)
             return finer;
     }
     // Thresholds too small for 17 decimals: the general form keeps their
@@ -256,7 +257,7 @@ void CFarbProfil::FromText(const std::string& text)
     std::vector<CFarbProfilEintrag> entries(static_cast<size_t>(count));
     entries[0] = {Lowest, ColourFromToken(tokens[0])};
     for (int k = 1; k < count; ++k) {
-        entries[static_cast<size_t>(k)].Threshold = StrToFloatAnySep(tokens[2 * k - 1]);
+        entries[static_cast<size_t>(k)].Threshold = StrToFloat(tokens[2 * k - 1]);
         entries[static_cast<size_t>(k)].Colour = ColourFromToken(tokens[2 * k]);
     }
     // Only a fully read text replaces the profile.

@@ -17,6 +17,7 @@
 #include "platform/Memory.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 #include "platform/StringList.h"
 #include "platform/SystemReason.h"
 
@@ -116,17 +117,17 @@ std::string NoTableReason(std::string_view line, char separator, std::string_vie
                              "speichern. Erste Zelle: ",
                              "The table's cells are in quotation marks; please save it without quotation marks. "
                              "First cell: ")
-               + std::string(cell);
+               + QuotedPiece(cell);
     double value = 0;
     const char other = decimal == ',' ? '.' : ',';
     if (cell.find(other) != std::string_view::npos && TokenValue(cell, decimal, value))
         return InterfaceText("Die erste Zahl hat das Dezimalzeichen '", "The first number has the decimal mark '")
                + std::string(1, other)
                + InterfaceText("', die Oberfl\xE4" "che verwendet '", "', the interface uses '") + std::string(1, decimal)
-               + "': " + std::string(cell);
+               + "': " + QuotedPiece(cell);
     return InterfaceText("Die erste Zelle der ersten Zeile ist keine Zahl: ",
                          "The first cell of the first line is not a number: ")
-           + std::string(cell.substr(0, 80));
+           + QuotedPiece(cell);
 }
 
 // Whether the lines hold nothing but blanks and tabs.

@@ -30,6 +30,7 @@
 #include "platform/Files.h"
 #include "platform/InputHold.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 #include "platform/StorableText.h"
 #include "platform/StringGrid.h"
 #include "platform/SystemInfo.h"
@@ -694,7 +695,7 @@ void CCurveGeneratorPage::NewCurve_AddToCalibSetClick()
     // A curve block holds names and units of at most 31 characters.
     for (const std::string* text : {&request.name, &request.unit})
         if (text->size() > static_cast<size_t>(CurveTextMaxLength)) {
-            ShowMessage(GetText(CurveTextTooLongTextId) + "'" + *text + "'");
+            ShowMessage(GetText(CurveTextTooLongTextId) + "'" + QuotedPiece(*text) + "'");
             return;
         }
     // The jump table of the device's parameter block has one entry per

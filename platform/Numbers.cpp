@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Locale.h"
+#include "platform/QuotedPiece.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+namespace {
+
+// The refusal of a text that is no real, quoting a bounded piece of it.
+std::string NotAFloatText(std::string_view text)
+{
+    return "'" + QuotedPiece(text) + "' is not a valid floating point value";
+}
+
+} // namespace
 
 namespace {
 
@@ -639,7 +650,12 @@ std::string FormatFloat(std::string_view pattern, double value)
 
 bool TryStrToFloat(std::string_view text, double& value)
 {
-    return TryStrToFloat(text, value, DecimalSeparator());
+    if (TryPlainDecimal(text, value))
+        return true;
+    const char sep = DecimalSeparator();
+    if (text.find(sep == ',' ? '.' : ',') == std::string_view::npos)
+        return TryStrToFloat(text, value, sep);
+    return TryStrToFloat(NormalizeDecimal(text), value, sep);
 }
 
 namespace {
@@ -780,7 +796,10 @@ bool TryStrToFloat(std::string_view text, double& value, char sep)
 
 double StrToFloat(std::string_view text)
 {
-    return StrToFloat(text, DecimalSeparator());
+    double v = 0;
+    if (!TryStrToFloat(text, v))
+        throw EConvertError(NotAFloatText(text));
+    return v;
 }
 
 double StrToFloat(std::string_view text, char sep)
@@ -800,7 +819,7 @@ double StrToFloat(std::string_view text, char sep)
         }
     }
     if (!TryStrToFloat(text, v, sep))
-        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+        throw EConvertError(NotAFloatText(text));
     return v;
 }
 
@@ -813,16 +832,6 @@ std::string NormalizeDecimal(std::string_view text)
             c = sep;
     }
     return out;
-}
-
-double StrToFloatAnySep(std::string_view text)
-{
-    return StrToFloat(NormalizeDecimal(text));
-}
-
-bool TryStrToFloatAnySep(std::string_view text, double& value)
-{
-    return TryStrToFloat(NormalizeDecimal(text), value);
 }
 
 std::string IntToStr(long long value)
@@ -896,7 +905,7 @@ long long StrToInt64(std::string_view text)
 {
     long long v = 0;
     if (!TryStrToInt64(text, v))
-        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+        throw EConvertError("'" + QuotedPiece(text) + "' is not a valid integer value");
     return v;
 }
 
@@ -913,7 +922,7 @@ int StrToInt(std::string_view text)
 {
     int v = 0;
     if (!TryStrToInt(text, v))
-        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+        throw EConvertError("'" + QuotedPiece(text) + "' is not a valid integer value");
     return v;
 }
 
