@@ -531,7 +531,7 @@ std::string FilterRealText(double value)
 
 bool ReadFilterReal(const std::string& text, double& value)
 {
-    return TryStrToFloat(text, value);
+    return TryStrToFloatAnySep(text, value);
 }
 
 CFilter::CFilter()

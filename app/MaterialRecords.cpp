@@ -86,8 +86,8 @@ CCalData::CCalData(int id, const std::string& text)
 bool CCalData::ReadValues(const std::string& first, const std::string& second, const std::string& third)
 {
     double values[3];
-    if (!TryStrToFloat(first, values[0]) || !TryStrToFloat(second, values[1])
-        || !TryStrToFloat(third, values[2]))
+    if (!TryStrToFloatAnySep(first, values[0]) || !TryStrToFloatAnySep(second, values[1])
+        || !TryStrToFloatAnySep(third, values[2]))
         return false;
     DryDensity = values[0];
     EquilibriumContent = values[1];

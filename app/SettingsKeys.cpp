@@ -113,7 +113,7 @@ int FixedFilterCountDefault(const COptionen& settings)
 int WholeFromText(const std::string& text, int fallback, bool infiniteIsBound)
 {
     double value = 0;
-    if (text.empty() || !TryStrToFloat(text, value) || std::isnan(value))
+    if (text.empty() || !TryStrToFloatAnySep(text, value) || std::isnan(value))
         return fallback;
     if (!infiniteIsBound && std::isinf(value))
         return fallback;
@@ -249,7 +249,7 @@ void ReadKey(COptionen& settings, const SettingsReader& in, const SettingKey& k)
         break;
     case Form::RealText: {
         double value = 0.0;
-        if (!TryStrToFloat(in.Text(k.Section, k.Key, ""), value) || !std::isfinite(value))
+        if (!TryStrToFloatAnySep(in.Text(k.Section, k.Key, ""), value) || !std::isfinite(value))
             value = 0.0;
         settings.*k.Real = value;
         break;

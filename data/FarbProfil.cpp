@@ -57,7 +57,7 @@ std::string ThresholdText(const std::vector<CFarbProfilEintrag>& entries, size_t
     std::string pattern = "0.###";
     for (int decimals = 3; decimals < 17; ++decimals, pattern += '#') {
         const std::string finer = FormatFloat(pattern, t);
-        if (std::fabs(StrToFloat(finer) - t) <= gap / 100)
+        if (std::fabs(StrToFloatAnySep(finer) - t) <= gap / 100)
             return finer;
     }
     // Thresholds too small for 17 decimals: the general form keeps their
@@ -257,7 +257,7 @@ void CFarbProfil::FromText(const std::string& text)
     std::vector<CFarbProfilEintrag> entries(static_cast<size_t>(count));
     entries[0] = {Lowest, ColourFromToken(tokens[0])};
     for (int k = 1; k < count; ++k) {
-        entries[static_cast<size_t>(k)].Threshold = StrToFloat(tokens[2 * k - 1]);
+        entries[static_cast<size_t>(k)].Threshold = StrToFloatAnySep(tokens[2 * k - 1]);
         entries[static_cast<size_t>(k)].Colour = ColourFromToken(tokens[2 * k]);
     }
     // Only a fully read text replaces the profile.

@@ -703,7 +703,7 @@ int NarrowToInt(long long v)
 
 double HeaderReal(const std::string& piece)
 {
-    const double v = StrToFloat(piece);
+    const double v = StrToFloatAnySep(piece);
     return v <= NotMeasuredLimit ? MF_NO_VALUE : v;
 }
 
@@ -770,7 +770,7 @@ bool ReadDatePiece(const std::string& piece, bool time, DayMonthOrder order, dou
 {
     if (time ? TryStoredStrToTime(piece, value) : TryStoredStrToDate(piece, value, order))
         return true;
-    return TryStrToFloat(piece, value);
+    return TryStrToFloatAnySep(piece, value);
 }
 
 // The day and month order that the dates of a block show (see
@@ -900,7 +900,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TLineViews& lines, int first, in
     Type = StrToInt(head[2]);
     SensorHeadId = SensorHeadIdFromText(head[3]);
     Location = head[4];
-    Date = StrToFloat(head[5]);
+    Date = StrToFloatAnySep(head[5]);
     Company = head[6];
     Editor = head[7];
     RoomTemperature = HeaderReal(head[8]);
@@ -1054,7 +1054,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TLineViews& lines, int first, in
                         column[u] = MF_NO_VALUE;
                     } else if (p == "s") {
                         column[u] = MF_MARKED_NO_VALUE;
-                    } else if (TryStrToFloat(p, v)) {
+                    } else if (TryStrToFloatAnySep(p, v)) {
                         column[u] = v;
                         layer->NoValue = false;
                     } else if (env.AskYesNo(FormatQuestion(GetText(2922), col, static_cast<int>(u)), GetText(2923))) {
@@ -1098,7 +1098,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TLineViews& lines, int first, in
                             remembered = v;
                         }
                         column[static_cast<size_t>(u)] = remembered;
-                    } else if (TryStrToFloat(piece, v)) {
+                    } else if (TryStrToFloatAnySep(piece, v)) {
                         column[static_cast<size_t>(u)] = v;
                     } else {
                         continue;
@@ -1124,7 +1124,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TLineViews& lines, int first, in
                     if (p == "d") {
                     } else if (p == "s") {
                         column[static_cast<size_t>(u)] = MF_MARKED_NO_VALUE;
-                    } else if (TryStrToFloat(p, v)) {
+                    } else if (TryStrToFloatAnySep(p, v)) {
                         column[static_cast<size_t>(u)] = v;
                         layer->NoValue = false;
                     }
@@ -1161,7 +1161,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TLineViews& lines, int first, in
                     layer->Material = UnsignedOr(lh[6], 0);
                 if (n > 7) {
                     double t;
-                    if (TryStrToFloat(lh[7], t))
+                    if (TryStrToFloatAnySep(lh[7], t))
                         layer->Time = t;
                 } else {
                     layer->Time = MF_NO_VALUE;

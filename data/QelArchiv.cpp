@@ -211,7 +211,7 @@ void CQelArchiv::ReadFirstAndLast()
             return;
         }
         if (lines.Count() > 5)
-            EndTime = StrToFloat(FieldHeader(lines)[5]);
+            EndTime = StrToFloatAnySep(FieldHeader(lines)[5]);
     } catch (const std::exception&) {
         State = ARCHIVE_NO_DATA;
     }
@@ -268,7 +268,7 @@ int CQelArchiv::CheckFiles()
                 compareText(Company, head[6], ARCHIVE_COMPANY_DIFFERS);
                 compareText(Editor, head[7], ARCHIVE_EDITOR_DIFFERS);
             }
-            const TDateTime end = StrToFloat(head[5]);
+            const TDateTime end = StrToFloatAnySep(head[5]);
             FileStartTimes.push_back(FileEndTimes.empty() ? StartTime : FileEndTimes.back());
             FileEndTimes.push_back(end);
         } catch (const std::exception&) {

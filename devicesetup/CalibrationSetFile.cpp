@@ -72,7 +72,7 @@ long long HeaderNumber(const std::string& text, long long high)
 uint32_t HeaderSerialNumber(const std::string& text)
 {
     double value = 0;
-    if (!TryStrToFloat(text, value) || !std::isfinite(value))
+    if (!TryStrToFloatAnySep(text, value) || !std::isfinite(value))
         throw EConvertError("calibration set: bad serial number '" + QuotedPiece(text) + "'");
     uint32_t serial = 0;
     if (!TruncFits(value, serial))

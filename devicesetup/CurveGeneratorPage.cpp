@@ -764,7 +764,7 @@ void CCurveGeneratorPage::RefreshRangeAndDivisor(QObject* sender)
     MarkGeneratorField(NewCurve_To, false);
     bool compare = true;
     auto convert = [&](QLineEdit* edit, double replacement, double& value) {
-        if (TryStrToFloat(GetText(edit), value))
+        if (TryStrToFloatAnySep(GetText(edit), value))
             return;
         if (divisorValid && curve) {
             value = replacement / factor;
@@ -1044,7 +1044,8 @@ bool CCurveGeneratorPage::BuildNewCurve(double x)
     input.resonanceFrequency = NewCurve_MinimumFreqMethode->isChecked();
     input.fiLow = set->FiMValueLow;
     input.fiHigh = set->FiMValueHigh;
-    const bool numbers = TryStrToFloat(GetText(NewCurve_From), input.from) && TryStrToFloat(GetText(NewCurve_To), input.to);
+    const bool numbers = TryStrToFloatAnySep(GetText(NewCurve_From), input.from)
+                         && TryStrToFloatAnySep(GetText(NewCurve_To), input.to);
     if (!numbers) {
         NewCalibCurveWobbelPoints->Clear();
         NewCalibCurvePoints->Clear();

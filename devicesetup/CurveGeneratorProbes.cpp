@@ -647,7 +647,8 @@ void CCurveGeneratorPage::NewCurve_AddToCalibSetClick()
     if (!set || !set->CalibrationSet)
         return;
     NewCurveRequest request;
-    if (!TryStrToFloat(GetText(NewCurve_From), request.from) || !TryStrToFloat(GetText(NewCurve_To), request.to)) {
+    if (!TryStrToFloatAnySep(GetText(NewCurve_From), request.from)
+        || !TryStrToFloatAnySep(GetText(NewCurve_To), request.to)) {
         ShowMessage(GetText(5919));
         return;
     }

@@ -79,7 +79,7 @@ uint32_t DecimalOf(const CPara& p, const std::string& text)
     if (TryStrToInt64(TrimmedText(text), value) && value >= INT32_MIN && value <= UINT32_MAX)
         return static_cast<uint32_t>(value);
     double real = 0;
-    if (TryStrToFloat(TrimmedText(text), real) && real >= INT32_MIN && real <= UINT32_MAX
+    if (TryStrToFloatAnySep(TrimmedText(text), real) && real >= INT32_MIN && real <= UINT32_MAX
         && TruncFits(std::round(real), value))
         return static_cast<uint32_t>(value);
     BadNumber(p, text);

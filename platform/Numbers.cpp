@@ -650,12 +650,7 @@ std::string FormatFloat(std::string_view pattern, double value)
 
 bool TryStrToFloat(std::string_view text, double& value)
 {
-    if (TryPlainDecimal(text, value))
-        return true;
-    const char sep = DecimalSeparator();
-    if (text.find(sep == ',' ? '.' : ',') == std::string_view::npos)
-        return TryStrToFloat(text, value, sep);
-    return TryStrToFloat(NormalizeDecimal(text), value, sep);
+    return TryStrToFloat(text, value, DecimalSeparator());
 }
 
 namespace {
@@ -796,10 +791,7 @@ bool TryStrToFloat(std::string_view text, double& value, char sep)
 
 double StrToFloat(std::string_view text)
 {
-    double v = 0;
-    if (!TryStrToFloat(text, v))
-        throw EConvertError(NotAFloatText(text));
-    return v;
+    return StrToFloat(text, DecimalSeparator());
 }
 
 double StrToFloat(std::string_view text, char sep)
@@ -832,6 +824,27 @@ std::string NormalizeDecimal(std::string_view text)
             c = sep;
     }
     return out;
+}
+
+double StrToFloatAnySep(std::string_view text)
+{
+    double v = 0;
+    if (!TryStrToFloatAnySep(text, v))
+        throw EConvertError(NotAFloatText(text));
+    return v;
+}
+
+bool TryStrToFloatAnySep(std::string_view text, double& value)
+{
+    // The plain decimals of files and tables read directly; a text holds
+    // the other convention's mark only now and then, and only then is it
+    // copied with the user's mark.
+    if (TryPlainDecimal(text, value))
+        return true;
+    const char sep = DecimalSeparator();
+    if (text.find(sep == ',' ? '.' : ',') == std::string_view::npos)
+        return TryStrToFloat(text, value, sep);
+    return TryStrToFloat(NormalizeDecimal(text), value, sep);
 }
 
 std::string IntToStr(long long value)

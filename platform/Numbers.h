@@ -47,16 +47,12 @@ inline constexpr double FixedFormLimit = 1e15;
 // still reads as a number.
 std::string FormatFloatLabel(std::string_view pattern, double value);
 
-// Reading a number the user typed or the program stored: optional blanks
-// around, an optional sign, digits with at most one decimal mark, an
-// optional exponent; both '.' and ',' stand for the mark, so that a text
-// written under either convention reads. Anything else throws EConvertError
-// (false from the Try form).
+// Strict reading: optional blanks around, an optional sign, digits with at
+// most one user decimal separator, an optional exponent. Anything else throws
+// EConvertError.
 double StrToFloat(std::string_view text);
-bool TryStrToFloat(std::string_view text, double& value);
-// Strict reading of a fixed format: as above, with decimalSeparator as the
-// only decimal mark.
 double StrToFloat(std::string_view text, char decimalSeparator);
+bool TryStrToFloat(std::string_view text, double& value);
 bool TryStrToFloat(std::string_view text, double& value, char decimalSeparator);
 
 // A plain decimal, by far the most common number in files and tables
@@ -70,6 +66,9 @@ bool TryPlainDecimal(std::string_view text, double& value);
 // Replaces every '.' and ',' by the user's decimal separator, so that texts
 // written under either convention read as numbers.
 std::string NormalizeDecimal(std::string_view text);
+// StrToFloat of NormalizeDecimal(text).
+double StrToFloatAnySep(std::string_view text);
+bool TryStrToFloatAnySep(std::string_view text, double& value);
 
 std::string IntToStr(long long value);
 // The text of value truncated toward zero as a whole number, however many

@@ -321,7 +321,7 @@ bool TMonitorControlForm::ReadBackFieldProperties()
         const auto& [edit, box] = conditions[static_cast<size_t>(i)];
         if (box->isChecked())
             continue;
-        if (TryStrToFloat(GetText(edit), values[i])) {
+        if (TryStrToFloatAnySep(GetText(edit), values[i])) {
             ControlFontColour(edit, Qt::black);
         } else {
             ControlFontColour(edit, Qt::red);
@@ -607,7 +607,7 @@ void TMonitorControlForm::LineInputChange(QWidget* input)
         if (IsLineInputMarker(text))
             return;
         double value = 0;
-        ControlFontColour(edit, TryStrToFloat(text, value) ? Qt::black : Qt::red);
+        ControlFontColour(edit, TryStrToFloatAnySep(text, value) ? Qt::black : Qt::red);
         return;
     }
     if (qobject_cast<QComboBox*>(input))
@@ -621,7 +621,7 @@ void TMonitorControlForm::LineInputFinished(QLineEdit* edit)
         return;
     const std::string text = GetText(edit);
     double value = 0;
-    if (IsLineInputMarker(text) || !TryStrToFloat(text, value))
+    if (IsLineInputMarker(text) || !TryStrToFloatAnySep(text, value))
         return;
     if (value < rule->Low)
         SetText(edit, FormatFloat("0.###", rule->Low));

@@ -333,7 +333,7 @@ bool TMonitorOptionForm::Check_ABC(QObject* sender)
         for (int column : {3, 2, 1}) {
             const std::string text = GetCell(Table_Abgleich, column, row);
             double& value = coefficients[column];
-            if (!TryStrToFloat(text, value) || (column == 2 && value == 0))
+            if (!TryStrToFloatAnySep(text, value) || (column == 2 && value == 0))
                 return refuse(column, row, text);
         }
         // A factor so large or a divisor so small that a reading of one count,

@@ -450,7 +450,7 @@ void TMonitorOptionForm::FillAbcTable(const std::string& factors, const std::str
             const bool given = i < items.Count();
             const std::string text = given ? items[i] : columns[c].missing;
             double value = columns[c].missingValue;
-            if (given && !TryStrToFloat(text, value))
+            if (given && !TryStrToFloatAnySep(text, value))
                 value = 0.0;
             vector.Add(value);
             if (i < AbcRows)

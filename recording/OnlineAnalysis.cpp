@@ -382,7 +382,7 @@ bool COnlineAnalysis::OnlineAnalyseParameterKeyDown(QObject* sender, int key)
             return true;
         double& param = SelectedStep->Params[static_cast<size_t>(StepEditColumn - 4)];
         double value = 0;
-        if (!TryStrToFloat(GetText(Edit_OnlineAnalyseParameter), value)) {
+        if (!TryStrToFloatAnySep(GetText(Edit_OnlineAnalyseParameter), value)) {
             SetText(Edit_OnlineAnalyseParameter, FloatToStr(param));
             return true;
         }

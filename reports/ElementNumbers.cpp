@@ -8,7 +8,7 @@
 bool TruncatedNumber(std::string_view text, int& value)
 {
     double real = 0;
-    return TryStrToFloat(text, real) && TruncFits(real, value);
+    return TryStrToFloatAnySep(text, real) && TruncFits(real, value);
 }
 
 int IntegerField(std::string_view text, int fallback)

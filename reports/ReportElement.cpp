@@ -25,7 +25,7 @@ bool ReadColor(const std::string& text, std::uint32_t& color)
 {
     double real = 0;
     long long value = 0;
-    if (!TryStrToFloat(text, real) || !TruncFits(real, value) || value < INT32_MIN || value > UINT32_MAX)
+    if (!TryStrToFloatAnySep(text, real) || !TruncFits(real, value) || value < INT32_MIN || value > UINT32_MAX)
         return false;
     color = static_cast<std::uint32_t>(value);
     return true;

@@ -141,8 +141,8 @@ void CInputValue::BindToPara(QLabel* label, QComboBox* combo, InputValueSource& 
     SetTag(Label, 0);
     const TStringList& items = para.EditorItems();
     if (para.EditorHasRange() && items.Count() == 3) {
-        Max = StrToFloat(items[2]);
-        Min = StrToFloat(items[0]);
+        Max = StrToFloatAnySep(items[2]);
+        Min = StrToFloatAnySep(items[0]);
     }
     ItemsArePositions = para.EditorItemsArePositions();
     Combo->clear();
@@ -190,17 +190,17 @@ void CInputValue::SetCaptionAndItems(int captionId, int listId, const std::strin
         AddItem(Combo, items[i]);
     if (items.Count() == 3) {
         double number = 0;
-        if (TryStrToFloat(items[0], number)) {
+        if (TryStrToFloatAnySep(items[0], number)) {
             Min = number;
             Max = Min + 1;
         } else {
             Min = Max = 1;
         }
-        if (!(Min == 1 && Max == 1) && TryStrToFloat(items[1], number))
+        if (!(Min == 1 && Max == 1) && TryStrToFloatAnySep(items[1], number))
             Min = Max = 1; // three plain values, not a range
         if (Min == 1 && Max == 1)
             Min = Max = 0;
-        else if (TryStrToFloat(items[2], number))
+        else if (TryStrToFloatAnySep(items[2], number))
             Max = number;
         else
             Min = Max = 0;
@@ -282,7 +282,7 @@ bool CInputValue::GetFloat(double& value) const
         return false;
     // A chosen item is the program's own list text, whose numbers are
     // written with either separator (as the range ends are read).
-    if (TryStrToFloat(text, number)) {
+    if (TryStrToFloatAnySep(text, number)) {
         value = number;
         return true;
     }

@@ -32,7 +32,7 @@ void ReadPasteBlock(std::string_view text, int rows, int columns,
             if (stop == std::string_view::npos || stop > end)
                 stop = end;
             double v = 0;
-            if (TryStrToFloat(Trimmed(text.substr(item, stop - item)), v))
+            if (TryStrToFloatAnySep(Trimmed(text.substr(item, stop - item)), v))
                 put(r, c, v);
             item = stop + 1;
         }
@@ -51,5 +51,5 @@ bool PasteStartsWithNumber(std::string_view text)
     if (end == std::string_view::npos && head.size() >= kNumberProbe)
         return false;
     double v = 0;
-    return TryStrToFloat(head.substr(0, end), v);
+    return TryStrToFloatAnySep(head.substr(0, end), v);
 }

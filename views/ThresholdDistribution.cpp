@@ -1,7 +1,6 @@
 #include "views/ThresholdDistribution.h"
 
 #include "platform/FiniteStatistics.h"
-#include "platform/Locale.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -199,9 +198,8 @@ std::vector<double> DistributeThresholdValues(int last, double low, double high,
 
 double RoundToPattern(const std::string& pattern, double value)
 {
-    // Read back strictly: a pattern's thousands marks are no decimal mark.
     double read = value;
-    return TryStrToFloat(FormatFloat(pattern, value), read, DecimalSeparator()) ? read : value;
+    return TryStrToFloat(FormatFloat(pattern, value), read) ? read : value;
 }
 
 bool AnimationPresetRange(double maxValue, std::string& from, std::string& to)

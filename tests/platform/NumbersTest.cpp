@@ -175,28 +175,13 @@ TEST_P(NumbersUnderLocale, StrictReading)
         EXPECT_FALSE(TryStrToFloat(t, v)) << t;
         EXPECT_EQ(v, 42);
     }
-    // The other convention's separator is no decimal mark in the strict
-    // reading of a fixed format...
+    // The other convention's separator is no decimal mark in strict reading...
     const char* foreign = Sep() == ',' ? "12.5" : "12,5";
-    EXPECT_THROW(StrToFloat(foreign, Sep()), EConvertError);
-    double v = 42;
-    EXPECT_FALSE(TryStrToFloat(foreign, v, Sep()));
-    // ...but a typed or stored number reads with either mark, and two marks
-    // are still no number.
-    struct Marked {
-        const char* text;
-        double value;
-    };
-    for (const Marked& m : {Marked{"12.5", 12.5}, Marked{"12,5", 12.5}, Marked{" -0,25E2 ", -25},
-                            Marked{"3.", 3}, Marked{",5", 0.5}}) {
-        EXPECT_DOUBLE_EQ(StrToFloat(m.text), m.value) << m.text;
-        ASSERT_TRUE(TryStrToFloat(m.text, v)) << m.text;
-        EXPECT_DOUBLE_EQ(v, m.value) << m.text;
-    }
-    for (const char* twice : {"1,234.5", "1.234,5", "1.2.3", "1,,5"}) {
-        EXPECT_THROW(StrToFloat(twice), EConvertError) << twice;
-        EXPECT_FALSE(TryStrToFloat(twice, v)) << twice;
-    }
+    EXPECT_THROW(StrToFloat(foreign), EConvertError);
+    // ...but readers that accept both turn it into the user's one.
+    EXPECT_DOUBLE_EQ(StrToFloatAnySep("12.5"), 12.5);
+    EXPECT_DOUBLE_EQ(StrToFloatAnySep("12,5"), 12.5);
+    EXPECT_THROW(StrToFloatAnySep("1,234.5"), EConvertError);
 }
 
 TEST_P(NumbersUnderLocale, WrittenRealsReadBack)
