@@ -81,21 +81,9 @@ void SplitTokens(std::string_view line, char separator, std::vector<std::string_
 }
 
 // A token as a number: trimmed, every '.' and ',' read as the decimal mark.
-bool TokenValue(std::string_view token, char decimal, double& value)
+bool TokenValue(std::string_view token, double& value)
 {
-    token = TrimBlanks(token);
-    if (TryPlainDecimal(token, value))
-        return true;
-    char buffer[512];
-    std::string longToken;
-    char* out = buffer;
-    if (token.size() > sizeof buffer) {
-        longToken.assign(token);
-        out = longToken.data();
-    }
-    for (size_t i = 0; i < token.size(); ++i)
-        out[i] = token[i] == '.' || token[i] == ',' ? decimal : token[i];
-    return TryStrToFloat(std::string_view(out, token.size()), value, decimal);
+    return TryStrToFloatAnySep(TrimBlanks(token), value);
 }
 
 // Why the first line gives no table, as the user can mend it: text saved as
@@ -120,7 +108,7 @@ std::string NoTableReason(std::string_view line, char separator, std::string_vie
                + QuotedPiece(cell);
     double value = 0;
     const char other = decimal == ',' ? '.' : ',';
-    if (cell.find(other) != std::string_view::npos && TokenValue(cell, decimal, value))
+    if (cell.find(other) != std::string_view::npos && TokenValue(cell, value))
         return InterfaceText("Die erste Zahl hat das Dezimalzeichen '", "The first number has the decimal mark '")
                + std::string(1, other)
                + InterfaceText("', die Oberfl\xE4" "che verwendet '", "', the interface uses '") + std::string(1, decimal)
@@ -223,7 +211,7 @@ bool CTerminalConverter::ImportTableLines(const std::vector<std::string_view>& l
         }
         for (size_t c = 0; c < columns.size(); ++c) {
             double v = MF_NO_VALUE;
-            if (c < tokens.size() && TokenValue(tokens[c], decimal, v))
+            if (c < tokens.size() && TokenValue(tokens[c], v))
                 ++valid;
             else
                 v = MF_NO_VALUE;

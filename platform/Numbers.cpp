@@ -842,9 +842,15 @@ bool TryStrToFloatAnySep(std::string_view text, double& value)
     if (TryPlainDecimal(text, value))
         return true;
     const char sep = DecimalSeparator();
-    if (text.find(sep == ',' ? '.' : ',') == std::string_view::npos)
+    const char other = sep == ',' ? '.' : ',';
+    if (text.find(other) == std::string_view::npos)
         return TryStrToFloat(text, value, sep);
-    return TryStrToFloat(NormalizeDecimal(text), value, sep);
+    char buffer[512];
+    if (text.size() > sizeof buffer)
+        return TryStrToFloat(NormalizeDecimal(text), value, sep);
+    for (size_t i = 0; i < text.size(); ++i)
+        buffer[i] = text[i] == other ? sep : text[i];
+    return TryStrToFloat(std::string_view(buffer, text.size()), value, sep);
 }
 
 std::string IntToStr(long long value)
