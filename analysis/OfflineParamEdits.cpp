@@ -10,6 +10,7 @@
 #include "data/Messfeld.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
@@ -143,7 +144,7 @@ void COfflineAnalysePart::OfflineParamEditLeft(QObject* sender)
     if (refusedEntry_.first == sender && refusedEntry_.second == text)
         return;
     refusedEntry_ = {sender, text};
-    MessageBox("'" + text + "': " + Optionen->GetText(kNoValidValueTextId), "", MsgButtons::Ok, MsgIcon::Warning);
+    MessageBox("'" + QuotedPiece(text) + "': " + Optionen->GetText(kNoValidValueTextId), "", MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void COfflineAnalysePart::CheckFixedColourRange(int method)

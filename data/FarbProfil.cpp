@@ -3,6 +3,7 @@
 #include "modules/BasisDefs.h"
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 #include "platform/StringList.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ int ColourFromToken(const std::string& token)
 {
     int colour = 0;
     if (!TruncFits(StrToFloat(token), colour))
-        throw EConvertError("'" + token + "' is not a valid colour");
+        throw EConvertError("'" + QuotedPiece(token) + "' is not a valid colour");
     return colour;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Memory.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 #include "platform/SharedWork.h"
 #include "platform/StoredDate.h"
 
@@ -693,29 +694,6 @@ void SplitBlanks(std::string_view line, std::vector<std::string_view>& pieces)
     });
 }
 
-// A real written with either '.' or ',' as the decimal separator.
-bool TryRealAnySep(std::string_view text, double& value)
-{
-    if (TryPlainDecimal(text, value))
-        return true;
-    if (text.find(',') == std::string_view::npos)
-        return TryStrToFloat(text, value, '.');
-    char buf[64];
-    if (text.size() >= sizeof buf)
-        return TryStrToFloatAnySep(text, value);
-    for (size_t i = 0; i < text.size(); ++i)
-        buf[i] = text[i] == ',' ? '.' : text[i];
-    return TryStrToFloat(std::string_view(buf, text.size()), value, '.');
-}
-
-double RealAnySep(std::string_view text)
-{
-    double v;
-    if (!TryRealAnySep(text, v))
-        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
-    return v;
-}
-
 int NarrowToInt(long long v)
 {
     if (v < -2147483648LL || v > 2147483647LL)
@@ -725,7 +703,7 @@ int NarrowToInt(long long v)
 
 double HeaderReal(const std::string& piece)
 {
-    const double v = RealAnySep(piece);
+    const double v = StrToFloatAnySep(piece);
     return v <= NotMeasuredLimit ? MF_NO_VALUE : v;
 }
 
@@ -792,7 +770,7 @@ bool ReadDatePiece(const std::string& piece, bool time, DayMonthOrder order, dou
 {
     if (time ? TryStoredStrToTime(piece, value) : TryStoredStrToDate(piece, value, order))
         return true;
-    return TryRealAnySep(piece, value);
+    return TryStrToFloatAnySep(piece, value);
 }
 
 // The day and month order that the dates of a block show (see
@@ -875,7 +853,7 @@ uint32_t SensorHeadIdFromText(const std::string& text)
 {
     long long whole = 0;
     if (!TruncFits(StrToFloat(text), whole) || whole < INT32_MIN || whole > UINT32_MAX)
-        throw EConvertError("'" + text + "' is not a sensor head id");
+        throw EConvertError("'" + QuotedPiece(text) + "' is not a sensor head id");
     return static_cast<uint32_t>(whole < 0 ? whole + 4294967296LL : whole);
 }
 
@@ -922,7 +900,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TLineViews& lines, int first, in
     Type = StrToInt(head[2]);
     SensorHeadId = SensorHeadIdFromText(head[3]);
     Location = head[4];
-    Date = RealAnySep(head[5]);
+    Date = StrToFloatAnySep(head[5]);
     Company = head[6];
     Editor = head[7];
     RoomTemperature = HeaderReal(head[8]);
@@ -1076,7 +1054,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TLineViews& lines, int first, in
                         column[u] = MF_NO_VALUE;
                     } else if (p == "s") {
                         column[u] = MF_MARKED_NO_VALUE;
-                    } else if (TryRealAnySep(p, v)) {
+                    } else if (TryStrToFloatAnySep(p, v)) {
                         column[u] = v;
                         layer->NoValue = false;
                     } else if (env.AskYesNo(FormatQuestion(GetText(2922), col, static_cast<int>(u)), GetText(2923))) {
@@ -1120,7 +1098,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TLineViews& lines, int first, in
                             remembered = v;
                         }
                         column[static_cast<size_t>(u)] = remembered;
-                    } else if (TryRealAnySep(piece, v)) {
+                    } else if (TryStrToFloatAnySep(piece, v)) {
                         column[static_cast<size_t>(u)] = v;
                     } else {
                         continue;
@@ -1146,7 +1124,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TLineViews& lines, int first, in
                     if (p == "d") {
                     } else if (p == "s") {
                         column[static_cast<size_t>(u)] = MF_MARKED_NO_VALUE;
-                    } else if (TryRealAnySep(p, v)) {
+                    } else if (TryStrToFloatAnySep(p, v)) {
                         column[static_cast<size_t>(u)] = v;
                         layer->NoValue = false;
                     }
@@ -1183,7 +1161,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TLineViews& lines, int first, in
                     layer->Material = UnsignedOr(lh[6], 0);
                 if (n > 7) {
                     double t;
-                    if (TryRealAnySep(lh[7], t))
+                    if (TryStrToFloatAnySep(lh[7], t))
                         layer->Time = t;
                 } else {
                     layer->Time = MF_NO_VALUE;

@@ -17,6 +17,7 @@
 #include "platform/Memory.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 #include "platform/StringList.h"
 #include "platform/SystemReason.h"
 
@@ -80,21 +81,9 @@ void SplitTokens(std::string_view line, char separator, std::vector<std::string_
 }
 
 // A token as a number: trimmed, every '.' and ',' read as the decimal mark.
-bool TokenValue(std::string_view token, char decimal, double& value)
+bool TokenValue(std::string_view token, double& value)
 {
-    token = TrimBlanks(token);
-    if (TryPlainDecimal(token, value))
-        return true;
-    char buffer[512];
-    std::string longToken;
-    char* out = buffer;
-    if (token.size() > sizeof buffer) {
-        longToken.assign(token);
-        out = longToken.data();
-    }
-    for (size_t i = 0; i < token.size(); ++i)
-        out[i] = token[i] == '.' || token[i] == ',' ? decimal : token[i];
-    return TryStrToFloat(std::string_view(out, token.size()), value, decimal);
+    return TryStrToFloatAnySep(TrimBlanks(token), value);
 }
 
 // Why the first line gives no table, as the user can mend it: text saved as
@@ -116,17 +105,17 @@ std::string NoTableReason(std::string_view line, char separator, std::string_vie
                              "speichern. Erste Zelle: ",
                              "The table's cells are in quotation marks; please save it without quotation marks. "
                              "First cell: ")
-               + std::string(cell);
+               + QuotedPiece(cell);
     double value = 0;
     const char other = decimal == ',' ? '.' : ',';
-    if (cell.find(other) != std::string_view::npos && TokenValue(cell, decimal, value))
+    if (cell.find(other) != std::string_view::npos && TokenValue(cell, value))
         return InterfaceText("Die erste Zahl hat das Dezimalzeichen '", "The first number has the decimal mark '")
                + std::string(1, other)
                + InterfaceText("', die Oberfl\xE4" "che verwendet '", "', the interface uses '") + std::string(1, decimal)
-               + "': " + std::string(cell);
+               + "': " + QuotedPiece(cell);
     return InterfaceText("Die erste Zelle der ersten Zeile ist keine Zahl: ",
                          "The first cell of the first line is not a number: ")
-           + std::string(cell.substr(0, 80));
+           + QuotedPiece(cell);
 }
 
 // Whether the lines hold nothing but blanks and tabs.
@@ -222,7 +211,7 @@ bool CTerminalConverter::ImportTableLines(const std::vector<std::string_view>& l
         }
         for (size_t c = 0; c < columns.size(); ++c) {
             double v = MF_NO_VALUE;
-            if (c < tokens.size() && TokenValue(tokens[c], decimal, v))
+            if (c < tokens.size() && TokenValue(tokens[c], v))
                 ++valid;
             else
                 v = MF_NO_VALUE;

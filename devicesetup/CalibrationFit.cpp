@@ -4,6 +4,7 @@
 #include "devicesetup/ParaSet.h"
 #include "modules/TextLookup.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 
 #include <algorithm>
 
@@ -69,7 +70,7 @@ std::string CalibrationSetMisfit(const CParaSet& set)
             continue;
         for (const std::string* text : {&curve->Name, &curve->Unit})
             if (text->size() > static_cast<size_t>(CurveTextMaxLength))
-                return head + GetText(CurveTextTooLongTextId) + "'" + *text + "'";
+                return head + GetText(CurveTextTooLongTextId) + "'" + QuotedPiece(*text) + "'";
     }
     const long base = std::max(0, static_cast<int>(set.CalibrationSetAddress));
     const long end = base + calibration->UpdateOffsets();

@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 
 #include <cmath>
 #include <string_view>
@@ -62,7 +63,7 @@ long long HeaderNumber(const std::string& text, long long high)
 {
     long long value = 0;
     if (!TryStrToInt64(text, value) || value < 0 || value > high)
-        throw EConvertError("calibration set: bad header number '" + text + "'");
+        throw EConvertError("calibration set: bad header number '" + QuotedPiece(text) + "'");
     return value;
 }
 
@@ -72,7 +73,7 @@ uint32_t HeaderSerialNumber(const std::string& text)
 {
     double value = 0;
     if (!TryStrToFloatAnySep(text, value) || !std::isfinite(value))
-        throw EConvertError("calibration set: bad serial number '" + text + "'");
+        throw EConvertError("calibration set: bad serial number '" + QuotedPiece(text) + "'");
     uint32_t serial = 0;
     if (!TruncFits(value, serial))
         throw ERangeError("calibration set: serial number '" + text + "' beyond 32 bits");

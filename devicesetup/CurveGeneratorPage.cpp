@@ -230,6 +230,9 @@ void CCurveGeneratorPage::BuildControls()
     NewCurve_AddToCalibSet = NewGeneratorButton(this, "NewCurve_AddToCalibSet", 5940);
     NewCurve_Quality = NewControl<QLabel>(this, "NewCurve_Quality", 5941);
     NewCurve_RiseOverall = NewControl<QLabel>(this, "NewCurve_RiseOverall", 5942);
+    NewCurve_NoCurveCause = NewControl<QLabel>(this, "NewCurve_NoCurveCause");
+    NewCurve_NoCurveCause->setWordWrap(true);
+    NewCurve_NoCurveCause->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     NewCurve_BeamDestination = NewControl<QComboBox>(this, "NewCurve_BeamDestination");
     NewCurve_BeamAction = NewGeneratorButton(this, "NewCurve_BeamAction", 5955);
     SetControlEnabled(NewCurve_BeamAction, false);
@@ -281,6 +284,8 @@ void CCurveGeneratorPage::LanguageChanged()
     SetCaption(Label_Wobbelmodus, GetText(5996) + sweepModeValue_);
     SetCaption(NewCurve_Quality, GetText(5941) + qualityValue_);
     SetCaption(NewCurve_RiseOverall, GetText(5942) + riseValue_);
+    SetCaption(NewCurve_NoCurveCause, NewCurveFaultText(fault_, MethodCaption(), faultFrequency_,
+                                                        NewCurve_MinimumFreqMethode->isChecked()));
     // The headings (relabelled by their tags) set the columns' widths.
     for (size_t c = 0; c < ProbeListHeads.size(); ++c)
         SetCaption(ProbeListHeads[c], GetText(GetTag(ProbeListHeads[c])));
@@ -419,6 +424,11 @@ void CCurveGeneratorPage::LayoutControls()
         control->setGeometry(right, ry, w - right - 4, 20);
         ry += 22;
     }
+    // The cause of a missing curve stands below the boxes' rows, whose
+    // widest ones reach under the methods, in two lines across the page.
+    y = std::max(y, ry);
+    NewCurve_NoCurveCause->setGeometry(4, y, w - 8, 2 * NewCurve_NoCurveCause->fontMetrics().lineSpacing() + 4);
+    y += NewCurve_NoCurveCause->height();
     const int chartTop = std::max(y, ry) + 4;
     NewCurveChart->setGeometry(4, chartTop, w - 8, h - chartTop - 34);
     NewCurve_FrequenceTrackBar->setGeometry(4, h - 30, w - 8, 26);
@@ -759,7 +769,7 @@ void CCurveGeneratorPage::RefreshRangeAndDivisor(QObject* sender)
     MarkGeneratorField(NewCurve_To, false);
     bool compare = true;
     auto convert = [&](QLineEdit* edit, double replacement, double& value) {
-        if (TryStrToFloat(GetText(edit), value))
+        if (TryStrToFloatAnySep(GetText(edit), value))
             return;
         if (divisorValid && curve) {
             value = replacement / factor;
@@ -919,6 +929,9 @@ void CCurveGeneratorPage::RefreshNewCurvePoints(bool destination, int usable, in
 {
     CParaSet* set = CurrentParaSet;
     CMessfeld* probes = set->ProbeSet;
+    // Swept probes that are too few for a curve are said to be.
+    if (probes && !probes->Layers.empty() && !destination && fast == 0 && usable < 2)
+        ShowCurveFigures({}, {}, NewCurveFault::TooFewProbes);
     if (!probes || usable == 0)
         return;
     auto usableRow = [this](size_t w) {
@@ -985,12 +998,31 @@ void CCurveGeneratorPage::RefreshCurveName()
     }
 }
 
-void CCurveGeneratorPage::ShowCurveFigures(const std::string& quality, const std::string& rise)
+void CCurveGeneratorPage::ShowCurveFigures(const std::string& quality, const std::string& rise, NewCurveFault fault)
 {
     qualityValue_ = quality.empty() ? std::string() : " " + quality;
     riseValue_ = rise.empty() ? std::string() : " " + rise;
     SetCaption(NewCurve_Quality, GetText(5941) + qualityValue_);
     SetCaption(NewCurve_RiseOverall, GetText(5942) + riseValue_);
+    fault_ = fault;
+    // Under the fixed method the red points are those of one frequency.
+    faultFrequency_ = 0;
+    if (fault == NewCurveFault::NotMonotonic && NewCurve_FixFreqMethode->isChecked())
+        faultFrequency_ = StrToIntDef(GetText(NewCurve_FrequenceLabel), 0);
+    SetCaption(NewCurve_NoCurveCause, NewCurveFaultText(fault_, MethodCaption(), faultFrequency_,
+                                                        NewCurve_MinimumFreqMethode->isChecked()));
+}
+
+std::string CCurveGeneratorPage::MethodCaption() const
+{
+    if (NewCurve_MinimumFreqMethode->isChecked())
+        return GetText(GetTag(NewCurve_MinimumFreqMethode));
+    if (NewCurve_Minimummethode->isChecked())
+        return GetText(GetTag(NewCurve_Minimummethode));
+    std::string caption = GetText(GetTag(NewCurve_FixFreqMethode));
+    if (NewCurve_AutomaticFreq->isChecked())
+        caption += ", " + GetText(GeneratorAutomaticText);
+    return caption;
 }
 
 bool CCurveGeneratorPage::BuildNewCurve(double x)
@@ -1017,16 +1049,19 @@ bool CCurveGeneratorPage::BuildNewCurve(double x)
     input.resonanceFrequency = NewCurve_MinimumFreqMethode->isChecked();
     input.fiLow = set->FiMValueLow;
     input.fiHigh = set->FiMValueHigh;
-    const bool numbers = TryStrToFloat(GetText(NewCurve_From), input.from) && TryStrToFloat(GetText(NewCurve_To), input.to);
+    const bool numbers = TryStrToFloatAnySep(GetText(NewCurve_From), input.from)
+                         && TryStrToFloatAnySep(GetText(NewCurve_To), input.to);
     if (!numbers) {
         NewCalibCurveWobbelPoints->Clear();
         NewCalibCurvePoints->Clear();
+        ShowCurveFigures({}, {}, NewCurveFault::RangeNotNumbers);
         return false;
     }
     const NewCurveResult result = ::BuildNewCurve(input, x);
     if (!result.pointsSet) {
         if (x >= -9 && x < 0)
             NewCurveChart->BottomAxis().SetMinMax(0, 1);
+        ShowCurveFigures({}, {}, result.fault);
         return false;
     }
     NewCalibCurveWobbelPoints->Clear();
@@ -1054,7 +1089,7 @@ bool CCurveGeneratorPage::BuildNewCurve(double x)
     NewCalibCurveWobbelPoints->SetActive(true);
     NewCalibCurvePoints->SetActive(true);
     NewCalibCurve->Clear();
-    ShowCurveFigures(result.quality, result.riseOverall);
+    ShowCurveFigures(result.quality, result.riseOverall, result.fault);
     if (!result.built) {
         NewCalibCurve->SetActive(false);
         return false;

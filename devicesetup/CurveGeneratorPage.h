@@ -15,6 +15,8 @@
 // while it is in no file (the file owns the sets it holds). The probe
 // buttons and the probe-set list live on the probe-buttons panel the page
 // is given; the panel owns them.
+#include "devicesetup/NewCurve.h"
+
 #include <QWidget>
 
 #include <array>
@@ -144,6 +146,9 @@ public:
     QPushButton* NewCurve_AddToCalibSet;
     QLabel* NewCurve_Quality;
     QLabel* NewCurve_RiseOverall;
+    // Why the probes give no curve (the method and the condition that
+    // fails); empty while a curve is built or nothing is to be built.
+    QLabel* NewCurve_NoCurveCause;
     QComboBox* NewCurve_BeamDestination;
     QPushButton* NewCurve_BeamAction;
 
@@ -167,8 +172,14 @@ private:
     std::string sweepModeValue_;
     std::string qualityValue_;
     std::string riseValue_;
-    // The slope figures of the curve built, none without one.
-    void ShowCurveFigures(const std::string& quality, const std::string& rise);
+    // The slope figures of the curve built, none without one, and why no
+    // curve was built.
+    void ShowCurveFigures(const std::string& quality, const std::string& rise,
+                          NewCurveFault fault = NewCurveFault::None);
+    NewCurveFault fault_ = NewCurveFault::None;
+    int faultFrequency_ = 0;
+    // The caption of the chosen method, with the automatic choice named.
+    std::string MethodCaption() const;
     // Every control is made (the language can relayout the page).
     bool built_ = false;
 

@@ -30,6 +30,7 @@
 #include "platform/Files.h"
 #include "platform/InputHold.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 #include "platform/StorableText.h"
 #include "platform/StringGrid.h"
 #include "platform/SystemInfo.h"
@@ -646,7 +647,8 @@ void CCurveGeneratorPage::NewCurve_AddToCalibSetClick()
     if (!set || !set->CalibrationSet)
         return;
     NewCurveRequest request;
-    if (!TryStrToFloat(GetText(NewCurve_From), request.from) || !TryStrToFloat(GetText(NewCurve_To), request.to)) {
+    if (!TryStrToFloatAnySep(GetText(NewCurve_From), request.from)
+        || !TryStrToFloatAnySep(GetText(NewCurve_To), request.to)) {
         ShowMessage(GetText(5919));
         return;
     }
@@ -694,7 +696,7 @@ void CCurveGeneratorPage::NewCurve_AddToCalibSetClick()
     // A curve block holds names and units of at most 31 characters.
     for (const std::string* text : {&request.name, &request.unit})
         if (text->size() > static_cast<size_t>(CurveTextMaxLength)) {
-            ShowMessage(GetText(CurveTextTooLongTextId) + "'" + *text + "'");
+            ShowMessage(GetText(CurveTextTooLongTextId) + "'" + QuotedPiece(*text) + "'");
             return;
         }
     // The jump table of the device's parameter block has one entry per

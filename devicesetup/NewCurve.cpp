@@ -4,6 +4,7 @@
 #include "devicesetup/SweepMath.h"
 #include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -191,14 +192,18 @@ NewCurveResult BuildNewCurve(const NewCurveInput& input, double x)
     NewCurveResult r;
     const std::vector<const NewCurveSweep*> s = UsableSweeps(input);
     const size_t m = input.frequencies.size();
-    if (s.size() < 2 || m == 0)
+    if (s.size() < 2 || m == 0) {
+        r.fault = NewCurveFault::TooFewProbes;
         return r;
+    }
 
     int index = -1;
     if (x >= 0) {
         const double rounded = std::trunc(x + 0.5);
-        if (rounded >= static_cast<double>(m) || !TruncFits(rounded, index))
+        if (rounded >= static_cast<double>(m) || !TruncFits(rounded, index)) {
+            r.fault = NewCurveFault::IndexBeyondGrid;
             return r;
+        }
     } else if (x >= -9) {
         std::vector<SlopeFigures> fig(m);
         double minA = DBL_MAX, maxA = DBL_MIN, minB = DBL_MAX, maxB = DBL_MIN;
@@ -231,6 +236,7 @@ NewCurveResult BuildNewCurve(const NewCurveInput& input, double x)
         if (index < 0) {
             r.axisMinimum = 0;
             r.axisMaximum = 1;
+            r.fault = NewCurveFault::NoRisingFrequency;
             return r;
         }
     }
@@ -258,6 +264,7 @@ NewCurveResult BuildNewCurve(const NewCurveInput& input, double x)
     bool enough = r.probePoints.size() >= 3;
     if (r.red) {
         r.quality = r.riseOverall = "???";
+        r.fault = NewCurveFault::NotMonotonic;
         return r;
     }
 
@@ -311,8 +318,52 @@ NewCurveResult BuildNewCurve(const NewCurveInput& input, double x)
     if (!AllFinite(c) || !AllFinite(r.probePoints)) {
         c.clear();
         r.quality = r.riseOverall = "???";
+        r.fault = NewCurveFault::NotFinite;
         return r;
     }
     r.built = true;
     return r;
+}
+
+std::string NewCurveFaultText(NewCurveFault fault, const std::string& method, int frequency, bool resonanceFrequency)
+{
+    const std::string lead = InterfaceText("Keine Kurve mit \"", "No curve with \"") + method + "\": ";
+    switch (fault) {
+    case NewCurveFault::None:
+        return {};
+    case NewCurveFault::TooFewProbes:
+        return lead + InterfaceText("es braucht mindestens zwei gemessene Proben mit verschiedenen Referenzwerten.",
+                                    "it takes at least two measured samples of different reference values.");
+    case NewCurveFault::RangeNotNumbers:
+        return lead + InterfaceText("der Messbereich (von, bis) ist keine Zahl.",
+                                    "the measuring range (from, to) is not a number.");
+    case NewCurveFault::IndexBeyondGrid:
+        return lead + InterfaceText("die gew\xE4hlte Frequenz liegt au\xDF" "erhalb des Wobbelbereichs.",
+                                    "the chosen frequency lies outside the sweep range.");
+    case NewCurveFault::NoRisingFrequency:
+        return lead + InterfaceText("bei keiner Frequenz des Wobbelbereichs steigt der FI von Probe zu Probe mit dem "
+                                    "Referenzwert. Bei weit auseinander liegenden Proben hilft eine Methode der "
+                                    "Resonanz.",
+                                    "at no frequency of the sweep range does the FI rise from sample to sample with "
+                                    "the reference value. For samples far apart a resonance method helps.");
+    case NewCurveFault::NotMonotonic:
+        if (frequency > 0)
+            return lead + InterfaceText("bei " + IntToStr(frequency) + " steigt oder f\xE4llt der FI nicht von Probe "
+                                        "zu Probe mit dem Referenzwert (rote Punkte).",
+                                        "at " + IntToStr(frequency) + " the FI does not rise or fall from sample to "
+                                        "sample with the reference value (red points).");
+        return lead + (resonanceFrequency
+                           ? InterfaceText("die Resonanzfrequenzen steigen oder fallen nicht streng von Probe zu Probe "
+                                           "mit dem Referenzwert (rote Punkte).",
+                                           "the resonance frequencies do not strictly rise or fall from sample to "
+                                           "sample with the reference value (red points).")
+                           : InterfaceText("der FI in der Resonanz steigt oder f\xE4llt nicht streng von Probe zu "
+                                           "Probe mit dem Referenzwert (rote Punkte).",
+                                           "the FI at resonance does not strictly rise or fall from sample to sample "
+                                           "with the reference value (red points)."));
+    case NewCurveFault::NotFinite:
+        return lead + InterfaceText("die Punkte liegen jenseits des Rechenbereichs.",
+                                    "the points lie beyond the range of calculation.");
+    }
+    return {};
 }

@@ -39,10 +39,24 @@ struct NewCurveInput {
 constexpr double NewCurveAutomaticFrequency = -1.0;
 constexpr double NewCurveSweepMinimum = -10.0;
 
+// Why no curve was built, for the page to say so.
+enum class NewCurveFault {
+    None,
+    TooFewProbes,      // fewer than two swept probes of different references
+    RangeNotNumbers,   // the measuring range's boxes hold no numbers
+    IndexBeyondGrid,   // a fixed frequency index beyond the sweep grid
+    NoRisingFrequency, // automatic choice: at no frequency the FI rises
+                       // strictly from probe to probe with the reference
+    NotMonotonic,      // the probes' values do not follow the references
+                       // one way (the red points)
+    NotFinite,         // the points lie beyond what a real holds
+};
+
 struct NewCurveResult {
     // True when the curve was built; false with red points, no frequency to
     // choose, or a fixed index beyond the grid.
     bool built = false;
+    NewCurveFault fault = NewCurveFault::None;
     // Whether the point series were filled (not for a fixed index beyond the
     // grid); the page clears and redraws them only then.
     bool pointsSet = false;
@@ -70,6 +84,14 @@ struct NewCurveResult {
 };
 
 NewCurveResult BuildNewCurve(const NewCurveInput& input, double x);
+
+// The sentence that tells why no curve is made: the method (the caption of
+// the chosen method, as the page shows it) and the condition that fails;
+// frequency is the fixed frequency for NotMonotonic under the fixed method
+// (0 under the resonance methods, whose minima are meant then), and
+// resonanceFrequency tells whether the values are the minima's frequencies.
+// Empty for NewCurveFault::None.
+std::string NewCurveFaultText(NewCurveFault fault, const std::string& method, int frequency, bool resonanceFrequency);
 
 // The usable sweeps in reference order: entries 0 and more, each reference
 // once (the first row holding it), rows whose sweep fits the grid.

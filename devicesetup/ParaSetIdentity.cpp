@@ -13,6 +13,7 @@
 #include "modules/TextLookup.h"
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ ParaVersionNumber RowVersion(const std::string& field)
     TStringList parts;
     SplitString(field, '.', parts);
     if (parts.Count() < 2 || parts.Count() > 3)
-        throw EConvertError("bad version range '" + field + "'");
+        throw EConvertError("bad version range '" + QuotedPiece(field) + "'");
     version.Major = StrToInt(parts[0]);
     version.Minor = StrToInt(parts[1]);
     version.Build = parts.Count() == 3 ? StrToInt(parts[2]) : 0;

@@ -191,7 +191,7 @@ ReferenceCheck CheckReferenceInput(const std::string& text, const std::string& f
                                    int& entry)
 {
     double value, from, to;
-    if (!TryStrToFloat(text, value) || !TryStrToFloat(fromText, from) || !TryStrToFloat(toText, to))
+    if (!TryStrToFloatAnySep(text, value) || !TryStrToFloatAnySep(fromText, from) || !TryStrToFloatAnySep(toText, to))
         return ReferenceCheck::NotANumber;
     const auto stored = ReferenceEntry(value);
     if (!stored)

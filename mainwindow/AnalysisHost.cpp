@@ -273,14 +273,15 @@ void TMainForm::AnalysisRunEnded()
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     if (!closeAfterAnalysisRun_)
         return;
-    // The field was to be closed while the run walked it: the file it lies
-    // in changed under the run (another program's change, taken in by a
-    // refused save). The analysis closes now, and the user is asked to open
-    // the field again.
-    const std::string file = *std::exchange(closeAfterAnalysisRun_, std::nullopt);
+    // The field was to be closed while the run walked it. The analysis
+    // closes now; when the file it lies in changed under the run (another
+    // program's change, taken in by a refused save) the user is asked to
+    // open the field again, while the user's own close just closes.
+    const DeferredFieldClose close = *std::exchange(closeAfterAnalysisRun_, std::nullopt);
     Messfeld_Submenu_SchliessenClick(nullptr);
-    MessageBox(Optionen->GetText(kRunEndFieldLeftTextId) + "\r\n" + file, Optionen->GetText(kRunEndCaptionTextId),
-               MsgButtons::Ok, MsgIcon::Warning);
+    if (close.fileChanged)
+        MessageBox(Optionen->GetText(kRunEndFieldLeftTextId) + "\r\n" + close.file,
+                   Optionen->GetText(kRunEndCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void TMainForm::LockWindow(bool locked)

@@ -156,6 +156,14 @@ TMainForm::TMainForm(QWidget* parent)
             && (TableView->Field == event.Field || TableView->Field == CurrentMessfeld()
                 || (event.Project && std::ranges::find(event.Project->Fields, TableView->Field) != event.Project->Fields.end())))
             TableView->ReleaseField();
+        // Under a running analysis the field goes only because another
+        // program changed its file (the window is locked meanwhile): the
+        // close at the run's end tells the user so.
+        if (Mode == 2 && Analyse && Analyse->Running) {
+            DeferredFieldClose& close = closeAfterAnalysisRun_ ? *closeAfterAnalysisRun_ : closeAfterAnalysisRun_.emplace();
+            close.fileChanged = true;
+            close.file = Analyse->AnalysedFileName();
+        }
         Messfeld_Submenu_SchliessenClick(nullptr);
     });
     Views = std::make_unique<CViewPages>();

@@ -712,8 +712,15 @@ private:
     // given back when the analysis mode is left; -1 while unchanged.
     int controlPanelHeightBeforeAnalysis_ = -1;
     // A close of the analysed field that came while a run walked it: done
-    // when the run has ended. Holds the name of the field's file.
-    std::optional<std::string> closeAfterAnalysisRun_;
+    // when the run has ended. The user's own close (a sheet's or the menu's)
+    // closes then without a word; a close because another program changed
+    // the field's file is told, naming the file as it was when the change
+    // was taken in.
+    struct DeferredFieldClose {
+        bool fileChanged = false;
+        std::string file;
+    };
+    std::optional<DeferredFieldClose> closeAfterAnalysisRun_;
     // The window was asked to close while an analysis run walked its
     // records: it closes once the run has ended.
     bool closeWindowAfterAnalysisRun_ = false;

@@ -10,12 +10,15 @@
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
 #include "platform/SystemInfo.h"
+#include "platform/SystemReason.h"
 #include "platform/WidgetText.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <cerrno>
 
 namespace {
 
@@ -228,8 +231,15 @@ void CMemoProtocol::AddLines()
 
 bool CMemoProtocol::SaveToFile()
 {
-    if (!PrefixFolderExists())
+    // A prefix naming a folder that is not there is said as a file that
+    // cannot be written is, naming the folder.
+    if (!PrefixFolderExists()) {
+        std::string folder = ExtractFilePath(FilePrefix);
+        if (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        TellNotWritten(folder.empty() ? FilePrefix : folder, SystemReasonPhrase(FileExists(folder) ? ENOTDIR : ENOENT));
         return false;
+    }
     return WriteLines(SavedMemoFileName());
 }
 

@@ -25,8 +25,8 @@ public:
     // Keeps the memo in shape after a change; the memo's change signal
     // calls it, also for the changes it makes itself (which return at once).
     void AddLines();
-    // Saves the memo as the saved-memo file; false when the folder of the
-    // prefix does not exist.
+    // Saves the memo as the saved-memo file; false when it cannot be written
+    // or the folder of the prefix does not exist, which is told then.
     bool SaveToFile();
     // Empties the memo; the line numbering starts again at 1.
     void Clear();

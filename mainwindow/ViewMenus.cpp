@@ -13,6 +13,7 @@
 #include "platform/Application.h"
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 #include "platform/StringList.h"
 #include "platform/SystemReason.h"
 #include "platform/Cp1252.h"
@@ -269,7 +270,8 @@ void TMainForm::MenuItem_SweepsPerProbeClick()
         Optionen->SweepsPerProbe = StrToInt(chosen);
     } catch (const EConvertError&) {
         // A typed text that is no whole number: said, and the setting stays.
-        ShowError(InterfaceText("\"" + chosen + "\" ist keine ganze Zahl.", "\"" + chosen + "\" is not a whole number."));
+        const std::string quoted = "\"" + QuotedPiece(chosen) + "\"";
+        ShowError(InterfaceText(quoted + " ist keine ganze Zahl.", quoted + " is not a whole number."));
         return;
     }
     Optionen->Save(false);

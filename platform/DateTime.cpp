@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/Locale.h"
+#include "platform/QuotedPiece.h"
 
 #include <atomic>
 #include <cmath>
@@ -416,7 +417,7 @@ TDateTime StrToDate(std::string_view text)
 {
     TDateTime v = 0;
     if (!TryStrToDate(text, v))
-        throw EConvertError("'" + std::string(text) + "' is not a valid date");
+        throw EConvertError("'" + QuotedPiece(text) + "' is not a valid date");
     return v;
 }
 
@@ -424,7 +425,7 @@ TDateTime StrToTime(std::string_view text)
 {
     TDateTime v = 0;
     if (!TryStrToTime(text, v))
-        throw EConvertError("'" + std::string(text) + "' is not a valid time");
+        throw EConvertError("'" + QuotedPiece(text) + "' is not a valid time");
     return v;
 }
 
@@ -432,6 +433,6 @@ TDateTime StrToDateTime(std::string_view text)
 {
     TDateTime v = 0;
     if (!TryStrToDateTime(text, v))
-        throw EConvertError("'" + std::string(text) + "' is not a valid date and time");
+        throw EConvertError("'" + QuotedPiece(text) + "' is not a valid date and time");
     return v;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Locale.h"
+#include "platform/QuotedPiece.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+namespace {
+
+// The refusal of a text that is no real, quoting a bounded piece of it.
+std::string NotAFloatText(std::string_view text)
+{
+    return "'" + QuotedPiece(text) + "' is not a valid floating point value";
+}
+
+} // namespace
 
 namespace {
 
@@ -800,7 +811,7 @@ double StrToFloat(std::string_view text, char sep)
         }
     }
     if (!TryStrToFloat(text, v, sep))
-        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+        throw EConvertError(NotAFloatText(text));
     return v;
 }
 
@@ -817,12 +828,29 @@ std::string NormalizeDecimal(std::string_view text)
 
 double StrToFloatAnySep(std::string_view text)
 {
-    return StrToFloat(NormalizeDecimal(text));
+    double v = 0;
+    if (!TryStrToFloatAnySep(text, v))
+        throw EConvertError(NotAFloatText(text));
+    return v;
 }
 
 bool TryStrToFloatAnySep(std::string_view text, double& value)
 {
-    return TryStrToFloat(NormalizeDecimal(text), value);
+    // The plain decimals of files and tables read directly; a text holds
+    // the other convention's mark only now and then, and only then is it
+    // copied with the user's mark.
+    if (TryPlainDecimal(text, value))
+        return true;
+    const char sep = DecimalSeparator();
+    const char other = sep == ',' ? '.' : ',';
+    if (text.find(other) == std::string_view::npos)
+        return TryStrToFloat(text, value, sep);
+    char buffer[512];
+    if (text.size() > sizeof buffer)
+        return TryStrToFloat(NormalizeDecimal(text), value, sep);
+    for (size_t i = 0; i < text.size(); ++i)
+        buffer[i] = text[i] == other ? sep : text[i];
+    return TryStrToFloat(std::string_view(buffer, text.size()), value, sep);
 }
 
 std::string IntToStr(long long value)
@@ -896,7 +924,7 @@ long long StrToInt64(std::string_view text)
 {
     long long v = 0;
     if (!TryStrToInt64(text, v))
-        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+        throw EConvertError("'" + QuotedPiece(text) + "' is not a valid integer value");
     return v;
 }
 
@@ -913,7 +941,7 @@ int StrToInt(std::string_view text)
 {
     int v = 0;
     if (!TryStrToInt(text, v))
-        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+        throw EConvertError("'" + QuotedPiece(text) + "' is not a valid integer value");
     return v;
 }
 

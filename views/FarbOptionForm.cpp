@@ -12,6 +12,7 @@
 #include "platform/FiniteStatistics.h"
 #include "platform/Locale.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 #include "platform/WidgetText.h"
 #include "views/ColorLegend.h"
 
@@ -672,7 +673,7 @@ void TFarbOptionForm::ButtonNeuerWertClick()
         return;
     double value = 0;
     if (!TryStrToFloat(text, value)) {
-        ShowMessage("'" + text + "'" + NoNumberText());
+        ShowMessage("'" + QuotedPiece(text) + "'" + NoNumberText());
         return;
     }
     Profile->InsertThreshold(value, CFarbProfil::White);

@@ -12,6 +12,7 @@
 #include "platform/PictureMemory.h"
 #include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 #include "platform/SystemReason.h"
 #include "platform/Cp1252.h"
 #include "views/CanvasText.h"
@@ -336,7 +337,7 @@ PlotLengthUnit LengthUnitOf(int dimfactor100mym)
 std::string RulerRangeText(const std::string& typed, double millimetresPerUnit, const std::string& format)
 {
     const std::string bound = FormatFloat(format, MF_RULER_LIMIT / millimetresPerUnit);
-    return "\"" + typed + "\": "
+    return "\"" + QuotedPiece(typed) + "\": "
            + InterfaceText("Die Position liegt au\xDF" "erhalb des Bereichs von -" + bound + " bis " + bound + ".",
                            "The position lies outside the range from -" + bound + " to " + bound + ".");
 }

@@ -12,6 +12,7 @@
 #include "platform/DateTime.h"
 #include "platform/Locale.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 #include "platform/ResizeFollower.h"
 #include "platform/SharedWork.h"
 #include "platform/StringGrid.h"
@@ -931,13 +932,13 @@ bool CMessfeldTable::ReadRulers(bool write)
     const int fr = Grid->FixedRows();
     // A number that is no ruler position (beyond the millimetres a ruler holds).
     auto failRange = [this](const std::string& text) {
-        StoreError = GetErrorText("\"" + text + "\": ", 10048);
+        StoreError = GetErrorText("\"" + QuotedPiece(text) + "\": ", 10048);
         return false;
     };
     // A header text that is no number (date, time): which text it is and
     // what it should have been.
     auto failConversion = [this](const std::string& text, bool dateTime) {
-        const std::string quoted = "\"" + text + "\"";
+        const std::string quoted = "\"" + QuotedPiece(text) + "\"";
         StoreError = dateTime ? InterfaceText(quoted + " ist kein g\xFCltiges Datum und keine g\xFCltige Uhrzeit.",
                                               quoted + " is not a valid date or time.")
                               : InterfaceText(quoted + " ist keine g\xFCltige Zahl.", quoted + " is not a valid number.");

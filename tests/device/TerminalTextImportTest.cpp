@@ -130,6 +130,34 @@ TEST_F(ImportSettingsTest, AnEmptyOrUtf16TextIsRefusedWithItsOwnCause)
     }
 }
 
+// A first cell of any length, whatever the cause it gives, is quoted by its
+// beginning only, so that the message box stays small however big the file.
+TEST_F(ImportSettingsTest, ACauseQuotesOnlyTheBeginningOfALongFirstCell)
+{
+    LocaleGuard locale(FormatSettings::German());
+    const std::string digits(150, '7');
+    const struct {
+        const char* name;
+        std::string cell;
+        const char* cause;
+    } cases[] = {
+        {"quoted", "\"" + std::string(20000, 'q') + "\"", "Anf\xFChrungszeichen"},
+        {"no number", "Messung" + std::string(20000, 'n'), "keine Zahl"},
+        {"other decimal mark", digits + "." + digits, "Dezimalzeichen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTerminalConverter converter(nullptr, nullptr, ConverterTextTable, nullptr, 0x0000FF, 0xFF0000);
+        EXPECT_FALSE(converter.ConvertText(c.cell + ";1\r\n2;3\r\n"));
+        EXPECT_EQ(converter.Status, ConverterNoTable);
+        const std::string& told = converter.ProgressText;
+        EXPECT_NE(told.find(c.cause), std::string::npos) << told;
+        EXPECT_NE(told.find(c.cell.substr(0, 40)), std::string::npos) << "the cell's beginning: " << told;
+        EXPECT_LT(told.size(), 300u) << told.substr(0, 400);
+        EXPECT_EQ(told.substr(told.size() - 3), "...");
+    }
+}
+
 // Random tables of tokens that look like numbers, and some that nearly do,
 // against the rule itself: each token trimmed, '.' and ',' replaced by the
 // decimal separator, read by the general reader. Bit for bit, with both

@@ -593,6 +593,81 @@ TEST_F(CurveGeneratorPageTest, ClicksInTheProbeList)
     EXPECT_EQ(ProbeLabel(set, 1), "Probe_2");
 }
 
+// Probes whose FI falls with the reference at every frequency, their dips
+// moving with the probe: the automatic choice of the fixed method finds no
+// frequency, and the page says which method and which condition; the
+// resonance method makes the curve and the cause goes. Too few probes are
+// said to be, in the language shown.
+TEST_F(CurveGeneratorPageTest, ThePageSaysWhyTheProbesMakeNoCurve)
+{
+    CMessfeld& set = MakeProbeSet(3, 0);
+    for (int probe = 0; probe < 3; ++probe) {
+        std::vector<std::vector<double>> fi(3, std::vector<double>(set.YRuler.size()));
+        for (size_t s = 0; s < fi.size(); ++s)
+            for (size_t j = 0; j < fi[s].size(); ++j) {
+                const double dip = static_cast<double>(j) - 3.0 - probe;
+                fi[s][j] = 3000 - 200 * probe + 20 * dip * dip + static_cast<double>(s);
+            }
+        StoreProbeSweeps(set, probe, fi);
+    }
+    Range("0", "40");
+    Refresh();
+    const auto cause = [this] { return QStringToAnsi(page_->NewCurve_NoCurveCause->text()); };
+    EXPECT_FALSE(page_->NewCalibCurve->Active());
+    EXPECT_EQ(cause(), NewCurveFaultText(NewCurveFault::NoRisingFrequency, GetText(5936) + ", " + GetText(5568), 0,
+                                         false));
+    EXPECT_NE(cause().find(GetText(5936)), std::string::npos) << cause();
+    EXPECT_TRUE(page_->NewCurve_NoCurveCause->isVisible());
+    EXPECT_TRUE(page_->NewCurve_NoCurveCause->geometry().bottom() < page_->NewCurveChart->geometry().top());
+
+    // On the button's circle: the row is wider than its caption.
+    UserClick(page_->NewCurve_Minimummethode, QPoint(8, page_->NewCurve_Minimummethode->height() / 2));
+    ASSERT_TRUE(page_->NewCurve_Minimummethode->isChecked());
+    EXPECT_TRUE(page_->NewCalibCurve->Active());
+    EXPECT_EQ(cause(), "");
+
+    // One probe left in use: too few, said in the language shown.
+    set.ZRuler[1] = -set.ZRuler[1];
+    set.ZRuler[2] = -set.ZRuler[2];
+    for (int language : {CTexts::English, CTexts::German}) {
+        ASSERT_TRUE(Optionen->SetLanguage(language));
+        page_->LanguageChanged();
+        Refresh();
+        EXPECT_EQ(cause(), NewCurveFaultText(NewCurveFault::TooFewProbes, GetText(5937), 0, false)) << language;
+    }
+}
+
+// The probe list writes a reference with the user's mark ("12,5" under the
+// German convention); the prompt and the range boxes take a number typed
+// with either mark, under either convention.
+TEST_F(CurveGeneratorPageTest, TheReferencePromptTakesEitherDecimalMark)
+{
+    QStringList shown;
+    for (const FormatSettings& convention : {FormatSettings::German(), FormatSettings::English()}) {
+        LocaleGuard guard(convention);
+        for (const char* typed : {"12,5", "12.5"}) {
+            SCOPED_TRACE(std::string(1, convention.DecimalSeparator) + " " + typed);
+            CMessfeld& set = MakeProbeSet(3);
+            Range("0", "40");
+            const bool comma = convention.DecimalSeparator == ',';
+            for (const auto& [edit, other] : {std::pair{page_->NewCurve_From, comma ? "0.5" : "0,5"},
+                                              std::pair{page_->NewCurve_To, comma ? "40.0" : "40,0"}}) {
+                edit->setFocus();
+                UserKey(edit, Qt::Key_A, Qt::ControlModifier);
+                UserTypeText(edit, other);
+            }
+            Refresh();
+            page_->ProbeListCellClick(-1, 0);
+            answers_ = {GeneratorTypeKeys(5916, typed, shown)};
+            UserClick(page_->ProbeSet_SetReference);
+            EXPECT_TRUE(answers_.empty());
+            EXPECT_EQ(set.ZRuler[0], 12500);
+            EXPECT_EQ(messages_.back().rfind(GetText(5917), 0), 0u) << "asked once, with no refusal in front";
+            DiscardProbes();
+        }
+    }
+}
+
 // A probe set's name and a probe's label go into the probe file as
 // Windows-1252: typed with characters it cannot hold, each is refused with a
 // message naming them and asked again holding what was typed.

@@ -3,6 +3,7 @@
 // follows the heater's set point, and the readings of a fast probe.
 #include "device/ComPortQEL2.h"
 #include "devicesetup/FastProbe.h"
+#include "devicesetup/NewCurve.h"
 #include "devicesetup/ProbeEvaluation.h"
 #include "devicesetup/SweepMath.h"
 #include "platform/DialogScript.h"
@@ -67,6 +68,42 @@ TEST_F(ProbeSimulatorTest, TheSweepMinimumFollowsTheProbe)
     std::vector<int> f, a, b;
     EXPECT_FALSE(port_.Sweep(error, 1900, 2100, 10, points, f, a, b));
     EXPECT_EQ(error, 116);
+}
+
+// The walk of the README: probes 5 % apart make a curve with the method the
+// page starts with (fixed frequency, chosen automatically); probes 10 %
+// apart have dips that no longer overlap, so that no frequency qualifies,
+// which is told, while both resonance methods make the curve.
+TEST_F(ProbeSimulatorTest, TheReadmesProbesMakeACurveWithTheMethodThePageStartsWith)
+{
+    struct Case {
+        std::vector<double> probes;
+        bool automatic;
+    };
+    for (const Case& c : {Case{{0, 5, 10, 15}, true}, Case{{0, 10, 20, 30}, false}}) {
+        SCOPED_TRACE(c.probes[1]);
+        NewCurveInput input;
+        input.from = 0;
+        input.to = 40;
+        input.fiHigh = 4095;
+        for (size_t i = 0; i < c.probes.size(); ++i) {
+            SetProbe(c.probes[i]);
+            std::vector<double> f;
+            NewCurveSweep sweep;
+            sweep.row = static_cast<int>(i);
+            sweep.referenceEntry = static_cast<int>(c.probes[i] * 1000);
+            sweep.fi = SweepFi(2200, 3800, 10, &f);
+            input.frequencies.assign(f.begin(), f.end());
+            input.sweeps.push_back(sweep);
+        }
+        const NewCurveResult automatic = BuildNewCurve(input, NewCurveAutomaticFrequency);
+        EXPECT_EQ(automatic.built, c.automatic);
+        EXPECT_EQ(automatic.fault, c.automatic ? NewCurveFault::None : NewCurveFault::NoRisingFrequency);
+        for (bool frequency : {false, true}) {
+            input.resonanceFrequency = frequency;
+            EXPECT_TRUE(BuildNewCurve(input, NewCurveSweepMinimum).built) << frequency;
+        }
+    }
 }
 
 TEST_F(ProbeSimulatorTest, NoiseIsSeeded)

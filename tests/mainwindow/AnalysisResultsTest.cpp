@@ -271,6 +271,32 @@ TEST_F(AnalysisResults, AfterASaveRefusedOverAnotherProgramsChangeTheAnalysisAsk
     }
 }
 
+// The user closes the 2D sheet while the run walks the field: the field
+// closes once the run has ended, as the user asked, and no message blames
+// another program's change.
+TEST_F(AnalysisResults, TheUsersOwnCloseDuringARunClosesWithoutBlamingAnotherProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadMoistureField());
+    int clicked = 0;
+    QTimer during;
+    during.setInterval(0);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (!Page().Running || clicked > 0)
+            return;
+        ++clicked;
+        UserClick(MainForm->Views->Button_Close_2DPlot);
+    });
+    during.start();
+    dialogs_.Clear();
+    UserClick(Page().Button_StartOfflineAnalyse);
+    during.stop();
+    ASSERT_EQ(clicked, 1) << "the run let the click through";
+    for (const DialogRecord& record : dialogs_.Asked())
+        EXPECT_EQ(record.Text.find(Optionen->GetText(1262)), std::string::npos) << record.Text;
+    EXPECT_FALSE(Page().Loaded()) << "the analysis closed";
+    EXPECT_EQ(MainForm->CurrentMessfeld(), nullptr);
+}
+
 // A record of one line (the last file of an archive stopped with one data
 // set left over) reads back with a second, unset column, so that the views
 // have two positions to draw. A result saved as a layer writes the field

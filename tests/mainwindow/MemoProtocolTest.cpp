@@ -1,18 +1,25 @@
 // The communication vuz memo: numbering, collapsed repetitions, the line
 // limit with its page files, and saving.
 #include "mainwindow/MemoProtocol.h"
+#include "app/Optionen.h"
+#include "app/Texts.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/FullDisk.h"
 
 #include "platform/DialogScript.h"
 #include "platform/StringList.h"
+#include "platform/SystemReason.h"
+#include "tests/support/UserInput.h"
 #include "platform/WidgetText.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QPlainTextEdit>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -144,7 +151,10 @@ TEST_F(Memo, WithoutAFolderNoPageIsWrittenButLinesStillGo)
         Add("L" + std::to_string(i));
     EXPECT_EQ(Lines().size(), 10u);
     EXPECT_FALSE(DirectoryExists(folder / "missing"));
+    ScopedDialogScript dialogs;
     EXPECT_FALSE(protocol->SaveToFile());
+    ASSERT_EQ(dialogs.Asked().size(), 1u) << "the save says why it wrote nothing";
+    EXPECT_EQ(dialogs.Last().Text.rfind(folder / "missing: ", 0), 0u) << dialogs.Last().Text;
 }
 
 TEST_F(Memo, APageThatCannotBeWrittenSaysWhyAndKeepsItsLines)
@@ -222,6 +232,34 @@ TEST_F(MainWindowTest, MemoPageControlsSetTheKeeper)
     EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(1226));
     form->Button_MemoClearClick();
     EXPECT_TRUE(GetLines(form->Memo).Lines().empty());
+}
+
+// "Speichern" with a prefix whose folder is not there, typed and left as the
+// user does, names the missing folder with the system's reason, as a file
+// that cannot be written is named, in either language; nothing is written.
+TEST_F(MainWindowTest, SavingTheMemoIntoAMissingFolderSaysWhichFolder)
+{
+    TMainForm* form = CreateAndShow();
+    // The recording mode shows the view pages with the memo's.
+    UserClick(form->ModeButton_Monitor);
+    Application->ProcessMessages();
+    QTabWidget* pages = form->Pages_Visualisation;
+    UserClick(pages->tabBar(), pages->tabBar()->tabRect(pages->indexOf(form->PageMemo)).center());
+    Application->ProcessMessages();
+    ASSERT_EQ(pages->currentWidget(), form->PageMemo);
+    form->WriteVuz("COM1: open");
+    for (int language : {CTexts::German, CTexts::English}) {
+        ASSERT_TRUE(Optionen->SetLanguage(language));
+        form->Edit_Logfilename->setFocus();
+        UserKey(form->Edit_Logfilename, Qt::Key_A, Qt::ControlModifier);
+        UserTypeText(form->Edit_Logfilename, "nosuch/TextMemo");
+        UserKey(form->Edit_Logfilename, Qt::Key_Tab);
+        dialogs_.Clear();
+        UserClick(form->Button_MemoSave);
+        ASSERT_EQ(dialogs_.Asked().size(), 1u) << language;
+        EXPECT_EQ(dialogs_.Last().Text, projects_ + "/nosuch: " + SystemReasonPhrase(ENOENT)) << language;
+        EXPECT_FALSE(DirectoryExists(projects_ + "/nosuch"));
+    }
 }
 
 } // namespace
