@@ -61,6 +61,15 @@ public:
     // it cannot, the report stays whole. False when anything of the report
     // stays: left names what, reason is the system's (errno).
     static bool DeleteFolder(const std::string& folder, std::vector<std::string>& left, int& reason);
+    // Puts right what saves that did not finish (the program ended or was
+    // killed during them) left beside the report folders in parent: a
+    // report folder whose files were being replaced gets its former state
+    // back, one set aside gets its name back, and the rest of the
+    // program's own leftovers goes. A buffer that holds a complete new
+    // state stays (it is a report of its own), as does a save another copy
+    // of the program is running. What could not be put right is named in
+    // left, the system's reason (errno) in reason.
+    static void FinishInterruptedSaves(const std::string& parent, std::vector<std::string>& left, int& reason);
 
     ReportChangeCallback ChangeCallback;
     CPageVector Pages;

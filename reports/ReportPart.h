@@ -447,6 +447,8 @@ private:
     std::unique_ptr<QPrinter> printer_;
     // The name printer_ was made for.
     std::string printerName_;
+    // The report folder last looked through for what interrupted saves left.
+    std::string interruptedSavesLooked_;
     // Where the last menu of the sheet popped up (screen coordinates).
     QPoint lastPopupAt_;
 };

@@ -112,6 +112,23 @@ void CReportPart::FillReportsTree()
         Reports_TreeViewClick();
         return;
     }
+    // What saves that did not finish left is put right once per report
+    // folder; what of it stays is named.
+    if (folder != interruptedSavesLooked_) {
+        interruptedSavesLooked_ = folder;
+        std::vector<std::string> left;
+        int reason = 0;
+        CReport::FinishInterruptedSaves(folder, left, reason);
+        if (!left.empty()) {
+            std::string text = InterfaceText("Ein unterbrochenes Speichern hat dies hinterlassen; es lie\xDF sich nicht "
+                                             "entfernen:",
+                                             "A save that was interrupted left this behind; it could not be removed:");
+            for (const std::string& path : left)
+                text += "\r\n" + path;
+            const std::string why = SystemReasonText(reason, GermanInterface());
+            MessageBox(why.empty() ? text : text + "\r\n" + why, Optionen->GetText(ReportTextId::ErrorCaption));
+        }
+    }
     QTreeWidgetItem* root = AddNode(Reports_TreeView, folder);
     SetNodeImage(root, ReportImage);
     const std::string base = AddTrailingBackslash(folder);
@@ -280,6 +297,13 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
         text = InterfaceText("Die Datei konnte nicht geschrieben werden:", "The file could not be written:") + "\r\n"
                + report.ProblemPath + ReasonLine();
         break;
+    }
+    // A save that could not put every former file back keeps them, named.
+    if (!report.LeftBehind.empty()) {
+        text += "\r\n" + InterfaceText("Dies lie\xDF sich nicht zur\xFC" "cksetzen und bleibt aufbewahrt:",
+                                      "This could not be put back and is kept:");
+        for (const std::string& path : report.LeftBehind)
+            text += "\r\n" + path;
     }
     MessageBox(text, Optionen->GetText(ReportTextId::ErrorCaption));
 }
