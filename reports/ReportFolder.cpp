@@ -44,6 +44,14 @@ bool IsOwnFileName(const std::string& name)
     return false;
 }
 
+// A file a write of one of those names left when it was interrupted: the
+// name, ".tmp" and six characters.
+bool IsOwnTemporaryName(const std::string& name)
+{
+    const std::size_t tmp = name.size() >= 10 ? name.size() - 10 : std::string::npos;
+    return tmp != std::string::npos && name.compare(tmp, 4, ".tmp") == 0 && IsOwnFileName(name.substr(0, tmp));
+}
+
 // The entries of a folder (names as the file system gives them), without
 // following links.
 struct FolderEntry {
@@ -136,7 +144,7 @@ void RemoveOwnFiles(const std::string& folder, std::vector<std::string>& left, i
 {
     std::vector<std::string> names;
     for (const FolderEntry& entry : Entries(folder))
-        if (entry.plainOrLink && IsOwnFileName(entry.name))
+        if (entry.plainOrLink && (IsOwnFileName(entry.name) || IsOwnTemporaryName(entry.name)))
             names.push_back(entry.name);
     RemoveReportFiles(folder, names, left, reason);
 }
@@ -177,20 +185,25 @@ bool TakeName(const std::string& from, const std::string& to)
 // there tells that the save had not finished.
 constexpr const char* JournalName = "replacing.lst";
 constexpr const char* KeptFolderName = "replaced";
+// Every save marks its buffer while it writes it: the marker names the
+// report folder before the save and the folder it is to become, and goes
+// with the buffer when that takes the folder's place, until the former
+// folder is gone. A buffer or a report folder found with it belongs to a
+// save that did not finish.
+constexpr const char* SavingName = "saving.lst";
 
-// Writes the journal of a save that puts its files into the folder
-// (target, the folder's name during the save; folder, its name before):
-// false with the system's reason.
-bool WriteJournal(const std::string& buffer, const std::string& folder, const std::string& target,
-                  const std::vector<std::string>& newNames)
+// Writes a list of lines (CR LF) into a new file, synced: false with the
+// system's reason.
+bool WriteListFile(const std::string& path, const std::vector<std::string>& lines)
 {
-    std::string text = folder + "\r\n" + target + "\r\n";
-    for (const std::string& name : newNames)
-        text += name + "\r\n";
-    const int fd = ::open(NativePath(AddTrailingBackslash(buffer) + JournalName).c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        SetLastOSError(errno);
         return false;
+    }
     std::size_t done = 0;
     int error = 0;
     while (!error && done < text.size()) {
@@ -204,11 +217,33 @@ bool WriteJournal(const std::string& buffer, const std::string& folder, const st
         error = errno;
     ::close(fd);
     if (error) {
-        ::unlink(NativePath(AddTrailingBackslash(buffer) + JournalName).c_str());
+        ::unlink(NativePath(path).c_str());
         SetLastOSError(error);
         return false;
     }
     return true;
+}
+
+// Reads such a list; false with errno set when it cannot be read.
+bool ReadListFile(const std::string& path, TStringList& lines)
+{
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
+        return false;
+    lines.SetText(bytes);
+    return true;
+}
+
+// Deletes the save's marker from the folder once the save is done; one that
+// cannot go is named.
+void ForgetMarker(const std::string& folder, std::vector<std::string>& left, int& reason)
+{
+    const std::string marker = AddTrailingBackslash(folder) + SavingName;
+    if (DeleteFile(marker) || GetLastOSError() == ENOENT)
+        return;
+    if (!reason)
+        reason = GetLastOSError();
+    left.push_back(marker);
 }
 
 // Keeps the former file of that name in the folder before a new one goes
@@ -692,6 +727,13 @@ bool CReport::Save()
     // With keepBuffer the buffer, which holds the complete new state, stays.
     auto fail = [&](bool keepBuffer = false) {
         const int reason = GetLastOSError();
+        {
+            // A buffer that stays holds the complete new state: a report
+            // of its own, no leftover of a save that did not finish.
+            std::vector<std::string> stays;
+            int ignored = 0;
+            ForgetMarker(buffer, stays, ignored);
+        }
         if (!keepBuffer) {
             // The save's own message says what failed; a buffer that cannot
             // be removed holds no state of the report and is passed over.
@@ -725,6 +767,8 @@ bool CReport::Save()
         ProblemPath = reason == EEXIST && path == newPath ? std::string() : path;
         return false;
     };
+    if (!WriteListFile(AddTrailingBackslash(buffer) + SavingName, {folder, newPath}))
+        return notStored();
 
     TStringList root;
     root.Add(IntToStr(Number) + "|" + Name + "|" + dateText + "|" + newPath);
@@ -826,6 +870,7 @@ bool CReport::Save()
             if (DirectoryExists(folder))
                 KeptFolder = folder;
         }
+        ForgetMarker(newPath, LeftBehind, LeftBehindReason);
     } else if (!intoFolder) {
         // The old folder goes aside under a free name, the buffer takes its
         // name. A name another program takes in between is never replaced:
@@ -851,6 +896,7 @@ bool CReport::Save()
         RemoveEmptiedFolder(aside, LeftBehind, LeftBehindReason);
         if (DirectoryExists(aside))
             KeptFolder = aside;
+        ForgetMarker(folder, LeftBehind, LeftBehindReason);
     } else {
         // The report folder stays, under the new name where the report got
         // one, and the report's files are replaced in it one by one,
@@ -892,7 +938,9 @@ bool CReport::Save()
         for (const std::string& name : written)
             if (!PathTaken(target + name))
                 newNames.push_back(name);
-        if (!WriteJournal(buffer, folder, newPath, newNames))
+        std::vector<std::string> journal = {folder, newPath};
+        journal.insert(journal.end(), newNames.begin(), newNames.end());
+        if (!WriteListFile(source + JournalName, journal))
             return failedInside(source + JournalName);
         for (const std::string& name : written)
             if (PathTaken(target + name) && !KeepFormerFile(buffer, newPath, name, inPlace.count(name) > 0))
@@ -906,6 +954,7 @@ bool CReport::Save()
         // goes.
         ForgetFormerState(buffer, LeftBehind, LeftBehindReason);
         RemoveFiles(newPath, known, LeftBehind, LeftBehindReason, written);
+        ForgetMarker(buffer, LeftBehind, LeftBehindReason);
         RemoveEmptiedFolder(buffer, LeftBehind, LeftBehindReason);
     }
 
@@ -958,46 +1007,61 @@ void CReport::FinishInterruptedSaves(const std::string& parent, std::vector<std:
             if (!held.Held())
                 continue;
             const std::string journal = AddTrailingBackslash(path) + JournalName;
+            const bool marked = PlainFileExists(AddTrailingBackslash(path) + SavingName);
             const bool complete = PlainFileExists(AddTrailingBackslash(path) + RootFileName);
             if (PlainFileExists(journal)) {
                 // The save was putting its files into the report folder:
                 // until root.rpt was in place, the former state goes back.
                 TStringList lines;
-                std::string bytes;
-                if (!ReadWholeFile(journal, bytes)) {
+                if (!ReadListFile(journal, lines)) {
                     reason = reason ? reason : errno;
                     left.push_back(journal);
                     continue;
                 }
-                lines.SetText(bytes);
-                if (lines.Count() < 2)
-                    continue;
-                const std::string folder = lines[0];
-                const std::string during = lines[1];
+                // A journal not yet written whole: nothing was replaced.
+                const bool written = lines.Count() >= 2;
+                const std::string folder = written ? lines[0] : std::string();
+                const std::string during = written ? lines[1] : std::string();
                 std::vector<std::string> newNames;
                 for (int i = 2; i < lines.Count(); ++i)
                     if (IsOwnFileName(lines[i]))
                         newNames.push_back(lines[i]);
-                bool back = true;
-                if (complete) {
+                if (complete && written) {
                     const std::string where = DirectoryExists(during) ? during : folder;
-                    back = PutBackFormerState(path, where, newNames, left, reason);
-                    if (back && where != folder && !TakeName(where, folder)) {
+                    if (!PutBackFormerState(path, where, newNames, left, reason))
+                        continue;
+                    if (where != folder && !TakeName(where, folder)) {
                         reason = reason ? reason : GetLastOSError();
                         left.push_back(where);
                     }
                 }
-                if (!back)
-                    continue;
                 ForgetFormerState(path, left, reason);
-            } else if (complete) {
+            } else if (complete && !marked) {
                 // The complete new state of a save whose folder could not
                 // take its place: a report of its own, listed as such.
                 continue;
             }
-            // What a save wrote before it was interrupted is no report.
+            // What a save wrote before it was interrupted is no report: the
+            // report folder it was for still holds the former state whole.
+            ForgetMarker(path, left, reason);
             RemoveOwnFiles(path, left, reason);
             RemoveEmptiedFolder(path, left, reason);
+            continue;
+        }
+        // A report folder that a save's buffer became, before the save
+        // removed the former folder: what of that is left goes, as the
+        // save would have done.
+        if (const std::string marker = AddTrailingBackslash(path) + SavingName; PlainFileExists(marker)) {
+            const HeldFolder held(path);
+            TStringList lines;
+            if (!held.Held() || !ReadListFile(marker, lines) || lines.Count() < 2)
+                continue;
+            const std::string former = lines[0];
+            if (former != path && DirectoryExists(former)) {
+                RemoveOwnFiles(former, left, reason);
+                RemoveEmptiedFolder(former, left, reason);
+            }
+            ForgetMarker(path, left, reason);
             continue;
         }
         // A report folder set aside under ".name.old" while its buffer
