@@ -263,11 +263,24 @@ bool KeepFormerFile(const std::string& buffer, const std::string& target, const 
     return CopyFile(AddTrailingBackslash(target) + name, to, true);
 }
 
+// Whether the file at path is still the kept one (the same file, or the
+// same bytes): the save had not replaced it yet.
+bool StillHolds(const std::string& path, const std::string& kept)
+{
+    struct stat a {}, b {};
+    if (::stat(NativePath(path).c_str(), &a) != 0 || ::stat(NativePath(kept).c_str(), &b) != 0)
+        return false;
+    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return true;
+    std::string current, former;
+    return a.st_size == b.st_size && ReadWholeFile(path, current) && ReadWholeFile(kept, former) && current == former;
+}
+
 // Puts the former state back into the folder (where): the files new to it
-// go, each kept former file goes back over the file of its name. What
-// could not be put back stays kept (named in left, the system's reason in
-// reason); the journal then stays too, so that the next opening tries
-// again. Whether all of it is back.
+// go, each kept former file goes back over the file of its name where that
+// was replaced. What could not be put back stays kept (named in left, the
+// system's reason in reason); the journal then stays too, so that the next
+// opening tries again. Whether all of it is back.
 bool PutBackFormerState(const std::string& buffer, const std::string& where, const std::vector<std::string>& newNames,
                         std::vector<std::string>& left, int& reason)
 {
@@ -276,7 +289,7 @@ bool PutBackFormerState(const std::string& buffer, const std::string& where, con
     const std::string kept = AddTrailingBackslash(buffer) + KeptFolderName;
     for (const FolderEntry& entry : Entries(kept)) {
         const std::string name = FileNameToAnsi(entry.name);
-        if (!IsOwnFileName(name))
+        if (!IsOwnFileName(name) || StillHolds(AddTrailingBackslash(where) + name, AddTrailingBackslash(kept) + name))
             continue;
         if (!Replace(AddTrailingBackslash(kept) + name, AddTrailingBackslash(where) + name)) {
             if (!reason)

@@ -6,11 +6,13 @@
 
 #include "platform/SystemReason.h"
 #include "tests/support/FailingFiles.h"
+#include "tests/support/Undeletable.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,6 +190,44 @@ TEST_F(ReportSaveSteps, ASaveThatFailsAtAnyStepLeavesOneWholeStateAndSaysWhatFai
             ClearReports();
         }
         std::cout << "report save, " << road.name << ": " << steps << " failure points walked\n";
+    }
+}
+
+// A resource that cannot be replaced (made immutable, or held by another
+// program), found only when its turn comes, costs the save and nothing
+// else: the file replaced before it gets its former content back, the
+// message names the file and why, and once it is free the next save goes
+// through.
+TEST_F(ReportSaveSteps, AFileThatCannotBeReplacedMidwayLeavesTheFormerStateWhole)
+{
+    const Road& road = Roads[0];
+    for (const bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "held by another program" : "immutable");
+        const std::string folder = WriteReportOf(road);
+        const std::map<std::string, std::string> former = State(folder);
+        ASSERT_TRUE(Part->OpenReport(folder));
+        Change(road);
+        {
+            // resource0001.txt is replaced before it.
+            const std::string path = folder + "/resource0002.txt";
+            std::optional<Undeletable> immutable;
+            std::optional<BusyFile> held;
+            if (!(busy ? held.emplace(path).Held() : immutable.emplace(path).Held()))
+                GTEST_SKIP() << "needs root on a file system with immutable files and bind mounts";
+            ClickSave();
+            ASSERT_EQ(Messages().size(), 1u);
+            EXPECT_TRUE(Has(Messages().back(), path)) << Messages().back();
+            EXPECT_TRUE(Has(Messages().back(), SystemReasonText(busy ? EBUSY : EPERM, false))) << Messages().back();
+            EXPECT_EQ(State(folder), former);
+            EXPECT_EQ(Names(Reports), std::vector<std::string>{"Report0001_name"});
+            EXPECT_TRUE(Part->CurrentReport->Modified);
+        }
+        Dialogs.Clear();
+        ClickSave();
+        EXPECT_TRUE(Messages().empty()) << Messages().back();
+        EXPECT_EQ(State(folder).at("resource0001.txt"), "Erster Text ALT\r\n");
+        EXPECT_EQ(State(folder).at("resource0002.txt"), "Zweiter Text ALT\r\n");
+        ClearReports();
     }
 }
 
