@@ -12,6 +12,7 @@
 #include "platform/StoredDate.h"
 #include "platform/StringList.h"
 #include "platform/SystemInfo.h"
+#include "platform/SystemReason.h"
 #include "reports/ElementNumbers.h"
 
 #include <algorithm>
@@ -995,14 +996,42 @@ bool CReport::Save()
     return true;
 }
 
-bool CReport::DeleteFolder(const std::string& folder, std::vector<std::string>& left, int& reason)
+std::vector<AskedFile> CReport::AskedFiles(const std::string& folder)
+{
+    std::vector<AskedFile> asked;
+    for (const FolderEntry& entry : Entries(folder))
+        if (entry.plainOrLink && IsOwnFileName(entry.name)) {
+            const std::string path = AddTrailingBackslash(folder) + FileNameToAnsi(entry.name);
+            asked.push_back({path, StampFile(path)});
+        }
+    std::stable_partition(asked.begin(), asked.end(),
+                          [](const AskedFile& file) { return ExtractFileName(file.Path) == RootFileName; });
+    return asked;
+}
+
+bool CReport::DeleteFolder(const std::string& folder, const std::vector<AskedFile>& asked,
+                           std::vector<std::string>& left, std::string& reason)
 {
     left.clear();
-    reason = 0;
+    reason.clear();
     if (!DirectoryExists(folder))
         return true;
-    RemoveOwnFiles(folder, left, reason);
-    RemoveEmptiedFolder(folder, left, reason);
+    // A file of the report that another program added while the question
+    // stood is not what the user agreed to delete: nothing goes.
+    for (const AskedFile& now : AskedFiles(folder))
+        if (std::none_of(asked.begin(), asked.end(), [&](const AskedFile& file) { return file.Path == now.Path; })) {
+            left.push_back(now.Path);
+            reason = ChangedWhileAskedText();
+            return false;
+        }
+    bool deleted = false;
+    RunWhileAnswering([&] { deleted = DeleteAskedFiles(asked, left, reason); });
+    if (!deleted)
+        return false;
+    int error = 0;
+    RemoveEmptiedFolder(folder, left, error);
+    if (error)
+        reason = SystemReasonText(error, GermanInterface());
     return left.empty();
 }
 

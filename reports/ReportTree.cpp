@@ -330,19 +330,19 @@ void CReportPart::TellFormerStateLeft() const
     MessageBox(reason.empty() ? text : text + "\r\n" + reason, "");
 }
 
-void CReportPart::TellNotDeleted(const std::string& folder, const std::vector<std::string>& left, int reason) const
+void CReportPart::TellNotDeleted(const std::string& folder, const std::vector<std::string>& left,
+                                 const std::string& why) const
 {
     // While root.rpt stays, the report stays whole and listed; once it
     // went, what stayed is no report any more.
     const std::string root = AddTrailingBackslash(folder) + CReport::RootFileName;
-    std::string text = std::find(left.begin(), left.end(), root) != left.end()
+    std::string text = FileExists(root)
                            ? InterfaceText("Der Report konnte nicht gel\xF6scht werden und bleibt, wie er war:",
                                            "The report could not be deleted and stays as it was:")
                            : InterfaceText("Der Report wurde gel\xF6scht; dies lie\xDF sich nicht entfernen:",
                                            "The report was deleted; this could not be removed:");
     for (const std::string& path : left)
         text += "\r\n" + path;
-    const std::string why = SystemReasonText(reason, GermanInterface());
     MessageBox(why.empty() ? text : text + "\r\n" + why, Optionen->GetText(ReportTextId::ErrorCaption));
 }
 
@@ -388,14 +388,16 @@ void CReportPart::Button_NewDeleteReportClick()
     if (FileExists(AddTrailingBackslash(path) + CReport::RootFileName)) {
         if (CurrentReport && CurrentReport->Folder == path)
             return;
+        // What the user is asked about is the report as it is now.
+        const std::vector<AskedFile> asked = CReport::AskedFiles(path);
         if (MessageBox(Optionen->GetText(ReportTextId::AskDeleteReport), Optionen->GetText(DeleteReportTag), MsgButtons::YesNo)
             != MsgAnswer::Yes)
             return;
         // Only the report's own files go; a user's other files keep the
         // folder (it then no longer counts as a report).
         std::vector<std::string> left;
-        int reason = 0;
-        if (!CReport::DeleteFolder(path, left, reason)) {
+        std::string reason;
+        if (!CReport::DeleteFolder(path, asked, left, reason)) {
             FillReportsTree();
             TellNotDeleted(path, left, reason);
             return;
@@ -405,7 +407,7 @@ void CReportPart::Button_NewDeleteReportClick()
         if (!RemoveDir(path) && DirectoryExists(path)) {
             const int reason = GetLastOSError();
             FillReportsTree();
-            TellNotDeleted(path, {path}, reason);
+            TellNotDeleted(path, {path}, SystemReasonText(reason, GermanInterface()));
             return;
         }
     }

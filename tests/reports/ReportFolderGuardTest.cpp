@@ -11,6 +11,7 @@
 #include "platform/Cp1252.h"
 #include "platform/StringList.h"
 #include "platform/SystemReason.h"
+#include "tests/support/ActWhileAsked.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/OutsideChange.h"
@@ -695,6 +696,49 @@ TEST_F(ReportFolderGuard, ASaveThatRenamesTheReportSaysWhereTheUsersOwnFilesStay
 // go, nothing of it goes and it stays listed whole; a resource that cannot
 // go after the index went is named. Either way the message says what
 // stayed and why.
+// Another program writes into the report while the delete question stands
+// (a line appended to root.rpt, a resource rewritten or added): that is not
+// what the user agreed to delete, so the report stays whole and listed, and
+// the user learns which file and why. Unchanged, it goes.
+TEST_F(ReportFolderGuard, AReportAnotherProgramWroteWhileAskedStays)
+{
+    const struct {
+        const char* name;
+        const char* file; // what the other program writes, none: nothing
+    } cases[] = {{"unchanged", nullptr},
+                 {"a line appended to root.rpt", "root.rpt"},
+                 {"a resource rewritten", "resource0001.txt"},
+                 {"a resource added", "resource0002.txt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = WriteTextReport("Report0001_name");
+        ActWhileAsked asked;
+        std::vector<std::string> before;
+        if (c.file)
+            asked.Act = [&] {
+                const std::string path = folder + "/" + c.file;
+                WriteTestFile(path, (FileExists(path) ? ReadTestFile(path) : std::string()) + "other\r\n");
+                before = Names(folder);
+            };
+        asked.AnswerButton(MsgAnswer::Yes);
+        Select("Report0001_name");
+        ShowSheet();
+        UserClick(Part->Button_NewDeleteReport);
+        if (!c.file) {
+            EXPECT_FALSE(DirectoryExists(folder));
+            EXPECT_EQ(asked.Asked().size(), 1u) << asked.Last().Text;
+            continue;
+        }
+        ASSERT_EQ(asked.Asked().size(), 2u);
+        EXPECT_EQ(asked.Last().Text, "The report could not be deleted and stays as it was:\r\n" + folder + "/" + c.file
+                                         + "\r\nAnother program changed the file while the question was open.");
+        EXPECT_EQ(Names(folder), before);
+        EXPECT_TRUE(Node("Report0001_name"));
+        fs::remove_all(folder);
+        Part->FillReportsTree();
+    }
+}
+
 TEST_F(ReportFolderGuard, AReportThatCannotBeWhollyDeletedSaysWhatStayedAndWhy)
 {
     struct Case {
