@@ -33,6 +33,19 @@ namespace fs = std::filesystem;
 // The largest root.rpt read: 9999 element lines of some 25 KB each.
 constexpr long long MaxRootBytes = 256LL << 20;
 
+// What a save keeps in its buffer besides the report's files (see the
+// replacement of files in the report folder below): the journal of files
+// being replaced, the folder of the former files kept meanwhile, and the
+// marker of a save under way.
+constexpr const char* JournalName = "replacing.lst";
+constexpr const char* KeptFolderName = "replaced";
+// Every save marks its buffer while it writes it: the marker names the
+// report folder before the save and the folder it is to become, and goes
+// with the buffer when that takes the folder's place, until the former
+// folder is gone. A buffer or a report folder found with it belongs to a
+// save that did not finish.
+constexpr const char* SavingName = "saving.lst";
+
 // The files a save writes: root.rpt and "resource", four digits and a
 // resource extension. Only these are ever deleted from a report folder.
 bool IsOwnFileName(const std::string& name)
@@ -50,7 +63,10 @@ bool IsOwnFileName(const std::string& name)
 bool IsOwnTemporaryName(const std::string& name)
 {
     const std::size_t tmp = name.size() >= 10 ? name.size() - 10 : std::string::npos;
-    return tmp != std::string::npos && name.compare(tmp, 4, ".tmp") == 0 && IsOwnFileName(name.substr(0, tmp));
+    if (tmp == std::string::npos || name.compare(tmp, 4, ".tmp") != 0)
+        return false;
+    const std::string written = name.substr(0, tmp);
+    return IsOwnFileName(written) || written == SavingName || written == JournalName;
 }
 
 // The entries of a folder (names as the file system gives them), without
@@ -184,45 +200,16 @@ bool TakeName(const std::string& from, const std::string& to)
 // ended or was killed) is put back when the folder is next opened or
 // listed (CReport::FinishInterruptedSaves). The buffer's root.rpt still
 // there tells that the save had not finished.
-constexpr const char* JournalName = "replacing.lst";
-constexpr const char* KeptFolderName = "replaced";
-// Every save marks its buffer while it writes it: the marker names the
-// report folder before the save and the folder it is to become, and goes
-// with the buffer when that takes the folder's place, until the former
-// folder is gone. A buffer or a report folder found with it belongs to a
-// save that did not finish.
-constexpr const char* SavingName = "saving.lst";
 
-// Writes a list of lines (CR LF) into a new file, synced: false with the
-// system's reason.
+// Writes a list of lines (CR LF) into a new file, which appears whole or not
+// at all: false with the system's reason.
 bool WriteListFile(const std::string& path, const std::vector<std::string>& lines)
 {
     std::string text;
     for (const std::string& line : lines)
         text += line + "\r\n";
-    const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        SetLastOSError(errno);
-        return false;
-    }
-    std::size_t done = 0;
-    int error = 0;
-    while (!error && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno != EINTR)
-            error = errno;
-        else if (n > 0)
-            done += static_cast<std::size_t>(n);
-    }
-    if (!error && ::fsync(fd) != 0)
-        error = errno;
-    ::close(fd);
-    if (error) {
-        ::unlink(NativePath(path).c_str());
-        SetLastOSError(error);
-        return false;
-    }
-    return true;
+    std::string taken;
+    return WriteNewFile([&](int n) { return n == 0 ? path : std::string(); }, text, taken);
 }
 
 // Reads such a list; false with errno set when it cannot be read.
@@ -239,12 +226,7 @@ bool ReadListFile(const std::string& path, TStringList& lines)
 // cannot go is named.
 void ForgetMarker(const std::string& folder, std::vector<std::string>& left, int& reason)
 {
-    const std::string marker = AddTrailingBackslash(folder) + SavingName;
-    if (DeleteFile(marker) || GetLastOSError() == ENOENT)
-        return;
-    if (!reason)
-        reason = GetLastOSError();
-    left.push_back(marker);
+    RemoveReportFiles(folder, {SavingName}, left, reason);
 }
 
 // Keeps the former file of that name in the folder before a new one goes
@@ -310,12 +292,7 @@ void ForgetFormerState(const std::string& buffer, std::vector<std::string>& left
         RemoveOwnFiles(kept, left, reason);
         RemoveEmptiedFolder(kept, left, reason);
     }
-    const std::string journal = AddTrailingBackslash(buffer) + JournalName;
-    if (!DeleteFile(journal) && GetLastOSError() != ENOENT) {
-        if (!reason)
-            reason = GetLastOSError();
-        left.push_back(journal);
-    }
+    RemoveReportFiles(buffer, {JournalName}, left, reason);
 }
 
 // A buffer folder held by a save while it runs: another copy of the program

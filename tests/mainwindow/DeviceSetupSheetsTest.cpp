@@ -102,6 +102,20 @@ protected:
         Application->ProcessMessages();
         ASSERT_FALSE(set.ChangedAddresses.empty()) << "the typed value is an edit";
     }
+    // The user closes the window and answers No to what is asked: the
+    // questions' texts.
+    std::vector<std::string> CloseAnsweringNo()
+    {
+        std::vector<std::string> asked;
+        WhenShown user(ControlBox, [&](QWidget* window) {
+            auto* box = static_cast<TControlBox*>(window);
+            asked.push_back(GetText(box->Message));
+            UserClick(box->Button_Left); // No
+        });
+        UserCloseWindow(MainForm);
+        Application->ProcessMessages();
+        return asked;
+    }
     // The three sheets in front, each checked; what is outside its parent.
     std::vector<std::string> Outside(const std::string& state)
     {
@@ -595,14 +609,7 @@ TEST_F(DeviceSetupSheets, ClosingAfterLeavingDeviceSetupStillAsksForItsUnsavedWo
     Application->ProcessMessages();
     ASSERT_EQ(MainForm->Mode, 0);
 
-    std::vector<std::string> asked;
-    WhenShown user(ControlBox, [&](QWidget* window) {
-        auto* box = static_cast<TControlBox*>(window);
-        asked.push_back(GetText(box->Message));
-        UserClick(box->Button_Left); // No
-    });
-    UserCloseWindow(MainForm);
-    Application->ProcessMessages();
+    const std::vector<std::string> asked = CloseAnsweringNo();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], Optionen->GetText(5874) + "\r\n\r\nbeton.mkp");
     EXPECT_TRUE(MainForm->isVisible());
@@ -622,14 +629,7 @@ TEST_F(DeviceSetupSheets, ClosingNamesEverySetWhoseChangesWouldGo)
     CParaSet& kalk = OpenFile("kalk");
     ASSERT_NO_FATAL_FAILURE(TypeIntoTheConditions(kalk));
 
-    std::vector<std::string> asked;
-    WhenShown user(ControlBox, [&](QWidget* window) {
-        auto* box = static_cast<TControlBox*>(window);
-        asked.push_back(GetText(box->Message));
-        UserClick(box->Button_Left); // No
-    });
-    UserCloseWindow(MainForm);
-    Application->ProcessMessages();
+    const std::vector<std::string> asked = CloseAnsweringNo();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], Optionen->GetText(5874) + "\r\n\r\nbeton.mkp\r\nkalk.mkp");
     EXPECT_TRUE(MainForm->isVisible());
