@@ -280,15 +280,20 @@ bool DeleteAskedFiles(const std::vector<AskedFile>& files, std::vector<std::stri
             return false;
         }
     }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        SetLastOSError(0);
-        if (DeleteFile(files[i].Path) || GetLastOSError() == ENOENT)
-            continue;
-        if (reason.empty())
-            reason = SystemReasonText(GetLastOSError(), GermanInterface());
-        left.push_back(files[i].Path);
-        if (i == 0)
-            break;
-    }
+    // Deleting big files takes the file system a while: it goes on beside
+    // the window, which keeps answering.
+    const bool german = GermanInterface();
+    RunWhileAnswering([&] {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            SetLastOSError(0);
+            if (DeleteFile(files[i].Path) || GetLastOSError() == ENOENT)
+                continue;
+            if (reason.empty())
+                reason = SystemReasonText(GetLastOSError(), german);
+            left.push_back(files[i].Path);
+            if (i == 0)
+                break;
+        }
+    });
     return left.empty();
 }

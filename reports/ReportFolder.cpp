@@ -1001,9 +1001,7 @@ bool CReport::DeleteFolder(const std::string& folder, const std::vector<AskedFil
             reason = ChangedWhileAskedText();
             return false;
         }
-    bool deleted = false;
-    RunWhileAnswering([&] { deleted = DeleteAskedFiles(asked, left, reason); });
-    if (!deleted)
+    if (!DeleteAskedFiles(asked, left, reason))
         return false;
     int error = 0;
     RemoveEmptiedFolder(folder, left, error);
