@@ -94,6 +94,11 @@ public:
     // (a link, a pipe, a device, a folder, or no right to read); their
     // elements show no content.
     std::vector<std::string> UnreadResources;
+    // After a Load: what saves that did not finish left beside the folder
+    // and could not be put right (FinishInterruptedSaves), and the system's
+    // reason (errno).
+    std::vector<std::string> InterruptedLeft;
+    int InterruptedReason = 0;
     // After a save: the former folder, kept because it still holds files
     // that are not the report's own or files that could not be deleted
     // (empty when none was kept).

@@ -477,11 +477,9 @@ bool CReport::Load(const std::string& folder, const ReportChangeCallback& change
     const std::string base = AddTrailingBackslash(Folder);
     // A save of this report that did not finish is put right first: the
     // report then reads the state its last complete save left.
-    {
-        std::vector<std::string> left;
-        int reason = 0;
-        FinishInterruptedSaves(ExtractFilePath(Folder), left, reason);
-    }
+    InterruptedLeft.clear();
+    InterruptedReason = 0;
+    FinishInterruptedSaves(ExtractFilePath(Folder), InterruptedLeft, InterruptedReason);
     TStringList lines;
     ReadError = 0;
     // An index far beyond what 9999 element lines take is no report's: it

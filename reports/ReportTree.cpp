@@ -119,15 +119,7 @@ void CReportPart::FillReportsTree()
         std::vector<std::string> left;
         int reason = 0;
         CReport::FinishInterruptedSaves(folder, left, reason);
-        if (!left.empty()) {
-            std::string text = InterfaceText("Ein unterbrochenes Speichern hat dies hinterlassen; es lie\xDF sich nicht "
-                                             "entfernen:",
-                                             "A save that was interrupted left this behind; it could not be removed:");
-            for (const std::string& path : left)
-                text += "\r\n" + path;
-            const std::string why = SystemReasonText(reason, GermanInterface());
-            MessageBox(why.empty() ? text : text + "\r\n" + why, Optionen->GetText(ReportTextId::ErrorCaption));
-        }
+        TellInterruptedSaveLeft(left, reason);
     }
     QTreeWidgetItem* root = AddNode(Reports_TreeView, folder);
     SetNodeImage(root, ReportImage);
@@ -306,6 +298,19 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
             text += "\r\n" + path;
     }
     MessageBox(text, Optionen->GetText(ReportTextId::ErrorCaption));
+}
+
+void CReportPart::TellInterruptedSaveLeft(const std::vector<std::string>& left, int reason) const
+{
+    if (left.empty())
+        return;
+    std::string text = InterfaceText("Ein unterbrochenes Speichern hat dies hinterlassen; es lie\xDF sich nicht "
+                                     "entfernen:",
+                                     "A save that was interrupted left this behind; it could not be removed:");
+    for (const std::string& path : left)
+        text += "\r\n" + path;
+    const std::string why = SystemReasonText(reason, GermanInterface());
+    MessageBox(why.empty() ? text : text + "\r\n" + why, Optionen->GetText(ReportTextId::ErrorCaption));
 }
 
 void CReportPart::TellFormerStateLeft() const

@@ -231,6 +231,28 @@ TEST_F(ReportSaveSteps, AFileThatCannotBeReplacedMidwayLeavesTheFormerStateWhole
     }
 }
 
+// What an interrupted save left and the next start cannot remove (a file
+// that cannot be deleted) is named with the reason, and the report beside
+// it stays whole.
+TEST_F(ReportSaveSteps, ALeftoverOfAnInterruptedSaveThatCannotGoIsNamedAtTheNextStart)
+{
+    const std::string folder = WriteReportOf(Roads[2]);
+    const std::map<std::string, std::string> former = State(folder);
+    const std::string buffer = Reports + "/Report_Buffer";
+    ForceDirectories(buffer);
+    WriteTestFile(buffer + "/saving.lst", folder + "\r\n" + folder + "\r\n");
+    WriteTestFile(buffer + "/resource0001.txt", "Erster Text ALT\r\n");
+    Undeletable held(buffer + "/resource0001.txt");
+    if (!held.Held())
+        GTEST_SKIP() << "needs root on a file system with immutable files";
+    StartAgain();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().back(), "A save that was interrupted left this behind; it could not be removed:\r\n" + buffer
+                                     + "/resource0001.txt\r\n" + SystemReasonText(EPERM, false));
+    EXPECT_EQ(State(folder), former);
+    EXPECT_EQ(Names(buffer), std::vector<std::string>{"resource0001.txt"});
+}
+
 TEST_F(ReportSaveSteps, ASaveWhoseProgramEndsAtAnyStepIsPutRightAtTheNextStart)
 {
     FailingFiles layer(Reports);
