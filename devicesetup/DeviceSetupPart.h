@@ -88,12 +88,11 @@ public:
     void DEviceSetupButton_Write2DeviceClick(QObject* sender);
     void DeviceSetupButton_Write2FileClick(QObject* sender);
     void DeviceSetupCloseCOMPortClick(QObject* sender);
-    // Whether a set of the tree holds work written nowhere yet: changed
-    // parameters or curves, or probe work that no probe file holds (what
-    // removing the set asks about).
-    bool HasUnsavedWork() const;
-    // Before the program ends: unsaved work is asked about with the question
-    // of removing a set; false when the user keeps it (nothing is dropped).
+    // Before the program ends: the sets of the tree that hold work written
+    // nowhere yet (changed parameters or curves, or probe work that no probe
+    // file holds) are asked about in one question of removing sets, which
+    // names each of them; false when the user keeps it (nothing is
+    // dropped).
     bool MayDropUnsavedWork();
     // Before one set is dropped to be read again: its unsaved work is asked
     // about with the question of reading again; false when the user keeps it.

@@ -132,12 +132,17 @@ void CDeviceSetupPart::DeviceSetupButton_DeleteClick(QObject* sender)
                 return;
         }
         if (set->FromFile && sender) {
+            // What the user is asked about is the file as it is now.
+            const std::string path = set->FilePath;
+            const FileStamp asked = StampFile(path);
             const int answer =
                 Ask(5877, Optionen->GetText(5875), {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)});
             if (CurrentParaSet != set)
                 return;
-            if (answer == 2 && FileExists(set->FilePath) && !DeleteFile(set->FilePath))
-                ShowMessage(Optionen->GetText(6210) + set->FilePath);
+            std::vector<std::string> left;
+            std::string reason;
+            if (answer == 2 && !DeleteAskedFiles({{path, asked}}, left, reason))
+                ShowMessage(Optionen->GetText(6210) + path + "\r\n" + reason);
         }
         DeviceSetup_TreeView->clearSelection();
         DeviceSetup_TreeView->setCurrentItem(nullptr);
@@ -348,14 +353,6 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
     Info(Optionen->GetText(SaveOkayTextId));
 }
 
-bool CDeviceSetupPart::HasUnsavedWork() const
-{
-    for (const QTreeWidgetItem* node : SetOwnerNodes())
-        if (const CParaSet* set = NodeParaSet(node); set && SetHasUnsavedWork(*set))
-            return true;
-    return false;
-}
-
 bool CDeviceSetupPart::MayDropUnsavedWorkOf(const CParaSet& set)
 {
     if (!SetHasUnsavedWork(set))
@@ -365,7 +362,14 @@ bool CDeviceSetupPart::MayDropUnsavedWorkOf(const CParaSet& set)
 
 bool CDeviceSetupPart::MayDropUnsavedWork()
 {
-    if (!HasUnsavedWork())
+    // One question names every set whose changes would go.
+    std::string names;
+    for (const QTreeWidgetItem* node : SetOwnerNodes())
+        if (const CParaSet* set = NodeParaSet(node); set && SetHasUnsavedWork(*set))
+            names += "\r\n" + GetNodeText(node);
+    if (names.empty())
         return true;
-    return Ask(5876, Optionen->GetText(5874), {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)}) == 2;
+    return Ask(5876, Optionen->GetText(5874) + "\r\n" + names,
+               {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)})
+           == 2;
 }

@@ -221,20 +221,10 @@ void CProjectTreePart::TellNotWritten(const std::string& path, const std::string
 
 bool CProjectTreePart::DeleteAskedProjectFile(const std::string& path, const FileStamp& asked) const
 {
-    if (!FileExists(path))
-        return true;
+    std::vector<std::string> left;
     std::string reason;
-    if (FileDiffersFrom(path, asked)) {
-        // Written while the question stood: what the other program put
-        // there is not what the user agreed to delete.
-        reason = InterfaceText("Ein anderes Programm hat die Datei ge\xE4ndert, w\xE4hrend die Frage offen war.",
-                               "Another program changed the file while the question was open.");
-    } else {
-        SetLastOSError(0);
-        if (DeleteFile(path))
-            return true;
-        reason = LastOSErrorText();
-    }
+    if (DeleteAskedFiles({{path, asked}}, left, reason))
+        return true;
     MessageBox(GetText(1719) + "\r\n" + path + "\r\n" + reason, GetText(1717), MsgButtons::Ok, MsgIcon::Warning);
     return false;
 }

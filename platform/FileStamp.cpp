@@ -2,6 +2,9 @@
 
 #include "platform/Clock.h"
 #include "platform/FileIO.h"
+#include "platform/Files.h"
+#include "platform/SystemInfo.h"
+#include "platform/SystemReason.h"
 
 #include "platform/MessagePulse.h"
 
@@ -256,4 +259,41 @@ bool FileDiffersFrom(const std::string& path, const FileStamp& stamp)
     stamp.ChangedNs = changed;
     stamp.Racy = IsRacy(changed, stamp.StampedNs + elapsedNs);
     return false;
+}
+
+std::string ChangedWhileAskedText()
+{
+    return InterfaceText("Ein anderes Programm hat die Datei ge\xE4ndert, w\xE4hrend die Frage offen war.",
+                         "Another program changed the file while the question was open.");
+}
+
+bool DeleteAskedFiles(const std::vector<AskedFile>& files, std::vector<std::string>& left, std::string& reason)
+{
+    left.clear();
+    reason.clear();
+    for (const AskedFile& file : files) {
+        struct stat st {};
+        const bool there = ::lstat(NativePath(file.Path).c_str(), &st) == 0;
+        if (file.Stamp.Known ? FileDiffersFrom(file.Path, file.Stamp) && there : there) {
+            left.push_back(file.Path);
+            reason = ChangedWhileAskedText();
+            return false;
+        }
+    }
+    // Deleting big files takes the file system a while: it goes on beside
+    // the window, which keeps answering.
+    const bool german = GermanInterface();
+    RunWhileAnswering([&] {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            SetLastOSError(0);
+            if (DeleteFile(files[i].Path) || GetLastOSError() == ENOENT)
+                continue;
+            if (reason.empty())
+                reason = SystemReasonText(GetLastOSError(), german);
+            left.push_back(files[i].Path);
+            if (i == 0)
+                break;
+        }
+    });
+    return left.empty();
 }

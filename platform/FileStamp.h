@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct FileStamp {
     bool Known = false;
@@ -81,3 +82,23 @@ FileStamp StampFile(const std::string& path);
 // change is over stops being racy; another status found with the same
 // bytes becomes the stamp's.
 bool FileDiffersFrom(const std::string& path, const FileStamp& stamp);
+
+// A file the user was asked to delete, with its stamp taken before the
+// question was shown: what the user saw and agreed to delete.
+struct AskedFile {
+    std::string Path;
+    FileStamp Stamp;
+};
+// The one way a file the user was asked about is deleted. Nothing goes
+// where one of the files is no longer what the user saw (another program
+// wrote it, or made it, while the question stood): left names that file,
+// reason says so. Otherwise the files go in order; where the first cannot
+// go, the rest stay with it (it holds them together, as an index does),
+// and a later one that cannot go is passed over. A file that is gone
+// already counts as deleted. False when anything stays: left names what,
+// reason gives the system's reason for the first of it, in the
+// interface's language.
+bool DeleteAskedFiles(const std::vector<AskedFile>& files, std::vector<std::string>& left, std::string& reason);
+// The reason DeleteAskedFiles gives for a file written while the question
+// stood.
+std::string ChangedWhileAskedText();

@@ -55,12 +55,28 @@ public:
     // The folder a save writes into: Folder with the part after its first
     // "_" replaced by the name (empty without a folder).
     std::string SavedFolder() const;
-    // Deletes the files a save writes (root.rpt and the resource files) from
-    // a report folder, then the folder itself when nothing else is left in
-    // it. Files of others and sub-folders stay. root.rpt goes first: where
-    // it cannot, the report stays whole. False when anything of the report
-    // stays: left names what, reason is the system's (errno).
-    static bool DeleteFolder(const std::string& folder, std::vector<std::string>& left, int& reason);
+    // The report's own files in a folder (root.rpt first, then the resource
+    // files), stamped as they are: taken before the user is asked whether
+    // the report is to be deleted.
+    static std::vector<AskedFile> AskedFiles(const std::string& folder);
+    // Deletes the report's own files the user was asked about (asked, from
+    // AskedFiles) from a report folder, then the folder itself when nothing
+    // else is left in it. Files of others and sub-folders stay. Nothing goes
+    // where another program changed or added one of the report's files
+    // while the question stood. root.rpt goes first: where it cannot, the
+    // report stays whole. False when anything of the report stays: left
+    // names what, reason says why (DeleteAskedFiles).
+    static bool DeleteFolder(const std::string& folder, const std::vector<AskedFile>& asked,
+                             std::vector<std::string>& left, std::string& reason);
+    // Puts right what saves that did not finish (the program ended or was
+    // killed during them) left beside the report folders in parent: a
+    // report folder whose files were being replaced gets its former state
+    // back, one set aside gets its name back, and the rest of the
+    // program's own leftovers goes. A buffer that holds a complete new
+    // state stays (it is a report of its own), as does a save another copy
+    // of the program is running. What could not be put right is named in
+    // left, the system's reason (errno) in reason.
+    static void FinishInterruptedSaves(const std::string& parent, std::vector<std::string>& left, int& reason);
 
     ReportChangeCallback ChangeCallback;
     CPageVector Pages;
@@ -78,6 +94,11 @@ public:
     // (a link, a pipe, a device, a folder, or no right to read); their
     // elements show no content.
     std::vector<std::string> UnreadResources;
+    // After a Load: what saves that did not finish left beside the folder
+    // and could not be put right (FinishInterruptedSaves), and the system's
+    // reason (errno).
+    std::vector<std::string> InterruptedLeft;
+    int InterruptedReason = 0;
     // After a save: the former folder, kept because it still holds files
     // that are not the report's own or files that could not be deleted
     // (empty when none was kept).

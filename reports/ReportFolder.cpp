@@ -12,6 +12,7 @@
 #include "platform/StoredDate.h"
 #include "platform/StringList.h"
 #include "platform/SystemInfo.h"
+#include "platform/SystemReason.h"
 #include "reports/ElementNumbers.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <new>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +32,19 @@ namespace fs = std::filesystem;
 
 // The largest root.rpt read: 9999 element lines of some 25 KB each.
 constexpr long long MaxRootBytes = 256LL << 20;
+
+// What a save keeps in its buffer besides the report's files (see the
+// replacement of files in the report folder below): the journal of files
+// being replaced, the folder of the former files kept meanwhile, and the
+// marker of a save under way.
+constexpr const char* JournalName = "replacing.lst";
+constexpr const char* KeptFolderName = "replaced";
+// Every save marks its buffer while it writes it: the marker names the
+// report folder before the save and the folder it is to become, and goes
+// with the buffer when that takes the folder's place, until the former
+// folder is gone. A buffer or a report folder found with it belongs to a
+// save that did not finish.
+constexpr const char* SavingName = "saving.lst";
 
 // The files a save writes: root.rpt and "resource", four digits and a
 // resource extension. Only these are ever deleted from a report folder.
@@ -41,6 +56,17 @@ bool IsOwnFileName(const std::string& name)
         if (IsResourceFileName(name, kind))
             return true;
     return false;
+}
+
+// A file a write of one of those names left when it was interrupted: the
+// name, ".tmp" and six characters.
+bool IsOwnTemporaryName(const std::string& name)
+{
+    const std::size_t tmp = name.size() >= 10 ? name.size() - 10 : std::string::npos;
+    if (tmp == std::string::npos || name.compare(tmp, 4, ".tmp") != 0)
+        return false;
+    const std::string written = name.substr(0, tmp);
+    return IsOwnFileName(written) || written == SavingName || written == JournalName;
 }
 
 // The entries of a folder (names as the file system gives them), without
@@ -71,28 +97,43 @@ bool HoldsOnly(const std::string& folder, const std::set<std::string>& files)
     return true;
 }
 
-// Deletes those of the files that are plain files in the folder (a link of
-// such a name is not the report's and stays), except those named in keep.
-// What could not be deleted goes into left, the system's reason of the
-// first such file into reason.
-void RemoveFiles(const std::string& folder, const std::set<std::string>& files, std::vector<std::string>& left,
-                 int& reason, const std::set<std::string>& keep = {})
+// Deletes the named files of the report from the folder (a link itself,
+// never what it points to), root.rpt first: while it cannot go, the folder
+// stays a whole report and nothing else of it goes. What could not be
+// deleted goes into left, the system's reason of the first such file into
+// reason.
+void RemoveReportFiles(const std::string& folder, std::vector<std::string> names, std::vector<std::string>& left,
+                       int& reason)
 {
+    std::stable_partition(names.begin(), names.end(),
+                          [](const std::string& name) { return name == CReport::RootFileName; });
     // Deleting big files takes the file system a while: it goes on beside
     // the window, which keeps answering.
     RunWhileAnswering([&] {
-        for (const std::string& name : files) {
+        for (const std::string& name : names) {
             const std::string path = AddTrailingBackslash(folder) + name;
-            if (keep.count(name) || !PlainFileExists(path) || DeleteFile(path))
-                continue;
-            const int error = GetLastOSError();
-            if (error == ENOENT)
+            if (DeleteFile(path) || GetLastOSError() == ENOENT)
                 continue;
             if (!reason)
-                reason = error;
+                reason = GetLastOSError();
             left.push_back(path);
+            if (name == CReport::RootFileName)
+                return;
         }
     });
+}
+
+// Deletes those of the files that are plain files in the folder (a link of
+// such a name is not the report's and stays), except those named in keep,
+// as RemoveReportFiles does.
+void RemoveFiles(const std::string& folder, const std::set<std::string>& files, std::vector<std::string>& left,
+                 int& reason, const std::set<std::string>& keep = {})
+{
+    std::vector<std::string> names;
+    for (const std::string& name : files)
+        if (!keep.count(name) && PlainFileExists(AddTrailingBackslash(folder) + name))
+            names.push_back(name);
+    RemoveReportFiles(folder, names, left, reason);
 }
 
 // Removes a folder the save emptied of its own files. Files of others in it
@@ -115,30 +156,14 @@ void RemoveEmptiedFolder(const std::string& folder, std::vector<std::string>& le
     }
 }
 
-// Deletes the report's own files in the folder (a link itself, never what
-// it points to), root.rpt first: while it cannot go, the folder stays a
-// whole report and nothing else of it goes. What could not be deleted goes
-// into left, the system's reason of the first such file into reason.
+// Deletes the report's own files in the folder, as RemoveReportFiles does.
 void RemoveOwnFiles(const std::string& folder, std::vector<std::string>& left, int& reason)
 {
-    RunWhileAnswering([&] {
-        std::vector<std::string> names;
-        for (const FolderEntry& entry : Entries(folder))
-            if (entry.plainOrLink && IsOwnFileName(entry.name))
-                names.push_back(entry.name);
-        std::stable_partition(names.begin(), names.end(),
-                              [](const std::string& name) { return name == CReport::RootFileName; });
-        for (const std::string& name : names) {
-            const std::string path = AddTrailingBackslash(folder) + name;
-            if (DeleteFile(path) || GetLastOSError() == ENOENT)
-                continue;
-            if (!reason)
-                reason = GetLastOSError();
-            left.push_back(path);
-            if (name == CReport::RootFileName)
-                return;
-        }
-    });
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : Entries(folder))
+        if (entry.plainOrLink && (IsOwnFileName(entry.name) || IsOwnTemporaryName(entry.name)))
+            names.push_back(entry.name);
+    RemoveReportFiles(folder, names, left, reason);
 }
 
 // One of the report's files put over its former file, which keeps who may
@@ -164,6 +189,134 @@ bool TakeName(const std::string& from, const std::string& to)
     }
     return true;
 }
+
+// Where the report's files are put over their former ones one by one, the
+// former state is kept until the last of them, root.rpt, is in place: each
+// former file stays in the buffer's sub-folder KeptFolderName (a second
+// link to it, or a copy where the new content goes into the file itself),
+// and the buffer's journal names the report folder before the save, the
+// folder during it and the files new to it. A failure puts every former
+// file back (PutBackFormerState); a save the program did not finish (it
+// ended or was killed) is put back when the folder is next opened or
+// listed (CReport::FinishInterruptedSaves). The buffer's root.rpt still
+// there tells that the save had not finished.
+
+// Writes a list of lines (CR LF) into a new file, which appears whole or not
+// at all: false with the system's reason.
+bool WriteListFile(const std::string& path, const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    std::string taken;
+    return WriteNewFile([&](int n) { return n == 0 ? path : std::string(); }, text, taken);
+}
+
+// Reads such a list; false with errno set when it cannot be read.
+bool ReadListFile(const std::string& path, TStringList& lines)
+{
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
+        return false;
+    lines.SetText(bytes);
+    return true;
+}
+
+// Deletes the save's marker from the folder once the save is done; one that
+// cannot go is named.
+void ForgetMarker(const std::string& folder, std::vector<std::string>& left, int& reason)
+{
+    RemoveReportFiles(folder, {SavingName}, left, reason);
+}
+
+// Keeps the former file of that name in the folder before a new one goes
+// over it: a second link to it, or a copy where the new content is to be
+// written into the file itself (copy) or the file system links no file
+// there. A file that can be neither linked nor copied (one that cannot be
+// read) stops the save before anything changed: false with the reason.
+bool KeepFormerFile(const std::string& buffer, const std::string& target, const std::string& name, bool copy)
+{
+    const std::string kept = AddTrailingBackslash(buffer) + KeptFolderName;
+    if (!DirectoryExists(kept) && !CreateDir(kept))
+        return false;
+    const std::string from = NativePath(AddTrailingBackslash(target) + name);
+    const std::string to = AddTrailingBackslash(kept) + name;
+    if (!copy && ::link(from.c_str(), NativePath(to).c_str()) == 0)
+        return true;
+    return CopyFile(AddTrailingBackslash(target) + name, to, true);
+}
+
+// Whether the file at path is still the kept one (the same file, or the
+// same bytes): the save had not replaced it yet.
+bool StillHolds(const std::string& path, const std::string& kept)
+{
+    struct stat a {}, b {};
+    if (::stat(NativePath(path).c_str(), &a) != 0 || ::stat(NativePath(kept).c_str(), &b) != 0)
+        return false;
+    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return true;
+    std::string current, former;
+    return a.st_size == b.st_size && ReadWholeFile(path, current) && ReadWholeFile(kept, former) && current == former;
+}
+
+// Puts the former state back into the folder (where): the files new to it
+// go, each kept former file goes back over the file of its name where that
+// was replaced. What could not be put back stays kept (named in left, the
+// system's reason in reason); the journal then stays too, so that the next
+// opening tries again. Whether all of it is back.
+bool PutBackFormerState(const std::string& buffer, const std::string& where, const std::vector<std::string>& newNames,
+                        std::vector<std::string>& left, int& reason)
+{
+    const std::size_t before = left.size();
+    RemoveReportFiles(where, newNames, left, reason);
+    const std::string kept = AddTrailingBackslash(buffer) + KeptFolderName;
+    for (const FolderEntry& entry : Entries(kept)) {
+        const std::string name = FileNameToAnsi(entry.name);
+        if (!IsOwnFileName(name) || StillHolds(AddTrailingBackslash(where) + name, AddTrailingBackslash(kept) + name))
+            continue;
+        if (!Replace(AddTrailingBackslash(kept) + name, AddTrailingBackslash(where) + name)) {
+            if (!reason)
+                reason = GetLastOSError();
+            left.push_back(AddTrailingBackslash(kept) + name);
+        }
+    }
+    return left.size() == before;
+}
+
+// Forgets the kept former state once the save is complete or put back: the
+// kept files, their folder and the journal go.
+void ForgetFormerState(const std::string& buffer, std::vector<std::string>& left, int& reason)
+{
+    const std::string kept = AddTrailingBackslash(buffer) + KeptFolderName;
+    if (DirectoryExists(kept)) {
+        RemoveOwnFiles(kept, left, reason);
+        RemoveEmptiedFolder(kept, left, reason);
+    }
+    RemoveReportFiles(buffer, {JournalName}, left, reason);
+}
+
+// A buffer folder held by a save while it runs: another copy of the program
+// that looks for what interrupted saves left passes over it.
+class HeldFolder {
+public:
+    explicit HeldFolder(const std::string& folder)
+        : fd_(::open(NativePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~HeldFolder()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
 
 // A file the save replaces or deletes whose owner took the write permission
 // away, or one of those it writes into (inPlace) that this user may not
@@ -322,6 +475,11 @@ bool CReport::Load(const std::string& folder, const ReportChangeCallback& change
     while (Folder.size() > 1 && Folder.back() == kPathDelimiter)
         Folder.pop_back();
     const std::string base = AddTrailingBackslash(Folder);
+    // A save of this report that did not finish is put right first: the
+    // report then reads the state its last complete save left.
+    InterruptedLeft.clear();
+    InterruptedReason = 0;
+    FinishInterruptedSaves(ExtractFilePath(Folder), InterruptedLeft, InterruptedReason);
     TStringList lines;
     ReadError = 0;
     // An index far beyond what 9999 element lines take is no report's: it
@@ -538,6 +696,12 @@ bool CReport::Save()
     // another user's, or in a group this user is no member of), the report
     // folder itself stays and takes the new files.
     const bool accessKept = !folderRead || KeepAccessOf(folder, folderStatus, buffer);
+    // The buffer is this save's while it runs: another copy of the program
+    // looking for what interrupted saves left passes over it.
+    const HeldFolder held(buffer);
+    // The report's files new to the report folder, where they are put into
+    // it one by one.
+    std::vector<std::string> newNames;
 
     // What the resources' export changes, to be put back when the save fails.
     struct Before {
@@ -552,6 +716,13 @@ bool CReport::Save()
     // With keepBuffer the buffer, which holds the complete new state, stays.
     auto fail = [&](bool keepBuffer = false) {
         const int reason = GetLastOSError();
+        {
+            // A buffer that stays holds the complete new state: a report
+            // of its own, no leftover of a save that did not finish.
+            std::vector<std::string> stays;
+            int ignored = 0;
+            ForgetMarker(buffer, stays, ignored);
+        }
         if (!keepBuffer) {
             // The save's own message says what failed; a buffer that cannot
             // be removed holds no state of the report and is passed over.
@@ -585,6 +756,8 @@ bool CReport::Save()
         ProblemPath = reason == EEXIST && path == newPath ? std::string() : path;
         return false;
     };
+    if (!WriteListFile(AddTrailingBackslash(buffer) + SavingName, {folder, newPath}))
+        return notStored();
 
     TStringList root;
     root.Add(IntToStr(Number) + "|" + Name + "|" + dateText + "|" + newPath);
@@ -686,6 +859,7 @@ bool CReport::Save()
             if (DirectoryExists(folder))
                 KeptFolder = folder;
         }
+        ForgetMarker(newPath, LeftBehind, LeftBehindReason);
     } else if (!intoFolder) {
         // The old folder goes aside under a free name, the buffer takes its
         // name. A name another program takes in between is never replaced:
@@ -711,21 +885,33 @@ bool CReport::Save()
         RemoveEmptiedFolder(aside, LeftBehind, LeftBehindReason);
         if (DirectoryExists(aside))
             KeptFolder = aside;
+        ForgetMarker(folder, LeftBehind, LeftBehindReason);
     } else {
         // The report folder stays, under the new name where the report got
         // one, and the report's files are replaced in it one by one,
-        // root.rpt last.
+        // root.rpt last, each former file kept until root.rpt is in place.
         if (newPath != folder && !TakeName(folder, newPath))
             return failedRename(newPath);
         const std::string target = AddTrailingBackslash(newPath);
         const std::string source = AddTrailingBackslash(buffer);
-        // A failure puts the folder back under its name.
+        // A failure puts the former state back, then the folder under its
+        // name. What of it could not be put back stays kept in the buffer
+        // and is named; its journal lets the next opening try again.
         auto failedInside = [&](const std::string& path) {
             const int reason = GetLastOSError();
-            if (newPath != folder)
-                TakeName(newPath, folder);
+            std::vector<std::string> stays;
+            int stayReason = 0;
+            const bool back = PutBackFormerState(buffer, newPath, newNames, stays, stayReason);
+            if (back)
+                ForgetFormerState(buffer, stays, stayReason);
+            if (back && newPath != folder && !TakeName(newPath, folder)) {
+                stayReason = stayReason ? stayReason : GetLastOSError();
+                stays.push_back(newPath);
+            }
+            LeftBehind.insert(LeftBehind.end(), stays.begin(), stays.end());
+            LeftBehindReason = LeftBehindReason ? LeftBehindReason : stayReason;
             SetLastOSError(reason);
-            return failedRename(path);
+            return failedRename(path, !back);
         };
         // A file under one of the report's names that the report never read
         // or wrote is another's: the save takes that name only where it is
@@ -739,11 +925,25 @@ bool CReport::Save()
                 return failedInside(target + name);
             }
         for (const std::string& name : written)
+            if (!PathTaken(target + name))
+                newNames.push_back(name);
+        std::vector<std::string> journal = {folder, newPath};
+        journal.insert(journal.end(), newNames.begin(), newNames.end());
+        if (!WriteListFile(source + JournalName, journal))
+            return failedInside(source + JournalName);
+        for (const std::string& name : written)
+            if (PathTaken(target + name) && !KeepFormerFile(buffer, newPath, name, inPlace.count(name) > 0))
+                return failedInside(target + name);
+        for (const std::string& name : written)
             if (name != RootFileName && !put(name))
                 return failedInside(target + name);
         if (!put(RootFileName))
             return failedInside(target + RootFileName);
+        // root.rpt is in place: the new state is complete, the former one
+        // goes.
+        ForgetFormerState(buffer, LeftBehind, LeftBehindReason);
         RemoveFiles(newPath, known, LeftBehind, LeftBehindReason, written);
+        ForgetMarker(buffer, LeftBehind, LeftBehindReason);
         RemoveEmptiedFolder(buffer, LeftBehind, LeftBehindReason);
     }
 
@@ -771,13 +971,134 @@ bool CReport::Save()
     return true;
 }
 
-bool CReport::DeleteFolder(const std::string& folder, std::vector<std::string>& left, int& reason)
+std::vector<AskedFile> CReport::AskedFiles(const std::string& folder)
+{
+    std::vector<AskedFile> asked;
+    for (const FolderEntry& entry : Entries(folder))
+        if (entry.plainOrLink && IsOwnFileName(entry.name)) {
+            const std::string path = AddTrailingBackslash(folder) + FileNameToAnsi(entry.name);
+            asked.push_back({path, StampFile(path)});
+        }
+    std::stable_partition(asked.begin(), asked.end(),
+                          [](const AskedFile& file) { return ExtractFileName(file.Path) == RootFileName; });
+    return asked;
+}
+
+bool CReport::DeleteFolder(const std::string& folder, const std::vector<AskedFile>& asked,
+                           std::vector<std::string>& left, std::string& reason)
 {
     left.clear();
-    reason = 0;
+    reason.clear();
     if (!DirectoryExists(folder))
         return true;
-    RemoveOwnFiles(folder, left, reason);
-    RemoveEmptiedFolder(folder, left, reason);
+    // A file of the report that another program added while the question
+    // stood is not what the user agreed to delete: nothing goes.
+    for (const AskedFile& now : AskedFiles(folder))
+        if (std::none_of(asked.begin(), asked.end(), [&](const AskedFile& file) { return file.Path == now.Path; })) {
+            left.push_back(now.Path);
+            reason = ChangedWhileAskedText();
+            return false;
+        }
+    if (!DeleteAskedFiles(asked, left, reason))
+        return false;
+    int error = 0;
+    RemoveEmptiedFolder(folder, left, error);
+    if (error)
+        reason = SystemReasonText(error, GermanInterface());
     return left.empty();
+}
+
+void CReport::FinishInterruptedSaves(const std::string& parent, std::vector<std::string>& left, int& reason)
+{
+    const std::string base = AddTrailingBackslash(parent);
+    for (const FolderEntry& entry : Entries(parent)) {
+        const std::string name = FileNameToAnsi(entry.name);
+        const std::string path = base + name;
+        if (entry.plainOrLink || !DirectoryExists(path) || IsSymbolicLink(path))
+            continue;
+        if (name.rfind(BufferFolderName, 0) == 0) {
+            // A save still running holds its buffer.
+            const HeldFolder held(path);
+            if (!held.Held())
+                continue;
+            const std::string journal = AddTrailingBackslash(path) + JournalName;
+            const bool marked = PlainFileExists(AddTrailingBackslash(path) + SavingName);
+            const bool complete = PlainFileExists(AddTrailingBackslash(path) + RootFileName);
+            if (PlainFileExists(journal)) {
+                // The save was putting its files into the report folder:
+                // until root.rpt was in place, the former state goes back.
+                TStringList lines;
+                if (!ReadListFile(journal, lines)) {
+                    reason = reason ? reason : errno;
+                    left.push_back(journal);
+                    continue;
+                }
+                // A journal not yet written whole: nothing was replaced.
+                const bool written = lines.Count() >= 2;
+                const std::string folder = written ? lines[0] : std::string();
+                const std::string during = written ? lines[1] : std::string();
+                std::vector<std::string> newNames;
+                for (int i = 2; i < lines.Count(); ++i)
+                    if (IsOwnFileName(lines[i]))
+                        newNames.push_back(lines[i]);
+                if (complete && written) {
+                    const std::string where = DirectoryExists(during) ? during : folder;
+                    if (!PutBackFormerState(path, where, newNames, left, reason))
+                        continue;
+                    if (where != folder && !TakeName(where, folder)) {
+                        reason = reason ? reason : GetLastOSError();
+                        left.push_back(where);
+                    }
+                }
+                ForgetFormerState(path, left, reason);
+            } else if (complete && !marked) {
+                // The complete new state of a save whose folder could not
+                // take its place: a report of its own, listed as such.
+                continue;
+            }
+            // What a save wrote before it was interrupted is no report: the
+            // report folder it was for still holds the former state whole.
+            ForgetMarker(path, left, reason);
+            RemoveOwnFiles(path, left, reason);
+            RemoveEmptiedFolder(path, left, reason);
+            continue;
+        }
+        // A report folder that a save's buffer became, before the save
+        // removed the former folder: what of that is left goes, as the
+        // save would have done.
+        if (const std::string marker = AddTrailingBackslash(path) + SavingName; PlainFileExists(marker)) {
+            const HeldFolder held(path);
+            TStringList lines;
+            if (!held.Held() || !ReadListFile(marker, lines) || lines.Count() < 2)
+                continue;
+            const std::string former = lines[0];
+            if (former != path && DirectoryExists(former)) {
+                RemoveOwnFiles(former, left, reason);
+                RemoveEmptiedFolder(former, left, reason);
+            }
+            ForgetMarker(path, left, reason);
+            continue;
+        }
+        // A report folder set aside under ".name.old" while its buffer
+        // took its name: where the name is free, the save did not finish
+        // and the folder goes back; where the buffer took it, what is left
+        // of the former state goes.
+        const std::size_t old = name.rfind(".old");
+        if (name.size() < 6 || name[0] != '.' || old == std::string::npos || old < 2
+            || !std::all_of(name.begin() + static_cast<long>(old) + 4, name.end(),
+                            [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        // A name another program took meanwhile keeps the former state
+        // aside, whole, as the save said.
+        const std::string original = base + name.substr(1, old - 1);
+        if (!PathTaken(original)) {
+            if (PlainFileExists(AddTrailingBackslash(path) + RootFileName) && !TakeName(path, original)) {
+                reason = reason ? reason : GetLastOSError();
+                left.push_back(path);
+            }
+        } else if (PlainFileExists(AddTrailingBackslash(original) + RootFileName)) {
+            RemoveOwnFiles(path, left, reason);
+            RemoveEmptiedFolder(path, left, reason);
+        }
+    }
 }

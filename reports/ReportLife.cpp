@@ -68,7 +68,9 @@ bool CReportPart::OpenReport(const std::string& folder)
     ProcessMessagesHoldingReport();
     const ReportChangeCallback changed = [this](int) { return ReportElementChanged(); };
     CurrentReport = std::make_unique<CReport>(changed);
-    if (!CurrentReport->Load(folder, changed)) {
+    const bool loaded = CurrentReport->Load(folder, changed);
+    TellInterruptedSaveLeft(CurrentReport->InterruptedLeft, CurrentReport->InterruptedReason);
+    if (!loaded) {
         TellReportNotOpened(*CurrentReport);
         // Nothing was read: there is nothing to import or save, and saving
         // would put an empty report over the damaged one.
@@ -268,7 +270,9 @@ bool CReportPart::ReloadReport()
     const int page = CurrentReport->GetCurrentPageIndex();
     const ReportChangeCallback changed = [this](int) { return ReportElementChanged(); };
     auto fresh = std::make_unique<CReport>(changed);
-    if (!fresh->Load(folder, changed)) {
+    const bool loaded = fresh->Load(folder, changed);
+    TellInterruptedSaveLeft(fresh->InterruptedLeft, fresh->InterruptedReason);
+    if (!loaded) {
         TellReportNotOpened(*fresh);
         Button_CloseReportClick(nullptr);
         return false;

@@ -134,7 +134,10 @@ public:
     void TellFormerStateLeft() const;
     // A report folder the delete command could not wholly remove: what
     // stayed (left) and the system's reason (errno).
-    void TellNotDeleted(const std::string& folder, const std::vector<std::string>& left, int reason) const;
+    // Names what saves that did not finish left and what could not be put
+    // right, with the system's reason (errno); nothing when left is empty.
+    void TellInterruptedSaveLeft(const std::vector<std::string>& left, int reason) const;
+    void TellNotDeleted(const std::string& folder, const std::vector<std::string>& left, const std::string& why) const;
     // Why a report could not be opened: a root.rpt that cannot be read is
     // named with the system's reason, any other one is said to be damaged.
     void TellReportNotOpened(const CReport& report) const;
@@ -447,6 +450,8 @@ private:
     std::unique_ptr<QPrinter> printer_;
     // The name printer_ was made for.
     std::string printerName_;
+    // The report folder last looked through for what interrupted saves left.
+    std::string interruptedSavesLooked_;
     // Where the last menu of the sheet popped up (screen coordinates).
     QPoint lastPopupAt_;
 };

@@ -112,6 +112,15 @@ void CReportPart::FillReportsTree()
         Reports_TreeViewClick();
         return;
     }
+    // What saves that did not finish left is put right once per report
+    // folder; what of it stays is named.
+    if (folder != interruptedSavesLooked_) {
+        interruptedSavesLooked_ = folder;
+        std::vector<std::string> left;
+        int reason = 0;
+        CReport::FinishInterruptedSaves(folder, left, reason);
+        TellInterruptedSaveLeft(left, reason);
+    }
     QTreeWidgetItem* root = AddNode(Reports_TreeView, folder);
     SetNodeImage(root, ReportImage);
     const std::string base = AddTrailingBackslash(folder);
@@ -281,7 +290,27 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
                + report.ProblemPath + ReasonLine();
         break;
     }
+    // A save that could not put every former file back keeps them, named.
+    if (!report.LeftBehind.empty()) {
+        text += "\r\n" + InterfaceText("Dies lie\xDF sich nicht zur\xFC" "cksetzen und bleibt aufbewahrt:",
+                                      "This could not be put back and is kept:");
+        for (const std::string& path : report.LeftBehind)
+            text += "\r\n" + path;
+    }
     MessageBox(text, Optionen->GetText(ReportTextId::ErrorCaption));
+}
+
+void CReportPart::TellInterruptedSaveLeft(const std::vector<std::string>& left, int reason) const
+{
+    if (left.empty())
+        return;
+    std::string text = InterfaceText("Ein unterbrochenes Speichern hat dies hinterlassen; es lie\xDF sich nicht "
+                                     "entfernen:",
+                                     "A save that was interrupted left this behind; it could not be removed:");
+    for (const std::string& path : left)
+        text += "\r\n" + path;
+    const std::string why = SystemReasonText(reason, GermanInterface());
+    MessageBox(why.empty() ? text : text + "\r\n" + why, Optionen->GetText(ReportTextId::ErrorCaption));
 }
 
 void CReportPart::TellFormerStateLeft() const
@@ -306,19 +335,19 @@ void CReportPart::TellFormerStateLeft() const
     MessageBox(reason.empty() ? text : text + "\r\n" + reason, "");
 }
 
-void CReportPart::TellNotDeleted(const std::string& folder, const std::vector<std::string>& left, int reason) const
+void CReportPart::TellNotDeleted(const std::string& folder, const std::vector<std::string>& left,
+                                 const std::string& why) const
 {
     // While root.rpt stays, the report stays whole and listed; once it
     // went, what stayed is no report any more.
     const std::string root = AddTrailingBackslash(folder) + CReport::RootFileName;
-    std::string text = std::find(left.begin(), left.end(), root) != left.end()
+    std::string text = FileExists(root)
                            ? InterfaceText("Der Report konnte nicht gel\xF6scht werden und bleibt, wie er war:",
                                            "The report could not be deleted and stays as it was:")
                            : InterfaceText("Der Report wurde gel\xF6scht; dies lie\xDF sich nicht entfernen:",
                                            "The report was deleted; this could not be removed:");
     for (const std::string& path : left)
         text += "\r\n" + path;
-    const std::string why = SystemReasonText(reason, GermanInterface());
     MessageBox(why.empty() ? text : text + "\r\n" + why, Optionen->GetText(ReportTextId::ErrorCaption));
 }
 
@@ -364,14 +393,16 @@ void CReportPart::Button_NewDeleteReportClick()
     if (FileExists(AddTrailingBackslash(path) + CReport::RootFileName)) {
         if (CurrentReport && CurrentReport->Folder == path)
             return;
+        // What the user is asked about is the report as it is now.
+        const std::vector<AskedFile> asked = CReport::AskedFiles(path);
         if (MessageBox(Optionen->GetText(ReportTextId::AskDeleteReport), Optionen->GetText(DeleteReportTag), MsgButtons::YesNo)
             != MsgAnswer::Yes)
             return;
         // Only the report's own files go; a user's other files keep the
         // folder (it then no longer counts as a report).
         std::vector<std::string> left;
-        int reason = 0;
-        if (!CReport::DeleteFolder(path, left, reason)) {
+        std::string reason;
+        if (!CReport::DeleteFolder(path, asked, left, reason)) {
             FillReportsTree();
             TellNotDeleted(path, left, reason);
             return;
@@ -381,7 +412,7 @@ void CReportPart::Button_NewDeleteReportClick()
         if (!RemoveDir(path) && DirectoryExists(path)) {
             const int reason = GetLastOSError();
             FillReportsTree();
-            TellNotDeleted(path, {path}, reason);
+            TellNotDeleted(path, {path}, SystemReasonText(reason, GermanInterface()));
             return;
         }
     }

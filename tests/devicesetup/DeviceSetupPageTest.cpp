@@ -19,6 +19,8 @@
 #include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
 #include "modules/CControlBoxForm.h"
+#include "platform/FileStamp.h"
+#include "platform/SystemReason.h"
 #include "platform/ChartSeries.h"
 #include "platform/StringGrid.h"
 #include "platform/TrackBar.h"
@@ -30,6 +32,7 @@
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "tests/support/FocusKeys.h"
+#include "tests/support/Undeletable.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/OutsideChange.h"
 #include "tests/support/TextFit.h"
@@ -43,6 +46,7 @@
 #include "tools/StockDevices.h"
 #include "views/InputValue.h"
 
+#include <optional>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QAction>
@@ -2471,6 +2475,59 @@ TEST_F(DeviceSetupEditTest, DeletingASetAndItsFile)
     EXPECT_FALSE(FileExists(path));
     EXPECT_FALSE(part_->DeviceSetupButton_Delete->isEnabled());
     EXPECT_EQ(Memo(), Optionen->GetText(5860) + "\n" + Optionen->GetText(5861));
+}
+
+// The parameter file goes only as the user saw it when asked: written by
+// another program while the question stood, or one that cannot be
+// deleted, it stays, and the message names it and says why. The set leaves
+// the tree either way.
+TEST_F(DeviceSetupEditTest, AParameterFileGoesOnlyAsTheUserSawIt)
+{
+    const struct {
+        const char* name;
+        bool written; // another program appends a line during the question
+        bool held;    // the file cannot be deleted
+        bool stays;
+    } cases[] = {
+        {"unchanged", false, false, false},
+        {"written while asked", true, false, true},
+        {"immutable", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs_.Clear();
+        CParaSet& set = OpenFile("beton", {"Beton"}, 0);
+        const std::string path = set.FilePath;
+        std::optional<Undeletable> held;
+        if (c.held && !held.emplace(path).Held())
+            GTEST_SKIP() << "needs root on a file system with immutable files";
+        std::string other;
+        answers_ = {{5877, [&](TControlBox& box) {
+                         if (c.written) {
+                             WriteTestFile(path, ReadTestFile(path) + "Para_DAC=4000\r\n");
+                             other = ReadTestFile(path);
+                         }
+                         box.Button_Right->click();
+                     }}};
+        part_->DeviceSetupButton_Delete->window()->show();
+        Click(set.RootNode);
+        UserClick(part_->DeviceSetupButton_Delete);
+        EXPECT_TRUE(answers_.empty());
+        EXPECT_EQ(part_->CurrentParaSet, nullptr);
+        if (!c.stays) {
+            EXPECT_FALSE(FileExists(path));
+            EXPECT_TRUE(dialogs_.Asked().empty());
+            continue;
+        }
+        ASSERT_TRUE(FileExists(path));
+        if (c.written)
+            EXPECT_EQ(ReadTestFile(path), other);
+        ASSERT_EQ(dialogs_.Asked().size(), 1u);
+        const std::string why = c.written ? ChangedWhileAskedText() : SystemReasonText(EPERM, true);
+        EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6210) + path + "\r\n" + why);
+        held.reset();
+        ASSERT_TRUE(DeleteFile(path));
+    }
 }
 
 // Escape on the question before removing a changed set answers "Nein" (the

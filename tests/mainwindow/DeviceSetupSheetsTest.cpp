@@ -66,12 +66,12 @@ protected:
     }
     // A parameter file with a calibration set of two curves, opened as the
     // user opens it, in device-setup mode.
-    CParaSet& OpenFile()
+    CParaSet& OpenFile(const std::string& name = "beton")
     {
-        EXPECT_TRUE(SaveDistinctCurves(tmp_ / "beton.hex", 2));
-        const std::string path = tmp_ / "beton.mkp";
-        WriteTestFile(path, "HQT720 1.4.0 2.1 1.4.0\r\nPara_CAL_SET_NAME=beton\r\nPara_CAL_SET_COUNT=2\r\nPara_STOFF=1\r\n"
-                            "Para_TEMP_KR=100\r\n");
+        EXPECT_TRUE(SaveDistinctCurves(tmp_ / (name + ".hex"), 2));
+        const std::string path = tmp_ / (name + ".mkp");
+        WriteTestFile(path, "HQT720 1.4.0 2.1 1.4.0\r\nPara_CAL_SET_NAME=" + name
+                                + "\r\nPara_CAL_SET_COUNT=2\r\nPara_STOFF=1\r\nPara_TEMP_KR=100\r\n");
         Optionen->LastConnectedDevice = path;
         part->ResetDeviceSetupPage();
         part->Button_DeviceSetupConnectClick(nullptr);
@@ -101,6 +101,20 @@ protected:
         UserKey(line, Qt::Key_Return);
         Application->ProcessMessages();
         ASSERT_FALSE(set.ChangedAddresses.empty()) << "the typed value is an edit";
+    }
+    // The user closes the window and answers No to what is asked: the
+    // questions' texts.
+    std::vector<std::string> CloseAnsweringNo()
+    {
+        std::vector<std::string> asked;
+        WhenShown user(ControlBox, [&](QWidget* window) {
+            auto* box = static_cast<TControlBox*>(window);
+            asked.push_back(GetText(box->Message));
+            UserClick(box->Button_Left); // No
+        });
+        UserCloseWindow(MainForm);
+        Application->ProcessMessages();
+        return asked;
     }
     // The three sheets in front, each checked; what is outside its parent.
     std::vector<std::string> Outside(const std::string& state)
@@ -570,7 +584,7 @@ TEST_F(DeviceSetupSheets, ClosingTheWindowAsksBeforeUnsavedSetupWorkIsDropped)
     UserCloseWindow(MainForm);
     Application->ProcessMessages();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], Optionen->GetText(5874));
+    EXPECT_EQ(asked[0], Optionen->GetText(5874) + "\r\n\r\nbeton.mkp");
     EXPECT_TRUE(MainForm->isVisible());
     EXPECT_EQ(part->CurrentParaSet, &set);
     EXPECT_EQ(ReadTestFile(tmp_ / "beton.mkp"), file);
@@ -595,18 +609,32 @@ TEST_F(DeviceSetupSheets, ClosingAfterLeavingDeviceSetupStillAsksForItsUnsavedWo
     Application->ProcessMessages();
     ASSERT_EQ(MainForm->Mode, 0);
 
-    std::vector<std::string> asked;
-    WhenShown user(ControlBox, [&](QWidget* window) {
-        auto* box = static_cast<TControlBox*>(window);
-        asked.push_back(GetText(box->Message));
-        UserClick(box->Button_Left); // No
-    });
-    UserCloseWindow(MainForm);
-    Application->ProcessMessages();
+    const std::vector<std::string> asked = CloseAnsweringNo();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], Optionen->GetText(5874));
+    EXPECT_EQ(asked[0], Optionen->GetText(5874) + "\r\n\r\nbeton.mkp");
     EXPECT_TRUE(MainForm->isVisible());
     EXPECT_FALSE(set.ChangedAddresses.empty());
+}
+
+// Two sets changed and a third not: closing the window asks one question,
+// which names the two whose changes would go, and not the third. No keeps
+// both changes.
+TEST_F(DeviceSetupSheets, ClosingNamesEverySetWhoseChangesWouldGo)
+{
+    MainForm->SetMode(4);
+    Application->ProcessMessages();
+    CParaSet& beton = OpenFile("beton");
+    ASSERT_NO_FATAL_FAILURE(TypeIntoTheConditions(beton));
+    OpenFile("ziegel");
+    CParaSet& kalk = OpenFile("kalk");
+    ASSERT_NO_FATAL_FAILURE(TypeIntoTheConditions(kalk));
+
+    const std::vector<std::string> asked = CloseAnsweringNo();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], Optionen->GetText(5874) + "\r\n\r\nbeton.mkp\r\nkalk.mkp");
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_FALSE(beton.ChangedAddresses.empty());
+    EXPECT_FALSE(kalk.ChangedAddresses.empty());
 }
 
 // An edit the user has saved into the set's file is no longer unsaved:
@@ -640,7 +668,7 @@ TEST_F(DeviceSetupSheets, ClosingAsksOnlyForSetupWorkNotSavedToItsFile)
     UserCloseWindow(MainForm);
     Application->ProcessMessages();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], Optionen->GetText(5874));
+    EXPECT_EQ(asked[0], Optionen->GetText(5874) + "\r\n\r\nbeton.mkp");
     ASSERT_TRUE(MainForm->isVisible());
 
     // Saved again, the window closes without a question, and the file holds

@@ -2,6 +2,7 @@
 // and projects, new projects, a project from the imported data, new empty
 // fields with their dimension check, joining and the format dialog.
 #include "tests/mainwindow/TreeFixture.h"
+#include "tests/support/ActWhileAsked.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/LocaleGuard.h"
 #include "tests/support/UnwritableFolder.h"
@@ -1219,26 +1220,15 @@ TEST_F(ProjectDeletes, AFileThatCannotBeRemovedStaysListedAndTheReasonIsSaid)
 // and the user learns why. Unchanged, the file goes.
 TEST_F(ProjectDeletes, AFileAnotherProgramWroteWhileAskedStays)
 {
-    class WritingWhileAsked : public ScopedDialogScript {
-    public:
-        std::function<void()> Write;
-        MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
-                             MsgIcon icon, MsgAnswer enter) override
-        {
-            if (Write && buttons == MsgButtons::OkCancel)
-                std::exchange(Write, nullptr)();
-            return ScopedDialogScript::MessageBox(text, caption, buttons, icon, enter);
-        }
-    };
     for (const bool written : {true, false}) {
         for (const auto& c : kDeleteRoads) {
             SCOPED_TRACE(std::string(c.name) + (written ? ", written" : ", unchanged"));
             Optionen->ProjectFileList.Clear();
             QTreeWidgetItem* node = Listed(c.road);
-            WritingWhileAsked asked;
+            ActWhileAsked asked;
             std::string other;
             if (written)
-                asked.Write = [&] {
+                asked.Act = [&] {
                     MakeProject(path_, {"Other"});
                     other = ReadTestFile(path_);
                 };

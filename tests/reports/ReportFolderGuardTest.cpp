@@ -11,9 +11,11 @@
 #include "platform/Cp1252.h"
 #include "platform/StringList.h"
 #include "platform/SystemReason.h"
+#include "tests/support/ActWhileAsked.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/OutsideChange.h"
+#include "tests/support/Undeletable.h"
 #include "tests/support/UserInput.h"
 
 #include <QApplication>
@@ -38,38 +40,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A file nobody may delete or rename (the immutable flag, as chattr +i sets
-// it), standing for a file of another user, for the life of this object.
-class Undeletable {
-public:
-    explicit Undeletable(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
-    {
-        int flags = 0;
-        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            held_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-    }
-    ~Undeletable()
-    {
-        int flags = 0;
-        if (held_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
-        }
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Undeletable(const Undeletable&) = delete;
-    Undeletable& operator=(const Undeletable&) = delete;
-    // False where the file system or the user's rights allow no such file.
-    bool Held() const { return held_; }
-
-private:
-    int fd_;
-    bool held_ = false;
-};
 
 // What another copy of the program (or another program) put into the
 // folder while the report was open stays: a resource it added is not
@@ -556,19 +526,27 @@ TEST_F(ReportFolderGuard, ASaveNamesWhatOfTheFormerStateItCouldNotRemove)
 {
     Optionen->SetLanguage(CTexts::German);
     Part->LanguageChanged();
+    // Where the former root.rpt stays, the former folder stays a whole
+    // report: nothing else of it goes.
     const struct {
         const char* change;
         const char* saved;  // the report's folder after the save
         const char* stayed; // the file that could not be removed
-    } cases[] = {{"margin", "Report0002_name", ".Report0002_name.old/resource0001.txt"},
-                 {"name", "Report0002_namex", "Report0002_name/resource0001.txt"}};
+        const char* locked; // the former file that cannot be removed
+        std::vector<std::string> former; // what the former folder keeps
+    } cases[] = {{"margin", "Report0002_name", ".Report0002_name.old/resource0001.txt", "resource0001.txt",
+                  {"resource0001.txt"}},
+                 {"name", "Report0002_namex", "Report0002_name/resource0001.txt", "resource0001.txt",
+                  {"resource0001.txt"}},
+                 {"name", "Report0002_namex", "Report0002_name/root.rpt", "root.rpt",
+                  {"resource0001.txt", "root.rpt"}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.change);
+        SCOPED_TRACE(std::string(c.change) + " " + c.locked);
         Dialogs.Clear();
         const std::string folder = WriteTextReport("Report0002_name");
         ASSERT_TRUE(Part->OpenReport(folder));
         ShowPrintView();
-        std::optional<Undeletable> locked(std::in_place, folder + "/resource0001.txt");
+        std::optional<Undeletable> locked(std::in_place, folder + "/" + c.locked);
         if (!locked->Held())
             GTEST_SKIP() << "no file here can be made immutable (needs root on a file system that has the flag)";
         if (std::string(c.change) == "margin") {
@@ -587,6 +565,7 @@ TEST_F(ReportFolderGuard, ASaveNamesWhatOfTheFormerStateItCouldNotRemove)
         EXPECT_EQ(Part->CurrentReport->Folder, saved);
         EXPECT_EQ(ReadTestFile(saved + "/resource0001.txt"), "note line\r\n");
         EXPECT_TRUE(FileExists(saved + "/root.rpt"));
+        EXPECT_EQ(Names(Reports + "/" + ExtractFilePath(c.stayed)), c.former);
         CloseWithoutSaving();
         locked.reset();
         for (const auto& entry : fs::directory_iterator(Reports))
@@ -717,6 +696,49 @@ TEST_F(ReportFolderGuard, ASaveThatRenamesTheReportSaysWhereTheUsersOwnFilesStay
 // go, nothing of it goes and it stays listed whole; a resource that cannot
 // go after the index went is named. Either way the message says what
 // stayed and why.
+// Another program writes into the report while the delete question stands
+// (a line appended to root.rpt, a resource rewritten or added): that is not
+// what the user agreed to delete, so the report stays whole and listed, and
+// the user learns which file and why. Unchanged, it goes.
+TEST_F(ReportFolderGuard, AReportAnotherProgramWroteWhileAskedStays)
+{
+    const struct {
+        const char* name;
+        const char* file; // what the other program writes, none: nothing
+    } cases[] = {{"unchanged", nullptr},
+                 {"a line appended to root.rpt", "root.rpt"},
+                 {"a resource rewritten", "resource0001.txt"},
+                 {"a resource added", "resource0002.txt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = WriteTextReport("Report0001_name");
+        ActWhileAsked asked;
+        std::vector<std::string> before;
+        if (c.file)
+            asked.Act = [&] {
+                const std::string path = folder + "/" + c.file;
+                WriteTestFile(path, (FileExists(path) ? ReadTestFile(path) : std::string()) + "other\r\n");
+                before = Names(folder);
+            };
+        asked.AnswerButton(MsgAnswer::Yes);
+        Select("Report0001_name");
+        ShowSheet();
+        UserClick(Part->Button_NewDeleteReport);
+        if (!c.file) {
+            EXPECT_FALSE(DirectoryExists(folder));
+            EXPECT_EQ(asked.Asked().size(), 1u) << asked.Last().Text;
+            continue;
+        }
+        ASSERT_EQ(asked.Asked().size(), 2u);
+        EXPECT_EQ(asked.Last().Text, "The report could not be deleted and stays as it was:\r\n" + folder + "/" + c.file
+                                         + "\r\nAnother program changed the file while the question was open.");
+        EXPECT_EQ(Names(folder), before);
+        EXPECT_TRUE(Node("Report0001_name"));
+        fs::remove_all(folder);
+        Part->FillReportsTree();
+    }
+}
+
 TEST_F(ReportFolderGuard, AReportThatCannotBeWhollyDeletedSaysWhatStayedAndWhy)
 {
     struct Case {

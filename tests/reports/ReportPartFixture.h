@@ -39,6 +39,11 @@ protected:
         Optionen = Construct().release();
         Optionen->SetLanguage(CTexts::English);
         ASSERT_TRUE(CreateControlBox());
+        MakePart();
+    }
+    // The part as the program makes it when it starts.
+    void MakePart()
+    {
         Part = std::make_unique<CReportPart>(Host, Host);
         Part->WaitForPrompt = [this] {
             Prompts.push_back(GetText(ControlBox->Message));
