@@ -37,7 +37,11 @@
 #include "platform/DialogScript.h"
 #include "platform/StringGrid.h"
 #include "platform/WidgetText.h"
+#include "platform/StepProgress.h"
+#include "platform/SystemReason.h"
 #include "reports/Page.h"
+#include "reports/Plot2DPicture.h"
+#include "reports/PlotExport.h"
 #include "reports/Report.h"
 #include "reports/ReportPart.h"
 
@@ -455,6 +459,27 @@ void BM_MedianRunOnTheHugeField(benchmark::State& state)
 }
 BENCHMARK(BM_MedianRunOnTheHugeField)->Apply(OneHugeField);
 
+// The methods that make no layer: "Mittelwertvarianz" (1), "Histogramm" (2)
+// and "Objektzähler" (7, which ends with its message, answered by the
+// script).
+void BM_AverageVarianceRunOnTheHugeField(benchmark::State& state)
+{
+    AnalysisRunOnTheHugeField(state, 1);
+}
+BENCHMARK(BM_AverageVarianceRunOnTheHugeField)->Apply(OneHugeField);
+
+void BM_HistogramRunOnTheHugeField(benchmark::State& state)
+{
+    AnalysisRunOnTheHugeField(state, 2);
+}
+BENCHMARK(BM_HistogramRunOnTheHugeField)->Apply(OneHugeField);
+
+void BM_ObjectCountRunOnTheHugeField(benchmark::State& state)
+{
+    AnalysisRunOnTheHugeField(state, 7);
+}
+BENCHMARK(BM_ObjectCountRunOnTheHugeField)->Apply(OneHugeField);
+
 // The user clicks the "Tabelle" tab: the step lasts until the table shows.
 void ShowTheTable()
 {
@@ -477,6 +502,44 @@ void BM_Show2DPlotAfterTheTable(benchmark::State& state)
         [](WindowWithProject&, int) { ShowTheMap(); });
 }
 BENCHMARK(BM_Show2DPlotAfterTheTable)->Apply(OneHugeField);
+
+// The picture of the huge field's map (the 2D sheet's "Bild ablegen") at
+// 860 x 8192 pixels, with grid, rulers, scale and, by default, the values
+// (values:1), made as the export makes it: a step of its own.
+void BM_MapPictureOfTheHugeField(benchmark::State& state)
+{
+    const bool values = state.range(1) != 0;
+    const std::string source = Projects().Project(200, ProjectShape::OneField);
+    const std::string path = Projects().Folder() + "/copy.qel";
+    std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+    auto window = std::make_unique<WindowWithProject>(path);
+    window->RightClick(window->Project()->child(0));
+    OpenFirstLayerBehindTheDiagram(*window);
+    ShowTheTable();
+    ShowTheMap();
+    CMessfeld* field = MainForm->CurrentMessfeld();
+    if (!field) {
+        state.SkipWithError("no field shown");
+        return;
+    }
+    WindowWatch watch(MainForm);
+    for (auto _ : state) {
+        state.PauseTiming();
+        MeasureStep(state, FileMB(source), watch, [&] {
+            const StepProgress step(InterfaceText("Bild wird erstellt", "Making the picture"));
+            const QImage picture = DrawPlot2DPicture(*field, Plot2DExportFlags(1 | 2 | 4 | (values ? 8 : 0)),
+                                                     QSize(860, 8192), *Optionen->ActiveColorProfile, nullptr);
+            benchmark::DoNotOptimize(picture.constBits());
+        });
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MapPictureOfTheHugeField)
+    ->ArgsProduct({{200}, {0, 1}})
+    ->ArgNames({"MB", "values"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // A key pressed on a widget, as the keyboard sends it.
 void PressKey(QWidget* widget, int key)
@@ -631,6 +694,58 @@ BENCHMARK(BM_TakeInAnOutsideChange)
     ->Iterations(1)
     ->UseRealTime();
 
+
+// A report of one page with 1 or 3 maps of the huge field opened ("oeffnen"
+// in the report tree): the elements' data files are read as the page is
+// first drawn. Goal: no silence over 250 ms, the reading shown.
+void BM_OpenReportOfHugeMaps(benchmark::State& state)
+{
+    const int maps = static_cast<int>(state.range(1));
+    const std::string field = Projects().Project(static_cast<int>(state.range(0)), ProjectShape::OneField);
+    const std::string path = Projects().Project(10, ProjectShape::ManyFields);
+    const std::string reports = Projects().Folder() + "/reports";
+    const std::string folder = reports + "/0001_Karten";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream root(folder + "/root.rpt", std::ios::binary);
+        root << "1|Karten|" << DateTimeToStr(Now()) << "|" << folder << "\r\n";
+        std::string elements;
+        for (int m = 1; m <= maps; ++m) {
+            char resource[32];
+            std::snprintf(resource, sizeof resource, "resource%04d.qel", m);
+            std::filesystem::copy_file(field, folder + "/" + resource, std::filesystem::copy_options::overwrite_existing);
+            elements += std::string("1|plot|") + resource + "|20|" + std::to_string(20 + (m - 1) * 260)
+                        + "|480|" + std::to_string(260 + (m - 1) * 260) + "|16777215|3\r\n";
+        }
+        root << maps << "\r\n4098\r\n600\r\n" << elements;
+    }
+    auto window = std::make_unique<WindowWithProject>(path, "[reports]\r\nreportfolder=" + reports + "\r\n");
+    Application->ProcessMessages();
+    WindowWatch watch(MainForm);
+    bool opened = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MeasureStep(state, FileMB(field) * maps, watch, [&] {
+            opened = MainForm->Reports->OpenReport(folder);
+            Application->ProcessMessages();
+        });
+        if (MainForm->Reports->CurrentReport) {
+            MainForm->Reports->CurrentReport->Modified = false;
+            MainForm->Reports->Button_CloseReportClick(nullptr);
+        }
+        state.ResumeTiming();
+    }
+    if (!opened)
+        state.SkipWithError("the report did not open");
+    window.reset();
+    std::filesystem::remove_all(reports);
+}
+BENCHMARK(BM_OpenReportOfHugeMaps)
+    ->ArgsProduct({{50, 200}, {1, 3}})
+    ->ArgNames({"MB", "maps"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // A report of 50 pages, each a 2D plot of a field of about 6 MB (a report of
 // about 300 MB), opened in the report sheet; the user clicks its save
