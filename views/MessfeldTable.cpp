@@ -96,57 +96,6 @@ bool IsNoDateText(const std::string& t)
 
 bool IsNoTimeText(const std::string& t) { return t.empty() || t == "00:00:00" || t == ZeroTime(); }
 
-// Writes the texts of a block of cols x rows cells from (left, top): they
-// are made by several threads at once and put into the grid in order by the
-// calling thread (a table at its limit holds a million values, and making
-// their texts is most of what filling it costs). text(c, r) gives the text
-// of the block's cell (c, r) and may be called on any thread: it only reads.
-void WriteBlockTexts(TStringGrid& grid, int left, int top, int cols, int rows,
-                     const std::function<std::string(int col, int row)>& text)
-{
-    if (cols <= 0 || rows <= 0)
-        return;
-    constexpr std::size_t kShareCells = std::size_t(1) << 14;
-    struct Share {
-        std::string Chars;
-        std::vector<std::size_t> Ends;
-    };
-    const std::size_t cells = static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows);
-    // Column by column, a share of kShareCells cells at a time.
-    std::vector<Share> shares((cells + kShareCells - 1) / kShareCells);
-    ShareWork(shares.size(), WorkThreads(), [&](std::size_t k) {
-        Share& share = shares[k];
-        const std::size_t from = k * kShareCells, to = std::min(cells, from + kShareCells);
-        share.Ends.reserve(to - from);
-        for (std::size_t i = from; i < to; ++i) {
-            share.Chars += text(static_cast<int>(i / rows), static_cast<int>(i % rows));
-            share.Ends.push_back(share.Chars.size());
-        }
-    });
-    std::string cell;
-    for (std::size_t k = 0; k < shares.size(); ++k) {
-        const Share& share = shares[k];
-        std::size_t begin = 0;
-        for (std::size_t j = 0; j < share.Ends.size(); ++j) {
-            const std::size_t i = k * kShareCells + j;
-            cell.assign(share.Chars, begin, share.Ends[j] - begin);
-            begin = share.Ends[j];
-            grid.SetCell(left + static_cast<int>(i / rows), top + static_cast<int>(i % rows), cell);
-        }
-    }
-}
-
-// A cell's number; a text still showing the old value as the table shows
-// values keeps that value unrounded. False for a text that is no number.
-bool ReadNumber(const std::string& text, double old, double& v)
-{
-    if (IsDefinedValue(old) && text == CMessfeldTable::ValueText(old, false)) {
-        v = old;
-        return true;
-    }
-    return TryStrToFloat(text, v);
-}
-
 // The value of data cell (col, row): none for "?/?" and for a text that is
 // no number, the marker for "?/!" where marked, else its number (true).
 bool ReadValueCell(const TStringGrid& grid, int col, int row, bool marked, double old, double& v)
@@ -1034,47 +983,6 @@ bool CMessfeldTable::ReadRulers(bool write)
                 column[2] = column[0] + column[1];
         }
     }
-    return true;
-}
-
-bool CMessfeldTable::StoreCellToField(int col, int row)
-{
-    if (Refused || !Field)
-        return false;
-    CMessfeld& f = *Field;
-    const int fc = Grid->FixedCols();
-    const int fr = Grid->FixedRows();
-    const int dataCols = Grid->ColCount() - fc;
-    const int dataRows = Grid->RowCount() - fr;
-    if (col < fc || row < fr || col >= Grid->ColCount() || row >= Grid->RowCount())
-        return false;
-    // The matrix line and place the cell is written to by the whole write-back.
-    std::size_t line = 0, place = 0, lines = 0, places = 0;
-    bool marked = false;
-    if (IsPlanar(f.Type)) {
-        lines = static_cast<std::size_t>(dataCols);
-        places = static_cast<std::size_t>(dataRows);
-        line = static_cast<std::size_t>(f.Flags & 1 ? dataCols - 1 - (col - fc) : col - fc);
-        place = static_cast<std::size_t>(f.Flags & 2 ? dataRows - 1 - (row - fr) : row - fr);
-        marked = true;
-    } else if (f.Type == MF_TYPE_3D_POINTS) {
-        lines = static_cast<std::size_t>(dataRows);
-        places = static_cast<std::size_t>(dataCols);
-        line = static_cast<std::size_t>(row - fr);
-        place = static_cast<std::size_t>(col - fc);
-    } else {
-        return false;
-    }
-    // A matrix of another shape than the grid's is rebuilt whole.
-    if (f.Values.size() != lines)
-        return false;
-    for (const CDoubleVector& l : f.Values)
-        if (l.size() != places)
-            return false;
-    double& cell = f.Values[line][place];
-    double v = MF_NO_VALUE;
-    ReadValueCell(*Grid, col, row, marked, cell, v);
-    cell = v;
     return true;
 }
 
