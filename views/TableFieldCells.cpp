@@ -12,6 +12,7 @@
 #include "platform/Numbers.h"
 #include "platform/SharedWork.h"
 #include "platform/StepProgress.h"
+#include "platform/SystemReason.h"
 #include "platform/StringGrid.h"
 #include "platform/WidgetText.h"
 
@@ -41,9 +42,9 @@ void table_cells::WriteBlockTexts(TStringGrid& grid, int left, int top, int cols
     const std::size_t cells = static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows);
     const std::size_t shareCount = (cells + kShareCells - 1) / kShareCells;
     // Column by column, a share of kShareCells cells at a time; a piece of
-    // two shares for each thread is made, put into the grid and told.
+    // a share for each thread is made, put into the grid and told.
     const std::size_t threads = std::max<std::size_t>(WorkThreads(), 1);
-    const std::size_t piece = 2 * threads;
+    const std::size_t piece = threads;
     std::string cell;
     for (std::size_t firstShare = 0; firstShare < shareCount; firstShare += piece) {
         const std::size_t n = std::min(piece, shareCount - firstShare);
