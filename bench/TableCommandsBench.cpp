@@ -7,6 +7,7 @@
 // grows with the field runs as a step that answers between its pieces). The
 // figures of the build before a change and of the build after it,
 // alternating in one run: bench/side_by_side.py.
+#include "bench/TableAtItsLimit.h"
 #include "bench/WindowPings.h"
 
 #include "data/Messfeld.h"
@@ -28,22 +29,7 @@
 
 namespace {
 
-constexpr int kSide = 1000;
-
-std::unique_ptr<CMessfeld> LimitField()
-{
-    auto field = std::make_unique<CMessfeld>();
-    field->Init(MF_TYPE_2D, kSide, kSide, 1, nullptr, false);
-    for (int c = 0; c < kSide; ++c) {
-        field->XRuler[c] = c * 10;
-        for (int r = 0; r < kSide; ++r)
-            field->Values[c][r] = c * 1.25 + r * 0.001;
-    }
-    for (int r = 0; r < kSide; ++r)
-        field->YRuler[r] = r * 10;
-    field->SelectLayer(0);
-    return field;
-}
+constexpr int kSide = 1000; // the side of the field at the table's limit
 
 // The whole grid as the clipboard holds it after "Tabelle kopieren": rows
 // of tab-separated numbers.
@@ -72,7 +58,7 @@ void BM_TableCommandAtTheLimit(benchmark::State& state)
     state.SetLabel(names[state.range(0)]);
     const FormatSettings saved = CurrentFormat();
     SetFormatSettings(FormatSettings::English());
-    auto field = LimitField();
+    auto field = TableAtItsLimit();
     QWidget page;
     page.resize(800, 600);
     auto* grid = new TStringGrid(&page);

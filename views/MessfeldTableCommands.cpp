@@ -157,9 +157,14 @@ void CMessfeldTable::FillSelection(const char* text)
     CellContent marker;
     marker.Text = true;
     marker.Chars = text;
-    for (int c = sel.Left; c <= sel.Right; ++c)
-        for (int r = sel.Top; r <= sel.Bottom; ++r)
-            PutFieldCell(c, r, marker);
+    {
+        const ProgressSpan field(0, kFieldProgressShare);
+        for (int c = sel.Left; c <= sel.Right; ++c) {
+            for (int r = sel.Top; r <= sel.Bottom; ++r)
+                PutFieldCell(c, r, marker);
+            PulseProgress(static_cast<uint64_t>(c - sel.Left + 1), static_cast<uint64_t>(sel.Right - sel.Left + 1));
+        }
+    }
     CellsChanged(sel);
 }
 
@@ -176,9 +181,14 @@ void CMessfeldTable::MirrorVerticalClick()
     std::optional<StepProgress> step;
     OpenStep(step, BlockCells(sel));
     const int k = (sel.Right - sel.Left + 1) / 2;
-    for (int r = sel.Top; r <= sel.Bottom; ++r)
-        for (int i = 0; i < k; ++i)
-            SwapFieldCells(sel.Left + i, r, sel.Right - i, r);
+    {
+        const ProgressSpan field(0, kFieldProgressShare);
+        for (int r = sel.Top; r <= sel.Bottom; ++r) {
+            for (int i = 0; i < k; ++i)
+                SwapFieldCells(sel.Left + i, r, sel.Right - i, r);
+            PulseProgress(static_cast<uint64_t>(r - sel.Top + 1), static_cast<uint64_t>(sel.Bottom - sel.Top + 1));
+        }
+    }
     CellsChanged(sel);
 }
 
@@ -190,9 +200,14 @@ void CMessfeldTable::MirrorHorizontalClick()
     std::optional<StepProgress> step;
     OpenStep(step, BlockCells(sel));
     const int k = (sel.Bottom - sel.Top + 1) / 2;
-    for (int c = sel.Left; c <= sel.Right; ++c)
-        for (int i = 0; i < k; ++i)
-            SwapFieldCells(c, sel.Top + i, c, sel.Bottom - i);
+    {
+        const ProgressSpan field(0, kFieldProgressShare);
+        for (int c = sel.Left; c <= sel.Right; ++c) {
+            for (int i = 0; i < k; ++i)
+                SwapFieldCells(c, sel.Top + i, c, sel.Bottom - i);
+            PulseProgress(static_cast<uint64_t>(c - sel.Left + 1), static_cast<uint64_t>(sel.Right - sel.Left + 1));
+        }
+    }
     CellsChanged(sel);
 }
 
@@ -207,9 +222,14 @@ void CMessfeldTable::SwapRowsColumnsClick()
     OpenStep(step, BlockCells(sel));
     if (SelSquare && !SelWholeGrid) {
         const int n = sel.Right - sel.Left;
-        for (int i = 0; i <= n; ++i)
-            for (int j = i + 1; j <= n; ++j)
-                SwapFieldCells(sel.Left + i, sel.Top + j, sel.Left + j, sel.Top + i);
+        {
+            const ProgressSpan field(0, kFieldProgressShare);
+            for (int i = 0; i <= n; ++i) {
+                for (int j = i + 1; j <= n; ++j)
+                    SwapFieldCells(sel.Left + i, sel.Top + j, sel.Left + j, sel.Top + i);
+                PulseProgress(static_cast<uint64_t>(i + 1), static_cast<uint64_t>(n + 1));
+            }
+        }
         CellsChanged(sel);
         return;
     }
@@ -541,13 +561,16 @@ void CMessfeldTable::PasteClipboardClick()
     // keeps the value unrounded.
     CellContent pasted;
     pasted.Text = true;
-    ReadPasteBlock(ClipboardText(), rows, sel.Right - sel.Left + 1,
-                   [this, &sel, &pasted, rows, lastRow = -1](int row, int column, double value) mutable {
-                       pasted.Chars = FormatFloat(kValueFormat, value);
-                       PutFieldCell(sel.Left + column, sel.Top + row, pasted);
-                       if (row != lastRow)
-                           PulseProgress(static_cast<uint64_t>(lastRow = row), static_cast<uint64_t>(rows));
-                   });
+    {
+        const ProgressSpan field(0, kFieldProgressShare);
+        ReadPasteBlock(ClipboardText(), rows, sel.Right - sel.Left + 1,
+                       [this, &sel, &pasted, rows, lastRow = -1](int row, int column, double value) mutable {
+                           pasted.Chars = FormatFloat(kValueFormat, value);
+                           PutFieldCell(sel.Left + column, sel.Top + row, pasted);
+                           if (row != lastRow)
+                               PulseProgress(static_cast<uint64_t>(lastRow = row), static_cast<uint64_t>(rows));
+                       });
+    }
     CellsChanged(sel);
 }
 
@@ -608,17 +631,21 @@ void CMessfeldTable::ConvertWetDryBaseClick()
     OpenStep(step, BlockCells(sel));
     CellContent result;
     result.Text = true;
-    for (int c = sel.Left; !sel.Empty() && c <= sel.Right; ++c) {
-        for (int r = sel.Top; r <= sel.Bottom; ++r) {
-            const CellContent cell = FieldCell(c, r);
-            double v = cell.Value, converted = 0;
-            if (cell.Text ? !TryStrToFloat(cell.Chars, v) : !IsDefinedValue(v))
-                continue;
-            // A value without a counterpart on the other base (a wet base of
-            // 100 % or more) would keep its number under the new quantity and
-            // mean something else: it becomes no value instead.
-            result.Chars = ConvertMoistureBase(q, v, converted) ? FormatFloat("###0.##", converted) : kNoValue;
-            PutFieldCell(c, r, result);
+    {
+        const ProgressSpan field(0, kFieldProgressShare);
+        for (int c = sel.Left; !sel.Empty() && c <= sel.Right; ++c) {
+            PulseProgress(static_cast<uint64_t>(c - sel.Left), static_cast<uint64_t>(sel.Right - sel.Left + 1));
+            for (int r = sel.Top; r <= sel.Bottom; ++r) {
+                const CellContent cell = FieldCell(c, r);
+                double v = cell.Value, converted = 0;
+                if (cell.Text ? !TryStrToFloat(cell.Chars, v) : !IsDefinedValue(v))
+                    continue;
+                // A value without a counterpart on the other base (a wet base of
+                // 100 % or more) would keep its number under the new quantity and
+                // mean something else: it becomes no value instead.
+                result.Chars = ConvertMoistureBase(q, v, converted) ? FormatFloat("###0.##", converted) : kNoValue;
+                PutFieldCell(c, r, result);
+            }
         }
     }
     QuantityId = IsDryBaseMoisture(q) ? q + 1 : q - 1;

@@ -26,6 +26,10 @@ QAction* ReportMenuEntry(QMenu* menu, const char* name);
 // with the user's decimal separator.
 std::string CommittedText(double value);
 
+// The share (percent) of a command's progress that writing its cells into
+// the field takes; showing them from the field takes the rest.
+inline constexpr double kFieldProgressShare = 50;
+
 // What a data cell holds in the field: a value, or a text (a record's text,
 // a text item of a column layout). A text put into a value cell is read as
 // a typed cell is read; a value put into a text cell is written as shown.

@@ -42,7 +42,8 @@ void table_cells::WriteBlockTexts(TStringGrid& grid, int left, int top, int cols
     const std::size_t cells = static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows);
     const std::size_t shareCount = (cells + kShareCells - 1) / kShareCells;
     // Column by column, a share of kShareCells cells at a time; a piece of
-    // a share for each thread is made, put into the grid and told.
+    // a share for each thread is made and put into the grid, each share
+    // told as it is in.
     const std::size_t threads = std::max<std::size_t>(WorkThreads(), 1);
     const std::size_t piece = threads;
     std::string cell;
@@ -67,8 +68,8 @@ void table_cells::WriteBlockTexts(TStringGrid& grid, int left, int top, int cols
                 begin = share.Ends[j];
                 grid.SetCell(left + static_cast<int>(i / rows), top + static_cast<int>(i % rows), cell);
             }
+            PulseProgress(firstShare + s + 1, shareCount);
         }
-        PulseProgress(firstShare + n, shareCount);
     }
 }
 
@@ -276,7 +277,11 @@ void CMessfeldTable::ShowFieldCells(const TGridRect& block)
 
 void CMessfeldTable::CellsChanged(const TGridRect& block)
 {
-    ShowFieldCells(block);
+    {
+        // The rest of a command's progress; the first part wrote the field.
+        const ProgressSpan shown(kFieldProgressShare, 100);
+        ShowFieldCells(block);
+    }
     ValuesChanged = true;
     if (ChangeCallback)
         ChangeCallback(0);

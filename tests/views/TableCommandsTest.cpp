@@ -2,15 +2,21 @@
 // inserting with the labels, the dry/wet conversion, undo and the paste.
 #include "tests/views/TableInput.h"
 
+#include "tests/support/LeapingClock.h"
+
 #include "platform/Numbers.h"
+#include "platform/StepProgress.h"
 #include "platform/Tags.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -342,6 +348,57 @@ TEST_F(TableCommands, ACommandMovesTheFieldsOwnValuesAndLeavesTheOthers)
             }
             EXPECT_TRUE(t.ValuesChanged);
         }
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
+// A command over a large block runs as a step: the window answers while it
+// works, and the progress display shows the step rising to its end.
+TEST_F(TableCommands, ACommandOverALargeBlockIsAStepThatShowsHowFarItIs)
+{
+    LocaleGuard locale(FormatSettings::English());
+    constexpr int kCols = 250, kRows = 200;
+    std::vector<int> percents;
+    StepProgress::SetDisplay([&](const std::string& what, int percent) {
+        if (what == "Changing the table" || what == "Tabelle wird ge\xE4ndert")
+            percents.push_back(percent);
+    });
+    const std::shared_ptr<void> noDisplay(nullptr, [](void*) { StepProgress::SetDisplay({}); });
+    std::string rows;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c)
+            rows += (c > 0 ? "\t" : "") + std::to_string(c + r);
+        rows += "\n";
+    }
+    QGuiApplication::clipboard()->setText(QString::fromStdString(rows));
+    const struct {
+        const char* name;
+        QAction* CMessfeldTable::*command;
+    } cases[] = {{"paste", &CMessfeldTable::Item_PasteClipboard},
+                 {"mark as unmeasured", &CMessfeldTable::Item_MarkUnmeasured},
+                 {"swap", &CMessfeldTable::Item_SwapRowsColumns}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        CMessfeld f;
+        CMessfeldTable& t = Planar(f, kCols, kRows);
+        Select(2, 2, grid->ColCount() - 1, grid->RowCount() - 1);
+        percents.clear();
+        int turns = 0;
+        QTimer meanwhile;
+        QObject::connect(&meanwhile, &QTimer::timeout, [&] { turns += StepProgress::Current() ? 1 : 0; });
+        {
+            meanwhile.start(0);
+            LeapingClock clock;
+            SetClockSource(&clock);
+            (t.*k.command)->trigger();
+            SetClockSource(nullptr);
+            meanwhile.stop();
+        }
+        EXPECT_GT(turns, 0) << "the window did not answer during the command";
+        ASSERT_GE(percents.size(), 3u);
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        EXPECT_GE(percents.back(), 80);
+        EXPECT_TRUE(t.ValuesChanged);
     }
     QGuiApplication::clipboard()->clear();
 }
