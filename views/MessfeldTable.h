@@ -170,13 +170,6 @@ public:
     // Whether StoreRulersToField would take the header cells, without
     // writing anything; false with the reason in StoreError.
     bool RulersStorable();
-    // Rebuilds the working matrix from the value cells (type 3: and the
-    // record texts) and widens smallest / largest by the numbers read; both
-    // keep the caller's values when no cell holds a number. A cell whose
-    // text is still what the table showed for its value keeps that value
-    // unrounded. The table's own commands and its owners never call it:
-    // they write the cells they change into the field as they go.
-    void StoreValuesToField(double& smallest, double& largest);
     // The grid's values again from the field, after a change of the field
     // outside the table (a layer transformed): the quantity the table tracks
     // stays.
