@@ -315,7 +315,8 @@ private:
     bool FieldHoldsGrid();
     table_cells::CellContent FieldCell(int col, int row) const;
     void PutFieldCell(int col, int row, const table_cells::CellContent& content);
-    // A text typed or written into a data cell, taken into the field.
+    // A text typed into a data cell, taken into the field (a cell of a
+    // column that only shows shows the field's text again).
     void PutCellText(int col, int row, const std::string& text);
     // The text a data cell shows for what the field holds.
     std::string ShownText(int col, int row) const;

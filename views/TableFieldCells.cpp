@@ -247,6 +247,11 @@ void CMessfeldTable::PutCellText(int col, int row, const std::string& text)
 {
     if (!FieldHoldsGrid())
         return;
+    if (Locate(col, row).Kind == FieldSlot::None) {
+        // A column that only shows takes nothing: it shows the field again.
+        ShowFieldCells({col, row, col, row});
+        return;
+    }
     CellContent content;
     content.Text = true;
     content.Chars = text;

@@ -187,7 +187,8 @@ TEST_F(TypedCells, TimeVectorDatesTimesAndTheTimePoint)
 }
 
 // A text typed into a layout's text column becomes that item of its record's
-// text; a column that only shows takes nothing, and no value changes.
+// text; a column that only shows takes nothing and shows its text again, and
+// no value changes.
 TEST_F(TypedCells, LayoutTextsAreRebuiltFromTheEditableColumns)
 {
     CMessfeld t;
@@ -197,7 +198,9 @@ TEST_F(TypedCells, LayoutTextsAreRebuiltFromTheEditableColumns)
     ASSERT_TRUE(table.Layout);
     const CDoubleVectorVector before = t.Values;
     TypeInto(3, 2, "new");
+    const std::string shown = Cell(4, 3);
     TypeInto(4, 3, "read-only, ignored");
+    EXPECT_EQ(Cell(4, 3), shown);
     ASSERT_EQ(t.ColumnTexts.Count(), 2);
     EXPECT_EQ(t.ColumnTexts[0], "new;b0");
     EXPECT_EQ(t.ColumnTexts[1], "a1;b1");
