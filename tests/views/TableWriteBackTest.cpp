@@ -99,7 +99,7 @@ protected:
 TEST_F(TypedCells, TypedValuesReachTheirPlaceThroughTheMirrors)
 {
     LocaleGuard locale(FormatSettings::English());
-    CMessfeld f;
+    CMessfeld& f = fields.emplace_back();
     Make2D(f, 2, 2, [](int c, int r) { return c * 10.0 + r + 0.123456789; });
     f.Flags = 3;
     Open(f, 11);
@@ -111,7 +111,7 @@ TEST_F(TypedCells, TypedValuesReachTheirPlaceThroughTheMirrors)
     EXPECT_EQ(f.Values[1][0], 10.123456789);
     EXPECT_EQ(f.Values[1][1], 11.123456789);
 
-    CMessfeld p;
+    CMessfeld& p = fields.emplace_back();
     p.Init(MF_TYPE_3D_POINTS, 1, 2, 1, nullptr, false);
     p.Values = {{1, 2}};
     Open(p, 11);
@@ -123,7 +123,7 @@ TEST_F(TypedCells, TypedValuesReachTheirPlaceThroughTheMirrors)
 TEST_F(TypedCells, AnUnchangedCellKeepsItsUnroundedValue)
 {
     LocaleGuard locale(FormatSettings::German());
-    CMessfeld f;
+    CMessfeld& f = fields.emplace_back();
     Make2D(f, 2, 1, [](int c, int) { return c + 0.123456789; });
     Open(f, 11);
     EXPECT_EQ(Cell(2, 2), "0,123");
@@ -161,7 +161,7 @@ TEST_F(TableTest, PointExtentsComeFromTheDefinedPositions)
 TEST_F(TypedCells, TimeVectorDatesTimesAndTheTimePoint)
 {
     LocaleGuard locale(FormatSettings::German());
-    CMessfeld t;
+    CMessfeld& t = fields.emplace_back();
     MakeTimeVector(t, {6, 7, 10, 2}, 2, false);
     t.Values[1][2] = MF_NO_VALUE;
     CMessfeldTable& table = Open(t, 11);
@@ -191,7 +191,7 @@ TEST_F(TypedCells, TimeVectorDatesTimesAndTheTimePoint)
 // no value changes.
 TEST_F(TypedCells, LayoutTextsAreRebuiltFromTheEditableColumns)
 {
-    CMessfeld t;
+    CMessfeld& t = fields.emplace_back();
     MakeTimeVector(t, {6, 7, 2, 25}, 2, true);
     Optionen->AddTablePatch("6|7|2|25-2", "1|Date#2|Time#3|Value#4|A#-5|B");
     CMessfeldTable& table = Open(t, 5);
