@@ -12,12 +12,17 @@
 // that need it. The last step opens the dialog from the project tree, as
 // "Eigensch./Formatieren" does, and its save writes the project.
 //
+// The dialog on a 2D field at the table's limit (1000 x 1000 values), its
+// formatting page showing the table: "Farbfeldtabellenansicht" chosen, and
+// "Änderungen übernehmen" after one cell was marked as unmeasured.
+//
 // Counters: max_gap_ms the longest time in which the window handled none of
 // the pings it gets every 10 ms (the goal: at most 250). The figures of the
 // build before a change and of the build after it, alternating in one run:
 // bench/side_by_side.py.
 #include "bench/BenchProgramFolder.h"
 #include "bench/LargeFiles.h"
+#include "bench/TableAtItsLimit.h"
 #include "bench/WindowPings.h"
 
 #include "app/Optionen.h"
@@ -36,8 +41,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -308,6 +315,54 @@ void BM_LargeFieldDialogStep(benchmark::State& state)
 }
 BENCHMARK(BM_LargeFieldDialogStep)
     ->DenseRange(0, static_cast<int>(LargeStep::SaveToTheFile))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+
+// --- the table at its limit ---------------------------------------------------
+
+enum class LimitStep { ColourFieldTableView, SaveAfterOneEdit };
+
+void BM_TableAtItsLimitDialogStep(benchmark::State& state)
+{
+    const auto step = static_cast<LimitStep>(state.range(0));
+    static const char* const names[] = {"colour_field_table_view", "save_after_one_edit"};
+    state.SetLabel(names[state.range(0)]);
+    const FormatSettings saved = CurrentFormat();
+    SetFormatSettings(FormatSettings::English());
+    WindowWithDialog window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto field = TableAtItsLimit();
+        OpenFormatMessfeldForm(MainForm, field.get(), [](int) { return true; }, 1);
+        TFormatMessfeldForm& d = *FormatMessfeldForm;
+        d.show();
+        ShowPage(&TFormatMessfeldForm::DataFormatPage);
+        Application->ProcessMessages();
+        if (!d.TablePreview || !d.RadioButton_Table->isChecked()) {
+            state.SkipWithError("the dialog does not show the table");
+            break;
+        }
+        if (step == LimitStep::ColourFieldTableView) {
+            Pinged(state, [&] { d.RadioButton_TableMiniSquare->click(); });
+        } else {
+            CMessfeldTable& table = *d.TablePreview;
+            const int fc = d.LayerValueTable->FixedCols(), fr = d.LayerValueTable->FixedRows();
+            d.LayerValueTable->SetSelection({fc + 3, fr + 3, fc + 3, fr + 3});
+            table.UpdatePopupMenu();
+            table.Item_MarkUnmeasured->trigger();
+            Application->ProcessMessages();
+            Pinged(state, [&] { d.Button_Save->click(); });
+            if (field->Layers[0]->Values[3][3] != MF_NO_VALUE)
+                state.SkipWithError("the edit was not saved");
+        }
+        CloseFormatMessfeldForm();
+        state.ResumeTiming();
+    }
+    SetFormatSettings(saved);
+}
+BENCHMARK(BM_TableAtItsLimitDialogStep)
+    ->DenseRange(0, static_cast<int>(LimitStep::SaveAfterOneEdit))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();

@@ -1,4 +1,5 @@
-// Filling the table view's string grid from a field and writing it back.
+// Filling the table view's string grid from a field (the commands on the
+// table at its limit: TableCommandsBench.cpp).
 // Goal: a 500 x 500 field fills the grid in under 300 ms. A 4000 x 4000
 // field is refused at once (the grid keeps one cell with the reason)
 // instead of stalling the window while 16 million texts are made.
@@ -45,20 +46,6 @@ void BM_FillTable(benchmark::State& state)
     state.SetLabel(std::to_string(n) + " x " + std::to_string(n));
 }
 BENCHMARK(BM_FillTable)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
-
-void BM_WriteBackValues(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    auto field = MakeField(n, n);
-    TStringGrid grid;
-    CMessfeldTable table(nullptr, nullptr, &grid, field.get());
-    for (auto _ : state) {
-        double lo = 0, hi = 0;
-        table.StoreValuesToField(lo, hi);
-        benchmark::DoNotOptimize(hi);
-    }
-}
-BENCHMARK(BM_WriteBackValues)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Opening a 4000 x 4000 field: the table refuses it; the time is the
 // counting of its cells, the memory one grid cell.

@@ -420,11 +420,10 @@ void TMonitorControlForm::Button_save_onlyClick()
     if (!ReadBackFieldProperties())
         return;
     ControlFontColour(Edit_Ablageort, Qt::black);
-    if (Table && Field) {
-        double smallest = 0, largest = 0;
-        Table->StoreValuesToField(smallest, largest);
+    // The recording and the table's edits keep the values in the field;
+    // only the header cells (dates and times as typed) are read here.
+    if (Table && Field)
         Table->StoreRulersToField();
-    }
     const bool typed = ChosenProject() < 0;
     std::string path;
     if (!ProjectPath(path))

@@ -12,6 +12,8 @@
 #include "modules/TextLookup.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/StepProgress.h"
+#include "platform/SystemReason.h"
 #include "platform/StringGrid.h"
 #include "platform/WidgetText.h"
 
@@ -195,7 +197,12 @@ void TFormatMessfeldForm::RadioButton_ChangeViewClick(QRadioButton* sender)
         ColorProfileChanged = false;
     }
     sender->setChecked(true);
-    FillFromMessfeld(true);
+    {
+        // The refill writes every value of the field into the view: on a
+        // large field a step of its own, the window answering as it goes.
+        const StepProgress step(InterfaceText("Ansicht wird aufgebaut", "Building the view"));
+        FillFromMessfeld(true);
+    }
     UpdateSaveButton(0);
 }
 

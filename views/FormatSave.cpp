@@ -238,9 +238,10 @@ void TFormatMessfeldForm::Button_SaveClick()
 
     if (TransformPending)
         f.SelectLayer(f.CurrentLayerIndex);
+    // The table wrote every value the user changed into the working matrix
+    // as it went (over whatever a transformation left there): the layer
+    // takes the matrix.
     if (TablePreview && TablePreview->ValuesChanged) {
-        double smallest = 0, largest = 0;
-        TablePreview->StoreValuesToField(smallest, largest);
         f.SelectLayer(f.CurrentLayerIndex);
         if (f.CurrentLayer && TablePreview->QuantityId != f.CurrentLayer->Quantity) {
             f.CurrentLayer->Quantity = TablePreview->QuantityId;

@@ -570,6 +570,17 @@ void TFormatMessfeldForm::Button_TransformClick()
         FillFromMessfeld(false);
         UpdateSaveButton(0);
     }
+    // The formatting page's table shows the transformed layer (in the new
+    // quantity, if one was chosen), so that an edit there goes on from the
+    // values the layer now holds.
+    if (TablePreview) {
+        if (newQuantity)
+            TablePreview->FillValues();
+        else
+            TablePreview->ShowFieldValues();
+    }
+    if (PlotPreview && !TableViewChecked())
+        PlotPreview->Draw(Optionen && Optionen->ValueView ? kPlotValues : 0, PlotCallback);
 }
 
 void TFormatMessfeldForm::TakeTransformedLayer()

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,13 @@ class QObject;
 class QPainter;
 class QRect;
 class QWidget;
+class StepProgress;
 class TStringGrid;
 struct TGridDrawState;
 struct TGridRect;
+namespace table_cells {
+struct CellContent;
+}
 
 using TableChangeCallback = bool (*)(int code);
 
@@ -165,17 +170,10 @@ public:
     // Whether StoreRulersToField would take the header cells, without
     // writing anything; false with the reason in StoreError.
     bool RulersStorable();
-    // Rebuilds the working matrix from the value cells (type 3: and the
-    // record texts) and widens smallest / largest by the numbers read; both
-    // keep the caller's values when no cell holds a number. A cell whose
-    // text is still what the table showed for its value keeps that value
-    // unrounded.
-    void StoreValuesToField(double& smallest, double& largest);
-    // Writes the value of one data cell of a planar field or of points into
-    // the working matrix, as the whole write-back would; false (nothing
-    // written) where only the whole write-back can take it: another type of
-    // field, no data cell, a matrix of another shape than the grid's.
-    bool StoreCellToField(int col, int row);
+    // The grid's values again from the field, after a change of the field
+    // outside the table (a layer transformed): the quantity the table tracks
+    // stays.
+    void ShowFieldValues();
 
     // The cell painter for coloured cells.
     void DrawColouredCell(QPainter& painter, int col, int row, const QRect& rect, TGridDrawState state);
@@ -301,8 +299,35 @@ private:
     // the owner told with 1 (it then saves the project file).
     void HandOverChanges();
     void UnhookGrid();
-    // The common end of a command that changed values.
-    void CommandDone(bool structural);
+    // Where a data cell lives in the field: a value of the working matrix
+    // (line, place), a record's text (line), a text item of a layout's
+    // record (line, place), or nowhere (a column that only shows).
+    struct FieldSlot {
+        enum KindOf { None, Value, RecordText, TextItem } Kind = None;
+        int Line = 0, Place = 0;
+        // "?/!" is a marker here (a planar field).
+        bool Marked = false;
+    };
+    FieldSlot Locate(int col, int row) const;
+    // The working matrix takes every cell the grid shows (a line or place
+    // beyond it is added without a value), once before a block of cells is
+    // written; false where the table shows no cells of the field.
+    bool FieldHoldsGrid();
+    table_cells::CellContent FieldCell(int col, int row) const;
+    void PutFieldCell(int col, int row, const table_cells::CellContent& content);
+    // A text typed into a data cell, taken into the field (a cell of a
+    // column that only shows shows the field's text again).
+    void PutCellText(int col, int row, const std::string& text);
+    // The text a data cell shows for what the field holds.
+    std::string ShownText(int col, int row) const;
+    // Exchanges what two data cells hold in the field.
+    void SwapFieldCells(int colA, int rowA, int colB, int rowB);
+    // The grid's cells of block from the field.
+    void ShowFieldCells(const TGridRect& block);
+    // The end of a command that changed the cells of block in the field.
+    void CellsChanged(const TGridRect& block);
+    // Opens step (once) when a command works on this many cells.
+    static void OpenStep(std::optional<StepProgress>& step, long long cells);
     // The common end of a removal or insertion of lines.
     void StructureChanged();
     // FillValues after a command: the table keeps the quantity it tracks.

@@ -1,6 +1,7 @@
-// The commands of the table's popup menu: they edit the selected cells (or
-// the table's structure) and parse the grid back into the field's working
-// matrix; nothing reaches a layer or a file here.
+// The commands of the table's popup menu: they change the selected cells
+// (or the table's structure) in the field's working matrix, in the field's
+// own values, and the grid then shows the changed cells from the field;
+// nothing reaches a layer or a file here.
 #include "views/MessfeldTable.h"
 
 #include "views/TableCells.h"
@@ -8,7 +9,9 @@
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
+#include "platform/StepProgress.h"
 #include "platform/StringGrid.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
@@ -133,29 +136,36 @@ bool ConvertMoistureBase(int q, double v, double& result)
     return true;
 }
 
-void CMessfeldTable::CommandDone(bool structural)
+namespace {
+
+long long BlockCells(const TGridRect& sel)
 {
-    double smallest = 0, largest = 0;
-    StoreValuesToField(smallest, largest);
-    ValuesChanged = true;
-    if (structural)
-        RulersChanged = true;
-    if (ChangeCallback)
-        ChangeCallback(0);
-    EnableUndo();
+    return sel.Empty() ? 0 : static_cast<long long>(sel.Right - sel.Left + 1) * (sel.Bottom - sel.Top + 1);
 }
 
-// --- cell texts -------------------------------------------------------------
+} // namespace
+
+// --- cells ------------------------------------------------------------------
 
 void CMessfeldTable::FillSelection(const char* text)
 {
     const TGridRect sel = Grid->Selection();
-    if (sel.Empty())
+    if (sel.Empty() || !FieldHoldsGrid())
         return;
-    for (int c = sel.Left; c <= sel.Right; ++c)
-        for (int r = sel.Top; r <= sel.Bottom; ++r)
-            Grid->SetCell(c, r, text);
-    CommandDone(false);
+    std::optional<StepProgress> step;
+    OpenStep(step, BlockCells(sel));
+    CellContent marker;
+    marker.Text = true;
+    marker.Chars = text;
+    {
+        const ProgressSpan field(0, kFieldProgressShare);
+        for (int c = sel.Left; c <= sel.Right; ++c) {
+            for (int r = sel.Top; r <= sel.Bottom; ++r)
+                PutFieldCell(c, r, marker);
+            PulseProgress(static_cast<uint64_t>(c - sel.Left + 1), static_cast<uint64_t>(sel.Right - sel.Left + 1));
+        }
+    }
+    CellsChanged(sel);
 }
 
 void CMessfeldTable::MarkUnmeasuredClick() { FillSelection(kNoValue); }
@@ -166,33 +176,39 @@ void CMessfeldTable::FillDiagonallyClick() { FillSelection(kMarkedNoValue); }
 void CMessfeldTable::MirrorVerticalClick()
 {
     const TGridRect sel = Grid->Selection();
-    if (sel.Empty())
+    if (sel.Empty() || !FieldHoldsGrid())
         return;
+    std::optional<StepProgress> step;
+    OpenStep(step, BlockCells(sel));
     const int k = (sel.Right - sel.Left + 1) / 2;
-    for (int r = sel.Top; r <= sel.Bottom; ++r) {
-        for (int i = 0; i < k; ++i) {
-            const std::string a = Grid->Cell(sel.Left + i, r);
-            Grid->SetCell(sel.Left + i, r, Grid->Cell(sel.Right - i, r));
-            Grid->SetCell(sel.Right - i, r, a);
+    {
+        const ProgressSpan field(0, kFieldProgressShare);
+        for (int r = sel.Top; r <= sel.Bottom; ++r) {
+            for (int i = 0; i < k; ++i)
+                SwapFieldCells(sel.Left + i, r, sel.Right - i, r);
+            PulseProgress(static_cast<uint64_t>(r - sel.Top + 1), static_cast<uint64_t>(sel.Bottom - sel.Top + 1));
         }
     }
-    CommandDone(false);
+    CellsChanged(sel);
 }
 
 void CMessfeldTable::MirrorHorizontalClick()
 {
     const TGridRect sel = Grid->Selection();
-    if (sel.Empty())
+    if (sel.Empty() || !FieldHoldsGrid())
         return;
+    std::optional<StepProgress> step;
+    OpenStep(step, BlockCells(sel));
     const int k = (sel.Bottom - sel.Top + 1) / 2;
-    for (int c = sel.Left; c <= sel.Right; ++c) {
-        for (int i = 0; i < k; ++i) {
-            const std::string a = Grid->Cell(c, sel.Top + i);
-            Grid->SetCell(c, sel.Top + i, Grid->Cell(c, sel.Bottom - i));
-            Grid->SetCell(c, sel.Bottom - i, a);
+    {
+        const ProgressSpan field(0, kFieldProgressShare);
+        for (int c = sel.Left; c <= sel.Right; ++c) {
+            for (int i = 0; i < k; ++i)
+                SwapFieldCells(c, sel.Top + i, c, sel.Bottom - i);
+            PulseProgress(static_cast<uint64_t>(c - sel.Left + 1), static_cast<uint64_t>(sel.Right - sel.Left + 1));
         }
     }
-    CommandDone(false);
+    CellsChanged(sel);
 }
 
 // --- structure --------------------------------------------------------------
@@ -200,29 +216,25 @@ void CMessfeldTable::MirrorHorizontalClick()
 void CMessfeldTable::SwapRowsColumnsClick()
 {
     const TGridRect sel = Grid->Selection();
-    if (sel.Empty())
+    if (sel.Empty() || !FieldHoldsGrid())
         return;
-    double smallest = 0, largest = 0;
+    std::optional<StepProgress> step;
+    OpenStep(step, BlockCells(sel));
     if (SelSquare && !SelWholeGrid) {
         const int n = sel.Right - sel.Left;
-        for (int i = 0; i <= n; ++i) {
-            for (int j = i + 1; j <= n; ++j) {
-                const std::string a = Grid->Cell(sel.Left + i, sel.Top + j);
-                Grid->SetCell(sel.Left + i, sel.Top + j, Grid->Cell(sel.Left + j, sel.Top + i));
-                Grid->SetCell(sel.Left + j, sel.Top + i, a);
+        {
+            const ProgressSpan field(0, kFieldProgressShare);
+            for (int i = 0; i <= n; ++i) {
+                for (int j = i + 1; j <= n; ++j)
+                    SwapFieldCells(sel.Left + i, sel.Top + j, sel.Left + j, sel.Top + i);
+                PulseProgress(static_cast<uint64_t>(i + 1), static_cast<uint64_t>(n + 1));
             }
         }
-        StoreValuesToField(smallest, largest);
-        RefillValues();
-        ValuesChanged = true;
-        if (ChangeCallback)
-            ChangeCallback(0);
-        EnableUndo();
+        CellsChanged(sel);
         return;
     }
     if (!SelWholeGrid)
         return;
-    StoreValuesToField(smallest, largest);
     const bool labels = Field->Layers.size() == 1 && IsPlanar(Field->Type);
     std::vector<std::string> top, side;
     if (labels) {
@@ -299,8 +311,19 @@ void CMessfeldTable::KeepSelection(const TGridRect& sel)
     Grid->SetSelection(kept);
 }
 
+void CMessfeldTable::SwapFieldCells(int colA, int rowA, int colB, int rowB)
+{
+    CellContent a = FieldCell(colA, rowA);
+    PutFieldCell(colA, rowA, FieldCell(colB, rowB));
+    PutFieldCell(colB, rowB, a);
+}
+
+void CMessfeldTable::ShowFieldValues() { RefillValues(); }
+
 void CMessfeldTable::RefillValues()
 {
+    std::optional<StepProgress> step;
+    OpenStep(step, static_cast<long long>(Grid->ColCount()) * Grid->RowCount());
     // The working matrix still holds the table's own values, in the quantity
     // a dry / wet base conversion gave them, not yet the layer's.
     const int quantity = QuantityId;
@@ -339,8 +362,10 @@ void CMessfeldTable::CountsFromMatrix()
 bool CMessfeldTable::DeleteFieldLine(bool gridRow, int index)
 {
     CMessfeld& f = *Field;
-    double smallest = 0, largest = 0;
-    StoreValuesToField(smallest, largest);
+    // The field holds every cell already: the line goes from the field
+    // itself, whatever form its cells are shown in.
+    if (!FieldHoldsGrid())
+        return false;
     const std::size_t before = MatrixCells(f);
     // A planar grid row is a matrix row; a row of points or records a column.
     if (IsPlanar(f.Type) == gridRow)
@@ -445,10 +470,8 @@ void CMessfeldTable::InsertCells(bool behind)
 bool CMessfeldTable::InsertLineAt(int i)
 {
     CMessfeld& f = *Field;
-    if (!IsPlanar(f.Type) && f.Type != MF_TYPE_3D_POINTS)
+    if ((!IsPlanar(f.Type) && f.Type != MF_TYPE_3D_POINTS) || !FieldHoldsGrid())
         return false;
-    double smallest = 0, largest = 0;
-    StoreValuesToField(smallest, largest);
     const bool oneLayer = f.Layers.size() == 1;
     const std::size_t before = MatrixCells(f);
     // Inserts the label "?/?" at i into labels, or spreads them between
@@ -529,12 +552,26 @@ void CMessfeldTable::ChangeCellValueClick()
 void CMessfeldTable::PasteClipboardClick()
 {
     const TGridRect sel = Grid->Selection();
-    if (!sel.Empty())
-        ReadPasteBlock(ClipboardText(), sel.Bottom - sel.Top + 1, sel.Right - sel.Left + 1,
-                       [this, &sel](int row, int column, double value) {
-                           Grid->SetCell(sel.Left + column, sel.Top + row, FormatFloat(kValueFormat, value));
+    if (sel.Empty() || !FieldHoldsGrid())
+        return;
+    std::optional<StepProgress> step;
+    OpenStep(step, BlockCells(sel));
+    const int rows = sel.Bottom - sel.Top + 1;
+    // Each number as a cell shows it: a cell that shows its value as it was
+    // keeps the value unrounded.
+    CellContent pasted;
+    pasted.Text = true;
+    {
+        const ProgressSpan field(0, kFieldProgressShare);
+        ReadPasteBlock(ClipboardText(), rows, sel.Right - sel.Left + 1,
+                       [this, &sel, &pasted, rows, lastRow = -1](int row, int column, double value) mutable {
+                           pasted.Chars = FormatFloat(kValueFormat, value);
+                           PutFieldCell(sel.Left + column, sel.Top + row, pasted);
+                           if (row != lastRow)
+                               PulseProgress(static_cast<uint64_t>(lastRow = row), static_cast<uint64_t>(rows));
                        });
-    CommandDone(false);
+    }
+    CellsChanged(sel);
 }
 
 void CMessfeldTable::MoveContentClick()
@@ -588,22 +625,32 @@ void CMessfeldTable::ConvertWetDryBaseClick()
 {
     const TGridRect sel = Grid->Selection();
     const int q = QuantityId;
-    if (!IsDryBaseMoisture(q) && !IsWetBaseMoisture(q))
+    if ((!IsDryBaseMoisture(q) && !IsWetBaseMoisture(q)) || !FieldHoldsGrid())
         return;
-    for (int c = sel.Left; !sel.Empty() && c <= sel.Right; ++c) {
-        for (int r = sel.Top; r <= sel.Bottom; ++r) {
-            double v = 0, converted = 0;
-            if (!TryStrToFloat(Grid->Cell(c, r), v))
-                continue;
-            // A value without a counterpart on the other base (a wet base of
-            // 100 % or more) would keep its number under the new quantity and
-            // mean something else: it becomes no value instead.
-            Grid->SetCell(c, r, ConvertMoistureBase(q, v, converted) ? FormatFloat("###0.##", converted) : kNoValue);
+    std::optional<StepProgress> step;
+    OpenStep(step, BlockCells(sel));
+    CellContent result;
+    result.Text = true;
+    {
+        const ProgressSpan field(0, kFieldProgressShare);
+        for (int c = sel.Left; !sel.Empty() && c <= sel.Right; ++c) {
+            PulseProgress(static_cast<uint64_t>(c - sel.Left), static_cast<uint64_t>(sel.Right - sel.Left + 1));
+            for (int r = sel.Top; r <= sel.Bottom; ++r) {
+                const CellContent cell = FieldCell(c, r);
+                double v = cell.Value, converted = 0;
+                if (cell.Text ? !TryStrToFloat(cell.Chars, v) : !IsDefinedValue(v))
+                    continue;
+                // A value without a counterpart on the other base (a wet base of
+                // 100 % or more) would keep its number under the new quantity and
+                // mean something else: it becomes no value instead.
+                result.Chars = ConvertMoistureBase(q, v, converted) ? FormatFloat("###0.##", converted) : kNoValue;
+                PutFieldCell(c, r, result);
+            }
         }
     }
     QuantityId = IsDryBaseMoisture(q) ? q + 1 : q - 1;
     SetTag(Item_DryWetBase, IsDryBaseMoisture(QuantityId) ? 5137 : 5138);
     if (Optionen)
         SetCaption(Item_DryWetBase, Optionen->GetText(GetTag(Item_DryWetBase)));
-    CommandDone(false);
+    CellsChanged(sel);
 }

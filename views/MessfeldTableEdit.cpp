@@ -405,16 +405,13 @@ void CMessfeldTable::GridKeyDown(int& key)
         return;
     InputRefused = false;
     const int type = Field->Type;
-    double smallest = 0, largest = 0;
-    // Every change of the grid is written back at once, so the working
-    // matrix holds the other cells already: only the committed cell goes in
-    // (of a table at its limit, reading the whole grid back is what a commit
-    // would cost), and a ruler position changes no value (the rulers are
-    // read when the field is saved).
+    // Every change of a value goes into the field at once, so the field
+    // holds the other cells already: only the committed cell goes in, and a
+    // ruler position changes no value (the rulers are read when the field
+    // is saved).
     auto finish = [&](bool valueCell) {
-        const bool planeOrPoints = IsPlanar(type) || type == MF_TYPE_3D_POINTS;
-        if (!planeOrPoints || (valueCell && !StoreCellToField(EditCol, EditRow)))
-            StoreValuesToField(smallest, largest);
+        if (valueCell)
+            PutCellText(EditCol, EditRow, Grid->Cell(EditCol, EditRow));
         if (ChangeCallback)
             ChangeCallback(0);
         EnableUndo();

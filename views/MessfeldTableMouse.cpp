@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/Numbers.h"
+#include "platform/StepProgress.h"
 #include "platform/StringGrid.h"
 #include "platform/Tags.h"
 
@@ -432,11 +433,9 @@ void CMessfeldTable::DropBlock(int col, int row)
     ClippedBlock(col, row, cols, rows);
     const int fromCol = EditCol;
     const int fromRow = EditRow;
-    std::vector<std::string> block;
     bool targetEmpty = true;
     for (int i = 0; i < cols; ++i) {
         for (int j = 0; j < rows; ++j) {
-            block.push_back(Grid->Cell(fromCol + i, fromRow + j));
             const std::string target = Grid->Cell(col + i, row + j);
             targetEmpty = targetEmpty && (target.empty() || target == kNoValue);
         }
@@ -466,19 +465,31 @@ void CMessfeldTable::DropBlock(int col, int row)
         HideEditors();
         return;
     }
-    if (answer == 2)
+    HideEditors();
+    if (cols > 0 && rows > 0 && FieldHoldsGrid()) {
+        std::optional<StepProgress> step;
+        OpenStep(step, 2LL * cols * rows);
+        // The block's own values, taken before the move clears its cells.
+        std::vector<CellContent> block;
+        block.reserve(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
         for (int i = 0; i < cols; ++i)
             for (int j = 0; j < rows; ++j)
-                Grid->SetCell(fromCol + i, fromRow + j, kNoValue);
-    std::size_t k = 0;
-    for (int i = 0; i < cols; ++i)
-        for (int j = 0; j < rows; ++j)
-            Grid->SetCell(col + i, row + j, block[k++]);
-    HideEditors();
-    double smallest = 0, largest = 0;
-    StoreValuesToField(smallest, largest);
-    QCoreApplication::processEvents();
-    RefillValues();
+                block.push_back(FieldCell(fromCol + i, fromRow + j));
+        const TGridRect from{fromCol, fromRow, fromCol + cols - 1, fromRow + rows - 1};
+        if (answer == 2) {
+            const CellContent none;
+            for (int i = 0; i < cols; ++i)
+                for (int j = 0; j < rows; ++j)
+                    PutFieldCell(fromCol + i, fromRow + j, none);
+        }
+        std::size_t k = 0;
+        for (int i = 0; i < cols; ++i)
+            for (int j = 0; j < rows; ++j)
+                PutFieldCell(col + i, row + j, block[k++]);
+        if (answer == 2)
+            ShowFieldCells(from);
+        ShowFieldCells({col, row, col + cols - 1, row + rows - 1});
+    }
     // The values moved: the save must store them, not only the labels.
     RulersChanged = true;
     ValuesChanged = true;

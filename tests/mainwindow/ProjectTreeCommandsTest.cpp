@@ -20,6 +20,8 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <clocale>
@@ -781,6 +783,22 @@ TEST_F(ProjectTreeCommands, FormatDialogSavesThroughItsCallbackAndTheNodeFollows
     CloseFormatMessfeldForm();
 }
 
+// A value typed into a cell of the format dialog's value table, as the user
+// types it: a double click on the cell, the text, Enter.
+void TypeIntoTheValueTable(TFormatMessfeldForm& form, int col, int row, const std::string& text)
+{
+    form.FormatPages->setCurrentWidget(form.DataFormatPage);
+    QApplication::processEvents();
+    TStringGrid* grid = form.TablePreview->Grid;
+    UserDoubleClick(grid->viewport(), grid->CellRect(col, row).center());
+    QLineEdit* edit = form.TablePreview->ValueEdit;
+    ASSERT_TRUE(edit && edit->isVisible());
+    UserKey(edit, Qt::Key_A, Qt::ControlModifier);
+    UserType(edit, text);
+    UserKey(edit, Qt::Key_Return);
+    ASSERT_EQ(grid->Cell(col, row), text);
+}
+
 TEST_F(ProjectTreeCommands, FormatDialogWritesLocationAndTableValueIntoTheFileAndCancelLeavesItAlone)
 {
     QTreeWidgetItem* project = LinkedProject({"A", "B"});
@@ -792,8 +810,7 @@ TEST_F(ProjectTreeCommands, FormatDialogWritesLocationAndTableValueIntoTheFileAn
         form.CheckString(form.Edit_ort);
         ASSERT_NE(form.TablePreview, nullptr);
         // Data cell of field column 1, row 2 in the value table.
-        form.TablePreview->Grid->SetCell(3, 4, "12");
-        form.TablePreview->ValuesChanged = true;
+        TypeIntoTheValueTable(form, 3, 4, "12");
         form.Button_SaveClick();
         form.hide();
     };
@@ -813,8 +830,7 @@ TEST_F(ProjectTreeCommands, FormatDialogWritesLocationAndTableValueIntoTheFileAn
         form.show();
         SetText(form.Edit_ort, "Dach");
         form.CheckString(form.Edit_ort);
-        form.TablePreview->Grid->SetCell(3, 4, "99");
-        form.TablePreview->ValuesChanged = true;
+        TypeIntoTheValueTable(form, 3, 4, "99");
         form.Button_CancelClick();
     };
     ASSERT_TRUE(Prepare(project->child(0)));

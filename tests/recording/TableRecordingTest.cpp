@@ -665,8 +665,10 @@ protected:
     }
     // The seconds of the records each saved project holds (the time column
     // tells the logger's record), and the fields' temperatures by second.
-    // An empty row before a recorded one counts as a gap.
-    std::vector<int> SavedSeconds(std::map<int, double>* temperatures = nullptr, int* gaps = nullptr) const
+    // An empty row before a recorded one counts as a gap; a record without
+    // its date counts as undated.
+    std::vector<int> SavedSeconds(std::map<int, double>* temperatures = nullptr, int* gaps = nullptr,
+                                  int* undated = nullptr) const
     {
         std::vector<int> seconds;
         for (const std::string& name : Projects) {
@@ -683,6 +685,8 @@ protected:
                     }
                     if (gaps)
                         *gaps += std::exchange(empty, 0);
+                    if (undated && row[0] == MF_NO_VALUE)
+                        ++*undated;
                     const int second = static_cast<int>(std::lround(row[1] * 86400.0)) - 9 * 3600;
                     seconds.push_back(second);
                     if (temperatures)
@@ -833,9 +837,12 @@ TEST_F(TableRecordingRoads, SavingAHalfRefilledTableKeepsItsRows)
 // after a pause and followed by a resume: the records before the pause that
 // the command left reach the saved file once each, the records after the
 // resume once each, none twice and none over a row of another; the table and
-// its field are freed in order when the dialog clears them.
+// its field are freed in order when the dialog clears them. The user's date
+// format is not the device calendar's that the date cells show: every saved
+// record keeps its date all the same.
 TEST_F(TableRecordingRoads, EveryMenuCommandOfThePausedTableKeepsTheRecords)
 {
+    LocaleGuard english{FormatSettings::English()};
     struct Case {
         const char* name;
         // The user's steps on the paused table; the seconds of the records
@@ -885,9 +892,10 @@ TEST_F(TableRecordingRoads, EveryMenuCommandOfThePausedTableKeepsTheRecords)
         Projects = {"A" + tag, "M" + tag};
         PauseWorkAndResume(c.steps);
         ASSERT_EQ(saveDialogs, 2);
-        int gaps = 0;
-        std::vector<int> seconds = SavedSeconds(nullptr, &gaps);
+        int gaps = 0, undated = 0;
+        std::vector<int> seconds = SavedSeconds(nullptr, &gaps, &undated);
         EXPECT_EQ(gaps, 0) << "no empty row between recorded ones";
+        EXPECT_EQ(undated, 0) << "every record keeps its date";
         std::sort(seconds.begin(), seconds.end());
         std::vector<int> expected;
         for (int second = base; second < device->RecordRequests(); ++second)

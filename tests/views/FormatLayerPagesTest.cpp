@@ -805,6 +805,41 @@ TEST_F(LayerPagesDialog, AnAppliedTransformationStaysSavableThroughTheRefills)
     EXPECT_EQ(f.Layers[0]->Quantity, quantity);
 }
 
+// Applying a transformation shows at once in the formatting page's table;
+// a cell corrected there afterwards is saved with the transformed values
+// around it, never with the values from before the transformation.
+TEST_F(LayerPagesDialog, ACellCorrectedAfterAnAppliedTransformationKeepsTheTransformation)
+{
+    CMessfeld f;
+    TFormatMessfeldForm& d = OpenOnLine(f, 0); // the identity over 0 .. 90
+    SetText(d.Edit_To, "45");
+    d.Edit_ToExit(); // halving
+    d.ZielMG_CB->setCurrentIndex(0);
+    UserClick(d.Button_Transform);
+    ASSERT_EQ(f.Layers[0]->Values, (CDoubleVectorVector{{0}, {15}, {30}, {45}}));
+
+    QTabBar* tabs = d.FormatPages->tabBar();
+    UserClick(tabs, tabs->tabRect(d.FormatPages->indexOf(d.DataFormatPage)).center());
+    ASSERT_TRUE(d.RadioButton_Table->isChecked());
+    TStringGrid* grid = d.LayerValueTable;
+    const int fc = grid->FixedCols(), fr = grid->FixedRows();
+    std::string shown;
+    for (int c = fc; c < grid->ColCount(); ++c)
+        shown += (c > fc ? " " : "") + grid->Cell(c, fr);
+    EXPECT_EQ(shown, "0 15 30 45") << "the table shows the transformed layer";
+
+    CMessfeldTable& table = *d.TablePreview;
+    UserDoubleClick(grid->viewport(), grid->CellRect(fc + 3, fr).center());
+    ASSERT_TRUE(table.ValueEdit->isVisible());
+    UserKey(table.ValueEdit, Qt::Key_A, Qt::ControlModifier);
+    UserType(table.ValueEdit, "44");
+    UserKey(table.ValueEdit, Qt::Key_Return);
+    ASSERT_TRUE(d.Button_Save->isEnabled());
+    UserClick(d.Button_Save);
+    EXPECT_EQ(saved, std::vector<int>{1});
+    EXPECT_EQ(f.Layers[0]->Values, (CDoubleVectorVector{{0}, {15}, {30}, {44}}));
+}
+
 TEST_F(LayerPagesDialog, CancellingTheDialogDropsAnAppliedTransformation)
 {
     CMessfeld f;

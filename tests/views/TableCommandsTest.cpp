@@ -2,13 +2,21 @@
 // inserting with the labels, the dry/wet conversion, undo and the paste.
 #include "tests/views/TableInput.h"
 
+#include "tests/support/LeapingClock.h"
+
 #include "platform/Numbers.h"
+#include "platform/StepProgress.h"
 #include "platform/Tags.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -281,6 +289,118 @@ TEST_F(TableCommands, UndoAllRestoresTheLayerAndDisablesItself)
     EXPECT_EQ(Row(2), "0 10 20");
     EXPECT_EQ(Row(4), "2 12 22");
     EXPECT_EQ(Column0(), "0 50 100");
+}
+
+// Each command changes only the cells it names, in the field's own values:
+// values it moves arrive unrounded (the grid shows them to three places),
+// every other value stays as it was, and the grid shows what the field
+// holds, whichever way the field's axes run.
+TEST_F(TableCommands, ACommandMovesTheFieldsOwnValuesAndLeavesTheOthers)
+{
+    LocaleGuard locale(FormatSettings::English());
+    constexpr int kCols = 4, kRows = 3;
+    // The value first shown at data cell (c, r), unrounded.
+    auto shownAt = [](int c, int r) { return 10.0 * c + r + 0.123456789; };
+    using Source = std::function<double(int c, int r)>;
+    const struct {
+        const char* name;
+        QAction* CMessfeldTable::*command;
+        TGridRect block; // data cells, from (0, 0)
+        Source after;    // the value then shown at data cell (c, r)
+    } cases[] = {
+        {"mirror vertical", &CMessfeldTable::Item_MirrorVertical, {0, 1, 2, 1},
+         [&](int c, int r) { return r == 1 && c <= 2 ? shownAt(2 - c, r) : shownAt(c, r); }},
+        {"mirror horizontal", &CMessfeldTable::Item_MirrorHorizontal, {3, 0, 3, 2},
+         [&](int c, int r) { return c == 3 ? shownAt(c, 2 - r) : shownAt(c, r); }},
+        {"swap a square block", &CMessfeldTable::Item_SwapRowsColumns, {1, 0, 2, 1},
+         [&](int c, int r) { return c >= 1 && c <= 2 && r <= 1 ? shownAt(r + 1, c - 1) : shownAt(c, r); }},
+        {"mark as unmeasured", &CMessfeldTable::Item_MarkUnmeasured, {1, 1, 2, 2},
+         [&](int c, int r) { return c >= 1 && c <= 2 && r >= 1 ? MF_NO_VALUE : shownAt(c, r); }},
+        {"fill diagonally", &CMessfeldTable::Item_FillDiagonally, {2, 1, 2, 1},
+         [&](int c, int r) { return c == 2 && r == 1 ? MF_MARKED_NO_VALUE : shownAt(c, r); }},
+        {"paste", &CMessfeldTable::Item_PasteClipboard, {0, 0, 1, 0},
+         [&](int c, int r) { return r == 0 && c <= 1 ? 7.5 + c : shownAt(c, r); }},
+    };
+    QGuiApplication::clipboard()->setText("7.5\t8.5");
+    for (const unsigned flags : {0u, 3u}) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (flags ? ", both axes mirrored" : ""));
+            CMessfeld f;
+            CMessfeldTable& t = Planar(f, kCols, kRows);
+            f.Flags = flags;
+            // The field's matrix place of data cell (c, r) as shown.
+            auto fieldAt = [&f, flags](int c, int r) -> double& {
+                return f.Values[flags & 1 ? kCols - 1 - c : c][flags & 2 ? kRows - 1 - r : r];
+            };
+            for (int c = 0; c < kCols; ++c)
+                for (int r = 0; r < kRows; ++r)
+                    fieldAt(c, r) = shownAt(c, r);
+            t.FillValues();
+            Select(2 + k.block.Left, 2 + k.block.Top, 2 + k.block.Right, 2 + k.block.Bottom);
+            QAction* command = t.*k.command;
+            ASSERT_TRUE(command->isEnabled());
+            command->trigger();
+            for (int c = 0; c < kCols; ++c) {
+                for (int r = 0; r < kRows; ++r) {
+                    EXPECT_EQ(fieldAt(c, r), k.after(c, r)) << "cell " << c << ", " << r;
+                    EXPECT_EQ(Cell(2 + c, 2 + r), CMessfeldTable::ValueText(fieldAt(c, r), true));
+                }
+            }
+            EXPECT_TRUE(t.ValuesChanged);
+        }
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
+// A command over a large block runs as a step: the window answers while it
+// works, and the progress display shows the step rising to its end.
+TEST_F(TableCommands, ACommandOverALargeBlockIsAStepThatShowsHowFarItIs)
+{
+    LocaleGuard locale(FormatSettings::English());
+    constexpr int kCols = 250, kRows = 200;
+    std::vector<int> percents;
+    StepProgress::SetDisplay([&](const std::string& what, int percent) {
+        if (what == "Changing the table" || what == "Tabelle wird ge\xE4ndert")
+            percents.push_back(percent);
+    });
+    const std::shared_ptr<void> noDisplay(nullptr, [](void*) { StepProgress::SetDisplay({}); });
+    std::string rows;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c)
+            rows += (c > 0 ? "\t" : "") + std::to_string(c + r);
+        rows += "\n";
+    }
+    QGuiApplication::clipboard()->setText(QString::fromStdString(rows));
+    const struct {
+        const char* name;
+        QAction* CMessfeldTable::*command;
+    } cases[] = {{"paste", &CMessfeldTable::Item_PasteClipboard},
+                 {"mark as unmeasured", &CMessfeldTable::Item_MarkUnmeasured},
+                 {"swap", &CMessfeldTable::Item_SwapRowsColumns}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        CMessfeld f;
+        CMessfeldTable& t = Planar(f, kCols, kRows);
+        Select(2, 2, grid->ColCount() - 1, grid->RowCount() - 1);
+        percents.clear();
+        int turns = 0;
+        QTimer meanwhile;
+        QObject::connect(&meanwhile, &QTimer::timeout, [&] { turns += StepProgress::Current() ? 1 : 0; });
+        {
+            meanwhile.start(0);
+            LeapingClock clock;
+            SetClockSource(&clock);
+            (t.*k.command)->trigger();
+            SetClockSource(nullptr);
+            meanwhile.stop();
+        }
+        EXPECT_GT(turns, 0) << "the window did not answer during the command";
+        ASSERT_GE(percents.size(), 3u);
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        EXPECT_GE(percents.back(), 80);
+        EXPECT_TRUE(t.ValuesChanged);
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(TableCommands, PasteWritesNumbersOnlyInsideTheSelection)

@@ -1,9 +1,11 @@
-// Writing the grid back into the field: rulers in every unit, mirror flags,
-// the no-value markers per type, point extents, time vectors and layout
-// texts, and the round trip of every type under both decimal separators.
-#include "tests/views/TableTestSupport.h"
+// Writing the grid back into the field: rulers in every unit, values typed
+// through mirror flags, point extents, time vectors and layout texts, and
+// the round trip of every type under both decimal separators.
+#include "tests/views/TableInput.h"
 
 #include "platform/SystemReason.h"
+
+#include <QLineEdit>
 
 #include <cmath>
 #include <limits>
@@ -77,60 +79,57 @@ TEST_F(TableTest, AHeaderCellThatIsNoNumberChangesNothing)
     EXPECT_EQ(f.Width, 200);
 }
 
-TEST_F(TableTest, ValueCellsMarkersAndMirrors)
+// A value typed into a data cell, as the user types it: the cell chosen by
+// a click, F2, the text, Enter.
+class TypedCells : public TableInputTest {
+protected:
+    void TypeInto(int col, int row, const std::string& text)
+    {
+        Click(col, row);
+        Key(Qt::Key_F2);
+        ASSERT_TRUE(table->ValueEdit->isVisible());
+        Type(text);
+        Enter();
+    }
+};
+
+// A typed value goes to the field's place of its cell whatever the mirror
+// flags; a text that is no number is refused and changes nothing; the value
+// of every other cell stays unrounded.
+TEST_F(TypedCells, TypedValuesReachTheirPlaceThroughTheMirrors)
 {
     LocaleGuard locale(FormatSettings::English());
-    CMessfeld f;
-    Make2D(f, 2, 2, [](int c, int r) { return c * 10.0 + r; });
+    CMessfeld& f = fields.emplace_back();
+    Make2D(f, 2, 2, [](int c, int r) { return c * 10.0 + r + 0.123456789; });
     f.Flags = 3;
-    CMessfeldTable& table = Open(f);
-    grid->SetCell(3, 3, "42");  // bottom right
-    grid->SetCell(2, 2, "?/!"); // top left
-    grid->SetCell(3, 2, "abc");
-    double lo = -1, hi = -1;
-    table.StoreValuesToField(lo, hi);
-    ASSERT_EQ(f.Values.size(), 2u);
+    Open(f, 11);
+    TypeInto(3, 3, "42"); // bottom right
+    TypeInto(3, 2, "abc");
+    Escape();
     EXPECT_EQ(f.Values[0][0], 42);
-    EXPECT_EQ(f.Values[1][1], MF_MARKED_NO_VALUE);
-    EXPECT_EQ(f.Values[0][1], MF_NO_VALUE);
-    EXPECT_EQ(f.Values[1][0], 10);
-    EXPECT_EQ(lo, 10);
-    EXPECT_EQ(hi, 42);
+    EXPECT_EQ(f.Values[0][1], 1.123456789);
+    EXPECT_EQ(f.Values[1][0], 10.123456789);
+    EXPECT_EQ(f.Values[1][1], 11.123456789);
 
-    // All "?/?": the caller's bounds stay.
-    for (int c = 2; c < 4; ++c)
-        for (int r = 2; r < 4; ++r)
-            grid->SetCell(c, r, "?/?");
-    lo = -5;
-    hi = 5;
-    table.StoreValuesToField(lo, hi);
-    EXPECT_EQ(lo, -5);
-    EXPECT_EQ(hi, 5);
-
-    // "?/!" is no marker in a point field.
-    CMessfeld p;
+    CMessfeld& p = fields.emplace_back();
     p.Init(MF_TYPE_3D_POINTS, 1, 2, 1, nullptr, false);
     p.Values = {{1, 2}};
-    CMessfeldTable& points = Open(p);
-    grid->SetCell(3, 2, "?/!");
-    points.StoreValuesToField(lo, hi);
+    Open(p, 11);
+    TypeInto(3, 2, "?/?");
     EXPECT_EQ(p.Values[0][0], MF_NO_VALUE);
     EXPECT_EQ(p.Values[0][1], 2);
 }
 
-TEST_F(TableTest, AnUnchangedCellKeepsItsUnroundedValue)
+TEST_F(TypedCells, AnUnchangedCellKeepsItsUnroundedValue)
 {
     LocaleGuard locale(FormatSettings::German());
-    CMessfeld f;
+    CMessfeld& f = fields.emplace_back();
     Make2D(f, 2, 1, [](int c, int) { return c + 0.123456789; });
-    CMessfeldTable& table = Open(f);
+    Open(f, 11);
     EXPECT_EQ(Cell(2, 2), "0,123");
-    grid->SetCell(3, 2, "5,5"); // one edit
-    double lo = 0, hi = 0;
-    table.StoreValuesToField(lo, hi);
+    TypeInto(3, 2, "5,5"); // one edit
     EXPECT_EQ(f.Values[0][0], 0.123456789);
     EXPECT_EQ(f.Values[1][0], 5.5);
-    EXPECT_EQ(lo, 0.123456789);
 }
 
 TEST_F(TableTest, PointExtentsComeFromTheDefinedPositions)
@@ -159,51 +158,52 @@ TEST_F(TableTest, PointExtentsComeFromTheDefinedPositions)
     EXPECT_EQ(p.Height, 90);
 }
 
-TEST_F(TableTest, TimeVectorDatesTimesAndTheTimePoint)
+TEST_F(TypedCells, TimeVectorDatesTimesAndTheTimePoint)
 {
     LocaleGuard locale(FormatSettings::German());
-    CMessfeld t;
+    CMessfeld& t = fields.emplace_back();
     MakeTimeVector(t, {6, 7, 10, 2}, 2, false);
     t.Values[1][2] = MF_NO_VALUE;
-    CMessfeldTable& table = Open(t);
+    CMessfeldTable& table = Open(t, 11);
     // The ruler write-back fills a missing time point with date + time.
     ASSERT_TRUE(table.StoreRulersToField());
     EXPECT_DOUBLE_EQ(t.Values[1][2], EncodeDate(2024, 3, 2) + EncodeTime(10, 21, 30, 0));
 
-    // No date: the no-value marker in both write-backs.
+    // No date: the no-value marker. A value typed goes to its measurand,
+    // not to the time point the table does not show.
     grid->SetCell(0, 2, "00.00.0000");
-    grid->SetCell(2, 2, "?/?"); // the first measurand, not the time point
-    double lo = 0, hi = 0;
-    table.StoreValuesToField(lo, hi);
-    EXPECT_EQ(t.Values[0][0], MF_NO_VALUE);
-    EXPECT_EQ(t.Values[0][2], MF_NO_VALUE); // no point in time without a date
+    const double point = t.Values[0][2];
+    TypeInto(2, 2, "?/?"); // the first measurand
+    EXPECT_EQ(t.Values[0][2], point);
     EXPECT_EQ(t.Values[0][3], MF_NO_VALUE);
-    EXPECT_DOUBLE_EQ(t.Values[1][2], EncodeDate(2024, 3, 2) + EncodeTime(10, 21, 30, 0));
     EXPECT_EQ(t.Values[1][3], 13.25);
     ASSERT_TRUE(table.StoreRulersToField());
     EXPECT_EQ(t.Values[0][0], MF_NO_VALUE);
+    EXPECT_DOUBLE_EQ(t.Values[1][2], EncodeDate(2024, 3, 2) + EncodeTime(10, 21, 30, 0));
 
     grid->SetCell(0, 3, "kein Datum");
     EXPECT_FALSE(table.StoreRulersToField());
     EXPECT_NE(t.Values[1][0], MF_NO_VALUE);
 }
 
-TEST_F(TableTest, LayoutTextsAreRebuiltFromTheEditableColumns)
+// A text typed into a layout's text column becomes that item of its record's
+// text; a column that only shows takes nothing and shows its text again, and
+// no value changes.
+TEST_F(TypedCells, LayoutTextsAreRebuiltFromTheEditableColumns)
 {
-    CMessfeld t;
+    CMessfeld& t = fields.emplace_back();
     MakeTimeVector(t, {6, 7, 2, 25}, 2, true);
     Optionen->AddTablePatch("6|7|2|25-2", "1|Date#2|Time#3|Value#4|A#-5|B");
     CMessfeldTable& table = Open(t, 5);
     ASSERT_TRUE(table.Layout);
-    grid->SetCell(3, 2, "new");
-    grid->SetCell(4, 3, "read-only, ignored");
     const CDoubleVectorVector before = t.Values;
-    table.ColumnTextItems.pop_back(); // a record without its item list
-    double lo = 0, hi = 0;
-    table.StoreValuesToField(lo, hi);
+    TypeInto(3, 2, "new");
+    const std::string shown = Cell(4, 3);
+    TypeInto(4, 3, "read-only, ignored");
+    EXPECT_EQ(Cell(4, 3), shown);
     ASSERT_EQ(t.ColumnTexts.Count(), 2);
     EXPECT_EQ(t.ColumnTexts[0], "new;b0");
-    EXPECT_EQ(t.ColumnTexts[1], "a1");
+    EXPECT_EQ(t.ColumnTexts[1], "a1;b1");
     EXPECT_EQ(t.Values, before);
 }
 
@@ -212,12 +212,9 @@ TEST_F(TableTest, LayoutTextsAreRebuiltFromTheEditableColumns)
 TEST_F(TableTest, RoundTripOfEveryTypeAndUnit)
 {
     const std::vector<int> ruler = {0, 1, 25, 999, 1005, 12345, MF_UNDEF_INT};
-    // Values first, then rulers, as the owners' saves do.
-    auto writeBack = [](CMessfeldTable& table) {
-        double lo = 0, hi = 0;
-        table.StoreValuesToField(lo, hi);
-        return table.StoreRulersToField();
-    };
+    // The rulers, as the owners' saves read them; the values are the
+    // field's own and stay as they are.
+    auto writeBack = [](CMessfeldTable& table) { return table.StoreRulersToField(); };
     for (const FormatSettings& format : {FormatSettings::German(), FormatSettings::English()}) {
         LocaleGuard locale(format);
         for (int unit : {10, 100, 254, 10000}) {
