@@ -49,10 +49,11 @@ bool ReadFileHead(const std::string& path, std::string& data, size_t maxBytes, s
 // copy stays beside it while its content is written into the old file
 // itself, which so stays its owner's. A folder that takes no new file from
 // this user, holding a file the user may write, gets the save written into
-// that file itself, the complete content written in a folder of the user's
-// first and the old content kept there until the new is whole (put back
-// where the new could not be written whole). On failure errorText (when given) gets
-// the system's reason (in 1252), and the error number is left in
+// that file itself, its old content kept in a folder of the user's until
+// the new is whole and put back where the new could not be written whole
+// (WriteIntoKeepingOld, platform/InPlaceSave.h). On failure errorText (when
+// given) gets the system's reason (in 1252; with the folder it comes from
+// where that is not the file's own), and the error number is left in
 // GetLastOSError() (platform/SystemInfo.h), as the file functions of
 // platform/Files.h do.
 bool WriteFileAtomic(const std::string& path, const std::string& data,

@@ -1,0 +1,366 @@
+#include "platform/InPlaceSave.h"
+
+#include "platform/Cp1252.h"
+#include "platform/FileIO.h"
+#include "platform/FileSteps.h"
+#include "platform/MessagePulse.h"
+#include "platform/SystemReason.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::vector<std::string> KeepingFolders()
+{
+    std::vector<std::string> folders;
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
+        folders.emplace_back(cache);
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        folders.push_back(std::string(home) + "/.cache");
+    folders.emplace_back("/var/tmp");
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp == '/')
+        folders.emplace_back(tmp);
+    folders.emplace_back("/tmp");
+    return folders;
+}
+
+namespace {
+
+// The first line of a kept copy; the second holds the length of the file's
+// name, the sizes of the old and the new content and the new content's
+// hash, the third the file's name; the old content follows.
+constexpr std::string_view kKeptMark = "KelmoTools: old content of a file saved into itself\n";
+constexpr std::string_view kKeptSuffix = ".old";
+constexpr std::string_view kKeptInfix = ".kelmo-";
+
+uint64_t HashOf(std::string_view data)
+{
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const unsigned char c : data)
+        hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+// The name of the copy that keeps target's old content: the file's own
+// name (cut short) for a user who comes across it, and the hash of its
+// whole path, so that a save or an opening of the file finds it in each
+// keeping folder without a search.
+std::string KeptName(const std::string& target)
+{
+    std::string name = target.substr(target.find_last_of('/') + 1);
+    if (name.size() > 80)
+        name.resize(80);
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016" PRIx64, HashOf(target));
+    return name + std::string(kKeptInfix) + hash + std::string(kKeptSuffix);
+}
+
+bool IsKeptName(std::string_view name)
+{
+    const size_t tail = kKeptInfix.size() + 16 + kKeptSuffix.size();
+    if (name.size() <= tail || name.substr(name.size() - kKeptSuffix.size()) != kKeptSuffix
+        || name.substr(name.size() - tail, kKeptInfix.size()) != kKeptInfix)
+        return false;
+    const std::string_view hash = name.substr(name.size() - tail + kKeptInfix.size(), 16);
+    return std::all_of(hash.begin(), hash.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// Reads the rest of fd; 0 or the error number.
+int ReadAll(int fd, std::string& out)
+{
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// Reads the regular file at nativePath whole; 0 or the error number.
+int ReadRegular(const std::string& nativePath, std::string& out)
+{
+    struct stat st {};
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int err = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    if (!err) {
+        out.reserve(static_cast<size_t>(st.st_size));
+        err = ReadAll(fd, out);
+    }
+    ::close(fd);
+    return err;
+}
+
+int WriteAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t n = disk::Write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return 0;
+}
+
+// Syncs a folder, so that a file made or removed in it stays so.
+int SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int err = disk::Sync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return err;
+}
+
+// Writes data into the file at target itself, so that its owner, group,
+// permissions, access list and links stay: room for it is reserved first
+// where the file system can, so that a full disk or a quota refuses before
+// anything changes. 0, or the error number; touched tells whether the file
+// was changed before the error.
+int WriteInto(const std::string& target, const std::string& data, bool& touched)
+{
+    touched = false;
+    struct stat st {};
+    const int fd = OpenRegularFileToWrite(target, st);
+    if (fd < 0)
+        return errno;
+    int err = 0;
+    const off_t size = static_cast<off_t>(data.size());
+    if (size > 0 && disk::Allocate(fd, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+        err = errno;
+    for (off_t done = 0; !err && done < size;) {
+        PulseProgress(static_cast<uint64_t>(done), data.size());
+        const size_t want = std::min(data.size() - static_cast<size_t>(done), size_t(2) << 20);
+        const ssize_t n = disk::WriteAt(fd, data.data() + done, want, done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            err = errno;
+        else
+            done += n;
+        touched = true;
+    }
+    if (!err && st.st_size != size) {
+        touched = true;
+        if (disk::Truncate(fd, size) != 0)
+            err = errno;
+    }
+    if (!err && disk::Sync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    return err;
+}
+
+// A copy of a file's old content, open and locked while its save runs: a
+// lock that no one holds marks the copy of a save that was cut short.
+struct Kept {
+    std::string path;
+    int fd = -1;
+};
+
+// Keeps old, the content of target, in the first keeping folder that takes
+// it whole: made, written and synced, the folder synced after it. A folder
+// that cannot make it or take its bytes is left, its partial copy removed,
+// and the next one tried. 0, or the first folder's reason with that folder
+// in where.
+int KeepOld(const std::string& target, std::string_view old, std::string_view data, Kept& kept, std::string& where)
+{
+    char sizes[96];
+    std::snprintf(sizes, sizeof sizes, "%zu %zu %zu %016" PRIx64 "\n", target.size(), old.size(), data.size(),
+                  HashOf(data));
+    const std::string head = std::string(kKeptMark) + sizes + target + "\n";
+    int firstError = 0;
+    for (const std::string& folder : KeepingFolders()) {
+        const std::string path = folder + "/" + KeptName(target);
+        const int fd = disk::Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+        int err = fd < 0 ? errno : 0;
+        if (!err) {
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            err = WriteAll(fd, head);
+            if (!err)
+                err = WriteAll(fd, old);
+            if (!err && disk::Sync(fd) != 0)
+                err = errno;
+            if (!err)
+                err = SyncFolder(folder);
+            if (!err) {
+                kept = {path, fd};
+                return 0;
+            }
+            ::close(fd);
+            disk::Remove(path);
+        }
+        if (!firstError) {
+            firstError = err;
+            where = folder;
+        }
+    }
+    return firstError;
+}
+
+// The copies of target's old content that lie in the keeping folders.
+std::vector<std::string> KeptCopiesOf(const std::string& target)
+{
+    std::vector<std::string> found;
+    const std::string name = KeptName(target);
+    for (const std::string& folder : KeepingFolders()) {
+        struct stat st {};
+        if (::lstat((folder + "/" + name).c_str(), &st) == 0)
+            found.push_back(folder + "/" + name);
+    }
+    return found;
+}
+
+// Recovers from the copy at path (see RecoverInterruptedSaves); only the
+// copy of target where that is given. Adds what a user is to be told.
+void RecoverFrom(const std::string& path, const std::string& target, std::vector<InterruptedSave>& told)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    std::string copy;
+    // Only a copy of this user's that no running save holds.
+    const bool mine = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+                      && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ReadAll(fd, copy) == 0;
+    if (!mine) {
+        ::close(fd);
+        return;
+    }
+    size_t nameSize = 0, oldSize = 0, newSize = 0;
+    uint64_t newHash = 0;
+    int used = 0;
+    const bool marked = copy.compare(0, kKeptMark.size(), kKeptMark) == 0
+                        && std::sscanf(copy.c_str() + kKeptMark.size(), "%zu %zu %zu %" SCNx64 "\n%n", &nameSize,
+                                       &oldSize, &newSize, &newHash, &used)
+                               == 4
+                        && used > 0;
+    const size_t nameAt = kKeptMark.size() + static_cast<size_t>(used);
+    const bool whole = marked && nameSize < copy.size() && copy.size() - nameSize > nameAt
+                       && copy.size() - nameAt - nameSize - 1 == oldSize && copy[nameAt + nameSize] == '\n';
+    if (!whole) {
+        // A copy cut short: its save never touched the file.
+        disk::Remove(path);
+        ::close(fd);
+        return;
+    }
+    const std::string file = copy.substr(nameAt, nameSize);
+    if (!target.empty() && file != target) {
+        ::close(fd);
+        return;
+    }
+    const std::string_view old = std::string_view(copy).substr(nameAt + nameSize + 1);
+    std::string now;
+    int err = ReadRegular(file, now);
+    if (!err && now.size() == newSize && HashOf(now) == newHash) {
+        // The new content arrived whole; only the copy was left.
+        disk::Remove(path);
+        ::close(fd);
+        return;
+    }
+    bool touched = false;
+    if (!err && now != old)
+        err = WriteInto(file, std::string(old), touched);
+    if (!err)
+        disk::Remove(path);
+    ::close(fd);
+    told.push_back({FileNameToAnsi(file), err ? FileNameToAnsi(path) : std::string(), err});
+}
+
+// RecoverInterruptedSaves of one file (a file-system name, links followed).
+std::vector<InterruptedSave> RecoverCopiesOf(const std::string& target)
+{
+    std::vector<InterruptedSave> told;
+    for (const std::string& path : KeptCopiesOf(target))
+        RecoverFrom(path, target, told);
+    return told;
+}
+
+} // namespace
+
+int WriteIntoKeepingOld(const std::string& target, const std::string& data, bool& whole, std::string* where)
+{
+    whole = true;
+    // A copy that a save of this file cut short left: its old content goes
+    // back first, so that the copy kept now is of a whole file.
+    if (!KeptCopiesOf(target).empty()) {
+        RecoverCopiesOf(target);
+        if (!KeptCopiesOf(target).empty())
+            return EBUSY; // another save of it runs, or its old content could not go back
+    }
+    std::string old;
+    if (const int err = ReadRegular(target, old))
+        return err;
+    Kept kept;
+    std::string folder;
+    if (const int err = KeepOld(target, old, data, kept, folder)) {
+        if (where)
+            *where = FileNameToAnsi(folder);
+        return err;
+    }
+    bool touched = false;
+    const int err = WriteInto(target, data, touched);
+    // A file that could not take the new content whole gets the old back;
+    // where even that fails, the copy stays for the next start.
+    if (err && touched && WriteInto(target, old, touched) != 0) {
+        whole = false;
+        ::close(kept.fd);
+        return err;
+    }
+    disk::Remove(kept.path);
+    ::close(kept.fd);
+    return err;
+}
+
+std::vector<InterruptedSave> RecoverInterruptedSaves(const std::string& ansiFile)
+{
+    if (!ansiFile.empty())
+        return RecoverCopiesOf(ReplacedFile(NativePath(ansiFile)));
+    std::vector<InterruptedSave> told;
+    for (const std::string& folder : KeepingFolders()) {
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            continue;
+        std::vector<std::string> copies;
+        while (const dirent* entry = ::readdir(dir))
+            if (IsKeptName(entry->d_name))
+                copies.push_back(folder + "/" + entry->d_name);
+        ::closedir(dir);
+        for (const std::string& path : copies)
+            RecoverFrom(path, {}, told);
+    }
+    return told;
+}
+
+std::string InterruptedSaveText(const InterruptedSave& save)
+{
+    if (save.error == 0)
+        return InterfaceText("Das Speichern von " + save.file
+                                 + " wurde unterbrochen; die Datei hat wieder ihren Inhalt von vorher.",
+                             "Saving " + save.file + " was cut short; the file holds its earlier content again.");
+    return InterfaceText("Das Speichern von " + save.file
+                             + " wurde unterbrochen, und ihr Inhalt von vorher konnte nicht zur\xfc" "ckgeschrieben werden: "
+                             + SystemReasonPhrase(save.error) + ". Er liegt in " + save.kept + ".",
+                         "Saving " + save.file + " was cut short, and its earlier content could not be written back: "
+                             + SystemReasonPhrase(save.error) + ". It lies in " + save.kept + ".");
+}
