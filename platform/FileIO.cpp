@@ -191,6 +191,8 @@ bool IsTemporaryOf(std::string_view name, std::string_view targetName)
     return true;
 }
 
+} // namespace
+
 // Removes what saves of target left behind when they were interrupted: the
 // temporary files beside it that no writer holds. A writer locks its
 // temporary file for as long as it writes; the lock of a writer that died
@@ -219,8 +221,6 @@ void RemoveLeftTemporaries(const std::string& target)
         ::close(fd);
     }
 }
-
-} // namespace
 
 std::string ReplacedFile(const std::string& nativeTarget)
 {
@@ -620,10 +620,10 @@ bool WriteFilesTogether(const std::vector<std::pair<std::string, std::string>>& 
                         std::string* failedPath)
 {
     std::vector<Staged> staged;
-    auto fail = [&](int err, const std::string& path, std::size_t from, const std::string& where = {}) {
-        for (std::size_t i = from; i < staged.size(); ++i)
-            if (!staged[i].temporary.empty())
-                disk::Remove(staged[i].temporary);
+    auto fail = [&](int err, const std::string& path, const std::string& where = {}) {
+        for (const Staged& file : staged)
+            if (!file.temporary.empty())
+                disk::Remove(file.temporary);
         if (failedPath)
             *failedPath = path;
         return Failed(err, errorText, where);
@@ -631,13 +631,56 @@ bool WriteFilesTogether(const std::vector<std::pair<std::string, std::string>>& 
     for (const auto& [path, data] : files) {
         Staged file;
         if (const int err = Stage(ReplacedFile(NativePath(path)), Whole(data), data.size(), file))
-            return fail(err, path, 0);
+            return fail(err, path);
         staged.push_back(std::move(file));
     }
-    for (std::size_t i = 0; i < staged.size(); ++i) {
+    // A file renamed into place swaps names with its old file, which so
+    // stays, under the temporary name, until every file is in place: a
+    // failure on the way swaps back (a new file goes again). Files written
+    // into themselves come last, each whole or not at all.
+    std::vector<std::size_t> order;
+    for (const bool inPlace : {false, true})
+        for (std::size_t i = 0; i < staged.size(); ++i)
+            if (staged[i].inPlace == inPlace)
+                order.push_back(i);
+    // How a file was put in place, and so how it is taken back.
+    enum class Way { Swapped, New, Replaced };
+    std::vector<std::pair<std::size_t, Way>> placed;
+    for (const std::size_t i : order) {
+        Staged& file = staged[i];
+        int err = 0;
         std::string where;
-        if (const int err = PutInPlace(staged[i], true, &where))
-            return fail(err, files[i].first, i + 1, where);
+        Way way = Way::Swapped;
+        if (file.inPlace) {
+            err = PutInPlace(file, true, &where);
+            file.temporary.clear();
+            way = Way::Replaced;
+        } else if (disk::Exchange(file.temporary, file.target) != 0) {
+            // No old file to swap with, or a file system that cannot swap.
+            err = errno;
+            way = err == ENOENT ? Way::New : Way::Replaced;
+            if (err == ENOENT)
+                err = RenameWithoutReplacing(file.temporary, file.target);
+            else if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP)
+                err = disk::Rename(file.temporary, file.target) == 0 ? 0 : errno;
+            if (!err)
+                file.temporary.clear();
+        }
+        if (!err) {
+            placed.emplace_back(i, way);
+            continue;
+        }
+        for (auto back = placed.rbegin(); back != placed.rend(); ++back) {
+            const Staged& done = staged[back->first];
+            if (back->second == Way::Swapped)
+                disk::Exchange(done.temporary, done.target);
+            else if (back->second == Way::New)
+                disk::Remove(done.target);
+        }
+        return fail(err, files[i].first, where);
     }
+    for (const Staged& file : staged)
+        if (!file.temporary.empty())
+            disk::Remove(file.temporary);
     return true;
 }

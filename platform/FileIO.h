@@ -132,6 +132,11 @@ int MayReplace(const std::string& nativePath, const struct stat& st, bool fileOn
 // creates. Returns whether fd now has all of them.
 bool TakeOverAccess(int fd, const struct stat* replaced, const std::string& nativeReplaced = {});
 
+// Removes what saves of target (a file-system name) left beside it when they
+// were cut short: the temporary files CreateTemporaryBeside made for it that
+// no writer holds (a writer locks its temporary file while it writes).
+void RemoveLeftTemporaries(const std::string& target);
+
 // Creates the temporary file a save of target (a file-system name) is
 // written to before it is renamed over target: "<target>.tmp" and six
 // letters or digits, locked while the descriptor is open. What interrupted

@@ -90,6 +90,11 @@ int RenameNoReplace(const std::string& from, const std::string& to)
                                      : -1;
 }
 
+int Exchange(const std::string& one, const std::string& other)
+{
+    return Allowed() ? ::renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) : -1;
+}
+
 int Link(const std::string& from, const std::string& to)
 {
     return Allowed() ? ::link(from.c_str(), to.c_str()) : -1;

@@ -26,6 +26,7 @@ int Truncate(int fd, off_t size);
 int Sync(int fd);
 int Rename(const std::string& from, const std::string& to);
 int RenameNoReplace(const std::string& from, const std::string& to); // renameat2
+int Exchange(const std::string& one, const std::string& other); // renameat2, both names kept
 int Link(const std::string& from, const std::string& to);
 int Remove(const std::string& path);
 } // namespace disk

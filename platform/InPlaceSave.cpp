@@ -334,8 +334,11 @@ int WriteIntoKeepingOld(const std::string& target, const std::string& data, bool
 
 std::vector<InterruptedSave> RecoverInterruptedSaves(const std::string& ansiFile)
 {
-    if (!ansiFile.empty())
-        return RecoverCopiesOf(ReplacedFile(NativePath(ansiFile)));
+    if (!ansiFile.empty()) {
+        const std::string target = ReplacedFile(NativePath(ansiFile));
+        RemoveLeftTemporaries(target);
+        return RecoverCopiesOf(target);
+    }
     std::vector<InterruptedSave> told;
     for (const std::string& folder : KeepingFolders()) {
         DIR* dir = ::opendir(folder.c_str());
