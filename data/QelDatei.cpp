@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/InPlaceSave.h"
 #include "platform/Memory.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
@@ -255,6 +256,12 @@ void CQelDatei::Read(std::vector<CMessfeld*>& pending, const ValuesFilter& keepV
     // The file's text, and its lines as views into it.
     std::shared_ptr<const std::string> text;
     TLineViews lines;
+    // A save of this file that was cut short while it wrote into the file
+    // itself gets the file's old content back first, and the user learns
+    // of it.
+    if (!FileName.empty())
+        for (const InterruptedSave& save : RecoverInterruptedSaves(FileName))
+            DataEnv().ShowMessage(InterruptedSaveText(save));
     if (!FileName.empty() && (FileExists(FileName) || DirectoryExists(FileName))) {
         auto data = std::make_shared<std::string>();
         {

@@ -14,8 +14,8 @@
 #include "mainwindow/MemoProtocol.h"
 #include "mainwindow/ProjectTree.h"
 #include "recording/MonitorOptionForm.h"
-#include "platform/SystemReason.h"
 #include "platform/Chart.h"
+#include "platform/SystemReason.h"
 #include "recording/MonitorPart.h"
 #include "views/MessfeldTable.h"
 #include "recording/RecordingState.h"
@@ -195,6 +195,11 @@ TMainForm::TMainForm(QWidget* parent)
     StepProgress::SetDisplay([this](const std::string& what, int percent) { ShowStep(what, percent); });
 
     CommandLinePath = ProjectFileFromCommandLine(CommandLineArguments());
+
+    // Saves into a file itself that the end of the program cut short get
+    // their files' old content back before anything is read (the settings
+    // store among them); the user learns of them once the window shows.
+    interruptedSaves_ = RecoverInterruptedSaves();
 
     // The one settings object lives from the first main window to the end
     // of the program.
@@ -435,6 +440,10 @@ void TMainForm::InitialiseOnFirstPaint()
 
     // Device setup.
     DeviceSetup->Start();
+
+    for (const InterruptedSave& save : interruptedSaves_)
+        ShowMessage(InterruptedSaveText(save));
+    interruptedSaves_.clear();
 
     Show(PRJ_emptyMF, FieldKindList.Count() > 0);
     Show(Projekt_Submenu_PRJ_emptyMF, FieldKindList.Count() > 0);

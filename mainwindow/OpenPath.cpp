@@ -219,8 +219,16 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                 while (folder.size() > 1 && folder.back() == kPathDelimiter)
                     folder.pop_back();
                 auto archive = std::make_unique<CQelArchiv>(folder);
-                if (archive->State < 0) {
-                    // Not an archive: the offline analysis is left without one.
+                // Every record is read once, as the archive tree does, so
+                // that each one passed over (at either end or between) is
+                // named with its cause.
+                const int check = archive->State < 0 ? archive->State : archive->CheckFiles();
+                message = archive->UntoldSkippedText();
+                if (check < 0) {
+                    // Not an archive, or one whose records disagree: the
+                    // offline analysis is left without one.
+                    message = Optionen->GetText(ArchiveStateTextId(check))
+                              + (message.empty() ? std::string() : "\r\n\r\n" + message);
                     Workspace.CloseArchive();
                 } else {
                     result = true;
