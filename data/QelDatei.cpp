@@ -680,6 +680,7 @@ bool CQelDatei::Save(const std::string& fileName)
 {
     LastRefusal = Refusal::None;
     LastWriteError = 0;
+    LastWriteReason.clear();
     RefusedField.clear();
     const std::string target = fileName.empty() ? FileName : fileName;
     if (target.empty()) {
@@ -721,7 +722,7 @@ bool CQelDatei::Save(const std::string& fileName)
         const ProgressSpan writing(80, 100);
         bool written = false;
         RunWhileAnswering([&] {
-            written = WriteFileAtomic(target, text);
+            written = WriteFileAtomic(target, text, &LastWriteReason);
             if (written && own) {
                 BytePrint print;
                 print.Add(text);

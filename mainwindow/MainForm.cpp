@@ -4,6 +4,7 @@
 // that needs the other forms, the language or filled trees runs once, after
 // the first paint, and ends with opening the path named on the command line.
 #include "mainwindow/MainForm.h"
+#include "platform/InPlaceSave.h"
 #include "platform/Numbers.h"
 #include "mainwindow/PageControls.h"
 
@@ -14,8 +15,8 @@
 #include "mainwindow/MemoProtocol.h"
 #include "mainwindow/ProjectTree.h"
 #include "recording/MonitorOptionForm.h"
-#include "platform/Chart.h"
 #include "platform/SystemReason.h"
+#include "platform/Chart.h"
 #include "recording/MonitorPart.h"
 #include "views/MessfeldTable.h"
 #include "recording/RecordingState.h"
@@ -60,6 +61,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 TMainForm* MainForm = nullptr;
 
@@ -74,6 +76,14 @@ constexpr int kCalibrationPoolHeight = 145;
 constexpr int kVersionMajor = 3;
 constexpr int kVersionMinor = 25;
 constexpr int kMemoMaxLines = 1000;
+
+// The saves into a file itself that the end of the program cut short, as
+// the start found them and put them back; told once the window shows.
+std::vector<InterruptedSave>& CutSavesFound()
+{
+    static std::vector<InterruptedSave> found;
+    return found;
+}
 
 // The main port's line as the general options dialog has it chosen: the
 // port number, the handshake kind and the protocol kind are the objects of
@@ -199,7 +209,7 @@ TMainForm::TMainForm(QWidget* parent)
     // Saves into a file itself that the end of the program cut short get
     // their files' old content back before anything is read (the settings
     // store among them); the user learns of them once the window shows.
-    interruptedSaves_ = RecoverInterruptedSaves();
+    CutSavesFound() = RecoverInterruptedSaves();
 
     // The one settings object lives from the first main window to the end
     // of the program.
@@ -441,9 +451,8 @@ void TMainForm::InitialiseOnFirstPaint()
     // Device setup.
     DeviceSetup->Start();
 
-    for (const InterruptedSave& save : interruptedSaves_)
+    for (const InterruptedSave& save : std::exchange(CutSavesFound(), {}))
         ShowMessage(InterruptedSaveText(save));
-    interruptedSaves_.clear();
 
     Show(PRJ_emptyMF, FieldKindList.Count() > 0);
     Show(Projekt_Submenu_PRJ_emptyMF, FieldKindList.Count() > 0);

@@ -38,7 +38,6 @@
 #include "mainwindow/FieldDisplay.h"
 #include "mainwindow/PlotRefresh.h"
 #include "mainwindow/TreeHost.h"
-#include "platform/InPlaceSave.h"
 #include "platform/SingleInstance.h"
 #include "platform/StringList.h"
 #include "reports/ExportDispatch.h"
@@ -724,8 +723,6 @@ private:
     bool initialised_ = false;
     // Paths handed on by later starts before the deferred start-up ran.
     std::vector<std::string> handedPaths_;
-    // Cut-short saves the start found and put back, told on the first paint.
-    std::vector<InterruptedSave> interruptedSaves_;
     // The status line tells that a handed command line waits for a run.
     bool handOverWaitShown_ = false;
     // Opens a path named on a command line; a failure is told with the path.

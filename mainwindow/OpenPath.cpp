@@ -223,15 +223,18 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                 // that each one passed over (at either end or between) is
                 // named with its cause.
                 const int check = archive->State < 0 ? archive->State : archive->CheckFiles();
-                message = archive->UntoldSkippedText();
+                const std::string skipped = archive->UntoldSkippedText();
                 if (check < 0) {
-                    // Not an archive, or one whose records disagree: the
+                    // Not an archive, or one whose records do not read or
+                    // disagree (said so, with the files left out): the
                     // offline analysis is left without one.
-                    message = Optionen->GetText(ArchiveStateTextId(check))
-                              + (message.empty() ? std::string() : "\r\n\r\n" + message);
+                    if (archive->State >= 0 || !skipped.empty())
+                        message = Optionen->GetText(ArchiveStateTextId(check))
+                                  + (skipped.empty() ? std::string() : "\r\n\r\n" + skipped);
                     Workspace.CloseArchive();
                 } else {
                     result = true;
+                    message = skipped;
                     openedArchive_ = std::move(archive);
                     Workspace.OpenArchive(openedArchive_.get());
                     Analyse->LoadOfflineAnalyse(0, 0);

@@ -643,6 +643,20 @@ bool WriteFilesTogether(const std::vector<std::pair<std::string, std::string>>& 
         for (std::size_t i = 0; i < staged.size(); ++i)
             if (staged[i].inPlace == inPlace)
                 order.push_back(i);
+    // A note of the swaps, kept until all are done, lets the next start
+    // swap back what a program that ended among them had swapped. (Without
+    // a keeping folder to take it, the swaps go on unnoted.)
+    SwapNote note;
+    {
+        std::vector<SwappedFile> swaps;
+        for (std::size_t i = 0; i < staged.size(); ++i) {
+            struct stat st {};
+            if (!staged[i].inPlace)
+                swaps.push_back({staged[i].target, staged[i].temporary, files[i].second,
+                                 ::lstat(staged[i].target.c_str(), &st) != 0});
+        }
+        note.Write(swaps);
+    }
     // How a file was put in place, and so how it is taken back.
     enum class Way { Swapped, New, Replaced };
     std::vector<std::pair<std::size_t, Way>> placed;
@@ -677,8 +691,10 @@ bool WriteFilesTogether(const std::vector<std::pair<std::string, std::string>>& 
             else if (back->second == Way::New)
                 disk::Remove(done.target);
         }
+        note.Done();
         return fail(err, files[i].first, where);
     }
+    note.Done();
     for (const Staged& file : staged)
         if (!file.temporary.empty())
             disk::Remove(file.temporary);

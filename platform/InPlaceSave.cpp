@@ -41,7 +41,13 @@ namespace {
 // hash, the third the file's name; the old content follows.
 constexpr std::string_view kKeptMark = "KelmoTools: old content of a file saved into itself\n";
 constexpr std::string_view kKeptSuffix = ".old";
+constexpr std::string_view kNoteSuffix = ".set";
 constexpr std::string_view kKeptInfix = ".kelmo-";
+// The first line of a note of files swapped into place together; then the
+// number of files, and for each a line of the lengths of its name and its
+// temporary name, its new content's size and hash and whether it is new,
+// followed by the two names on lines of their own; "end" closes it.
+constexpr std::string_view kNoteMark = "KelmoTools: files swapped into place together\n";
 
 uint64_t HashOf(std::string_view data)
 {
@@ -55,20 +61,20 @@ uint64_t HashOf(std::string_view data)
 // name (cut short) for a user who comes across it, and the hash of its
 // whole path, so that a save or an opening of the file finds it in each
 // keeping folder without a search.
-std::string KeptName(const std::string& target)
+std::string KeptName(const std::string& target, std::string_view suffix = kKeptSuffix)
 {
     std::string name = target.substr(target.find_last_of('/') + 1);
     if (name.size() > 80)
         name.resize(80);
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016" PRIx64, HashOf(target));
-    return name + std::string(kKeptInfix) + hash + std::string(kKeptSuffix);
+    return name + std::string(kKeptInfix) + hash + std::string(suffix);
 }
 
-bool IsKeptName(std::string_view name)
+bool IsKeptName(std::string_view name, std::string_view suffix = kKeptSuffix)
 {
-    const size_t tail = kKeptInfix.size() + 16 + kKeptSuffix.size();
-    if (name.size() <= tail || name.substr(name.size() - kKeptSuffix.size()) != kKeptSuffix
+    const size_t tail = kKeptInfix.size() + 16 + suffix.size();
+    if (name.size() <= tail || name.substr(name.size() - suffix.size()) != suffix
         || name.substr(name.size() - tail, kKeptInfix.size()) != kKeptInfix)
         return false;
     const std::string_view hash = name.substr(name.size() - tail + kKeptInfix.size(), 16);
@@ -178,27 +184,24 @@ struct Kept {
     int fd = -1;
 };
 
-// Keeps old, the content of target, in the first keeping folder that takes
-// it whole: made, written and synced, the folder synced after it. A folder
-// that cannot make it or take its bytes is left, its partial copy removed,
-// and the next one tried. 0, or the first folder's reason with that folder
-// in where.
-int KeepOld(const std::string& target, std::string_view old, std::string_view data, Kept& kept, std::string& where)
+// Writes pieces as the file name in the first keeping folder that takes it
+// whole: made (only where no file has the name), written and synced, the
+// folder synced after it. A folder that cannot make it or take its bytes
+// is left, its partial file removed, and the next one tried. 0 with kept
+// open and locked, or the first folder's reason with that folder in where.
+int KeepInFolder(const std::string& name, const std::vector<std::string_view>& pieces, Kept& kept,
+                 std::string& where)
 {
-    char sizes[96];
-    std::snprintf(sizes, sizeof sizes, "%zu %zu %zu %016" PRIx64 "\n", target.size(), old.size(), data.size(),
-                  HashOf(data));
-    const std::string head = std::string(kKeptMark) + sizes + target + "\n";
     int firstError = 0;
     for (const std::string& folder : KeepingFolders()) {
-        const std::string path = folder + "/" + KeptName(target);
+        const std::string path = folder + "/" + name;
         const int fd = disk::Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
         int err = fd < 0 ? errno : 0;
         if (!err) {
             ::flock(fd, LOCK_EX | LOCK_NB);
-            err = WriteAll(fd, head);
-            if (!err)
-                err = WriteAll(fd, old);
+            for (const std::string_view piece : pieces)
+                if (!err)
+                    err = WriteAll(fd, piece);
             if (!err && disk::Sync(fd) != 0)
                 err = errno;
             if (!err)
@@ -216,6 +219,17 @@ int KeepOld(const std::string& target, std::string_view old, std::string_view da
         }
     }
     return firstError;
+}
+
+// Keeps old, the content of target, with what tells a later look whether
+// the new content (data) arrived whole.
+int KeepOld(const std::string& target, std::string_view old, std::string_view data, Kept& kept, std::string& where)
+{
+    char sizes[96];
+    std::snprintf(sizes, sizeof sizes, "%zu %zu %zu %016" PRIx64 "\n", target.size(), old.size(), data.size(),
+                  HashOf(data));
+    const std::string head = std::string(kKeptMark) + sizes + target + "\n";
+    return KeepInFolder(KeptName(target), {head, old}, kept, where);
 }
 
 // The copies of target's old content that lie in the keeping folders.
@@ -287,6 +301,117 @@ void RecoverFrom(const std::string& path, const std::string& target, std::vector
     told.push_back({FileNameToAnsi(file), err ? FileNameToAnsi(path) : std::string(), err});
 }
 
+// Swaps back the files that the note at path names, where the swaps it
+// stands for were cut short (SwapNote); only a note that names target,
+// where that is given. Adds what a user is to be told.
+void RecoverSwapsFrom(const std::string& path, const std::string& target, std::vector<InterruptedSave>& told)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    std::string note;
+    if (!(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+          && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ReadAll(fd, note) == 0)) {
+        ::close(fd);
+        return;
+    }
+    struct Entry {
+        std::string target, temporary;
+        size_t size = 0;
+        uint64_t hash = 0;
+        bool fresh = false;
+    };
+    std::vector<Entry> entries;
+    size_t at = kNoteMark.size();
+    bool whole = note.compare(0, kNoteMark.size(), kNoteMark) == 0;
+    size_t count = 0;
+    int used = 0;
+    whole = whole && std::sscanf(note.c_str() + at, "%zu\n%n", &count, &used) == 1 && used > 0;
+    at += static_cast<size_t>(used);
+    for (size_t i = 0; whole && i < count; ++i) {
+        Entry entry;
+        size_t targetSize = 0, temporarySize = 0;
+        int fresh = 0;
+        used = 0;
+        whole = std::sscanf(note.c_str() + at, "%zu %zu %zu %" SCNx64 " %d\n%n", &targetSize, &temporarySize,
+                            &entry.size, &entry.hash, &fresh, &used)
+                    == 5
+                && used > 0;
+        at += static_cast<size_t>(used);
+        whole = whole && at + targetSize + temporarySize + 2 <= note.size();
+        if (whole) {
+            entry.target = note.substr(at, targetSize);
+            entry.temporary = note.substr(at + targetSize + 1, temporarySize);
+            entry.fresh = fresh != 0;
+            at += targetSize + temporarySize + 2;
+            entries.push_back(std::move(entry));
+        }
+    }
+    whole = whole && note.compare(at, std::string::npos, "end\n") == 0;
+    if (!whole) {
+        // A note cut short: no swap had begun.
+        disk::Remove(path);
+        ::close(fd);
+        return;
+    }
+    if (!target.empty()
+        && std::none_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.target == target; })) {
+        ::close(fd);
+        return;
+    }
+    bool allBack = true;
+    for (const Entry& entry : entries) {
+        struct stat waiting {};
+        const bool stillWaiting = ::lstat(entry.temporary.c_str(), &waiting) == 0;
+        int err = 0;
+        bool changed = false;
+        if (entry.fresh) {
+            // A new file goes again where it was renamed into place.
+            if (stillWaiting)
+                disk::Remove(entry.temporary);
+            else if (::lstat(entry.target.c_str(), &waiting) == 0) {
+                changed = true;
+                err = disk::Remove(entry.target) == 0 ? 0 : errno;
+            }
+        } else if (stillWaiting) {
+            std::string content;
+            err = ReadRegular(entry.temporary, content);
+            if (!err && content.size() == entry.size && HashOf(content) == entry.hash) {
+                disk::Remove(entry.temporary); // never swapped
+            } else if (!err) {
+                // Its old content lies under the temporary name: swapped back.
+                changed = true;
+                err = disk::Exchange(entry.temporary, entry.target) == 0 ? 0 : errno;
+                if (!err)
+                    disk::Remove(entry.temporary);
+            }
+        }
+        if (changed || err)
+            told.push_back({FileNameToAnsi(entry.target), err ? FileNameToAnsi(entry.temporary) : std::string(), err});
+        allBack = allBack && !err;
+    }
+    if (allBack)
+        disk::Remove(path);
+    ::close(fd);
+}
+
+// The notes of files swapped together that lie in the keeping folders.
+std::vector<std::string> SwapNotes()
+{
+    std::vector<std::string> notes;
+    for (const std::string& folder : KeepingFolders()) {
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            continue;
+        while (const dirent* entry = ::readdir(dir))
+            if (IsKeptName(entry->d_name, kNoteSuffix))
+                notes.push_back(folder + "/" + entry->d_name);
+        ::closedir(dir);
+    }
+    return notes;
+}
+
 // RecoverInterruptedSaves of one file (a file-system name, links followed).
 std::vector<InterruptedSave> RecoverCopiesOf(const std::string& target)
 {
@@ -334,12 +459,20 @@ int WriteIntoKeepingOld(const std::string& target, const std::string& data, bool
 
 std::vector<InterruptedSave> RecoverInterruptedSaves(const std::string& ansiFile)
 {
-    if (!ansiFile.empty()) {
-        const std::string target = ReplacedFile(NativePath(ansiFile));
-        RemoveLeftTemporaries(target);
-        return RecoverCopiesOf(target);
-    }
     std::vector<InterruptedSave> told;
+    if (!ansiFile.empty()) {
+        // The swaps first: the old content of a file swapped lies beside it
+        // under a temporary name until it goes back.
+        const std::string target = ReplacedFile(NativePath(ansiFile));
+        for (const std::string& note : SwapNotes())
+            RecoverSwapsFrom(note, target, told);
+        RemoveLeftTemporaries(target);
+        for (InterruptedSave& save : RecoverCopiesOf(target))
+            told.push_back(std::move(save));
+        return told;
+    }
+    for (const std::string& note : SwapNotes())
+        RecoverSwapsFrom(note, {}, told);
     for (const std::string& folder : KeepingFolders()) {
         DIR* dir = ::opendir(folder.c_str());
         if (!dir)
@@ -353,6 +486,50 @@ std::vector<InterruptedSave> RecoverInterruptedSaves(const std::string& ansiFile
             RecoverFrom(path, {}, told);
     }
     return told;
+}
+
+SwapNote::~SwapNote()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+int SwapNote::Write(const std::vector<SwappedFile>& files)
+{
+    if (files.empty())
+        return 0;
+    // A note of the same files that a cut-short save left is dealt with
+    // first: it alone knows which of them hold their old content.
+    const std::string name = KeptName(files.front().target, kNoteSuffix);
+    std::vector<InterruptedSave> ignored;
+    for (const std::string& folder : KeepingFolders())
+        RecoverSwapsFrom(folder + "/" + name, {}, ignored);
+    std::string text(kNoteMark);
+    text += std::to_string(files.size()) + "\n";
+    for (const SwappedFile& file : files) {
+        char sizes[128];
+        std::snprintf(sizes, sizeof sizes, "%zu %zu %zu %016" PRIx64 " %d\n", file.target.size(),
+                      file.temporary.size(), file.data.size(), HashOf(file.data), file.fresh ? 1 : 0);
+        text += sizes + file.target + "\n" + file.temporary + "\n";
+    }
+    text += "end\n";
+    Kept kept;
+    std::string where;
+    if (const int err = KeepInFolder(name, {text}, kept, where))
+        return err;
+    path_ = kept.path;
+    fd_ = kept.fd;
+    return 0;
+}
+
+void SwapNote::Done()
+{
+    if (!path_.empty())
+        disk::Remove(path_);
+    path_.clear();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
 }
 
 std::string InterruptedSaveText(const InterruptedSave& save)

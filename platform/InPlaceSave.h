@@ -8,6 +8,7 @@
 // way back failed) is found at the next start or opening of the file, put
 // back and named.
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The folders, the user's first, where a save keeps what cannot lie beside
@@ -29,6 +30,38 @@ std::vector<std::string> KeepingFolders();
 // is returned.
 int WriteIntoKeepingOld(const std::string& target, const std::string& data, bool& whole,
                         std::string* where = nullptr);
+
+// A file about to be swapped into place with others (WriteFilesTogether,
+// platform/FileIO.h): its name, the temporary name its new content waits
+// under (and, once swapped, its old content lies under), the new content,
+// and whether no file held its name before (fresh).
+struct SwappedFile {
+    std::string target;
+    std::string temporary;
+    std::string_view data;
+    bool fresh = false;
+};
+
+// A note of files swapped into place together, kept in the first of the
+// KeepingFolders that takes it while the swaps run: a save cut short among
+// them is found by RecoverInterruptedSaves, which swaps back every file
+// already swapped, so that all of them keep their old content.
+class SwapNote {
+public:
+    SwapNote() = default;
+    ~SwapNote();
+    SwapNote(const SwapNote&) = delete;
+    SwapNote& operator=(const SwapNote&) = delete;
+    // Writes and syncs the note before the first swap: 0, or the reason no
+    // keeping folder took it.
+    int Write(const std::vector<SwappedFile>& files);
+    // Every swap is done (or undone): the note goes.
+    void Done();
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
 
 // A save into a file itself that was cut short, as the next start or
 // opening found it.

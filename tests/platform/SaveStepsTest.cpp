@@ -79,12 +79,11 @@ TEST(SaveSteps, EverySaveIsWholeOrNotDoneAtWhicheverStepItIsCutShort)
         {"into itself: the folder takes no new file", kSaver, kSaver, 0755, false, false},
         {"into itself: another user's file", kSaver, kOwner, 0777, false, false},
     };
-    const std::string bigOld = Bytes('o', (size_t(2) << 20) + 11);
-    const std::string bigNew = Bytes('n', (size_t(4) << 20) + 7);
+    // The new content is the shorter: a write into the file itself cut
+    // short after its bytes leaves the old file's end behind them.
+    const std::string oldBytes = Bytes('o', 300001), newBytes = Bytes('n', 200003);
     for (const Road& road : roads) {
         for (const int error : {EIO, 0}) {
-            if (road.together && !error)
-                continue; // files swapped in one by one: the end of the program between them is not yet undone
             SCOPED_TRACE(std::string(road.name) + (error ? ", an error at the step" : ", ended at the step"));
             TempDir dir;
             OpenToOthers(dir.Path());
@@ -100,10 +99,6 @@ TEST(SaveSteps, EverySaveIsWholeOrNotDoneAtWhicheverStepItIsCutShort)
             }
             EnvGuard cache("XDG_CACHE_HOME", keeping.c_str()), user("HOME", home.c_str());
             const bool copy = std::string(road.name) == "copy";
-            // Only a write into the file itself needs a file of several slices
-            // (2 MB) to be cut short in the middle of it.
-            const std::string newBytes = road.saver ? bigNew : Bytes('n', 150001);
-            const std::string oldBytes = road.saver ? bigOld : Bytes('o', 70001);
             WriteTestFile(source, newBytes);
             const auto reset = [&] {
                 if (road.fresh)
@@ -148,18 +143,26 @@ TEST(SaveSteps, EverySaveIsWholeOrNotDoneAtWhicheverStepItIsCutShort)
                     EXPECT_EQ(set, isNew ? "new set" : "old set") << "the two files belong together";
                 }
                 for (const std::string& told : run.told)
-                    EXPECT_NE(told.find(file), std::string::npos) << told;
+                    EXPECT_TRUE(told.find(file) != std::string::npos || (road.together && told.find(second) != std::string::npos))
+                        << told;
                 toldRuns += !run.told.empty();
                 for (const std::string& keeper : {keeping, home + "/.cache", std::string("/var/tmp"), std::string("/tmp")})
                     EXPECT_EQ(NamesBeginning(keeper, name), std::vector<std::string>{}) << "left in " << keeper;
                 EXPECT_EQ(NamesBeginning(folder, name + ".tmp"), std::vector<std::string>{}) << "left beside";
                 reset();
-            }, road.saver, road.saver, {file, second});
+            }, road.saver, road.saver, [&] {
+                // The next start, and the opening of the files.
+                std::vector<std::string> told = StartLooksForCutSaves();
+                for (const std::string& opened : {file, second})
+                    for (const InterruptedSave& save : RecoverInterruptedSaves(opened))
+                        told.push_back(InterruptedSaveText(save));
+                return told;
+            });
             std::cout << "[ walked   ] " << road.name << (error ? ", error: " : ", ended: ") << walked
                       << " steps, " << toldRuns << " put back and named\n";
             EXPECT_GT(walked, 3u);
-            if (!error && road.saver) {
-                EXPECT_GT(toldRuns, 0) << "a save into the file itself ended midway is put back and named";
+            if (!error && (road.saver || road.together)) {
+                EXPECT_GT(toldRuns, 0) << "a save ended midway is put back and named";
             }
         }
     }

@@ -44,9 +44,17 @@ std::string InChild(uid_t uid, gid_t gid, const std::function<std::string()>& st
 
 } // namespace
 
+std::vector<std::string> StartLooksForCutSaves()
+{
+    std::vector<std::string> told;
+    for (const InterruptedSave& save : RecoverInterruptedSaves())
+        told.push_back(InterruptedSaveText(save));
+    return told;
+}
+
 unsigned long WalkSaveSteps(int error, const std::function<bool(std::string& reason)>& save,
                             const std::function<void(const CutSave&)>& check, uid_t uid, gid_t gid,
-                            const std::vector<std::string>& opened)
+                            const std::function<std::vector<std::string>()>& nextStart)
 {
     constexpr unsigned long kAtMost = 100000;
     for (unsigned long n = 1; n < kAtMost; ++n) {
@@ -67,11 +75,8 @@ unsigned long WalkSaveSteps(int error, const std::function<bool(std::string& rea
         bool recoveryKilled = false;
         const std::string told = InChild(uid, gid, [&] {
             std::string all;
-            for (const InterruptedSave& save : RecoverInterruptedSaves())
-                all += InterruptedSaveText(save) + '\n';
-            for (const std::string& file : opened)
-                for (const InterruptedSave& save : RecoverInterruptedSaves(file))
-                    all += InterruptedSaveText(save) + '\n';
+            for (const std::string& text : nextStart())
+                all += text + '\n';
             return all;
         }, recoveryKilled);
         for (size_t at = 0, end; (end = told.find('\n', at)) != std::string::npos; at = end + 1)

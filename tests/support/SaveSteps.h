@@ -16,15 +16,19 @@ struct CutSave {
     bool reached = false;   // the save came to that step (false: it was done before)
     bool killed = false;    // the process ended there
     std::string reason;     // the save's message on failure
-    std::vector<std::string> told; // what the next start told (RecoverInterruptedSaves)
+    std::vector<std::string> told; // what the next start told
 };
+
+// What the next start tells the user: the program's look for cut-short
+// saves (RecoverInterruptedSaves), as the start makes it.
+std::vector<std::string> StartLooksForCutSaves();
 
 // Runs save for each n = 1, 2, ... with its nth step failing with error (0:
 // the process ends there), each in a child process as user uid of group gid
-// (0: as this process), then the next start's recovery as that user, with
-// the opening of the files opened (ansi paths), and hands each outcome to
-// check (in this process); stops after the first run that was done before
-// its nth step. Returns the number of steps walked.
+// (0: as this process), then nextStart (the start's look, when not given)
+// in another child as that user, and hands each outcome with what
+// nextStart told to check (in this process); stops after the first run
+// that was done before its nth step. Returns the number of steps walked.
 unsigned long WalkSaveSteps(int error, const std::function<bool(std::string& reason)>& save,
                             const std::function<void(const CutSave&)>& check, uid_t uid = 0, gid_t gid = 0,
-                            const std::vector<std::string>& opened = {});
+                            const std::function<std::vector<std::string>()>& nextStart = StartLooksForCutSaves);
