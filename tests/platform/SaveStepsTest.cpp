@@ -1,6 +1,7 @@
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/InPlaceSave.h"
+#include "platform/IniStore.h"
 #include "platform/SystemInfo.h"
 #include "platform/SystemReason.h"
 #include "tests/platform/ServicesTestSupport.h"
@@ -52,11 +53,11 @@ std::string Bytes(char letter, size_t size)
 // One writer of the file layer, on one of its roads.
 struct Road {
     const char* name;
+    // How the writer hands its content over.
+    enum Kind { Whole, InPieces, Together, Fresh, Copy, Settings } kind;
     uid_t saver;      // the user who saves (0: root)
     uid_t fileOwner;  // owner of the old file
     mode_t folderMode;
-    bool together;    // a second file belongs to the save
-    bool fresh;       // the save makes a new file where none was
 };
 
 } // namespace
@@ -72,17 +73,30 @@ TEST(SaveSteps, EverySaveIsWholeOrNotDoneAtWhicheverStepItIsCutShort)
     if (::geteuid() != 0)
         GTEST_SKIP() << "the roads of other users need root";
     const Road roads[] = {
-        {"by rename", 0, 0, 0755, false, false},
-        {"files together", 0, 0, 0755, true, false},
-        {"new file", 0, 0, 0755, false, true},
-        {"copy", 0, 0, 0755, false, false},
-        {"into itself: the folder takes no new file", kSaver, kSaver, 0755, false, false},
-        {"into itself: another user's file", kSaver, kOwner, 0777, false, false},
+        {"by rename", Road::Whole, 0, 0, 0755},
+        {"in pieces (the import buffer)", Road::InPieces, 0, 0, 0755},
+        {"files together (parameter and calibration files)", Road::Together, 0, 0, 0755},
+        {"new file (recordings, exports, new projects)", Road::Fresh, 0, 0, 0755},
+        {"copy (a project made from the import)", Road::Copy, 0, 0, 0755},
+        {"settings store", Road::Settings, 0, 0, 0755},
+        {"into itself: the folder takes no new file", Road::Whole, kSaver, kSaver, 0755},
+        {"into itself: another user's file", Road::Whole, kSaver, kOwner, 0777},
+        {"into itself, in pieces", Road::InPieces, kSaver, kSaver, 0755},
     };
-    // The new content is the shorter: a write into the file itself cut
-    // short after its bytes leaves the old file's end behind them.
-    const std::string oldBytes = Bytes('o', 300001), newBytes = Bytes('n', 200003);
     for (const Road& road : roads) {
+        const bool together = road.kind == Road::Together, fresh = road.kind == Road::Fresh;
+        // The new content is the shorter: a write into the file itself cut
+        // short after its bytes leaves the old file's end behind them.
+        std::string oldBytes = Bytes('o', 300001), newBytes = Bytes('n', 200003);
+        if (road.kind == Road::Settings) {
+            oldBytes = "[Optionen]\r\nSprache=0\r\nProjektPfad=/home/kim/Projekte\r\n";
+            TempDir scratch;
+            WriteTestFile(scratch / "settings.ini", oldBytes);
+            IniStore store(scratch / "settings.ini");
+            store.WriteString("Optionen", "Sprache", "1");
+            ASSERT_TRUE(store.UpdateFile());
+            newBytes = ReadTestFile(scratch / "settings.ini");
+        }
         for (const int error : {EIO, 0}) {
             SCOPED_TRACE(std::string(road.name) + (error ? ", an error at the step" : ", ended at the step"));
             TempDir dir;
@@ -98,30 +112,43 @@ TEST(SaveSteps, EverySaveIsWholeOrNotDoneAtWhicheverStepItIsCutShort)
                 ASSERT_EQ(::chown(own.c_str(), road.saver, road.saver), 0);
             }
             EnvGuard cache("XDG_CACHE_HOME", keeping.c_str()), user("HOME", home.c_str());
-            const bool copy = std::string(road.name) == "copy";
             WriteTestFile(source, newBytes);
             const auto reset = [&] {
-                if (road.fresh)
+                if (fresh)
                     ::unlink(file.c_str());
                 else
                     PutFile(file, oldBytes, road.fileOwner, 0666);
-                if (road.together)
+                if (together)
                     PutFile(second, "old set", road.fileOwner, 0666);
             };
             reset();
             const auto save = [&](std::string& reason) {
-                if (road.together) {
+                switch (road.kind) {
+                case Road::Together: {
                     std::string failed;
                     return WriteFilesTogether({{file, newBytes}, {second, "new set"}}, &reason, &failed);
                 }
-                if (road.fresh) {
+                case Road::Fresh: {
                     std::string path;
                     return WriteNewFile([&](int n) { return n == 0 ? file : std::string(); }, newBytes, path, &reason);
                 }
-                if (copy) {
+                case Road::Copy: {
                     const bool copied = CopyFile(source, file, false);
                     reason = copied ? std::string() : SystemReasonPhrase(GetLastOSError());
                     return copied;
+                }
+                case Road::Settings: {
+                    IniStore store(file);
+                    store.WriteString("Optionen", "Sprache", "1");
+                    return store.UpdateFile(&reason);
+                }
+                case Road::InPieces:
+                    return WriteFileAtomic(file, [&](const FilePiece& put) {
+                        for (size_t at = 0; at < newBytes.size(); at += 65536)
+                            put(std::string_view(newBytes).substr(at, 65536));
+                    }, 0, &reason);
+                case Road::Whole:
+                    break;
                 }
                 return WriteFileAtomic(file, newBytes, &reason);
             };
@@ -129,21 +156,21 @@ TEST(SaveSteps, EverySaveIsWholeOrNotDoneAtWhicheverStepItIsCutShort)
             const unsigned long walked = WalkSaveSteps(error, save, [&](const CutSave& run) {
                 SCOPED_TRACE("step " + std::to_string(run.step));
                 const std::string now = ReadTestFile(file);
-                const bool isNew = now == newBytes, isOld = road.fresh ? ::access(file.c_str(), F_OK) != 0 : now == oldBytes;
+                const bool isNew = now == newBytes, isOld = fresh ? ::access(file.c_str(), F_OK) != 0 : now == oldBytes;
                 EXPECT_TRUE(isNew || isOld) << "the file is a mixture of " << now.size() << " bytes";
                 if (run.saved) {
                     EXPECT_TRUE(isNew);
                 }
                 if (!run.saved && !run.killed) {
                     EXPECT_TRUE(isOld);
-                    EXPECT_EQ(run.reason.rfind(SystemReasonPhrase(error), 0), 0u) << run.reason;
+                    EXPECT_NE(run.reason.find(SystemReasonPhrase(error)), std::string::npos) << run.reason;
                 }
-                if (road.together) {
+                if (together) {
                     const std::string set = ReadTestFile(second);
                     EXPECT_EQ(set, isNew ? "new set" : "old set") << "the two files belong together";
                 }
                 for (const std::string& told : run.told)
-                    EXPECT_TRUE(told.find(file) != std::string::npos || (road.together && told.find(second) != std::string::npos))
+                    EXPECT_TRUE(told.find(file) != std::string::npos || (together && told.find(second) != std::string::npos))
                         << told;
                 toldRuns += !run.told.empty();
                 for (const std::string& keeper : {keeping, home + "/.cache", std::string("/var/tmp"), std::string("/tmp")})
@@ -161,7 +188,7 @@ TEST(SaveSteps, EverySaveIsWholeOrNotDoneAtWhicheverStepItIsCutShort)
             std::cout << "[ walked   ] " << road.name << (error ? ", error: " : ", ended: ") << walked
                       << " steps, " << toldRuns << " put back and named\n";
             EXPECT_GT(walked, 3u);
-            if (!error && (road.saver || road.together)) {
+            if (!error && (road.saver || together)) {
                 EXPECT_GT(toldRuns, 0) << "a save ended midway is put back and named";
             }
         }
