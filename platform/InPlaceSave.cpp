@@ -245,22 +245,30 @@ std::vector<std::string> KeptCopiesOf(const std::string& target)
     return found;
 }
 
+// Opens what a save left at path (a kept copy or a note) and reads it into
+// content: only a file of this user's that no running save holds (locked
+// now, until the descriptor closes). The descriptor, or -1.
+int OpenLeftBehind(const std::string& path, std::string& content)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+        && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ReadAll(fd, content) == 0)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
 // Recovers from the copy at path (see RecoverInterruptedSaves); only the
 // copy of target where that is given. Adds what a user is to be told.
 void RecoverFrom(const std::string& path, const std::string& target, std::vector<InterruptedSave>& told)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    std::string copy;
+    const int fd = OpenLeftBehind(path, copy);
     if (fd < 0)
         return;
-    struct stat st {};
-    std::string copy;
-    // Only a copy of this user's that no running save holds.
-    const bool mine = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-                      && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ReadAll(fd, copy) == 0;
-    if (!mine) {
-        ::close(fd);
-        return;
-    }
     size_t nameSize = 0, oldSize = 0, newSize = 0;
     uint64_t newHash = 0;
     int used = 0;
@@ -306,16 +314,10 @@ void RecoverFrom(const std::string& path, const std::string& target, std::vector
 // where that is given. Adds what a user is to be told.
 void RecoverSwapsFrom(const std::string& path, const std::string& target, std::vector<InterruptedSave>& told)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    std::string note;
+    const int fd = OpenLeftBehind(path, note);
     if (fd < 0)
         return;
-    struct stat st {};
-    std::string note;
-    if (!(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-          && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ReadAll(fd, note) == 0)) {
-        ::close(fd);
-        return;
-    }
     struct Entry {
         std::string target, temporary;
         size_t size = 0;

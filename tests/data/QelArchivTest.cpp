@@ -130,6 +130,25 @@ TEST(QelArchiv, FolderStates)
     }
 }
 
+// Records 0, 1, ... of an archive folder from texts; the text pipe puts a
+// named pipe in a record's place. The records' paths.
+std::vector<std::string> AddRecords(const std::string& archive, const std::vector<std::string>& texts,
+                                    const std::string& pipe)
+{
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/000000/%06d.qel", static_cast<int>(i));
+        paths.push_back(archive + name);
+        AddFile(archive, static_cast<int>(i), texts[i] == pipe ? ArchiveFile(2) : texts[i]);
+        if (texts[i] == pipe) {
+            std::filesystem::remove(paths.back());
+            EXPECT_EQ(::mkfifo(paths.back().c_str(), 0600), 0);
+        }
+    }
+    return paths;
+}
+
 TEST(QelArchiv, FirstFileDecidesTheState)
 {
     TempDir dir;
@@ -266,17 +285,7 @@ TEST(QelArchiv, AFileAmongTheRecordsThatIsNoneIsPassedOverAndNamed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string archive = dir / ("20130521_143005_" + std::to_string(n++));
-        std::vector<std::string> paths;
-        for (std::size_t i = 0; i < c.files.size(); ++i) {
-            AddFile(archive, static_cast<int>(i), c.files[i].empty() ? ArchiveFile(2) : c.files[i]);
-            char name[32];
-            std::snprintf(name, sizeof name, "/000000/%06d.qel", static_cast<int>(i));
-            paths.push_back(archive + name);
-            if (c.files[i].empty()) {
-                std::filesystem::remove(paths.back());
-                ASSERT_EQ(::mkfifo(paths.back().c_str(), 0600), 0);
-            }
-        }
+        const std::vector<std::string> paths = AddRecords(archive, c.files, "");
         CQelArchiv a(archive);
         EXPECT_EQ(a.CheckFiles(), c.check);
         std::vector<std::string> skipped, named;
@@ -325,17 +334,7 @@ TEST(QelArchiv, ADamagedFirstOrLastRecordIsPassedOverAndNamedWithItsCause)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string archive = dir / ("20130521_143005_" + std::to_string(n++));
-        std::vector<std::string> paths;
-        for (std::size_t i = 0; i < c.files.size(); ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/000000/%06d.qel", static_cast<int>(i));
-            paths.push_back(archive + name);
-            AddFile(archive, static_cast<int>(i), c.files[i] == pipe ? ArchiveFile(9) : c.files[i]);
-            if (c.files[i] == pipe) {
-                std::filesystem::remove(paths.back());
-                ASSERT_EQ(::mkfifo(paths.back().c_str(), 0600), 0);
-            }
-        }
+        const std::vector<std::string> paths = AddRecords(archive, c.files, pipe);
         CQelArchiv a(archive);
         EXPECT_EQ(a.State, c.state);
         std::vector<CQelArchiv::SkippedRecord> skipped;
