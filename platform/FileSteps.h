@@ -1,10 +1,11 @@
 #pragma once
-// The steps the file layer (platform/FileIO.h, platform/InPlaceSave.h) takes
-// on the disk while it writes a file: creating or opening it to write,
-// writing, syncing, renaming and removing. Every save of the program goes
-// through these calls and no other, so that a test can make the nth step of
-// a save fail as a full disk, a failing device or a kill would, and so walk
-// every point at which a save can be cut short.
+// The steps the file layer (platform/FileIO.h, platform/InPlaceSave.h, the
+// copy of platform/Files.h) takes on the disk while it writes a file:
+// creating or opening it to write, writing, syncing, renaming and removing.
+// Every save of the program goes through these calls and no other, so that
+// a test can make the nth step of a save fail as a full disk, a failing
+// device or a kill would, and so walk every point at which a save can be
+// cut short.
 #include <cstddef>
 #include <string>
 #include <sys/types.h>

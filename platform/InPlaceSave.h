@@ -77,10 +77,11 @@ struct InterruptedSave {
 // (its save had not touched the file yet). Otherwise the old content is
 // put back into the file and the copy goes; where it cannot be, the copy
 // stays. Copies of a save still running (another copy of the program) are
-// left alone. The opening of one file also clears the temporary files that
-// cut-short saves left beside it (RemoveLeftTemporaries, platform/FileIO.h).
-// Returns what a user is to be told: every file that was put back or could
-// not be.
+// left alone. Notes of files swapped together (SwapNote) come first: every
+// file of a note whose swaps were cut short gets its old content back. The
+// opening of one file also clears the temporary files that cut-short saves
+// left beside it (RemoveLeftTemporaries, platform/FileIO.h). Returns what a
+// user is to be told: every file that was put back or could not be.
 std::vector<InterruptedSave> RecoverInterruptedSaves(const std::string& ansiFile = {});
 
 // The message that tells a user about one such save, in the interface's
