@@ -11,6 +11,7 @@
 #include "data/Messfeld.h"
 #include "data/QelArchiv.h"
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/Controls.h"
@@ -18,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/ResizeFollower.h"
+#include "platform/SystemReason.h"
 #include "platform/Tags.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
@@ -31,6 +33,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -492,12 +495,17 @@ bool COfflineAnalysePart::LoadRecord(int position, bool tell)
     // Reading a record file that vanished would create an empty project
     // file inside the archive: an archive is only ever read here.
     std::unique_ptr<CQelDatei> file;
+    std::string reason = FileFailureText(ENOENT);
     if (FileExists(path)) {
         int error = 0;
-        file = CQelDatei::Open(path, error, nullptr, CQelDatei::UnreadReport::Keep);
+        file = CQelDatei::Open(path, error, &reason, CQelDatei::UnreadReport::Keep);
     }
     const int fieldIndex = archive->FieldIndex;
     if (!file || fieldIndex < 0 || fieldIndex >= static_cast<int>(file->Fields.size())) {
+        if (file)
+            reason = InterfaceText("Sie enth\xe4lt kein Feld ", "It holds no field ") + IntToStr(fieldIndex + 1) + ".";
+        // The file and its cause, for the message.
+        unreadableRecord_ = path + "\r\n" + reason;
         if (tell)
             TellUnreadableRecord();
         return false;
@@ -511,9 +519,10 @@ bool COfflineAnalysePart::LoadRecord(int position, bool tell)
 
 void COfflineAnalysePart::TellUnreadableRecord()
 {
+    const std::string text = Optionen->GetText(kUnreadableRecordTextId) + "\r\n" + unreadableRecord_;
     if (CQelArchiv* archive = Archive())
-        Vuz(archive->Caption, Optionen->GetText(kNotLoadedTextId) + Optionen->GetText(kUnreadableRecordTextId));
-    Refuse(kUnreadableRecordTextId);
+        Vuz(archive->Caption, Optionen->GetText(kNotLoadedTextId) + text);
+    ShowMessage(text);
 }
 
 void COfflineAnalysePart::Button_StartOfflineAnalyseClick(QObject*)

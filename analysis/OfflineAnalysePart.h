@@ -291,7 +291,9 @@ private:
     // With tell, an unreadable record is told at once; without, the caller
     // tells it (TellUnreadableRecord) once the page shows what stays.
     bool LoadRecord(int position, bool tell = true);
+    // Tells the record the last LoadRecord could not show: its file and why.
     void TellUnreadableRecord();
+    std::string unreadableRecord_;
     // Label_Einzeldateiauswahl: text 1823 with the chosen record's number.
     // Moves the track bar without running its change handler.
     void MoveTrackBar(int position);

@@ -1,13 +1,16 @@
 #include "data/QelArchiv.h"
 #include "data/FieldTextRules.h"
+#include "data/ReadFailure.h"
 
 #include "modules/BasisDefs.h"
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <vector>
 
@@ -53,6 +56,17 @@ bool LoadHeadLines(const std::string& path, TStringList& lines)
         return false;
     lines.SetText(text);
     return true;
+}
+
+std::string TooShortCause()
+{
+    return InterfaceText("Sie hat weniger als 6 Zeilen.", "It has fewer than 6 lines.");
+}
+
+std::string HeaderCause()
+{
+    return InterfaceText("Die Kopfzeile ihres ersten Feldes ist nicht lesbar.",
+                         "The header line of its first field does not read.");
 }
 
 TStringList Pieces(const std::string& line, char separator)
@@ -183,37 +197,88 @@ void CQelArchiv::Scan()
     }
 }
 
+void CQelArchiv::Skip(int i, const std::string& cause)
+{
+    Skipped.push_back({Files[i], cause});
+    Files.Delete(i);
+}
+
+std::string CQelArchiv::UntoldSkippedText()
+{
+    if (skippedTold_ >= Skipped.size())
+        return {};
+    std::string text = InterfaceText("Diese Dateien im Archiv sind keine lesbaren Datens\xE4tze und bleiben "
+                                     "au\xDF" "en vor:",
+                                     "These files in the archive are no readable records and are left out:");
+    for (; skippedTold_ < Skipped.size(); ++skippedTold_)
+        text += "\r\n" + Skipped[skippedTold_].File + ": " + Skipped[skippedTold_].Cause;
+    return text;
+}
+
 void CQelArchiv::ReadFirstAndLast()
 {
-    // A file that cannot be read, or does not read as a project file, makes
-    // the archive one without usable data; it never stops the caller (the
-    // settings build their archives at start-up).
-    try {
-        State = MaxFieldsState;
+    // The first record that reads gives the header values, the last that
+    // reads the end time: a record that does not read, at either end, is
+    // passed over and named as one between them is (CheckFiles). Only an
+    // archive without a readable record is unusable; it never stops the
+    // caller (the settings build their archives at start-up).
+    State = MaxFieldsState;
+    int firstFailure = 0;
+    const auto skip = [&](int i, int why, const std::string& cause) {
+        Skip(i, cause);
+        if (!firstFailure)
+            firstFailure = why;
+    };
+    int first = -1;
+    for (int i = 0; i < Files.Count() && first < 0;) {
         TStringList lines;
-        if (!LoadHeadLines(Files[0], lines)) {
-            State = ARCHIVE_UNREADABLE;
+        if (!LoadHeadLines(Files[i], lines)) {
+            skip(i, ARCHIVE_UNREADABLE, FileFailureReason(errno));
+            continue;
+        }
+        try {
+            if (lines.Count() > 5) {
+                const TStringList head0 = Pieces(lines[0], ' ');
+                const TStringList head = FieldHeader(lines);
+                const int type = StrToInt(head[2]);
+                Version = StrToIntDef(head0[0], -1);
+                State = std::min(State, StrToIntDef(head0[1], MaxFieldsState));
+                Material = head[1];
+                Type = type;
+                Location = head[4];
+                Company = head[6];
+                Editor = head[7];
+            }
+            first = i;
+        } catch (const std::exception&) {
+            skip(i, ARCHIVE_NO_DATA, HeaderCause());
+        }
+    }
+    if (first < 0) {
+        State = firstFailure;
+        return;
+    }
+    for (int i = Files.Count() - 1; i > first; --i) {
+        TStringList lines;
+        if (!LoadHeadLines(Files[i], lines)) {
+            skip(i, ARCHIVE_UNREADABLE, FileFailureReason(errno));
+            continue;
+        }
+        try {
+            if (lines.Count() > 5)
+                EndTime = StrToFloatAnySep(FieldHeader(lines)[5]);
             return;
+        } catch (const std::exception&) {
+            skip(i, ARCHIVE_NO_DATA, HeaderCause());
         }
-        if (lines.Count() > 5) {
-            const TStringList head0 = Pieces(lines[0], ' ');
-            Version = StrToIntDef(head0[0], -1);
-            State = std::min(State, StrToIntDef(head0[1], MaxFieldsState));
-            const TStringList head = FieldHeader(lines);
-            Material = head[1];
-            Type = StrToInt(head[2]);
-            Location = head[4];
-            Company = head[6];
-            Editor = head[7];
-        }
-        if (!LoadHeadLines(Files[Files.Count() - 1], lines)) {
-            State = ARCHIVE_UNREADABLE;
-            return;
-        }
-        if (lines.Count() > 5)
+    }
+    // The first record is the last one that reads.
+    TStringList lines;
+    try {
+        if (LoadHeadLines(Files[first], lines) && lines.Count() > 5)
             EndTime = StrToFloatAnySep(FieldHeader(lines)[5]);
     } catch (const std::exception&) {
-        State = ARCHIVE_NO_DATA;
+        EndTime = StartTime;
     }
 }
 
@@ -225,9 +290,8 @@ int CQelArchiv::CheckFiles()
     // A file that is no record is passed over and named; the records
     // around it are the archive.
     int skippedCode = 0;
-    const auto skip = [&](int i, int why) {
-        SkippedFiles.push_back(Files[i]);
-        Files.Delete(i);
+    const auto skip = [&](int i, int why, const std::string& cause) {
+        Skip(i, cause);
         if (!skippedCode)
             skippedCode = why;
     };
@@ -235,22 +299,27 @@ int CQelArchiv::CheckFiles()
         try {
             TStringList lines;
             if (!LoadLines(Files[i], lines)) {
-                skip(i--, ARCHIVE_UNREADABLE);
+                skip(i--, ARCHIVE_UNREADABLE, FileFailureReason(errno));
                 continue;
             }
             if (lines.Count() < 6) {
-                skip(i--, ARCHIVE_NO_DATA);
+                skip(i--, ARCHIVE_NO_DATA, TooShortCause());
                 continue;
             }
+            // Every piece is read first: a record whose head does not read
+            // is passed over whole, before it counts for anything.
             const TStringList head0 = Pieces(lines[0], ' ');
+            const int version = StrToIntDef(head0[0], -1);
+            const int fields = StrToIntDef(head0[1], MaxFieldsState);
+            const TStringList head = FieldHeader(lines);
+            const int type = StrToInt(head[2]);
+            const TDateTime end = StrToFloatAnySep(head[5]);
             if (Version == -1)
-                Version = StrToIntDef(head0[0], -1);
-            if (StrToIntDef(head0[0], -1) != Version)
+                Version = version;
+            if (version != Version)
                 code = ARCHIVE_VERSION_DIFFERS;
             if (State >= 0)
-                State = std::min(State, StrToIntDef(head0[1], MaxFieldsState));
-
-            const TStringList head = FieldHeader(lines);
+                State = std::min(State, fields);
             if (State >= 0) {
                 auto compareText = [&](std::string& member, const std::string& piece, int differs) {
                     if (member.empty())
@@ -259,7 +328,6 @@ int CQelArchiv::CheckFiles()
                         code = differs;
                 };
                 compareText(Material, head[1], ARCHIVE_MATERIAL_DIFFERS);
-                const int type = StrToInt(head[2]);
                 if (Type == -1)
                     Type = type;
                 if (type != Type)
@@ -268,11 +336,10 @@ int CQelArchiv::CheckFiles()
                 compareText(Company, head[6], ARCHIVE_COMPANY_DIFFERS);
                 compareText(Editor, head[7], ARCHIVE_EDITOR_DIFFERS);
             }
-            const TDateTime end = StrToFloatAnySep(head[5]);
             FileStartTimes.push_back(FileEndTimes.empty() ? StartTime : FileEndTimes.back());
             FileEndTimes.push_back(end);
         } catch (const std::exception&) {
-            code = ARCHIVE_NO_DATA;
+            skip(i--, ARCHIVE_NO_DATA, HeaderCause());
         }
     }
     if (code == 0 && Files.Count() == 0)

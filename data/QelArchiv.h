@@ -7,6 +7,7 @@
 #include "platform/DateTime.h"
 #include "platform/StringList.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -44,10 +45,22 @@ public:
     // (-5 .. -12) of the first file that does not. Fills the time lists; a
     // later call answers the same result without reading again. A file that
     // cannot be read or holds no record (another program's file among the
-    // records) leaves Files for SkippedFiles; the archive holds the others.
+    // records, a damaged one) leaves Files for Skipped; the archive holds
+    // the others, and fails only where none is left.
     int CheckFiles();
-    // The files the check passed over, full paths in the order found.
-    std::vector<std::string> SkippedFiles;
+    // A file passed over as no record, and why (in the interface's
+    // language).
+    struct SkippedRecord {
+        std::string File;
+        std::string Cause;
+        bool operator==(const SkippedRecord&) const = default;
+    };
+    // The files the scan and the check passed over, in the order found.
+    std::vector<SkippedRecord> Skipped;
+    // The message that names the files passed over since the last call,
+    // each with its cause; empty when there are none. Every road that
+    // opens the archive tells it.
+    std::string UntoldSkippedText();
 
     std::string Caption;
     int State = 0;
@@ -75,6 +88,9 @@ public:
 
 private:
     int CheckResult = 0;
+    std::size_t skippedTold_ = 0;
     void Scan();
     void ReadFirstAndLast();
+    // Passes over file i of Files, naming its cause.
+    void Skip(int i, const std::string& cause);
 };

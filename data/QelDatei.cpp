@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/InPlaceSave.h"
 #include "platform/Memory.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
@@ -255,6 +256,12 @@ void CQelDatei::Read(std::vector<CMessfeld*>& pending, const ValuesFilter& keepV
     // The file's text, and its lines as views into it.
     std::shared_ptr<const std::string> text;
     TLineViews lines;
+    // A save of this file that was cut short while it wrote into the file
+    // itself gets the file's old content back first, and the user learns
+    // of it.
+    if (!FileName.empty())
+        for (const InterruptedSave& save : RecoverInterruptedSaves(FileName))
+            DataEnv().ShowMessage(InterruptedSaveText(save));
     if (!FileName.empty() && (FileExists(FileName) || DirectoryExists(FileName))) {
         auto data = std::make_shared<std::string>();
         {
@@ -673,6 +680,7 @@ bool CQelDatei::Save(const std::string& fileName)
 {
     LastRefusal = Refusal::None;
     LastWriteError = 0;
+    LastWriteReason.clear();
     RefusedField.clear();
     const std::string target = fileName.empty() ? FileName : fileName;
     if (target.empty()) {
@@ -714,7 +722,7 @@ bool CQelDatei::Save(const std::string& fileName)
         const ProgressSpan writing(80, 100);
         bool written = false;
         RunWhileAnswering([&] {
-            written = WriteFileAtomic(target, text);
+            written = WriteFileAtomic(target, text, &LastWriteReason);
             if (written && own) {
                 BytePrint print;
                 print.Add(text);

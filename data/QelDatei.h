@@ -111,8 +111,11 @@ public:
         NoFreeName
     };
     Refusal LastRefusal = Refusal::None;
-    // The system's error number of a write that failed (WriteFailed).
+    // The system's error number of a write that failed (WriteFailed), and
+    // its reason as the file layer gives it (naming the folder it comes
+    // from where that is not the file's own).
     int LastWriteError = 0;
+    std::string LastWriteReason;
     // Why the last Save or AddField wrote nothing, in the interface's
     // language: every refusal has its reason, a write that failed the
     // system's. Empty after a write.

@@ -46,7 +46,9 @@ std::string CQelDatei::RefusalReason() const
                + "\r\n" + FileName;
     case Refusal::WriteFailed:
         // The system's reason, in the interface's language.
-        return LastWriteError != 0 ? SystemReasonPhrase(LastWriteError) : FileFailureReason(0);
+        if (LastWriteError != 0)
+            return LastWriteReason.empty() ? SystemReasonPhrase(LastWriteError) : LastWriteReason;
+        return FileFailureReason(0);
     case Refusal::NoFreeName:
         return InterfaceText("Im Projekt ist kein freier Name (bis (999)) f\xFCr das Messfeld mehr \xFC" "brig.",
                              "No free name (up to (999)) is left for the field in the project.");

@@ -9,7 +9,6 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
-#include "platform/SystemReason.h"
 #include "platform/TreeKeys.h"
 #include "platform/WidgetText.h"
 #include "workspace/Workspace.h"
@@ -179,9 +178,14 @@ void CArchiveTreePart::LinkFolder(const std::string& path)
     if (path.empty() || !DirectoryExists(path) || !Optionen)
         return;
     auto archive = std::make_unique<CQelArchiv>(path);
+    // The records passed over at either end are named, with their causes.
+    const std::string skipped = archive->UntoldSkippedText();
     if (archive->State < 0) {
-        MessageBox("not valid archive:" + path, GetText(1007), MsgButtons::Ok);
+        MessageBox("not valid archive:" + path + (skipped.empty() ? std::string() : "\r\n\r\n" + skipped),
+                   GetText(1007), MsgButtons::Ok);
     } else {
+        if (!skipped.empty())
+            MessageBox(skipped, GetText(1007), MsgButtons::Ok, MsgIcon::Warning);
         Optionen->ArchiveList.AddObject(archive->Caption, archive.get());
         Optionen->Archives.push_back(std::move(archive));
         Optionen->Save(false);
@@ -260,19 +264,13 @@ void CArchiveTreePart::Archive_TreeViewDblClick()
     if (!archive)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool firstCheck = archive->FileStartTimes.empty() && archive->SkippedFiles.empty();
     const int check = archive->CheckFiles();
     QApplication::restoreOverrideCursor();
-    if (firstCheck && !archive->SkippedFiles.empty()) {
-        // Another program's file among the records: the archive opens with
-        // the others, and the user learns which file is left out.
-        std::string text = InterfaceText("Diese Dateien im Archiv sind keine lesbaren Datens\xE4tze und bleiben "
-                                         "au\xDF" "en vor:",
-                                         "These files in the archive are no readable records and are left out:");
-        for (const std::string& file : archive->SkippedFiles)
-            text += "\r\n" + file;
-        MessageBox(text, GetText(1007), MsgButtons::Ok, MsgIcon::Warning);
-    }
+    // Another program's file, or a damaged one, among the records: the
+    // archive opens with the others, and the user learns which file is
+    // left out and why (once).
+    if (const std::string skipped = archive->UntoldSkippedText(); !skipped.empty())
+        MessageBox(skipped, GetText(1007), MsgButtons::Ok, MsgIcon::Warning);
     if (check != 0) {
         // The archive's own caption in parentheses: opening it again after
         // another failed check leaves it so, not wrapped once more.

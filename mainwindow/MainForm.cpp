@@ -4,6 +4,7 @@
 // that needs the other forms, the language or filled trees runs once, after
 // the first paint, and ends with opening the path named on the command line.
 #include "mainwindow/MainForm.h"
+#include "platform/InPlaceSave.h"
 #include "platform/Numbers.h"
 #include "mainwindow/PageControls.h"
 
@@ -60,6 +61,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 TMainForm* MainForm = nullptr;
 
@@ -74,6 +76,14 @@ constexpr int kCalibrationPoolHeight = 145;
 constexpr int kVersionMajor = 3;
 constexpr int kVersionMinor = 25;
 constexpr int kMemoMaxLines = 1000;
+
+// The saves into a file itself that the end of the program cut short, as
+// the start found them and put them back; told once the window shows.
+std::vector<InterruptedSave>& CutSavesFound()
+{
+    static std::vector<InterruptedSave> found;
+    return found;
+}
 
 // The main port's line as the general options dialog has it chosen: the
 // port number, the handshake kind and the protocol kind are the objects of
@@ -203,6 +213,11 @@ TMainForm::TMainForm(QWidget* parent)
     StepProgress::SetDisplay([this](const std::string& what, int percent) { ShowStep(what, percent); });
 
     CommandLinePath = ProjectFileFromCommandLine(CommandLineArguments());
+
+    // Saves into a file itself that the end of the program cut short get
+    // their files' old content back before anything is read (the settings
+    // store among them); the user learns of them once the window shows.
+    CutSavesFound() = RecoverInterruptedSaves();
 
     // The one settings object lives from the first main window to the end
     // of the program.
@@ -443,6 +458,9 @@ void TMainForm::InitialiseOnFirstPaint()
 
     // Device setup.
     DeviceSetup->Start();
+
+    for (const InterruptedSave& save : std::exchange(CutSavesFound(), {}))
+        ShowMessage(InterruptedSaveText(save));
 
     Show(PRJ_emptyMF, FieldKindList.Count() > 0);
     Show(Projekt_Submenu_PRJ_emptyMF, FieldKindList.Count() > 0);

@@ -219,11 +219,22 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                 while (folder.size() > 1 && folder.back() == kPathDelimiter)
                     folder.pop_back();
                 auto archive = std::make_unique<CQelArchiv>(folder);
-                if (archive->State < 0) {
-                    // Not an archive: the offline analysis is left without one.
+                // Every record is read once, as the archive tree does, so
+                // that each one passed over (at either end or between) is
+                // named with its cause.
+                const int check = archive->State < 0 ? archive->State : archive->CheckFiles();
+                const std::string skipped = archive->UntoldSkippedText();
+                if (check < 0) {
+                    // Not an archive, or one whose records do not read or
+                    // disagree (said so, with the files left out): the
+                    // offline analysis is left without one.
+                    if (archive->State >= 0 || !skipped.empty())
+                        message = Optionen->GetText(ArchiveStateTextId(check))
+                                  + (skipped.empty() ? std::string() : "\r\n\r\n" + skipped);
                     Workspace.CloseArchive();
                 } else {
                     result = true;
+                    message = skipped;
                     openedArchive_ = std::move(archive);
                     Workspace.OpenArchive(openedArchive_.get());
                     Analyse->LoadOfflineAnalyse(0, 0);

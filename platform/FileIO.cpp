@@ -1,6 +1,8 @@
 #include "platform/FileIO.h"
 
 #include "platform/Cp1252.h"
+#include "platform/FileSteps.h"
+#include "platform/InPlaceSave.h"
 #include "platform/Memory.h"
 #include "platform/MessagePulse.h"
 #include "platform/SystemInfo.h"
@@ -75,7 +77,7 @@ int OpenRegularFileToWrite(const std::string& nativePath, struct stat& st)
 {
     if (!RegularBeforeOpen(nativePath, st))
         return -1;
-    return KeepIfRegular(::open(nativePath.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), st);
+    return KeepIfRegular(disk::Open(nativePath, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), st);
 }
 
 namespace {
@@ -189,6 +191,8 @@ bool IsTemporaryOf(std::string_view name, std::string_view targetName)
     return true;
 }
 
+} // namespace
+
 // Removes what saves of target left behind when they were interrupted: the
 // temporary files beside it that no writer holds. A writer locks its
 // temporary file for as long as it writes; the lock of a writer that died
@@ -213,12 +217,10 @@ void RemoveLeftTemporaries(const std::string& target)
             continue;
         struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(file.c_str());
+            disk::Remove(file);
         ::close(fd);
     }
 }
-
-} // namespace
 
 std::string ReplacedFile(const std::string& nativeTarget)
 {
@@ -242,7 +244,7 @@ int CreateTemporaryBeside(const std::string& nativeTarget, std::string& nativeTe
 {
     RemoveLeftTemporaries(nativeTarget);
     nativeTemporary = nativeTarget + ".tmpXXXXXX";
-    const int fd = ::mkostemp(nativeTemporary.data(), O_CLOEXEC);
+    const int fd = disk::CreateTemporary(nativeTemporary, O_CLOEXEC);
     if (fd >= 0)
         ::flock(fd, LOCK_EX | LOCK_NB); // marks the file as being written
     return fd;
@@ -334,7 +336,7 @@ bool TakeOverAccess(int fd, const struct stat* replaced, const std::string& nati
 
 int RenameWithoutReplacing(const std::string& nativeFrom, const std::string& nativeTo)
 {
-    if (::renameat2(AT_FDCWD, nativeFrom.c_str(), AT_FDCWD, nativeTo.c_str(), RENAME_NOREPLACE) == 0)
+    if (disk::RenameNoReplace(nativeFrom, nativeTo) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return errno;
@@ -346,18 +348,18 @@ int RenameWithoutReplacing(const std::string& nativeFrom, const std::string& nat
     if (::lstat(nativeFrom.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         if (::mkdir(nativeTo.c_str(), 0700) != 0)
             return errno;
-        if (::rename(nativeFrom.c_str(), nativeTo.c_str()) == 0)
+        if (disk::Rename(nativeFrom, nativeTo) == 0)
             return 0;
         const int error = errno;
         ::rmdir(nativeTo.c_str());
         return error;
     }
-    if (::link(nativeFrom.c_str(), nativeTo.c_str()) != 0)
+    if (disk::Link(nativeFrom, nativeTo) != 0)
         return errno;
     // A first name that cannot go leaves no rename: the second goes again.
-    if (::unlink(nativeFrom.c_str()) != 0) {
+    if (disk::Remove(nativeFrom) != 0) {
         const int error = errno;
-        ::unlink(nativeTo.c_str());
+        disk::Remove(nativeTo);
         return error;
     }
     return 0;
@@ -374,49 +376,11 @@ struct Staged {
     // itself, which keeps them.
     bool inPlace = false;
     // The target's folder takes no new file (the user may write the file,
-    // not the folder): the temporary file lies in a folder of the user's
-    // (KeepingFolders), and its content goes into the old file itself.
+    // not the folder): no temporary file is made, the content is gathered
+    // in data and goes into the old file itself (WriteIntoKeepingOld).
     bool elsewhere = false;
+    std::string data;
 };
-
-// The folders, the user's first, where a save keeps what cannot lie beside
-// the file it writes: the new content before it goes into the file, and the
-// file's old content until the new is whole. Folders that keep their files
-// over a restart of the machine come before the system's temporary one.
-std::vector<std::string> KeepingFolders()
-{
-    std::vector<std::string> folders;
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
-        folders.emplace_back(cache);
-    if (const char* home = std::getenv("HOME"); home && *home == '/')
-        folders.push_back(std::string(home) + "/.cache");
-    folders.emplace_back("/var/tmp");
-    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp == '/')
-        folders.emplace_back(tmp);
-    folders.emplace_back("/tmp");
-    return folders;
-}
-
-// Creates a file only this user may read, named after target (a file-system
-// name) with kind ("tmp", "old") and six letters or digits, in the first of
-// the KeepingFolders that takes it. Returns the descriptor, or -1 with
-// errno set (that of the first folder).
-int CreateKeepingFile(const std::string& target, const char* kind, std::string& nativePath)
-{
-    const std::string name = target.substr(target.find_last_of('/') + 1);
-    int firstError = 0;
-    for (const std::string& folder : KeepingFolders()) {
-        nativePath = folder + "/" + name + "." + kind + "XXXXXX";
-        const int fd = ::mkostemp(nativePath.data(), O_CLOEXEC);
-        if (fd >= 0)
-            return fd;
-        if (!firstError)
-            firstError = errno;
-    }
-    nativePath.clear();
-    errno = firstError;
-    return -1;
-}
 
 // Writes the content in full into a temporary file beside target (a
 // file-system name) and syncs it; 0 with it in staged, or the error number
@@ -442,21 +406,25 @@ int Stage(const std::string& target, const FileContent& content, uint64_t size, 
     int fd = CreateTemporaryBeside(target, staged.temporary);
     // A folder that takes no new file, holding a file the user may write
     // (shared through its group or access list): the save goes into the
-    // file itself, its content written in full elsewhere first.
+    // file itself, its content gathered whole first.
     if (fd < 0 && replacing && (errno == EACCES || errno == EPERM)) {
-        const int refused = errno;
-        fd = CreateKeepingFile(target, "tmp", staged.temporary);
-        if (fd < 0)
-            return refused;
-        staged.elsewhere = true;
+        staged.temporary.clear();
+        staged.elsewhere = staged.inPlace = true;
+        const ProgressSpan pieces(0, 100);
+        content([&](std::string_view piece) {
+            staged.data.append(piece);
+            PulseMessages();
+            return true;
+        });
+        return 0;
     }
     if (fd < 0)
         return errno;
     const std::string& tmp = staged.temporary;
-    staged.inPlace = staged.elsewhere || (!TakeOverAccess(fd, replacing ? &st : nullptr, target) && replacing);
+    staged.inPlace = !TakeOverAccess(fd, replacing ? &st : nullptr, target) && replacing;
     auto fail = [&](int err) {
         ::close(fd);
-        ::unlink(tmp.c_str());
+        disk::Remove(tmp);
         return err;
     };
 
@@ -477,7 +445,7 @@ int Stage(const std::string& target, const FileContent& content, uint64_t size, 
                 PulseProgress(written, steps);
             else
                 PulseMessages();
-            const ssize_t n = ::write(fd, piece.data(), std::min(piece.size(), slice));
+            const ssize_t n = disk::Write(fd, piece.data(), std::min(piece.size(), slice));
             if (n < 0) {
                 if (errno != EINTR)
                     err = errno;
@@ -520,13 +488,13 @@ int Stage(const std::string& target, const FileContent& content, uint64_t size, 
             ::sync_file_range(fd, static_cast<off_t>(done), static_cast<off_t>(std::min<uint64_t>(slice, written - done)),
                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
         }
-        err = ::fsync(fd) != 0 ? errno : 0;
+        err = disk::Sync(fd) != 0 ? errno : 0;
     });
     if (err)
         return fail(err);
     if (::close(fd) != 0) {
         err = errno;
-        ::unlink(tmp.c_str());
+        disk::Remove(tmp);
         return err;
     }
     return 0;
@@ -538,112 +506,23 @@ FileContent Whole(const std::string& data)
     return [&data](const FilePiece& put) { put(data); };
 }
 
-// Writes data into the file at target (a file-system name) itself, so that
-// its owner, group, permissions, access list and links stay: room for it is
-// reserved first where the file system can, so that a full disk or a
-// quota refuses before anything changes. 0, or the error number; touched
-// tells whether the file was changed before the error.
-int WriteInto(const std::string& target, const std::string& data, bool& touched)
-{
-    touched = false;
-    struct stat st {};
-    const int fd = OpenRegularFileToWrite(target, st);
-    if (fd < 0)
-        return errno;
-    int err = 0;
-    const off_t size = static_cast<off_t>(data.size());
-    if (!err && size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP
-        && errno != ENOSYS)
-        err = errno;
-    for (off_t done = 0; !err && done < size;) {
-        PulseProgress(static_cast<uint64_t>(done), data.size());
-        const size_t want = std::min(data.size() - static_cast<size_t>(done), size_t(2) << 20);
-        const ssize_t n = ::pwrite(fd, data.data() + done, want, done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            err = errno;
-        else
-            done += n;
-        touched = true;
-    }
-    if (!err && st.st_size != size) {
-        touched = true;
-        if (::ftruncate(fd, size) != 0)
-            err = errno;
-    }
-    if (!err && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && !err)
-        err = errno;
-    return err;
-}
-
-// Writes data into the file at target (a file-system name) whose folder
-// takes no new file, so that no partial file is ever all that is left: its
-// old content is first kept whole in a file of the user's (CreateKeepingFile),
-// and goes back into it when the new content could not be written whole.
-// The copy goes once the file holds one of them whole; where even the way
-// back failed, it stays, holding the old content. 0, or the error number.
-int WriteIntoKeepingOld(const std::string& target, const std::string& data)
-{
-    std::string old;
-    {
-        struct stat st {};
-        const int fd = RegularBeforeOpen(target, st)
-                           ? KeepIfRegular(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), st)
-                           : -1;
-        bool cut = false;
-        const bool read = fd >= 0 && ReadFrom(fd, st, old, SIZE_MAX, SIZE_MAX, cut);
-        const int err = errno;
-        if (fd >= 0)
-            ::close(fd);
-        if (!read)
-            return err ? err : EIO;
-    }
-    std::string kept;
-    const int keptFd = CreateKeepingFile(target, "old", kept);
-    if (keptFd < 0)
-        return errno;
-    int err = 0;
-    for (std::size_t done = 0; !err && done < old.size();) {
-        const ssize_t n = ::write(keptFd, old.data() + done, old.size() - done);
-        if (n < 0 && errno != EINTR)
-            err = errno;
-        else if (n > 0)
-            done += static_cast<std::size_t>(n);
-    }
-    if (!err && ::fsync(keptFd) != 0)
-        err = errno;
-    if (::close(keptFd) != 0 && !err)
-        err = errno;
-    if (err) {
-        ::unlink(kept.c_str());
-        return err;
-    }
-    bool touched = false;
-    err = WriteInto(target, data, touched);
-    bool restored = true;
-    if (err && touched)
-        restored = WriteInto(target, old, touched) == 0;
-    if (restored)
-        ::unlink(kept.c_str());
-    return err;
-}
-
 // Puts a staged file in place: renamed over its target (or, without
 // replace, only where no file holds that name: EEXIST), or its content
-// written into the target. 0, or the error number with the temporary file
-// removed.
-int PutInPlace(const Staged& staged, bool replace = true)
+// written into the target (WriteIntoKeepingOld; where names the folder
+// that could not keep the old content). 0, or the error number with the
+// temporary file removed.
+int PutInPlace(const Staged& staged, bool replace = true, std::string* where = nullptr)
 {
     if (!staged.inPlace) {
-        const int err = replace ? (::rename(staged.temporary.c_str(), staged.target.c_str()) == 0 ? 0 : errno)
+        const int err = replace ? (disk::Rename(staged.temporary, staged.target) == 0 ? 0 : errno)
                                 : RenameWithoutReplacing(staged.temporary, staged.target);
         if (err)
-            ::unlink(staged.temporary.c_str());
+            disk::Remove(staged.temporary);
         return err;
     }
+    bool whole = true;
+    if (staged.elsewhere)
+        return WriteIntoKeepingOld(staged.target, staged.data, whole, where);
     std::string data;
     const int fd = ::open(staged.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     struct stat own {};
@@ -651,18 +530,13 @@ int PutInPlace(const Staged& staged, bool replace = true)
     int err = fd < 0 || ::fstat(fd, &own) != 0 || !ReadFrom(fd, own, data, SIZE_MAX, SIZE_MAX, cut) ? errno : 0;
     if (fd >= 0)
         ::close(fd);
-    if (!err && staged.elsewhere) {
-        ::unlink(staged.temporary.c_str());
-        return WriteIntoKeepingOld(staged.target, data);
-    }
-    bool touched = false;
     if (!err)
-        err = WriteInto(staged.target, data, touched);
-    // The old file was changed in part when the write failed: the complete
-    // new one takes its place, whole, as the saving user's file.
-    if (err && touched && ::rename(staged.temporary.c_str(), staged.target.c_str()) == 0)
+        err = WriteIntoKeepingOld(staged.target, data, whole, where);
+    // Not even the old content could go back: the complete new one takes
+    // its place, whole, as the saving user's file.
+    if (err && !whole && disk::Rename(staged.temporary, staged.target) == 0)
         return 0;
-    ::unlink(staged.temporary.c_str());
+    disk::Remove(staged.temporary);
     return err;
 }
 
@@ -670,7 +544,9 @@ int PutInPlace(const Staged& staged, bool replace = true)
 
 int ReplaceKeepingAccess(const std::string& nativeFile, const std::string& nativeTarget)
 {
-    Staged staged {nativeTarget, nativeFile};
+    Staged staged;
+    staged.target = nativeTarget;
+    staged.temporary = nativeFile;
     struct stat target {};
     if (::stat(nativeTarget.c_str(), &target) == 0) {
         const int fd = ::open(nativeFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -684,12 +560,16 @@ int ReplaceKeepingAccess(const std::string& nativeFile, const std::string& nativ
 
 namespace {
 
-bool Failed(int err, std::string* errorText)
+// where: the folder the reason comes from, where it is not the file's own.
+bool Failed(int err, std::string* errorText, const std::string& where = {})
 {
     SetLastOSError(err);
     errno = err;
-    if (errorText)
+    if (errorText) {
         *errorText = SystemReasonPhrase(err);
+        if (!where.empty())
+            *errorText += InterfaceText(" (im Ordner ", " (in the folder ") + where + ")";
+    }
     return false;
 }
 
@@ -705,8 +585,9 @@ bool WriteFileAtomic(const std::string& path, const FileContent& content, uint64
     Staged staged;
     if (const int err = Stage(ReplacedFile(NativePath(path)), content, size, staged))
         return Failed(err, errorText);
-    if (const int err = PutInPlace(staged))
-        return Failed(err, errorText);
+    std::string where;
+    if (const int err = PutInPlace(staged, true, &where))
+        return Failed(err, errorText, where);
     return true;
 }
 
@@ -729,7 +610,7 @@ bool WriteNewFile(const std::function<std::string(int)>& name, const std::string
         if (err == 0)
             return true;
         if (err != EEXIST || (path = name(++n)).empty()) {
-            ::unlink(staged.temporary.c_str());
+            disk::Remove(staged.temporary);
             return Failed(err, errorText);
         }
     }
@@ -739,22 +620,83 @@ bool WriteFilesTogether(const std::vector<std::pair<std::string, std::string>>& 
                         std::string* failedPath)
 {
     std::vector<Staged> staged;
-    auto fail = [&](int err, const std::string& path, std::size_t from) {
-        for (std::size_t i = from; i < staged.size(); ++i)
-            ::unlink(staged[i].temporary.c_str());
+    auto fail = [&](int err, const std::string& path, const std::string& where = {}) {
+        for (const Staged& file : staged)
+            if (!file.temporary.empty())
+                disk::Remove(file.temporary);
         if (failedPath)
             *failedPath = path;
-        return Failed(err, errorText);
+        return Failed(err, errorText, where);
     };
     for (const auto& [path, data] : files) {
         Staged file;
         if (const int err = Stage(ReplacedFile(NativePath(path)), Whole(data), data.size(), file))
-            return fail(err, path, 0);
+            return fail(err, path);
         staged.push_back(std::move(file));
     }
-    for (std::size_t i = 0; i < staged.size(); ++i) {
-        if (const int err = PutInPlace(staged[i]))
-            return fail(err, files[i].first, i + 1);
+    // A file renamed into place swaps names with its old file, which so
+    // stays, under the temporary name, until every file is in place: a
+    // failure on the way swaps back (a new file goes again). Files written
+    // into themselves come last, each whole or not at all.
+    std::vector<std::size_t> order;
+    for (const bool inPlace : {false, true})
+        for (std::size_t i = 0; i < staged.size(); ++i)
+            if (staged[i].inPlace == inPlace)
+                order.push_back(i);
+    // A note of the swaps, kept until all are done, lets the next start
+    // swap back what a program that ended among them had swapped. (Without
+    // a keeping folder to take it, the swaps go on unnoted.)
+    SwapNote note;
+    {
+        std::vector<SwappedFile> swaps;
+        for (std::size_t i = 0; i < staged.size(); ++i) {
+            struct stat st {};
+            if (!staged[i].inPlace)
+                swaps.push_back({staged[i].target, staged[i].temporary, files[i].second,
+                                 ::lstat(staged[i].target.c_str(), &st) != 0});
+        }
+        note.Write(swaps);
     }
+    // How a file was put in place, and so how it is taken back.
+    enum class Way { Swapped, New, Replaced };
+    std::vector<std::pair<std::size_t, Way>> placed;
+    for (const std::size_t i : order) {
+        Staged& file = staged[i];
+        int err = 0;
+        std::string where;
+        Way way = Way::Swapped;
+        if (file.inPlace) {
+            err = PutInPlace(file, true, &where);
+            file.temporary.clear();
+            way = Way::Replaced;
+        } else if (disk::Exchange(file.temporary, file.target) != 0) {
+            // No old file to swap with, or a file system that cannot swap.
+            err = errno;
+            way = err == ENOENT ? Way::New : Way::Replaced;
+            if (err == ENOENT)
+                err = RenameWithoutReplacing(file.temporary, file.target);
+            else if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP)
+                err = disk::Rename(file.temporary, file.target) == 0 ? 0 : errno;
+            if (!err)
+                file.temporary.clear();
+        }
+        if (!err) {
+            placed.emplace_back(i, way);
+            continue;
+        }
+        for (auto back = placed.rbegin(); back != placed.rend(); ++back) {
+            const Staged& done = staged[back->first];
+            if (back->second == Way::Swapped)
+                disk::Exchange(done.temporary, done.target);
+            else if (back->second == Way::New)
+                disk::Remove(done.target);
+        }
+        note.Done();
+        return fail(err, files[i].first, where);
+    }
+    note.Done();
+    for (const Staged& file : staged)
+        if (!file.temporary.empty())
+            disk::Remove(file.temporary);
     return true;
 }

@@ -49,10 +49,11 @@ bool ReadFileHead(const std::string& path, std::string& data, size_t maxBytes, s
 // copy stays beside it while its content is written into the old file
 // itself, which so stays its owner's. A folder that takes no new file from
 // this user, holding a file the user may write, gets the save written into
-// that file itself, the complete content written in a folder of the user's
-// first and the old content kept there until the new is whole (put back
-// where the new could not be written whole). On failure errorText (when given) gets
-// the system's reason (in 1252), and the error number is left in
+// that file itself, its old content kept in a folder of the user's until
+// the new is whole and put back where the new could not be written whole
+// (WriteIntoKeepingOld, platform/InPlaceSave.h). On failure errorText (when
+// given) gets the system's reason (in 1252; with the folder it comes from
+// where that is not the file's own), and the error number is left in
 // GetLastOSError() (platform/SystemInfo.h), as the file functions of
 // platform/Files.h do.
 bool WriteFileAtomic(const std::string& path, const std::string& data,
@@ -101,10 +102,14 @@ int RenameWithoutReplacing(const std::string& nativeFrom, const std::string& nat
 
 // Writes several files that belong together (path, data): each is written in
 // full and synced into its temporary file beside its old file first, and
-// only when all of them are written are they renamed over their old files.
-// A disk that fills, or a file refused, while they are written leaves every
-// old file as it was. On failure errorText gets the system's reason (in
-// 1252) and failedPath the file that failed, as WriteFileAtomic.
+// only when all of them are written do they swap places with their old
+// files (files written into themselves last), a note of the swaps kept in a
+// folder of the user's meanwhile (SwapNote, platform/InPlaceSave.h). A disk
+// that fills, or a file refused, at any step leaves every old file as it
+// was (swapped back), and so does the end of the program among the swaps,
+// once the next start or opening finds the note. On failure errorText gets
+// the system's reason (in 1252) and failedPath the file that failed, as
+// WriteFileAtomic.
 bool WriteFilesTogether(const std::vector<std::pair<std::string, std::string>>& files,
                         std::string* errorText = nullptr, std::string* failedPath = nullptr);
 
@@ -130,6 +135,11 @@ int MayReplace(const std::string& nativePath, const struct stat& st, bool fileOn
 // file gets what the user's umask leaves of 0666, as a file the user
 // creates. Returns whether fd now has all of them.
 bool TakeOverAccess(int fd, const struct stat* replaced, const std::string& nativeReplaced = {});
+
+// Removes what saves of target (a file-system name) left beside it when they
+// were cut short: the temporary files CreateTemporaryBeside made for it that
+// no writer holds (a writer locks its temporary file while it writes).
+void RemoveLeftTemporaries(const std::string& target);
 
 // Creates the temporary file a save of target (a file-system name) is
 // written to before it is renamed over target: "<target>.tmp" and six

@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/FileIO.h"
+#include "platform/FileSteps.h"
 #include "platform/StringList.h"
 #include "platform/SystemInfo.h"
 
@@ -216,7 +217,7 @@ int CopyRange(int in, int out, off_t from, off_t to)
         if (n == 0)
             return 0; // the file got shorter meanwhile
         for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::pwrite(out, buffer + done, static_cast<size_t>(n - done), from + done);
+            const ssize_t w = disk::WriteAt(out, buffer + done, static_cast<size_t>(n - done), from + done);
             if (w < 0 && errno == EINTR)
                 continue;
             if (w < 0)
@@ -252,7 +253,7 @@ int CopyData(int in, int out, off_t size)
             return err;
         position = hole;
     }
-    return ::ftruncate(out, size) == 0 ? 0 : errno;
+    return disk::Truncate(out, size) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -290,15 +291,15 @@ bool CopyFile(const std::string& source, const std::string& target, bool failIfE
     if (!err) {
         const struct timespec times[2] = {src.st_atim, src.st_mtim};
         ::futimens(out, times);
-        if (::fsync(out) != 0)
+        if (disk::Sync(out) != 0)
             err = errno;
     }
     if (::close(out) != 0 && !err)
         err = errno;
     if (!err)
-        err = failIfExists ? RenameWithoutReplacing(tmp, native) : ::rename(tmp.c_str(), native.c_str()) == 0 ? 0 : errno;
+        err = failIfExists ? RenameWithoutReplacing(tmp, native) : disk::Rename(tmp, native) == 0 ? 0 : errno;
     if (err) {
-        ::unlink(tmp.c_str());
+        disk::Remove(tmp);
         return Fail(err);
     }
     return true;

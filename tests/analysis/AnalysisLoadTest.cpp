@@ -3,6 +3,7 @@
 // info labels, and unloading with and without a sender.
 #include "tests/analysis/AnalysisPageFixture.h"
 
+#include "data/ReadFailure.h"
 #include "platform/ChartSeries.h"
 #include "platform/DialogScript.h"
 #include "platform/Files.h"
@@ -10,6 +11,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/UserInput.h"
 
+#include <cerrno>
 #include <functional>
 #include <utility>
 
@@ -217,7 +219,13 @@ TEST_F(AnalysisPageTest, AMissingOrDamagedRecordIsReportedAndTheArchiveStays)
         });
         UserClick(Page->Button_ChooseOfflineAnalysePlus);
         ASSERT_EQ(watch.Asked().size(), 1u);
-        EXPECT_EQ(watch.Asked().front().Text, T(1808));
+        // The message names the record's file and why it does not show.
+        const std::string told = watch.Asked().front().Text;
+        EXPECT_EQ(told.rfind(T(1808) + "\r\n" + bad + "\r\n", 0), 0u) << told;
+        if (!damaged) {
+            EXPECT_EQ(told, T(1808) + "\r\n" + bad + "\r\n" + FileFailureText(ENOENT));
+        }
+        EXPECT_GT(told.size(), T(1808).size() + bad.size() + 5);
         EXPECT_EQ(shownPosition, 0);
         EXPECT_EQ(shownEnd, firstEnd);
         if (damaged)
@@ -249,7 +257,10 @@ TEST_F(AnalysisPageTest, ARecordWithoutTheAnalysedFieldIsRefused)
     // Field index 1 of records holding one field.
     Archive = Make2DArchive(3);
     EXPECT_FALSE(Page->LoadOfflineAnalyse(0, 1));
-    EXPECT_EQ(LastMessage(Dialogs), T(1808));
+    // The message names the record's file and the field it lacks.
+    const std::string told = LastMessage(Dialogs);
+    EXPECT_EQ(told.rfind(T(1808) + "\r\n" + Archive->Files[0] + "\r\n", 0), 0u) << told;
+    EXPECT_EQ(told.substr(told.size() - 3), " 2.") << told;
     EXPECT_EQ(Field, nullptr);
     EXPECT_EQ(Page->OfflineDataKind, -1);
 }

@@ -1,5 +1,6 @@
 #include "data/QelArchiv.h"
 
+#include "data/ReadFailure.h"
 #include "platform/Numbers.h"
 #include "tests/support/TempDir.h"
 
@@ -129,6 +130,25 @@ TEST(QelArchiv, FolderStates)
     }
 }
 
+// Records 0, 1, ... of an archive folder from texts; the text pipe puts a
+// named pipe in a record's place. The records' paths.
+std::vector<std::string> AddRecords(const std::string& archive, const std::vector<std::string>& texts,
+                                    const std::string& pipe)
+{
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/000000/%06d.qel", static_cast<int>(i));
+        paths.push_back(archive + name);
+        AddFile(archive, static_cast<int>(i), texts[i] == pipe ? ArchiveFile(2) : texts[i]);
+        if (texts[i] == pipe) {
+            std::filesystem::remove(paths.back());
+            EXPECT_EQ(::mkfifo(paths.back().c_str(), 0600), 0);
+        }
+    }
+    return paths;
+}
+
 TEST(QelArchiv, FirstFileDecidesTheState)
 {
     TempDir dir;
@@ -141,8 +161,11 @@ TEST(QelArchiv, FirstFileDecidesTheState)
     const Case cases[] = {
         {"count not a number", ArchiveFile(1, "Firma", "322 viele"), 32767, 322},
         {"five lines", ArchiveFile(1, "Firma", "322 3", 5), 32767, -1},
-        {"header of seven pieces", "322 3\r\nA|2|\r\nA|E|0|0|O|1|F\r\n0\r\n0\r\n0\r\n", -5, 322},
-        {"unreadable date in the last file", ArchiveFile(1) + "", -5, 322},
+        // A record whose head does not read is passed over whole: with
+        // nothing left, the archive holds no data.
+        {"header of seven pieces", "322 3\r\nA|2|\r\nA|E|0|0|O|1|F\r\n0\r\n0\r\n0\r\n", -5, -1},
+        // The last record's bad date passes it over; the first stays.
+        {"unreadable date in the last file", ArchiveFile(1) + "", 3, 322},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -198,6 +221,7 @@ TEST(QelArchiv, UnreadableFileHasAStateOfItsOwn)
     // Among the records it is passed over and named (see below).
     EXPECT_EQ(a.CheckFiles(), 0);
 
+    unreadable(archive + "/000000/000000.qel");
     unreadable(archive + "/000000/000002.qel");
     CQelArchiv b(archive);
     EXPECT_EQ(b.State, ARCHIVE_UNREADABLE);
@@ -261,28 +285,73 @@ TEST(QelArchiv, AFileAmongTheRecordsThatIsNoneIsPassedOverAndNamed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string archive = dir / ("20130521_143005_" + std::to_string(n++));
-        std::vector<std::string> paths;
-        for (std::size_t i = 0; i < c.files.size(); ++i) {
-            AddFile(archive, static_cast<int>(i), c.files[i].empty() ? ArchiveFile(2) : c.files[i]);
-            char name[32];
-            std::snprintf(name, sizeof name, "/000000/%06d.qel", static_cast<int>(i));
-            paths.push_back(archive + name);
-            if (c.files[i].empty()) {
-                std::filesystem::remove(paths.back());
-                ASSERT_EQ(::mkfifo(paths.back().c_str(), 0600), 0);
-            }
-        }
+        const std::vector<std::string> paths = AddRecords(archive, c.files, "");
         CQelArchiv a(archive);
         EXPECT_EQ(a.CheckFiles(), c.check);
-        std::vector<std::string> skipped;
+        std::vector<std::string> skipped, named;
         for (int i : c.skipped)
             skipped.push_back(paths[static_cast<std::size_t>(i)]);
-        EXPECT_EQ(a.SkippedFiles, skipped);
+        for (const CQelArchiv::SkippedRecord& record : a.Skipped)
+            named.push_back(record.File);
+        EXPECT_EQ(named, skipped);
         EXPECT_EQ(a.Files.Count(), static_cast<int>(c.files.size() - c.skipped.size()));
         EXPECT_EQ(a.FileEndTimes, c.ends);
         // Asked again, it answers the same and names nothing twice.
         EXPECT_EQ(a.CheckFiles(), c.check);
-        EXPECT_EQ(a.SkippedFiles.size(), skipped.size());
+        EXPECT_EQ(a.Skipped.size(), skipped.size());
+    }
+}
+
+// A record that does not read at either end of the archive (a named pipe
+// in the last one's place, a date that does not read in the last header, a
+// first record whose header is cut short) is passed over as one between
+// them is: the archive holds the others, and each file passed over is named
+// with its cause, once. Only an archive of nothing but such records fails.
+TEST(QelArchiv, ADamagedFirstOrLastRecordIsPassedOverAndNamedWithItsCause)
+{
+    const std::string badDate = "322 3\r\nA|2|\r\nA|Estrich|0|0|Ort|gestern|Firma|Bearbeiter|0|0\r\n0\r\n0\r\n0\r\n";
+    const std::string cutHeader = "322 3\r\nA|2|\r\nA|Estrich|0\r\n0\r\n0\r\n0\r\n";
+    const std::string pipe = "pipe";
+    const std::string pipeCause = FileFailureReason(EINVAL);
+    const std::string headerCause = "The header line of its first field does not read.";
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        int state;
+        std::vector<std::pair<int, std::string>> skipped; // file, cause
+        TDateTime end;
+    };
+    const Case cases[] = {
+        {"a pipe as the last record", {ArchiveFile(1), ArchiveFile(2), pipe}, 3, {{2, pipeCause}}, 2},
+        {"a bad date in the last header", {ArchiveFile(1), ArchiveFile(2), badDate}, 3, {{2, headerCause}}, 2},
+        {"a six-line first record with its header cut", {cutHeader, ArchiveFile(2), ArchiveFile(3)}, 3,
+         {{0, headerCause}}, 3},
+        {"both ends", {pipe, ArchiveFile(2), badDate}, 3, {{0, pipeCause}, {2, headerCause}}, 2},
+        {"nothing readable", {pipe, cutHeader}, ARCHIVE_UNREADABLE, {{0, pipeCause}, {1, headerCause}}, 0},
+    };
+    TempDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string archive = dir / ("20130521_143005_" + std::to_string(n++));
+        const std::vector<std::string> paths = AddRecords(archive, c.files, pipe);
+        CQelArchiv a(archive);
+        EXPECT_EQ(a.State, c.state);
+        std::vector<CQelArchiv::SkippedRecord> skipped;
+        for (const auto& [i, cause] : c.skipped)
+            skipped.push_back({paths[static_cast<std::size_t>(i)], cause});
+        EXPECT_EQ(a.Skipped, skipped);
+        const std::string told = a.UntoldSkippedText();
+        for (const auto& record : skipped)
+            EXPECT_NE(told.find(record.File + ": " + record.Cause), std::string::npos) << told;
+        EXPECT_EQ(a.UntoldSkippedText(), "") << "each file is named once";
+        if (c.state > 0) {
+            EXPECT_EQ(a.Company, "Firma");
+            EXPECT_NEAR(a.EndTime, c.end, 1e-9);
+            EXPECT_EQ(a.CheckFiles(), 0);
+            EXPECT_EQ(a.Files.Count(), static_cast<int>(c.files.size() - c.skipped.size()));
+            EXPECT_EQ(a.UntoldSkippedText(), "");
+        }
     }
 }
 

@@ -8,5 +8,6 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/OldFormatTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QelArchivTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QelDateiTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QelDateiSaveStepsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QelDateiSyncTest.cpp
 )

@@ -57,6 +57,7 @@ endfunction()
 kelmo_data_fuzz(fuzz_field_block FieldBlockFuzz.cpp field_block)
 kelmo_data_fuzz(fuzz_project_file ProjectFileFuzz.cpp project_file)
 kelmo_data_fuzz(fuzz_old_project ProjectFileFuzz.cpp old_project)
+kelmo_data_fuzz(fuzz_archive_records ArchiveFuzz.cpp project_file)
 
 # The sanitizer build halts at undefined behaviour in a library's code,
 # whatever UBSAN_OPTIONS say: the fuzz tests above depend on it.

@@ -3,6 +3,7 @@
 #include "tests/mainwindow/TreeFixture.h"
 
 #include "data/QelArchiv.h"
+#include "data/ReadFailure.h"
 #include "platform/Cp1252.h"
 #include "platform/DateTime.h"
 #include "tests/support/UserInput.h"
@@ -243,6 +244,39 @@ TEST_F(ArchiveTree, AnArchiveWhoseFilesDisagreeIsBracketedAndNotLoaded)
     Open(ARoot()->child(0)->child(1));
     EXPECT_EQ(Caption(ARoot()->child(0)), wrapped);
     EXPECT_TRUE(Loads.empty());
+}
+
+// A record that does not read at the archive's start or end (a named pipe
+// in the last one's place, a first one whose header is cut short) no longer
+// refuses the archive: it is linked with the others, the user learns which
+// files are left out and why, once, and opening it loads the others. Only
+// an archive of nothing but such records is refused, naming each.
+TEST_F(ArchiveTree, ARecordThatDoesNotReadAtEitherEndIsLeftOutAndNamed)
+{
+    const std::string folder = MakeArchive("20130521_143005_Estrich", {0.1, 0.2, 0.3, 0.4}, 1);
+    const std::string first = folder + "/000000/000000.qel", last = folder + "/000000/000003.qel";
+    WriteTestFile(first, "322 1\r\nA|2|\r\nx|Estrich|0\r\nx\r\nx\r\nx\r\n");
+    ASSERT_TRUE(DeleteFile(last));
+    ASSERT_EQ(::mkfifo(last.c_str(), 0600), 0);
+    Archives->Button_LinkArchiveClick(folder);
+    ASSERT_EQ(Optionen->ArchiveList.Count(), 1);
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    const std::string told = Dialogs.Last().Text;
+    EXPECT_NE(told.find(first + ": "), std::string::npos) << told;
+    EXPECT_NE(told.find(last + ": " + FileFailureReason(EINVAL)), std::string::npos) << told;
+    Open(ARoot()->child(0));
+    EXPECT_EQ(Dialogs.Asked().size(), 1u) << "named once";
+    ASSERT_EQ(Workspace.OfflineArchive()->Files.Count(), 2);
+    EXPECT_EQ(Loads.size(), 1u);
+
+    const std::string none = MakeArchive("20130521_150000_Estrich", {0.1}, 1);
+    const std::string only = none + "/000000/000000.qel";
+    ASSERT_TRUE(DeleteFile(only));
+    ASSERT_EQ(::mkfifo(only.c_str(), 0600), 0);
+    Archives->Button_LinkArchiveClick(none);
+    EXPECT_EQ(Optionen->ArchiveList.Count(), 1);
+    EXPECT_EQ(Dialogs.Last().Text.rfind("not valid archive:" + none, 0), 0u);
+    EXPECT_NE(Dialogs.Last().Text.find(only + ": " + FileFailureReason(EINVAL)), std::string::npos);
 }
 
 TEST_F(ArchiveTree, PressesKeepTheUnlinkButtonInStepWithTheItem)

@@ -15,6 +15,9 @@
 #include "views/ViewPages.h"
 
 #include "mainwindow/MemoProtocol.h"
+#include "platform/FileIO.h"
+#include "platform/FileSteps.h"
+#include "platform/InPlaceSave.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
@@ -30,8 +33,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -425,6 +433,65 @@ TEST_F(MainWindowTest, SettingsEditsHiddenByTheFrameAreAskedAboutAtExit)
     EXPECT_TRUE(ExitEndsTheLoop([&] { UserCloseWindow(form); }, exitCode));
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(ReadSettings(), settings);
+}
+
+// A file saved into itself (its folder takes no new file: an immutable
+// folder refuses even root a new file) by a program that ended in the
+// middle of the write: the next start puts the file's old content back
+// before anything reads it, and once the window shows it names the file.
+TEST_F(MainWindowTest, TheStartPutsBackAFileWhoseSaveIntoItselfWasCutShortAndNamesIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "an immutable folder needs root";
+    const std::string folder = tmp_ / "locked", keeping = tmp_ / "cache";
+    ForceDirectories(folder);
+    ForceDirectories(keeping);
+    const std::string file = folder + "/wand.qel";
+    const std::string oldBytes(5000, 'o'), newBytes(3000, 'n');
+    WriteTestFile(file, oldBytes);
+    const auto immutable = [&](bool on) {
+        const std::string command = std::string("chattr ") + (on ? "+i " : "-i ") + folder + " 2>/dev/null";
+        return std::system(command.c_str()) == 0;
+    };
+    if (!immutable(true))
+        GTEST_SKIP() << "no immutable folders here";
+    const char* const formerCache = std::getenv("XDG_CACHE_HOME");
+    const std::string former = formerCache ? formerCache : "";
+    ::setenv("XDG_CACHE_HOME", keeping.c_str(), 1);
+    // The folder is freed and the variable set back however the test ends.
+    const std::unique_ptr<void, std::function<void(void*)>> undo(reinterpret_cast<void*>(1), [&](void*) {
+        immutable(false);
+        if (formerCache)
+            ::setenv("XDG_CACHE_HOME", former.c_str(), 1);
+        else
+            ::unsetenv("XDG_CACHE_HOME");
+    });
+    // The save ends at each of its steps in turn until it ends with the
+    // file a mixture of the new content and the old file's end.
+    bool mixed = false;
+    for (unsigned long step = 1; step < 40 && !mixed; ++step) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            FailFileStep(step, 0);
+            WriteFileAtomic(file, newBytes);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string now = ReadTestFile(file);
+        mixed = now != oldBytes && now != newBytes;
+        if (!mixed)
+            RecoverInterruptedSaves();
+    }
+    ASSERT_TRUE(mixed);
+
+    Create();
+    Show();
+    const bool named = std::any_of(dialogs_.Asked().begin(), dialogs_.Asked().end(),
+                                   [&](const DialogRecord& d) { return d.Text.find(file) != std::string::npos; });
+    EXPECT_TRUE(named) << "the start names the file it put back";
+    EXPECT_EQ(ReadTestFile(file), oldBytes);
+    EXPECT_TRUE(std::filesystem::is_empty(keeping)) << "the kept copy went";
 }
 
 } // namespace

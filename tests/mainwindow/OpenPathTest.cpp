@@ -5,6 +5,7 @@
 
 #include "data/QelArchiv.h"
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
 #include "mainwindow/TreeNodes.h"
@@ -320,6 +321,35 @@ TEST_F(OpenPath, ArchiveFoldersGoToTheOfflineAnalysis)
     ASSERT_TRUE(Open(both, message));
     EXPECT_NE(MainForm->Reports->CurrentReport, nullptr);
     EXPECT_EQ(MainForm->Mode, 3);
+}
+
+// An archive opened from the command line whose records do not all read
+// (a named pipe as the last one, a damaged one between) opens with the
+// others, and the message names every file left out with its cause; one of
+// nothing but such records is not opened, and the message says why.
+TEST_F(OpenPath, AnArchiveNamesEveryRecordItLeavesOut)
+{
+    const std::string archive = Folder("20240101_120000_Estrich", false);
+    ForceDirectories(archive + "/000000");
+    const auto record = [&](int n) { return archive + "/000000/00000" + std::to_string(n) + ".qel"; };
+    for (int n = 0; n < 3; ++n)
+        WriteTestFile(record(n), "322 1\r\nA|2|\r\nA|Estrich|0|0|Ort|" + std::to_string(45000 + n)
+                                    + "|Firma|Kim|0|0\r\n0\r\n0\r\n0\r\n");
+    WriteTestFile(record(1), "322 1\r\nA|2|\r\n");
+    ASSERT_EQ(::mkfifo(record(3).c_str(), 0600), 0);
+    std::string message;
+    ASSERT_TRUE(Open(archive, message));
+    EXPECT_NE(message.find(record(1) + ": "), std::string::npos) << message;
+    EXPECT_NE(message.find(record(3) + ": " + FileFailureReason(EINVAL)), std::string::npos) << message;
+    ASSERT_NE(MainForm->OfflineArchive(), nullptr);
+    EXPECT_EQ(MainForm->OfflineArchive()->Files.Count(), 2);
+
+    const std::string none = Folder("20240101_130000_Estrich", false);
+    ForceDirectories(none + "/000000");
+    ASSERT_EQ(::mkfifo((none + "/000000/000000.qel").c_str(), 0600), 0);
+    EXPECT_FALSE(Open(none, message));
+    EXPECT_EQ(message.rfind(Optionen->GetText(1808), 0), 0u) << message;
+    EXPECT_NE(message.find(none + "/000000/000000.qel: " + FileFailureReason(EINVAL)), std::string::npos) << message;
 }
 
 TEST_F(OpenPath, TextTablesAreImportedIntoTheTerminalBuffer)

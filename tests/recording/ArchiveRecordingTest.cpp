@@ -2145,7 +2145,8 @@ TEST_F(ArchiveRecording, ARecordingNeverReplacesAFileItDidNotWrite)
               1);
     CQelArchiv archive(ArchiveFolder());
     EXPECT_EQ(archive.CheckFiles(), 0);
-    EXPECT_EQ(archive.SkippedFiles, std::vector<std::string>{foreignPath});
+    ASSERT_EQ(archive.Skipped.size(), 1u);
+    EXPECT_EQ(archive.Skipped[0].File, foreignPath);
     EXPECT_GE(archive.Files.Count(), 3);
     std::filesystem::remove_all(ArchiveFolder());
 
