@@ -128,10 +128,9 @@ struct CountedPart {
     std::size_t From = 0, To = 0; // the columns
     int Count = 0;
     FiniteSum Sum;
-    // The part's first cell with a value, whether that is no number, and the
-    // lowest and highest of its cells that are numbers (the first one
-    // standing where others are equal).
-    bool Defined = false, FirstNaN = false, Numbers = false;
+    // Whether the part holds numbers, and the lowest and highest of them
+    // (the first one standing where others are equal).
+    bool Numbers = false;
     double Low = 0, High = 0;
     std::vector<double> ClassCounts, GroupCounts;
     int Groups = 0;
@@ -186,10 +185,6 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
                 const double cell = column[t];
                 if (!IsDefinedValue(cell))
                     continue;
-                if (!part.Defined) {
-                    part.Defined = true;
-                    part.FirstNaN = std::isnan(cell);
-                }
                 if (!std::isnan(cell)) {
                     part.Sum.Add(cell);
                     if (!part.Numbers) {
@@ -220,14 +215,13 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
         }
     });
 
-    // The parts put together in the columns' order. The extremes start at
-    // the layer's first cell with a value, and stay no number where that is
-    // none.
+    // The parts put together in the columns' order. The extremes are those
+    // of the numbers: a cell that is none (a layer never holds one, but a
+    // caller's matrix may) has no place among them.
     FiniteSum sum;
     int groups = 0;
     f.ClassCounts.assign(classes, 0.0);
     f.GroupCounts.assign(2 * classes, 0.0);
-    bool started = false, lowHighNaN = false;
     double lo = MF_NO_VALUE, hi = MF_NO_VALUE;
     for (const CountedPart& part : parts) {
         f.Count += part.Count;
@@ -237,11 +231,7 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
             f.ClassCounts[k] += part.ClassCounts[k];
         for (size_t k = 0; k < 2 * classes; ++k)
             f.GroupCounts[k] += part.GroupCounts[k];
-        if (!started && part.Defined) {
-            started = true;
-            lowHighNaN = part.FirstNaN;
-        }
-        if (!part.Numbers || lowHighNaN)
+        if (!part.Numbers)
             continue;
         if (lo == MF_NO_VALUE) {
             lo = part.Low;
@@ -253,8 +243,6 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
                 lo = part.Low;
         }
     }
-    if (lowHighNaN)
-        lo = hi = std::numeric_limits<double>::quiet_NaN();
     for (size_t k = 0; k < classes; ++k)
         f.GroupCounts[k] = groups > 0 ? f.GroupCounts[k] / groups : 0.0;
 

@@ -64,32 +64,45 @@ inline double FiniteScaled(double factor, double x, double divisor)
 // A running sum of finite readings whose mean stays finite: the plain sum,
 // and beside it the readings scaled by 2^-64 (exact, apart from readings
 // below 2^-958, which matter only where the plain sum is finite), whose sum
-// cannot leave the range for fewer than 2^64 readings.
+// cannot leave the range for fewer than 2^64 readings. The scaled sum keeps
+// what each addition rounds away beside it, so that the readings near the
+// largest real, whose sum passes it, still sum (and mean) as exactly as
+// the plain readings do within the range: a million readings of 1e308 have
+// the mean 1e308, halves of both signs the mean 0.
 class FiniteSum {
 public:
     void Add(double v)
     {
         plain_ += v;
-        scaled_ += v * 0x1p-64;
+        AddScaled(v * 0x1p-64);
         ++count_;
     }
     // The readings of other added after these.
     void Add(const FiniteSum& other)
     {
         plain_ += other.plain_;
-        scaled_ += other.scaled_;
+        AddScaled(other.scaled_);
+        AddScaled(other.lost_);
         count_ += other.count_;
     }
     std::size_t Count() const { return count_; }
     // The mean of the readings added; 0 without any.
     double Mean() const { return count_ == 0 ? 0.0 : Over(static_cast<double>(count_)); }
     // The sum of the readings added divided by n, finite wherever that is.
-    double Over(double n) const { return std::isfinite(plain_) ? plain_ / n : scaled_ / n * 0x1p64; }
+    double Over(double n) const { return std::isfinite(plain_) ? plain_ / n : (scaled_ + lost_) / n * 0x1p64; }
     // Whether the readings added sum to exactly 0.
     bool Zero() const { return plain_ == 0; }
 
 private:
-    double plain_ = 0, scaled_ = 0;
+    // The scaled sum, and what its additions rounded away (each part is
+    // exact: the larger term's rounding of the smaller one).
+    void AddScaled(double v)
+    {
+        const double sum = scaled_ + v;
+        lost_ += std::fabs(scaled_) >= std::fabs(v) ? (scaled_ - sum) + v : (v - sum) + scaled_;
+        scaled_ = sum;
+    }
+    double plain_ = 0, scaled_ = 0, lost_ = 0;
     std::size_t count_ = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
+#include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
 #include "platform/StringGrid.h"
 #include "platform/Tags.h"
@@ -129,7 +130,9 @@ bool ConvertMoistureBase(int q, double v, double& result)
     const double denominator = dry ? 100 + x : 100 - x;
     if (!(denominator > 0))
         return false;
-    result = (x * 100 / denominator) / scale;
+    // x x 100 / (100 +- x) with the exponents set apart: about 100 where
+    // x itself lies near the largest real.
+    result = FiniteScaled(100, x, denominator) / scale;
     return true;
 }
 

@@ -159,8 +159,18 @@ TEST_F(AnalysisPageTest, HistogramBarsLabelsAndMarkers)
     const double places[] = {0.5, 2.2, 4.5}; // minimum 0, mean 16, maximum 32
     for (int j = 0; j < 3; ++j) {
         EXPECT_NEAR(Page->Series_MW->XValue(5 + 3 * j), places[j], 1e-12) << j;
-        EXPECT_DOUBLE_EQ(Page->Series_MW->YValue(5 + 3 * j), j + 1.0);
+        // A mark rises to its third of the tallest bar, unless its label
+        // would meet a bar's count there: then the mark moves, the count
+        // stays (the maximum's stands on the last bar's top).
+        if (j < 2)
+            EXPECT_DOUBLE_EQ(Page->Series_MW->YValue(5 + 3 * j), j + 1.0);
+        else
+            EXPECT_NE(Page->Series_MW->YValue(5 + 3 * j), j + 1.0);
+        EXPECT_NE(Page->Series_MW->Label(5 + 3 * j), " ") << j;
     }
+    const double counts[] = {3, 3, 0, 3, 3};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(Page->Series_MAX->Label(k), HistogramBarLabel(counts[k], 12)) << k;
     EXPECT_EQ(Page->Series_MIN->Count(), 6) << "the colour strip";
     const std::string method = ItemText(Page->OfflineAnalyse_ComboboxMethodes, 2);
     EXPECT_EQ(Caption(Page->Label_Red), method + "->" + T(1832) + "  (100% = 12" + T(1833) + ")/(12)");

@@ -121,7 +121,7 @@ TEST(FilterRun, EveryKindOverFieldsOfOneValueAtTheEndsOfTheRangeGivesTheFiniteAn
                     // More rows than one block of the median's column paths.
                     const CDoubleVectorVector field(3, CDoubleVector(70, v));
                     CDoubleVectorVector result;
-                    run.Apply(filter, field, result);
+                    const std::size_t leftRange = run.Apply(filter, field, result);
                     // The exact answers with A = B = 1 and every weight 1;
                     // equal values under equal weights correlate fully: A + B.
                     long double exact = v;
@@ -140,8 +140,8 @@ TEST(FilterRun, EveryKindOverFieldsOfOneValueAtTheEndsOfTheRangeGivesTheFiniteAn
                     for (const CDoubleVector& column : result)
                         for (const double got : column) {
                             bool right = false;
-                            if (!finite)
-                                right = got == (exact > 0 ? kInf : -kInf);
+                            if (!finite) // beyond the largest real: no value
+                                right = got == MF_NO_VALUE;
                             else // differences of equal values within the rounding of the value
                                  // (a correlation within its own), subnormal results within their last place
                                 right = std::isfinite(got)
@@ -155,6 +155,7 @@ TEST(FilterRun, EveryKindOverFieldsOfOneValueAtTheEndsOfTheRangeGivesTheFiniteAn
                     char where[80];
                     std::snprintf(where, sizeof where, "kind %d %dx%d of %.17g", kind, side, side, v);
                     EXPECT_TRUE(allRight) << where << ": " << wrong;
+                    EXPECT_EQ(leftRange, finite ? 0u : 3u * 70u) << where;
                 }
             }
         }

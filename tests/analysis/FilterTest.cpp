@@ -512,11 +512,18 @@ TEST(FilterApply, FiveByFiveMedianOfARunKeepsEachWindowsOwnValue)
                 CFilterRun run;
                 CDoubleVectorVector result;
                 run.Apply(filter, values, result);
-                C2DArray grid = Padded(values, rings);
+                // The run takes a value that is none (an infinity, NaN) as no
+                // value, and keeps a result beyond the reals as none.
+                CDoubleVectorVector kept = values;
+                for (CDoubleVector& column : kept)
+                    for (double& v : column)
+                        v = std::isfinite(v) ? v : MF_NO_VALUE;
+                C2DArray grid = Padded(kept, rings);
                 filter.PadBorders(rings, rings, rings + columns - 1, rings + rows - 1, grid.Get());
                 for (int x = 0; x < columns; ++x)
                     for (int y = 0; y < rows; ++y) {
-                        const double own = filter.ApplyAt(rings + x, rings + y, grid.Get());
+                        std::size_t left = 0;
+                        const double own = KeptInRange(filter.ApplyAt(rings + x, rings + y, grid.Get()), left);
                         const double got = result[static_cast<size_t>(x)][static_cast<size_t>(y)];
                         ASSERT_EQ(std::memcmp(&own, &got, sizeof(double)), 0)
                             << "at " << x << "," << y << ": " << own << " != " << got;

@@ -253,12 +253,10 @@ TEST(LayerStatistics, ABigLayerCountedInPartsHasTheFiguresOfOneWalk)
         EXPECT_EQ(s.count, count);
         EXPECT_NEAR(s.mean, mean, 1e-9);
         EXPECT_NEAR(s.sd, sd, 1e-9);
-        if (c.FirstIsNaN) {
-            EXPECT_TRUE(std::isnan(s.lo) && std::isnan(s.hi)) << s.lo << " " << s.hi;
-        } else {
-            EXPECT_EQ(s.lo, numbers.front());
-            EXPECT_EQ(s.hi, numbers.back());
-        }
+        // The extremes are those of the numbers, wherever a cell that is
+        // none stands.
+        EXPECT_EQ(s.lo, numbers.front());
+        EXPECT_EQ(s.hi, numbers.back());
         EXPECT_EQ(s.classes, classes);
         ASSERT_EQ(s.groups.size(), groups.size());
         for (size_t k = 0; k < 5; ++k)
