@@ -135,7 +135,7 @@ struct CountedPart {
     std::vector<double> ClassCounts, GroupCounts;
     int Groups = 0;
     // The squares of the distances to the mean, and how many numbers.
-    double Squares = 0;
+    CompensatedSum Squares;
     std::size_t Numbered = 0;
 };
 
@@ -248,7 +248,10 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
 
     f.Minimum = lo;
     f.Maximum = hi;
-    f.Mean = sum.Mean();
+    // Numbers that are all one reading have that reading as their mean,
+    // which their sum over their count need not round back to (a sum that
+    // passes the largest real least of all): their spread is then 0.
+    f.Mean = lo == hi && lo != MF_NO_VALUE ? lo : sum.Mean();
 
     // The distances to the mean, and the values themselves for the median,
     // which reorders them: each part writes its own at its place.
@@ -272,7 +275,7 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
                         *out++ = cell;
                     if (std::isnan(cell))
                         continue;
-                    part.Squares += (mean - cell) * (mean - cell);
+                    part.Squares.Add((mean - cell) * (mean - cell));
                     ++part.Numbered;
                 }
             }
@@ -281,12 +284,13 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
     if (f.Count >= 2) {
         // As FiniteStdDev over the cells, whose own walk answers where the
         // plain squares leave the range or fall below its reach.
-        double squares = 0;
+        CompensatedSum summed;
         std::size_t numbered = 0;
         for (const CountedPart& part : parts) {
-            squares += part.Squares;
+            summed.Add(part.Squares);
             numbered += part.Numbered;
         }
+        const double squares = summed.Value();
         if (numbered == 0)
             f.StdDev = 0.0;
         else if (std::isfinite(squares) && squares > 1e-250)
