@@ -8,6 +8,7 @@
 #include "tests/support/LocaleGuard.h"
 
 #include "data/FarbProfil.h"
+#include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/Numbers.h"
 #include "platform/TrackBar.h"
@@ -280,6 +281,35 @@ TEST_F(AnalysisPageTest, LayersAreComparedOnThe3DSheet)
     // Layer l holds c + r + 1000 l: means 1.5 and 1001.5.
     EXPECT_DOUBLE_EQ(Page->Series10->YValue(1), 1001.5);
     EXPECT_EQ(Page->Series10->Label(0), LayerComparisonLabel(1.5, Field->Layers[0]->QuantityName));
+}
+
+// Standard deviation and mean compared over five layers of a project
+// field, whose record axis spans 0..1: a whole bar for every layer, all
+// inside the chart.
+TEST_F(AnalysisPageTest, EveryLayerGetsAWholeBarInTheComparison)
+{
+    MakeAnalysisField(*ProjectField(), 20, 20, 5, [](int c, int r) { return (c * 7 + r * 3) % 11; });
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    Sheet = AnalysisSheet::Plot3D;
+    Page->Button_ChooseOfflineAnalyseClick(nullptr);
+    for (const int method : {1, 2}) {
+        SCOPED_TRACE(method);
+        ChooseMethod(method);
+        Page->Button_StartOfflineAnalyseClick(nullptr);
+        ASSERT_EQ(Page->Series10->Count(), 5);
+        const CChartAxis& axis = Page->OfflineAnalyse_Chart->BottomAxis();
+        const QRect plot = Page->OfflineAnalyse_Chart->ChartRect();
+        for (int k = 0; k < 5; ++k) {
+            const double x = Page->Series10->XValue(k);
+            EXPECT_EQ(x, k);
+            EXPECT_LE(axis.Minimum(), x - 0.5) << k;
+            EXPECT_GE(axis.Maximum(), x + 0.5) << k;
+            EXPECT_TRUE(plot.contains(axis.CalcPosValue(x), plot.center().y())) << k;
+        }
+        // Layer l holds the readings plus 1000 l.
+        if (method == 2)
+            EXPECT_DOUBLE_EQ(Page->Series10->YValue(4) - Page->Series10->YValue(0), 4000);
+    }
 }
 
 TEST_F(AnalysisPageTest, NothingUnloadsThePageDuringARun)
