@@ -61,6 +61,19 @@ inline double FiniteScaled(double factor, double x, double divisor)
     return std::ldexp(f * v / d, factorExponent + xExponent - divisorExponent);
 }
 
+// A share x of k parts on the other base: x k / (k + x) from the dry base
+// to the wet one, x k / (k - x) back, finite wherever the answer is (about
+// k where x lies near the largest real). False where the other base has no
+// such share: k + x, or k - x, not above 0.
+inline bool OtherBaseShare(double x, double k, bool fromDry, double& result)
+{
+    const double denominator = fromDry ? k + x : k - x;
+    if (!(denominator > 0))
+        return false;
+    result = FiniteScaled(k, x, denominator);
+    return std::isfinite(result);
+}
+
 // A sum that keeps beside it what each addition rounds away (each such
 // part is exact: the larger term's rounding of the smaller one), so that
 // many terms sum as if rounded once: readings that cancel (halves of a

@@ -242,19 +242,18 @@ TEST_F(TableCommands, DryAndWetBaseConvertAtEveryMagnitude)
         readings.insert(readings.end(), {m, -m});
     const struct {
         int q;
-        double scale;
+        double parts; // of the whole in the unit: %, 0.1 %, 0.01 %
         bool dry;
-    } units[] = {{2, 1, true}, {48, 0.1, true}, {68, 0.01, true}, {3, 1, false}, {49, 0.1, false}, {69, 0.01, false}};
+    } units[] = {{2, 100, true}, {48, 1000, true}, {68, 10000, true}, {3, 100, false}, {49, 1000, false}, {69, 10000, false}};
     for (const auto& unit : units)
         for (const double v : readings) {
-            const double x = v * unit.scale;
-            const double denominator = unit.dry ? 100 + x : 100 - x;
+            const long double denominator = unit.dry ? unit.parts + static_cast<long double>(v) : unit.parts - static_cast<long double>(v);
             double result = 0;
             const bool ok = ConvertMoistureBase(unit.q, v, result);
             EXPECT_EQ(ok, denominator > 0) << unit.q << " " << v;
             if (!ok)
                 continue;
-            const long double exact = static_cast<long double>(x) * 100 / denominator / unit.scale;
+            const long double exact = static_cast<long double>(v) * unit.parts / denominator;
             EXPECT_TRUE(std::isfinite(result)) << unit.q << " " << v;
             EXPECT_LE(std::fabs(result - exact), 4 * DBL_EPSILON * std::fabs(exact) + kSmallest)
                 << unit.q << " " << v << ": " << result << " for " << static_cast<double>(exact);
