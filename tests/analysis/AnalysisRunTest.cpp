@@ -112,6 +112,9 @@ TEST_F(AnalysisPageTest, AverageVarianceOverARangeOfRecords)
     EXPECT_DOUBLE_EQ(Page->Series_MW->XValue(0), 5);
     EXPECT_DOUBLE_EQ(Page->Series_MW->XValue(5), 10);
     EXPECT_DOUBLE_EQ(Page->Series_MAX->YValue(5), 932);
+    // The record axis reaches the closing point: the last stair shows whole.
+    EXPECT_LE(Page->OfflineAnalyse_Chart->BottomAxis().Minimum(), 5);
+    EXPECT_GE(Page->OfflineAnalyse_Chart->BottomAxis().Maximum(), 10);
 
     // The range stays: choosing and the track bar stay off, the range
     // button on; the page is unlocked.
