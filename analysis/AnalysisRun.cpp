@@ -148,11 +148,14 @@ void CAnalysisRun::LabelMarksClearOfEachOther(CChart& chart, const std::vector<M
     const auto valid = [](const MarkLabel& label) {
         return label.Series && label.Index >= 0 && label.Index < label.Series->Count();
     };
-    // Every label in full first: the chart lays itself out anew for the
-    // size it has now.
+    // Every label in full first, every moving point at its own height: the
+    // chart lays itself out anew for the size it has now.
     for (const MarkLabel& label : labels)
-        if (valid(label))
+        if (valid(label)) {
             label.Series->SetLabel(label.Index, label.Text);
+            if (label.Moves)
+                label.Series->SetYValue(label.Index, label.Height);
+        }
     const QRect plot = chart.ChartRect();
     std::vector<QRect> written;
     for (const MarkLabel& label : labels) {
@@ -161,8 +164,8 @@ void CAnalysisRun::LabelMarksClearOfEachOther(CChart& chart, const std::vector<M
         const QString text = AnsiToQString(label.Text).trimmed();
         if (text.isEmpty())
             continue;
-        const QPoint at(chart.BottomAxis().CalcPosValue(label.Series->XValue(label.Index)),
-                        chart.LeftAxis().CalcPosValue(label.Series->YValue(label.Index)));
+        QPoint at(chart.BottomAxis().CalcPosValue(label.Series->XValue(label.Index)),
+                  chart.LeftAxis().CalcPosValue(label.Series->YValue(label.Index)));
         // A point off the plot gets no label drawn.
         if (!plot.contains(at))
             continue;
@@ -171,9 +174,33 @@ void CAnalysisRun::LabelMarksClearOfEachOther(CChart& chart, const std::vector<M
         const QFontMetrics metrics(label.Series->TextMarks().Font);
         const int width = metrics.horizontalAdvance(text) + 2;
         const int gap = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')) / 2);
-        const QRect place(at.x() - width / 2 - gap, at.y() - metrics.height() - 3, width + 2 * gap,
-                          metrics.height());
-        if (std::any_of(written.begin(), written.end(), [&place](const QRect& other) { return other.intersects(place); })) {
+        const auto placeAt = [&](int y) {
+            return QRect(at.x() - width / 2 - gap, y - metrics.height() - 3, width + 2 * gap, metrics.height());
+        };
+        const auto free = [&written](const QRect& place) {
+            return std::none_of(written.begin(), written.end(),
+                                [&place](const QRect& other) { return other.intersects(place); });
+        };
+        QRect place = placeAt(at.y());
+        if (!free(place) && label.Moves) {
+            // The nearest free height within the plot, above or below, in
+            // steps of a pixel.
+            for (int step = 1; step < plot.height(); ++step) {
+                bool found = false;
+                for (const int y : {at.y() - step, at.y() + step}) {
+                    if (y < plot.top() + metrics.height() + 3 || y > plot.bottom() || !free(placeAt(y)))
+                        continue;
+                    at.setY(y);
+                    place = placeAt(y);
+                    label.Series->SetYValue(label.Index, chart.LeftAxis().CalcPosPoint(y));
+                    found = true;
+                    break;
+                }
+                if (found)
+                    break;
+            }
+        }
+        if (!free(place)) {
             label.Series->SetLabel(label.Index, " ");
             continue;
         }
@@ -233,6 +260,8 @@ void CAnalysisRun::Run()
     } else if (kind == MF_TYPE_TIME_VECTOR) {
         page_.RunVectorFilter(method);
     }
+    if (leftRange_ > 0)
+        ShowMessage(LeftRangeText(leftRange_));
     Finish();
 }
 
@@ -343,6 +372,10 @@ void CAnalysisRun::AverageVariance(int first, int last)
             p.Series_MIN->AddXY(last + 1, lastWithValues.Minimum, {}, Qt::blue);
             p.Series_MAX->AddXY(last + 1, lastWithValues.Maximum, {}, Qt::red);
         }
+        // The record axis reaches the closing point, so that the last
+        // record's stair shows whole.
+        CChartAxis& axis = p.OfflineAnalyse_Chart->BottomAxis();
+        axis.SetMinMax(std::min<double>(axis.Minimum(), first), std::max<double>(axis.Maximum(), last + 1));
         p.OfflineAnalyse_DiagramPanel->raise();
         p.ResultTexts = [&p, summary, values] {
             const std::string none = RunText(kNotAvailableTextId);
@@ -426,32 +459,34 @@ void CAnalysisRun::Histogram(int first, int last, int method)
     const std::array<double, 3> values = {minimum, mean, maximum};
     // The marks of minimum, mean and maximum: their points of the mean series.
     std::array<int, 3> marks = {-1, -1, -1};
+    std::array<double, 3> markHeights = {0, 0, 0};
     if (withValues > 0)
         for (size_t j = 0; j < 3; ++j) {
             const double place = HistogramMarkerPlace(profile, values[j]);
             p.Series_MW->AddXY(place - 0.001, 0.2 * strip, " ", Qt::green);
-            marks[j] = p.Series_MW->AddXY(place, (static_cast<double>(j) + 1) * largest / 3, {}, Qt::green);
+            markHeights[j] = (static_cast<double>(j) + 1) * largest / 3;
+            marks[j] = p.Series_MW->AddXY(place, markHeights[j], {}, Qt::green);
             p.Series_MW->AddXY(place + 0.001, 0.2 * strip, " ", Qt::green);
         }
     KeepMarkLabelsInChart(chart, *p.Series_MW);
     CChartSeries* markSeries = p.Series_MW.get();
     CChart* shownChart = &chart;
-    p.ResultTexts = [&p, shownChart, markSeries, method, total, cells, withValues, values, marks, labels] {
+    p.ResultTexts = [&p, shownChart, markSeries, method, total, cells, withValues, values, marks, markHeights, labels] {
         const std::string methodText = ItemText(p.OfflineAnalyse_ComboboxMethodes, method);
         SetCaption(p.Label_Red, methodText + "->" + RunText(kValueDistributionTextId) + "  (100% = "
                                     + TruncatedText(total) + RunText(kValuesTextId) + ")/(" + TruncatedText(cells)
                                     + ")");
         std::string markers = methodText + "->";
-        // The three marks come first: they name the run's result.
-        std::vector<MarkLabel> ordered;
+        // Every bar keeps its count: the three marks, which name the run's
+        // result, come after and move up or down their lines to a free place.
+        std::vector<MarkLabel> ordered = labels;
         for (size_t j = 0; j < 3; ++j) {
             const std::string text = RunText(kMinimumTextId + static_cast<int>(j)) + "("
                                      + (withValues > 0 ? Two(values[j]) : RunText(kNotAvailableTextId)) + ")";
             if (marks[j] >= 0)
-                ordered.push_back({markSeries, marks[j], text});
+                ordered.push_back({markSeries, marks[j], text, true, markHeights[j]});
             markers += text + (j < 2 ? " / " : "");
         }
-        ordered.insert(ordered.end(), labels.begin(), labels.end());
         LabelMarksClearOfEachOther(*shownChart, ordered);
         SetCaption(p.Label_Green, markers);
     };
@@ -467,6 +502,9 @@ void CAnalysisRun::CompareLayers(int method)
     chart.AddSeries(p.Series10.get());
     CMessfeld* field = p.CurrentField();
     field->SelectLayer(field->CurrentLayerIndex);
+    // One bar per layer at 0 .. n - 1, each whole: the bottom axis spans
+    // the layers, not the records the run prepared it for.
+    chart.BottomAxis().SetMinMax(-0.5, static_cast<double>(field->Layers.size()) - 0.5);
     COfflineAnalysePart::Statistics& s = p.LayerStatistics;
     // The layers of a large field take a while: the window answers within
     // each, and shows how many are done.

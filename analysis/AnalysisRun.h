@@ -44,10 +44,15 @@ public:
         CChartSeries* Series = nullptr;
         int Index = -1;
         std::string Text;
+        // A label that moves instead of giving way: its point rises or
+        // falls from Height (its own height) to the nearest place where the
+        // label meets none written before it.
+        bool Moves = false;
+        double Height = 0;
     };
     // Gives each point its label, the labels taken in order of importance:
-    // a label that would run into one written before it is left out, so
-    // that every label shown reads whole.
+    // a label that would run into one written before it is left out (or,
+    // where it moves, moved), so that every label shown reads whole.
     static void LabelMarksClearOfEachOther(CChart& chart, const std::vector<MarkLabel>& labels);
 
     // Waits ms milliseconds on the program's clock, keeping the window
@@ -150,6 +155,9 @@ private:
     std::vector<SavedLayer> savedLayers_;
     int stoppedAt_ = -1;
     std::string stoppedFile_;
+    // The cells of the run's results that left the range and hold no
+    // value; the user is told their number once, at the run's end.
+    std::size_t leftRange_ = 0;
     // The record VisitField went to last (-1: none yet).
     int visitedRecord_ = -1;
 

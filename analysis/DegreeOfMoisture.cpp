@@ -53,18 +53,27 @@ double CDegreeOfMoisture::Convert(double value) const
         // way from a1 to a2, along the way from p1 to p2.
         return FiniteStep(p1_, p2_, 1, FiniteShare(value, a1_, a2_));
     }
-    return std::trunc(value * 1000 / saturation_) * 0.1;
+    // Tenths cut toward zero: v x 1000 / s with the operands' exponents set
+    // apart, so that it stays finite wherever it is. Where it passes the
+    // largest real it lies far beyond 2^53 and has no fraction to cut: the
+    // degree is v x 100 / s itself.
+    const double thousandths = FiniteScaled(1000, value, saturation_);
+    if (std::isfinite(thousandths))
+        return std::trunc(thousandths) * 0.1;
+    return FiniteScaled(100, value, saturation_);
 }
 
-void CDegreeOfMoisture::ConvertGrid(const CDoubleVectorVector& values, CDoubleVectorVector& result) const
+std::size_t CDegreeOfMoisture::ConvertGrid(const CDoubleVectorVector& values, CDoubleVectorVector& result) const
 {
     result = values;
+    std::size_t leftRange = 0;
     // A large field takes a while: the window answers between columns.
     for (size_t c = 0; c < result.size(); ++c) {
         PulseProgress(c, result.size());
         for (double& cell : result[c])
-            cell = Convert(cell);
+            cell = KeptInRange(Convert(cell), leftRange);
     }
+    return leftRange;
 }
 
 CFarbProfil CDegreeOfMoisture::DegreeProfile()

@@ -27,8 +27,9 @@ public:
 
     // The degree of one value; markers come back unchanged.
     double Convert(double value) const;
-    // result gets the shape of values, every cell converted.
-    void ConvertGrid(const CDoubleVectorVector& values, CDoubleVectorVector& result) const;
+    // result gets the shape of values, every cell converted; a degree
+    // beyond the largest real is no value. Returns the number of those cells.
+    std::size_t ConvertGrid(const CDoubleVectorVector& values, CDoubleVectorVector& result) const;
     // QuantitySaturation or QuantityLinear by the conversion set.
     int ResultQuantity() const { return linear_ ? QuantityLinear : QuantitySaturation; }
 

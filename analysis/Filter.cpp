@@ -772,10 +772,20 @@ double CFilter::Rescaled(double* const* columns, const double* weights, double p
     // Only a window of finite values and weights under finite parameters
     // can have a finite answer that the plain sums missed.
     bool finite = std::isfinite(Params[0]) && std::isfinite(Params[1]);
+    // The scale comes from the values that count: under a weight of 0 (in
+    // both turns of the mask for the gradient) a value adds no term to the
+    // sums, so a large one there must not push the small terms below the
+    // reals; the correlation reads every value.
+    const bool square = width == height;
+    auto counts = [&](int i, int j) {
+        if (kind_ == 7)
+            return true;
+        return weights[j * width + i] != 0 || (kind_ == 3 && square && weights[(width - 1 - i) * width + j] != 0);
+    };
     double largestValue = 0, largestWeight = 0;
     for (int i = 0; i < width; ++i)
         for (int j = 0; j < height; ++j)
-            if (IsDefinedValue(columns[i][j])) {
+            if (IsDefinedValue(columns[i][j]) && counts(i, j)) {
                 finite = finite && std::isfinite(columns[i][j]);
                 largestValue = std::max(largestValue, std::fabs(columns[i][j]));
             }
@@ -809,7 +819,7 @@ double CFilter::Rescaled(double* const* columns, const double* weights, double p
         scaledColumns[i] = scaled_.data() + static_cast<ptrdiff_t>(i) * height;
         for (int j = 0; j < height; ++j) {
             const double v = columns[i][j];
-            scaledColumns[i][j] = IsDefinedValue(v) ? std::ldexp(v, valueShift) : v;
+            scaledColumns[i][j] = !IsDefinedValue(v) ? v : counts(i, j) ? std::ldexp(v, valueShift) : 0.0;
         }
     }
     double* scaledWeights = scaled_.data() + cells;
@@ -838,10 +848,16 @@ double CFilter::Rescaled(double* const* columns, const double* weights, double p
     case 5: {
         if (ownValue)
             return plain;
-        // The median over A apart from the cell's own value.
+        // The median over A apart from the cell's own value; where the
+        // quotient passes the largest real, the halves' difference doubled.
         int shift = 0;
         const double mantissa = std::frexp(a, &shift);
-        return columns[halfWidth_][halfHeight_] - std::ldexp(Median() / mantissa, -valueShift - shift);
+        const double own = columns[halfWidth_][halfHeight_];
+        const double quotient = Median() / mantissa;
+        const double difference = own - std::ldexp(quotient, -valueShift - shift);
+        if (std::isfinite(difference))
+            return difference;
+        return 2 * (own / 2 - std::ldexp(quotient, -valueShift - shift - 1));
     }
     case 1: {
         // Under weights of which none is negative the quotient is a mean of
@@ -994,7 +1010,9 @@ double CFilter::Formula(double* const* columns, const double* weights, const dou
         const double radicand = a * m0 * m0 + b * m90 * m90;
         // Squares of sums below about 1e-154 fall below the normal reals
         // and lose their digits or vanish: the scaled sums give the root.
-        leftRange = leftRange || (radicand < DBL_MIN && (m0 != 0 || m90 != 0));
+        // Terms beyond the largest real of both signs (a negative A) leave
+        // no sum at all: the scaled sums give it too.
+        leftRange = leftRange || std::isnan(radicand) || (radicand < DBL_MIN && (m0 != 0 || m90 != 0));
         return radicand > 0 ? std::sqrt(radicand) : 0.0;
     }
     case 4:

@@ -15,15 +15,20 @@
 #include "data/Messfeld.h"
 #include "modules/Array2D.h"
 
+#include <cstddef>
+
 class CFilterRun {
 public:
     // result becomes a grid of the shape of values (columns of equal
     // length, values[column][row]) holding the filtered values. A grid
     // without cells gives an empty result.
-    void Apply(CFilter& filter, const CDoubleVectorVector& values, CDoubleVectorVector& result);
+    // A filtered value beyond the largest real is no value, and so is a
+    // value given that is none (an infinity or NaN): both return the number
+    // of cells whose result left the range.
+    std::size_t Apply(CFilter& filter, const CDoubleVectorVector& values, CDoubleVectorVector& result);
     // Filters the cells 0..columns - 1, 0..rows - 1 of a grid of columns in
     // place (a sequence step's result grid).
-    void ApplyInPlace(CFilter& filter, double** grid, int columns, int rows);
+    std::size_t ApplyInPlace(CFilter& filter, double** grid, int columns, int rows);
 
     // The work grid of the last call, for inspection.
     int WorkColumns() const { return work_.Outer(); }
@@ -32,6 +37,8 @@ public:
 private:
     // Makes the work grid for the filter and the data size, all cells 0.
     int Prepare(const CFilter& filter, int columns, int rows);
+    // The filtered column out of count cells kept in the range.
+    static std::size_t KeepInRange(double* out, int count);
 
     C2DArray work_;
 };

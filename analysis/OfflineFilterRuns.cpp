@@ -322,7 +322,7 @@ void CAnalysisRun::SpatialFilter()
         std::unique_ptr<CLayer> result = NewResultLayer(*field, *Optionen->ActiveColorProfile, 0);
         {
             const ProgressSpan filtering(0, 60);
-            run.Apply(*filter, field->Values, result->Values);
+            leftRange_ += run.Apply(*filter, field->Values, result->Values);
         }
         std::unique_ptr<CLayer> saved;
         if (rows.Saving) {
@@ -382,5 +382,6 @@ void CAnalysisRun::Sequence()
         run.RunRecord(p.OfflineSteps, field->Values, CSequenceRun::LayerGrids(*field), options, hooks);
         RestoreProfile(rows);
     }
+    leftRange_ += run.LeftRange();
     EndResultRun(rows, range);
 }

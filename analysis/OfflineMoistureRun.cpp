@@ -67,7 +67,7 @@ void CAnalysisRun::DegreeOfMoisture(int first, int last)
         std::unique_ptr<CLayer> result = NewResultLayer(*field, profile, degree.ResultQuantity());
         {
             const ProgressSpan converting(0, 60);
-            degree.ConvertGrid(field->Values, result->Values);
+            leftRange_ += degree.ConvertGrid(field->Values, result->Values);
         }
         if (choice != 0) {
             std::unique_ptr<CLayer> saved = NewResultLayer(*field, profile, degree.ResultQuantity());

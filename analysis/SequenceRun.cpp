@@ -51,8 +51,9 @@ int CSequenceRun::RunRecord(const CSequenceStepVector& steps, const CDoubleVecto
         if (time < 0)
             continue;
         ++ran;
+        leftRange_ += step->LeftRange();
         if (step->Filter)
-            filterRun_.ApplyInPlace(*step->Filter, step->Result(), columns, rows);
+            leftRange_ += filterRun_.ApplyInPlace(*step->Filter, step->Result(), columns, rows);
 
         const bool save = (!name.empty() && options.SingleRecord) || (options.SaveLast && last);
         if (!save && !(time > 0 && options.SingleRecord) && !last)

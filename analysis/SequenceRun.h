@@ -63,6 +63,9 @@ public:
                   const std::vector<const CDoubleVectorVector*>& layers, const SequenceRunOptions& options,
                   const SequenceRunHooks& hooks);
 
+    // The cells whose result left the range (and hold no value) in the
+    // steps and their filters, over every record run so far.
+    std::size_t LeftRange() const { return leftRange_; }
     // The layers of a field in the form RunRecord takes.
     static std::vector<const CDoubleVectorVector*> LayerGrids(const CMessfeld& field);
 
@@ -74,4 +77,5 @@ private:
     C2DArray input_;
     C2DArray second_;
     CFilterRun filterRun_;
+    std::size_t leftRange_ = 0;
 };

@@ -246,6 +246,7 @@ int CSequenceStep::Evaluate(int lastFirst, int lastSecond, double** input, std::
         lastSecond_ = lastSecond;
     }
     message.clear();
+    leftRange_ = 0;
     int returned = 0;
 
     // X naming a layer or channel is not computed; neither is an operand
@@ -305,6 +306,7 @@ int CSequenceStep::Evaluate(int lastFirst, int lastSecond, double** input, std::
                 break;
             default: cell = x + y; break;
             }
+            cell = KeptInRange(cell, leftRange_);
         }
     }
     if (code_ == CodeShowValue) {

@@ -24,6 +24,7 @@
 #include "platform/StringList.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,7 +91,11 @@ public:
     // (nothing computed), else 0, or what the operation returns (code 7:
     // A; code 12 with a second grid: A; code 13: 1 when it fired, with the
     // cells "i;j" blank-separated in message).
+    // A result beyond the largest real (a sum, difference, product or
+    // quotient that leaves the range, or a value read that is none) is no
+    // value: LeftRange counts those cells of the last evaluation.
     int Evaluate(int lastFirst, int lastSecond, double** input, std::string& message, double** second);
+    std::size_t LeftRange() const { return leftRange_; }
 
     std::string ToText() const;
     // False for a text of fewer than 7 fields, an unreadable number or a
@@ -144,6 +149,7 @@ private:
     int code_ = 0;
     int paramCount_ = 0;
     bool hasY_ = true;
+    std::size_t leftRange_ = 0;
     C2DArray result_;
 };
 

@@ -128,15 +128,14 @@ struct CountedPart {
     std::size_t From = 0, To = 0; // the columns
     int Count = 0;
     FiniteSum Sum;
-    // The part's first cell with a value, whether that is no number, and the
-    // lowest and highest of its cells that are numbers (the first one
-    // standing where others are equal).
-    bool Defined = false, FirstNaN = false, Numbers = false;
+    // Whether the part holds numbers, and the lowest and highest of them
+    // (the first one standing where others are equal).
+    bool Numbers = false;
     double Low = 0, High = 0;
     std::vector<double> ClassCounts, GroupCounts;
     int Groups = 0;
     // The squares of the distances to the mean, and how many numbers.
-    double Squares = 0;
+    CompensatedSum Squares;
     std::size_t Numbered = 0;
 };
 
@@ -186,10 +185,6 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
                 const double cell = column[t];
                 if (!IsDefinedValue(cell))
                     continue;
-                if (!part.Defined) {
-                    part.Defined = true;
-                    part.FirstNaN = std::isnan(cell);
-                }
                 if (!std::isnan(cell)) {
                     part.Sum.Add(cell);
                     if (!part.Numbers) {
@@ -220,14 +215,13 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
         }
     });
 
-    // The parts put together in the columns' order. The extremes start at
-    // the layer's first cell with a value, and stay no number where that is
-    // none.
+    // The parts put together in the columns' order. The extremes are those
+    // of the numbers: a cell that is none (a layer never holds one, but a
+    // caller's matrix may) has no place among them.
     FiniteSum sum;
     int groups = 0;
     f.ClassCounts.assign(classes, 0.0);
     f.GroupCounts.assign(2 * classes, 0.0);
-    bool started = false, lowHighNaN = false;
     double lo = MF_NO_VALUE, hi = MF_NO_VALUE;
     for (const CountedPart& part : parts) {
         f.Count += part.Count;
@@ -237,11 +231,7 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
             f.ClassCounts[k] += part.ClassCounts[k];
         for (size_t k = 0; k < 2 * classes; ++k)
             f.GroupCounts[k] += part.GroupCounts[k];
-        if (!started && part.Defined) {
-            started = true;
-            lowHighNaN = part.FirstNaN;
-        }
-        if (!part.Numbers || lowHighNaN)
+        if (!part.Numbers)
             continue;
         if (lo == MF_NO_VALUE) {
             lo = part.Low;
@@ -253,14 +243,15 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
                 lo = part.Low;
         }
     }
-    if (lowHighNaN)
-        lo = hi = std::numeric_limits<double>::quiet_NaN();
     for (size_t k = 0; k < classes; ++k)
         f.GroupCounts[k] = groups > 0 ? f.GroupCounts[k] / groups : 0.0;
 
     f.Minimum = lo;
     f.Maximum = hi;
-    f.Mean = sum.Mean();
+    // Numbers that are all one reading have that reading as their mean,
+    // which their sum over their count need not round back to (a sum that
+    // passes the largest real least of all): their spread is then 0.
+    f.Mean = lo == hi && lo != MF_NO_VALUE ? lo : sum.Mean();
 
     // The distances to the mean, and the values themselves for the median,
     // which reorders them: each part writes its own at its place.
@@ -284,7 +275,7 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
                         *out++ = cell;
                     if (std::isnan(cell))
                         continue;
-                    part.Squares += (mean - cell) * (mean - cell);
+                    part.Squares.Add((mean - cell) * (mean - cell));
                     ++part.Numbered;
                 }
             }
@@ -293,12 +284,13 @@ CLayer::Figures CLayer::CountFigures(bool withMedian) const
     if (f.Count >= 2) {
         // As FiniteStdDev over the cells, whose own walk answers where the
         // plain squares leave the range or fall below its reach.
-        double squares = 0;
+        CompensatedSum summed;
         std::size_t numbered = 0;
         for (const CountedPart& part : parts) {
-            squares += part.Squares;
+            summed.Add(part.Squares);
             numbered += part.Numbered;
         }
+        const double squares = summed.Value();
         if (numbered == 0)
             f.StdDev = 0.0;
         else if (std::isfinite(squares) && squares > 1e-250)

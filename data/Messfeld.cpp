@@ -4,6 +4,7 @@
 #include "platform/Memory.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,13 @@ void CMessfeld::DeleteLayers()
     Layers.clear();
     CurrentLayer = nullptr;
     CurrentLayerIndex = -1;
+}
+
+std::string LeftRangeText(std::size_t cells)
+{
+    return InterfaceText("Ergebnisse jenseits der gr\xF6\xDFten Zahl haben keinen Wert; Zellen: ",
+                         "Results beyond the largest number hold no value; cells: ")
+           + std::to_string(cells);
 }
 
 bool RulerPosition(double millimetres, int& position)

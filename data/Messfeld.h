@@ -10,6 +10,7 @@
 #include "platform/DateTime.h"
 #include "platform/StringList.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,21 @@ inline bool IsDefinedValue(double v)
 {
     return v != MF_NO_VALUE && v != MF_MARKED_NO_VALUE;
 }
+
+// A computed cell as a layer keeps it: a value beyond the largest real (an
+// infinity, or NaN, which two of them give) is no value, and leftRange counts
+// it, so that the user can be told how many cells left the range.
+inline double KeptInRange(double v, std::size_t& leftRange)
+{
+    if (std::isfinite(v))
+        return v;
+    ++leftRange;
+    return MF_NO_VALUE;
+}
+
+// What the user is told once after a computation in which cells left the
+// range: their number, and that they hold no value.
+std::string LeftRangeText(std::size_t cells);
 
 // Field types.
 enum MessfeldType {

@@ -953,12 +953,11 @@ bool CCurveEditModel::ConvertDryWet()
         const double x = converted[static_cast<size_t>(i)].X;
         const double k = code->Factor;
         // A wet-base value is a fraction below 1; at or above it there is no
-        // dry-base value.
-        if (x == 0 || (!code->FromDry && x >= k)) {
+        // dry-base value. The table converts its cells the same way.
+        if (x == 0 || !OtherBaseShare(x, k, code->FromDry, converted[static_cast<size_t>(i)].X)) {
             ok = false;
             break;
         }
-        converted[static_cast<size_t>(i)].X = code->FromDry ? 1 / (1 / (x / k) + 1) * k : 1 / (1 / (x / k) - 1) * k;
     }
     if (!ok) {
         host_->ShowError(GetText(CurveConversionFailedText), GetText(CurveErrorCaptionText));

@@ -61,35 +61,79 @@ inline double FiniteScaled(double factor, double x, double divisor)
     return std::ldexp(f * v / d, factorExponent + xExponent - divisorExponent);
 }
 
-// A running sum of finite readings whose mean stays finite: the plain sum,
-// and beside it the readings scaled by 2^-64 (exact, apart from readings
-// below 2^-958, which matter only where the plain sum is finite), whose sum
-// cannot leave the range for fewer than 2^64 readings.
+// A share x of k parts on the other base: x k / (k + x) from the dry base
+// to the wet one, x k / (k - x) back, finite wherever the answer is (about
+// k where x lies near the largest real). False where the other base has no
+// such share: k + x, or k - x, not above 0.
+inline bool OtherBaseShare(double x, double k, bool fromDry, double& result)
+{
+    const double denominator = fromDry ? k + x : k - x;
+    if (!(denominator > 0))
+        return false;
+    result = FiniteScaled(k, x, denominator);
+    return std::isfinite(result);
+}
+
+// A sum that keeps beside it what each addition rounds away (each such
+// part is exact: the larger term's rounding of the smaller one), so that
+// many terms sum as if rounded once: readings that cancel (halves of a
+// value and its negative) leave their exact difference, not the rounding
+// of their running sum. Once the sum leaves the range it stays beyond it.
+class CompensatedSum {
+public:
+    void Add(double v)
+    {
+        const double sum = sum_ + v;
+        lost_ += std::fabs(sum_) >= std::fabs(v) ? (sum_ - sum) + v : (v - sum) + sum_;
+        sum_ = sum;
+    }
+    // The terms of other added after these.
+    void Add(const CompensatedSum& other)
+    {
+        Add(other.sum_);
+        Add(other.lost_);
+    }
+    double Value() const { return std::isfinite(sum_) ? sum_ + lost_ : sum_; }
+    bool Finite() const { return std::isfinite(sum_); }
+
+private:
+    double sum_ = 0, lost_ = 0;
+};
+
+// A running sum of finite readings whose mean stays finite: the sum, and
+// beside it the readings scaled by 2^-64 (exact, apart from readings below
+// 2^-958, which matter only where the plain sum is finite), whose sum
+// cannot leave the range for fewer than 2^64 readings. Both sums are
+// compensated: a million readings of 1e308 have the mean 1e308 within its
+// last place, halves of a reading and its negative the mean 0.
 class FiniteSum {
 public:
     void Add(double v)
     {
-        plain_ += v;
-        scaled_ += v * 0x1p-64;
+        plain_.Add(v);
+        scaled_.Add(v * 0x1p-64);
         ++count_;
     }
     // The readings of other added after these.
     void Add(const FiniteSum& other)
     {
-        plain_ += other.plain_;
-        scaled_ += other.scaled_;
+        plain_.Add(other.plain_);
+        scaled_.Add(other.scaled_);
         count_ += other.count_;
     }
     std::size_t Count() const { return count_; }
     // The mean of the readings added; 0 without any.
     double Mean() const { return count_ == 0 ? 0.0 : Over(static_cast<double>(count_)); }
     // The sum of the readings added divided by n, finite wherever that is.
-    double Over(double n) const { return std::isfinite(plain_) ? plain_ / n : scaled_ / n * 0x1p64; }
+    double Over(double n) const
+    {
+        return plain_.Finite() ? plain_.Value() / n : scaled_.Value() / n * 0x1p64;
+    }
     // Whether the readings added sum to exactly 0.
-    bool Zero() const { return plain_ == 0; }
+    bool Zero() const { return plain_.Value() == 0; }
 
 private:
-    double plain_ = 0, scaled_ = 0;
+    CompensatedSum plain_, scaled_;
     std::size_t count_ = 0;
 };
 
@@ -114,13 +158,13 @@ inline double FiniteMean(std::initializer_list<double> values)
 template <class Range>
 double FiniteStdDev(const Range& values, double mean)
 {
-    double sum = 0;
+    CompensatedSum squared;
     std::size_t count = 0;
     bool wide = false;
     for (const double v : values) {
         if (std::isnan(v))
             continue;
-        sum += (mean - v) * (mean - v);
+        squared.Add((mean - v) * (mean - v));
         wide = wide || !std::isfinite(mean - v);
         ++count;
     }
@@ -128,6 +172,7 @@ double FiniteStdDev(const Range& values, double mean)
         return 0.0;
     // Squares below 1e-250 may have lost digits or vanished below the
     // smallest real; sums beyond the largest run to infinity.
+    const double sum = squared.Value();
     if (std::isfinite(sum) && sum > 1e-250)
         return std::sqrt(sum / static_cast<double>(count));
     // The distances relative to the largest one, so that no square leaves
@@ -139,13 +184,13 @@ double FiniteStdDev(const Range& values, double mean)
             largest = std::max(largest, std::fabs(distance(v)));
     if (!(largest > 0))
         return largest == 0 ? 0.0 : largest;
-    double squares = 0;
+    CompensatedSum squares;
     for (const double v : values) {
         if (std::isnan(v))
             continue;
         const double d = distance(v) / largest;
-        squares += d * d;
+        squares.Add(d * d);
     }
     // The deviation is at most half the readings' range: finite.
-    return largest * std::sqrt(squares / static_cast<double>(count)) * (wide ? 2 : 1);
+    return largest * std::sqrt(squares.Value() / static_cast<double>(count)) * (wide ? 2 : 1);
 }

@@ -109,6 +109,11 @@ int ColourOfLevel(CFarbProfil& profile, int level)
 void PaintCell(QPainter& canvas, const DirectImage* direct, int x, int y, int w, int h, double tl, double tr,
                double bl, double br, CFarbProfil& profile)
 {
+    // A corner beyond the largest real (an infinity, or NaN) holds no value:
+    // it is painted as none, never as the top class, and no band runs to it.
+    for (double* corner : {&tl, &tr, &bl, &br})
+        if (!std::isfinite(*corner))
+            *corner = MF_NO_VALUE;
     const double corners[4] = {tl, tr, bl, br};
     int q = 0;
     for (double v : corners)

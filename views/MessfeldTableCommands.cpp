@@ -9,6 +9,7 @@
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
+#include "platform/FiniteStatistics.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/StepProgress.h"
@@ -117,23 +118,19 @@ void TransposeAsShown(CMessfeld& f)
 
 bool ConvertMoistureBase(int q, double v, double& result)
 {
-    double scale = 0;
+    // The parts of the whole in the quantity's unit: %, 0.1 %, 0.01 %.
+    double parts = 0;
     bool dry = false;
     switch (q) {
-    case 2: case 54: scale = 1; dry = true; break;
-    case 48: scale = 0.1; dry = true; break;
-    case 68: scale = 0.01; dry = true; break;
-    case 3: case 55: scale = 1; break;
-    case 49: scale = 0.1; break;
-    case 69: scale = 0.01; break;
+    case 2: case 54: parts = 100; dry = true; break;
+    case 48: parts = 1000; dry = true; break;
+    case 68: parts = 10000; dry = true; break;
+    case 3: case 55: parts = 100; break;
+    case 49: parts = 1000; break;
+    case 69: parts = 10000; break;
     default: return false;
     }
-    const double x = v * scale;
-    const double denominator = dry ? 100 + x : 100 - x;
-    if (!(denominator > 0))
-        return false;
-    result = (x * 100 / denominator) / scale;
-    return true;
+    return OtherBaseShare(v, parts, dry, result);
 }
 
 namespace {

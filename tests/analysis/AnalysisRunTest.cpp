@@ -8,6 +8,7 @@
 #include "tests/support/LocaleGuard.h"
 
 #include "data/FarbProfil.h"
+#include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/Numbers.h"
 #include "platform/TrackBar.h"
@@ -111,6 +112,9 @@ TEST_F(AnalysisPageTest, AverageVarianceOverARangeOfRecords)
     EXPECT_DOUBLE_EQ(Page->Series_MW->XValue(0), 5);
     EXPECT_DOUBLE_EQ(Page->Series_MW->XValue(5), 10);
     EXPECT_DOUBLE_EQ(Page->Series_MAX->YValue(5), 932);
+    // The record axis reaches the closing point: the last stair shows whole.
+    EXPECT_LE(Page->OfflineAnalyse_Chart->BottomAxis().Minimum(), 5);
+    EXPECT_GE(Page->OfflineAnalyse_Chart->BottomAxis().Maximum(), 10);
 
     // The range stays: choosing and the track bar stay off, the range
     // button on; the page is unlocked.
@@ -159,8 +163,18 @@ TEST_F(AnalysisPageTest, HistogramBarsLabelsAndMarkers)
     const double places[] = {0.5, 2.2, 4.5}; // minimum 0, mean 16, maximum 32
     for (int j = 0; j < 3; ++j) {
         EXPECT_NEAR(Page->Series_MW->XValue(5 + 3 * j), places[j], 1e-12) << j;
-        EXPECT_DOUBLE_EQ(Page->Series_MW->YValue(5 + 3 * j), j + 1.0);
+        // A mark rises to its third of the tallest bar, unless its label
+        // would meet a bar's count there: then the mark moves, the count
+        // stays (the maximum's stands on the last bar's top).
+        if (j < 2)
+            EXPECT_DOUBLE_EQ(Page->Series_MW->YValue(5 + 3 * j), j + 1.0);
+        else
+            EXPECT_NE(Page->Series_MW->YValue(5 + 3 * j), j + 1.0);
+        EXPECT_NE(Page->Series_MW->Label(5 + 3 * j), " ") << j;
     }
+    const double counts[] = {3, 3, 0, 3, 3};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(Page->Series_MAX->Label(k), HistogramBarLabel(counts[k], 12)) << k;
     EXPECT_EQ(Page->Series_MIN->Count(), 6) << "the colour strip";
     const std::string method = ItemText(Page->OfflineAnalyse_ComboboxMethodes, 2);
     EXPECT_EQ(Caption(Page->Label_Red), method + "->" + T(1832) + "  (100% = 12" + T(1833) + ")/(12)");
@@ -270,6 +284,35 @@ TEST_F(AnalysisPageTest, LayersAreComparedOnThe3DSheet)
     // Layer l holds c + r + 1000 l: means 1.5 and 1001.5.
     EXPECT_DOUBLE_EQ(Page->Series10->YValue(1), 1001.5);
     EXPECT_EQ(Page->Series10->Label(0), LayerComparisonLabel(1.5, Field->Layers[0]->QuantityName));
+}
+
+// Standard deviation and mean compared over five layers of a project
+// field, whose record axis spans 0..1: a whole bar for every layer, all
+// inside the chart.
+TEST_F(AnalysisPageTest, EveryLayerGetsAWholeBarInTheComparison)
+{
+    MakeAnalysisField(*ProjectField(), 20, 20, 5, [](int c, int r) { return (c * 7 + r * 3) % 11; });
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    Sheet = AnalysisSheet::Plot3D;
+    Page->Button_ChooseOfflineAnalyseClick(nullptr);
+    for (const int method : {1, 2}) {
+        SCOPED_TRACE(method);
+        ChooseMethod(method);
+        Page->Button_StartOfflineAnalyseClick(nullptr);
+        ASSERT_EQ(Page->Series10->Count(), 5);
+        const CChartAxis& axis = Page->OfflineAnalyse_Chart->BottomAxis();
+        const QRect plot = Page->OfflineAnalyse_Chart->ChartRect();
+        for (int k = 0; k < 5; ++k) {
+            const double x = Page->Series10->XValue(k);
+            EXPECT_EQ(x, k);
+            EXPECT_LE(axis.Minimum(), x - 0.5) << k;
+            EXPECT_GE(axis.Maximum(), x + 0.5) << k;
+            EXPECT_TRUE(plot.contains(axis.CalcPosValue(x), plot.center().y())) << k;
+        }
+        // Layer l holds the readings plus 1000 l.
+        if (method == 2)
+            EXPECT_DOUBLE_EQ(Page->Series10->YValue(4) - Page->Series10->YValue(0), 4000);
+    }
 }
 
 TEST_F(AnalysisPageTest, NothingUnloadsThePageDuringARun)

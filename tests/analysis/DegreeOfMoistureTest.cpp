@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,50 @@ TEST(DegreeOfMoisture, SaturationCutsToOneDecimal)
         EXPECT_NEAR(degree.Convert(c.value), c.degree, 1e-9) << c.value;
     EXPECT_EQ(degree.Convert(MF_NO_VALUE), MF_NO_VALUE);
     EXPECT_EQ(degree.Convert(MF_MARKED_NO_VALUE), MF_MARKED_NO_VALUE);
+}
+
+// v x 1000 / s cut to whole tenths, for readings from the smallest
+// subnormal to the largest real of either sign under saturations small and
+// large: the exact degree (long double holds the quotient), rounded once,
+// finite wherever it is; beyond the largest real the grid holds no value
+// and counts the cell.
+TEST(DegreeOfMoisture, SaturationDegreeAtEveryMagnitude)
+{
+    std::vector<double> readings;
+    for (const double m : EndMagnitudes())
+        readings.insert(readings.end(), {m, -m});
+    readings.insert(readings.end(), {5.55, 0.0, 2e306, -1e306});
+    for (const double s : {50.0, 20.0, 0.5, 1e-300, kSmallest, 1e305, -kLargest}) {
+        CDegreeOfMoisture degree;
+        ASSERT_TRUE(degree.SetSaturation(s));
+        CDoubleVectorVector result;
+        const std::size_t left = degree.ConvertGrid({readings}, result);
+        std::size_t beyond = 0;
+        for (std::size_t k = 0; k < readings.size(); ++k) {
+            const double v = readings[k];
+            const long double exact = std::trunc(static_cast<long double>(v) * 1000 / s) / 10;
+            double expected = static_cast<double>(exact);
+            if (!std::isfinite(expected)) {
+                expected = MF_NO_VALUE;
+                ++beyond;
+            }
+            const double got = result[0][k];
+            // Within the rounding of the quotient (which may cut one tenth
+            // the other way exactly at a whole number) and of the tenth.
+            const bool right = got == expected
+                               || (expected != MF_NO_VALUE && std::isfinite(got)
+                                   && std::fabs(got - exact) <= 4 * DBL_EPSILON * std::fabs(exact) + 0.1L);
+            EXPECT_TRUE(right) << "s " << s << " v " << v << ": " << got << " for " << expected;
+            if (expected != MF_NO_VALUE && std::fabs(exact) > 1e20)
+                EXPECT_LE(std::fabs(got - exact), 4 * DBL_EPSILON * std::fabs(exact)) << "s " << s << " v " << v;
+        }
+        EXPECT_EQ(left, beyond) << s;
+    }
+    // The readings of the report: 1e307 and 2e306 at saturation 50.
+    CDegreeOfMoisture degree;
+    ASSERT_TRUE(degree.SetSaturation(50));
+    EXPECT_DOUBLE_EQ(degree.Convert(1e307), 2e307);
+    EXPECT_DOUBLE_EQ(degree.Convert(2e306), 4e306);
 }
 
 TEST(DegreeOfMoisture, LinearExtrapolatesUncut)

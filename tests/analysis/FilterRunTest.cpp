@@ -121,7 +121,7 @@ TEST(FilterRun, EveryKindOverFieldsOfOneValueAtTheEndsOfTheRangeGivesTheFiniteAn
                     // More rows than one block of the median's column paths.
                     const CDoubleVectorVector field(3, CDoubleVector(70, v));
                     CDoubleVectorVector result;
-                    run.Apply(filter, field, result);
+                    const std::size_t leftRange = run.Apply(filter, field, result);
                     // The exact answers with A = B = 1 and every weight 1;
                     // equal values under equal weights correlate fully: A + B.
                     long double exact = v;
@@ -140,8 +140,8 @@ TEST(FilterRun, EveryKindOverFieldsOfOneValueAtTheEndsOfTheRangeGivesTheFiniteAn
                     for (const CDoubleVector& column : result)
                         for (const double got : column) {
                             bool right = false;
-                            if (!finite)
-                                right = got == (exact > 0 ? kInf : -kInf);
+                            if (!finite) // beyond the largest real: no value
+                                right = got == MF_NO_VALUE;
                             else // differences of equal values within the rounding of the value
                                  // (a correlation within its own), subnormal results within their last place
                                 right = std::isfinite(got)
@@ -155,9 +155,46 @@ TEST(FilterRun, EveryKindOverFieldsOfOneValueAtTheEndsOfTheRangeGivesTheFiniteAn
                     char where[80];
                     std::snprintf(where, sizeof where, "kind %d %dx%d of %.17g", kind, side, side, v);
                     EXPECT_TRUE(allRight) << where << ": " << wrong;
+                    EXPECT_EQ(leftRange, finite ? 0u : 3u * 70u) << where;
                 }
             }
         }
+    }
+}
+
+// The median over A, and a reading less it, with A from the smallest
+// subnormal to the largest real of either sign, over fields of one reading
+// at every magnitude: the exact quotient (long double holds it) rounded
+// once, and where it lies beyond the largest real no value, each such cell
+// counted once by the run.
+TEST(FilterRun, MedianOverAnyABeyondTheLargestRealIsNoValueAndCounted)
+{
+    CFilterRun run;
+    std::vector<double> readings;
+    for (const double m : EndMagnitudes())
+        readings.insert(readings.end(), {m, -m});
+    readings.push_back(5.55);
+    for (const int kind : {4, 5}) {
+        CFilter filter;
+        ASSERT_TRUE(filter.FromText(MeanFilterText(3, 3)));
+        ASSERT_TRUE(filter.SetKind(kind));
+        for (const double a : {kSmallest, -1e-300, 1e-15, 0.5, -7.0, 1e300, -kLargest})
+            for (const double v : readings) {
+                filter.Params[0] = a;
+                const CDoubleVectorVector field(3, CDoubleVector(4, v));
+                CDoubleVectorVector result;
+                const std::size_t left = run.Apply(filter, field, result);
+                const long double quotient = static_cast<long double>(v) / a;
+                const long double exact = kind == 4 ? quotient : v - quotient;
+                const double rounded = static_cast<double>(exact);
+                const double expected = std::isfinite(rounded) ? rounded : MF_NO_VALUE;
+                for (const CDoubleVector& column : result)
+                    for (const double got : column)
+                        ASSERT_TRUE(got == expected
+                                    || (std::isfinite(rounded) && std::fabs(got - exact) <= 2 * DBL_EPSILON * std::fabs(exact)))
+                            << "kind " << kind << " A " << a << " reading " << v << ": " << got << " for " << expected;
+                EXPECT_EQ(left, std::isfinite(rounded) ? 0u : 12u) << "kind " << kind << " A " << a << " reading " << v;
+            }
     }
 }
 

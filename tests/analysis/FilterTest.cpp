@@ -14,6 +14,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -512,11 +513,18 @@ TEST(FilterApply, FiveByFiveMedianOfARunKeepsEachWindowsOwnValue)
                 CFilterRun run;
                 CDoubleVectorVector result;
                 run.Apply(filter, values, result);
-                C2DArray grid = Padded(values, rings);
+                // The run takes a value that is none (an infinity, NaN) as no
+                // value, and keeps a result beyond the reals as none.
+                CDoubleVectorVector kept = values;
+                for (CDoubleVector& column : kept)
+                    for (double& v : column)
+                        v = std::isfinite(v) ? v : MF_NO_VALUE;
+                C2DArray grid = Padded(kept, rings);
                 filter.PadBorders(rings, rings, rings + columns - 1, rings + rows - 1, grid.Get());
                 for (int x = 0; x < columns; ++x)
                     for (int y = 0; y < rows; ++y) {
-                        const double own = filter.ApplyAt(rings + x, rings + y, grid.Get());
+                        std::size_t left = 0;
+                        const double own = KeptInRange(filter.ApplyAt(rings + x, rings + y, grid.Get()), left);
                         const double got = result[static_cast<size_t>(x)][static_cast<size_t>(y)];
                         ASSERT_EQ(std::memcmp(&own, &got, sizeof(double)), 0)
                             << "at " << x << "," << y << ": " << own << " != " << got;
@@ -540,6 +548,96 @@ double OneWindow(int kind, const std::vector<double>& window, double a = 1, doub
     for (int i = 0; i < 9; ++i)
         grid[i % 3][i / 3] = window[static_cast<size_t>(i)];
     return filter.ApplyAt(1, 1, grid.Get());
+}
+
+// Readings of one window near magnitude m: (1 + (7c + 3r + p) mod 11) / 12
+// of it, finite at every magnitude; p shifts the pattern.
+std::vector<double> PatternWindow(double m, int p)
+{
+    std::vector<double> window(9);
+    for (int i = 0; i < 9; ++i)
+        window[static_cast<size_t>(i)] =
+            static_cast<double>(m * static_cast<long double>(1 + (7 * (i % 3) + 3 * (i / 3) + p) % 11) / 12);
+    return window;
+}
+
+// The gradient sqrt(A M0^2 + B M90^2) of the shipped 3 x 3 Sobel mask, with
+// A or B negative among them, over windows at every magnitude of either
+// sign: terms beyond the largest real of both signs still give the root
+// of their exact difference (long double holds the sums and squares), 0
+// where that is not above 0, and never a root lost to NaN.
+TEST(FilterApply, GradientWithANegativeParameterIsTheRootOfTheExactRadicand)
+{
+    const std::vector<double> sobel = {-1, 0, 1, -2, 0, 2, -1, 0, 1};
+    int wrong = 0, cases = 0;
+    for (const double magnitude : EndMagnitudes())
+        for (const double m : {magnitude, -magnitude})
+            for (int p = 0; p < 11; ++p)
+                for (const auto& [a, b] : {std::pair(-1.0, 1.0), std::pair(1.0, -1.0), std::pair(-2.5, 0.5),
+                                           std::pair(1.0, 1.0), std::pair(-1.0, -1.0)}) {
+                    const std::vector<double> window = PatternWindow(m, p);
+                    long double m0 = 0, m90 = 0;
+                    for (int i = 0; i < 9; ++i) {
+                        const int c = i % 3, r = i / 3;
+                        m0 += sobel[static_cast<size_t>(i)] * static_cast<long double>(window[static_cast<size_t>(i)]);
+                        m90 += sobel[static_cast<size_t>((2 - c) * 3 + r)]
+                               * static_cast<long double>(window[static_cast<size_t>(i)]);
+                    }
+                    const long double radicand = a * m0 * m0 + b * m90 * m90;
+                    const long double size = std::fabs(a) * m0 * m0 + std::fabs(b) * m90 * m90;
+                    const double expected = radicand > 0 ? static_cast<double>(std::sqrt(radicand)) : 0.0;
+                    const double got = OneWindow(3, window, a, b, sobel);
+                    ++cases;
+                    bool right;
+                    if (!std::isfinite(expected)) {
+                        right = !std::isfinite(got) || got == MF_NO_VALUE;
+                    } else {
+                        // The radicand rounded within the size of its terms,
+                        // the root within its last places.
+                        const long double roots = static_cast<long double>(got) + expected;
+                        const long double tolerance = std::max<long double>(4 * DBL_EPSILON * expected, 2 * kSmallest)
+                                                      + 16 * DBL_EPSILON * size / std::max(roots, 1e-4000L);
+                        right = std::isfinite(got) && std::fabs(got - static_cast<long double>(expected)) <= tolerance;
+                    }
+                    if (!right && ++wrong <= 5)
+                        ADD_FAILURE() << "m " << m << " p " << p << " A " << a << " B " << b << ": " << got
+                                      << " for " << expected;
+                }
+    EXPECT_EQ(wrong, 0) << "of " << cases;
+}
+
+// The shipped Laplace mask (kind M0/A, A = 1) leaves its corners out: a
+// large reading there changes nothing, also where the other readings are
+// so small that their products fall below the normal reals.
+TEST(FilterApply, LaplaceIgnoresItsWeightZeroCornersAtEveryMagnitude)
+{
+    const std::vector<double> laplace = {0, -1, 0, -1, 4, -1, 0, -1, 0};
+    int wrong = 0, cases = 0;
+    for (const double magnitude : EndMagnitudes())
+        for (const double m : {magnitude, -magnitude})
+            for (int p = 0; p < 11; ++p)
+                for (const double corner : {0.0, 1e10, -1e300, kLargest}) {
+                    std::vector<double> window = PatternWindow(m, p);
+                    for (const int i : {0, 2, 6, 8})
+                        window[static_cast<size_t>(i)] = corner;
+                    long double m0 = 0, size = 0;
+                    for (int i = 0; i < 9; ++i) {
+                        const long double term = laplace[static_cast<size_t>(i)] * static_cast<long double>(window[static_cast<size_t>(i)]);
+                        m0 += term;
+                        size += std::fabs(term);
+                    }
+                    const double expected = static_cast<double>(m0);
+                    const double got = OneWindow(2, window, 1, 0, laplace);
+                    ++cases;
+                    const bool right = !std::isfinite(expected)
+                                           ? !std::isfinite(got)
+                                           : std::isfinite(got)
+                                                 && std::fabs(got - m0) <= 8 * DBL_EPSILON * size + 2 * kSmallest;
+                    if (!right && ++wrong <= 5)
+                        ADD_FAILURE() << "m " << m << " p " << p << " corner " << corner << ": " << got << " for "
+                                      << expected;
+                }
+    EXPECT_EQ(wrong, 0) << "of " << cases;
 }
 
 TEST(FilterApply, EdgeCasesOfTheFormulas)

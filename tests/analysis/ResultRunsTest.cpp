@@ -20,6 +20,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -531,6 +532,39 @@ TEST_F(SequenceRuns, OneRecordShowsWaitsAndSavesANamedResult)
     ASSERT_EQ(reread.Fields[0]->Layers.size(), 3u);
     EXPECT_EQ(reread.Fields[0]->Layers.back()->QuantityName, LayerNodes[0]);
     ExpectGridNear(reread.Fields[0]->Layers.back()->Values, input);
+}
+
+// R0 = X * 1E305 and R1 = R0 - R0 over readings of 0 to 4000: the cells
+// whose product passes the largest real hold no value in the result shown,
+// never an infinity or NaN, the others 0, and the run tells once how many
+// cells left the range.
+TEST_F(SequenceRuns, ResultsBeyondTheLargestRealAreNoValueAndToldOnce)
+{
+    constexpr int columns = 20, rows = 21;
+    const auto reading = [](int c, int r) { return (c * rows + r) * 4000.0 / (columns * rows - 1); };
+    MakeAnalysisField(*ProjectField(), columns, rows, 1, reading);
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    ConstantY(AddStep(2), 1e305);
+    CSequenceStep& difference = AddStep(1);
+    std::string source;
+    difference.SetOperandX(1, source);
+    source.clear();
+    difference.SetOperandY(1, source);
+    KeepSteps();
+    Dialogs.Clear();
+    Run(6);
+    const CLayer& shown = ShownLayer();
+    std::size_t beyond = 0;
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r < rows; ++r) {
+            const bool left = reading(c, r) * 1e305L > DBL_MAX;
+            beyond += left ? 1 : 0;
+            EXPECT_EQ(shown.Values[static_cast<size_t>(c)][static_cast<size_t>(r)], left ? MF_NO_VALUE : 0.0)
+                << c << "," << r;
+        }
+    ASSERT_GT(beyond, 0u);
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_EQ(Dialogs.Last().Text, LeftRangeText(beyond));
 }
 
 TEST_F(SequenceRuns, SavingOverAnArchiveEvaluatesEveryRecord)

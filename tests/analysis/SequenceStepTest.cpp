@@ -1,10 +1,12 @@
 #include "analysis/SequenceStep.h"
 #include "data/Messfeld.h"
 #include "tests/analysis/AnalysisTestSupport.h"
+#include "tests/support/FloatValues.h"
 #include "tests/support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -171,6 +173,98 @@ TEST(StepEvaluate, NoValueWinsOverTheMarkedNoValue)
             const Outcome outcome = OneCell(code, c.x, c.y);
             EXPECT_TRUE(SameBits(outcome.cell, c.cell)) << code << ": " << outcome.cell;
             EXPECT_EQ(outcome.returned, 0);
+        }
+}
+
+// X + Y, X - Y, X * Y and X / Y of every pair of magnitudes, either sign,
+// from the smallest subnormal to the largest real: the result is the exact
+// answer rounded once (long double holds it, or its rounding, well beyond the
+// range), and where that lies beyond the largest real the cell holds no value
+// and counts as one that left the range, never an infinity or NaN.
+TEST(StepEvaluate, ArithmeticBeyondTheLargestRealIsNoValueAndCounted)
+{
+    std::vector<double> values;
+    for (const double m : EndMagnitudes())
+        for (const double v : {m, -m})
+            values.push_back(v);
+    values.push_back(0);
+    values.push_back(5.55);
+    const int n = static_cast<int>(values.size());
+    for (const int code : {0, 1, 2, 3}) {
+        CSequenceStep step(0, {}, CSequenceStep::Offline, 0);
+        step.SetOperation(code);
+        std::string none;
+        step.SetOperandX(0, none);
+        step.OperandY.SourceKind = StepOperand::KindSecondGrid;
+        // Every X against every Y: X down the first index, Y along the second.
+        C2DArray xs(n, n, true, 0), ys(n, n, true, 0);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                xs[i][j] = values[static_cast<size_t>(i)];
+                ys[i][j] = values[static_cast<size_t>(j)];
+            }
+        std::string message;
+        ASSERT_EQ(step.Evaluate(n - 1, n - 1, xs.Get(), message, ys.Get()), 0);
+        std::size_t beyond = 0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const long double x = xs[i][j], y = ys[i][j];
+                const long double exact = code == 0   ? x + y
+                                          : code == 1 ? x - y
+                                          : code == 2 ? x * y
+                                          : y == 0    ? 0.0L
+                                                      : x / y;
+                double expected = static_cast<double>(exact);
+                if (!std::isfinite(expected)) {
+                    expected = MF_NO_VALUE;
+                    ++beyond;
+                }
+                const double got = step.Result()[i][j];
+                // Products and quotients rounded once from the exact value,
+                // long double's own rounding of it within a unit of the last place.
+                EXPECT_TRUE(got == expected
+                            || (expected != MF_NO_VALUE && std::isfinite(got)
+                                && std::fabs(got - expected) <= std::fabs(expected) * DBL_EPSILON))
+                    << "code " << code << ": " << xs[i][j] << ", " << ys[i][j] << " gave " << got << " for " << expected;
+            }
+        EXPECT_GT(beyond, 0u) << code;
+        EXPECT_EQ(step.LeftRange(), beyond) << code;
+    }
+}
+
+// A result beyond the reals passed on to a later step is no value there
+// too: R0 = X * 1E305 and R1 = R0 - R0 over readings of 0 to 4000 leave no
+// NaN, and only the cells R0 took out of the range count.
+TEST(StepEvaluate, AResultBeyondTheRangeStaysNoValueInLaterSteps)
+{
+    CSequenceStep first(0, {}, CSequenceStep::Offline, 0);
+    first.SetOperation(2);
+    std::string text = "1E305";
+    first.SetOperandY(-1, text);
+    CSequenceStep second(1, {&first}, CSequenceStep::Offline, 0);
+    second.SetOperation(1);
+    text = "";
+    second.SetOperandX(1, text);
+    text = "";
+    second.SetOperandY(1, text);
+    constexpr int columns = 20, rows = 21;
+    C2DArray input(columns, rows, true, 0);
+    std::size_t beyond = 0;
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < rows; ++j) {
+            input[i][j] = (i * rows + j) * 4000.0 / (columns * rows - 1);
+            beyond += input[i][j] * 1e305L > DBL_MAX ? 1 : 0;
+        }
+    std::string message;
+    ASSERT_EQ(first.Evaluate(columns - 1, rows - 1, input.Get(), message, nullptr), 0);
+    ASSERT_EQ(second.Evaluate(columns - 1, rows - 1, input.Get(), message, nullptr), 0);
+    EXPECT_EQ(first.LeftRange(), beyond);
+    EXPECT_EQ(second.LeftRange(), 0u);
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < rows; ++j) {
+            const bool left = input[i][j] * 1e305L > DBL_MAX;
+            EXPECT_EQ(first.Result()[i][j], left ? MF_NO_VALUE : input[i][j] * 1e305);
+            EXPECT_EQ(second.Result()[i][j], left ? MF_NO_VALUE : 0.0);
         }
 }
 

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <iterator>
 #include <limits>
 #include <numeric>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -165,6 +168,43 @@ TEST(LayerStatistics, DiagonalSpreadsHalfAGroupOverItsClasses)
     EXPECT_EQ(s.groups[1] + s.groups[2] + s.groups[3], 0);
 }
 
+// Layers of one reading, and of halves of a reading and its negative, at
+// every magnitude, large enough to be counted in parts on several threads:
+// the mean and the standard deviation are the exact ones (long double sums
+// every cell), rounded once, also where the plain sums pass the largest
+// real; one reading has no spread at all.
+TEST(LayerStatistics, OneReadingAndOppositeHalvesHaveTheExactMeanAndSpreadAtEveryMagnitude)
+{
+    constexpr size_t columns = 301, rows = 1000; // two parts
+    std::vector<double> magnitudes = {1e308, kLargest, 1e305, 1.797693134862315e308, 1e-300, kSmallest, 5.55};
+    for (const double m : magnitudes)
+        for (const double v : {m, -m})
+            for (const bool halves : {false, true}) {
+                CLayer layer;
+                layer.Values.assign(columns, CDoubleVector(rows, v));
+                if (halves)
+                    for (size_t o = columns / 2; o < columns; ++o)
+                        std::fill(layer.Values[o].begin(), layer.Values[o].end(), -v);
+                // p cells of v and q of -v: exact in long double.
+                const long double p = static_cast<long double>((halves ? columns / 2 : columns) * rows);
+                const long double q = static_cast<long double>(columns * rows) - p;
+                const long double n = p + q;
+                const long double mean = (p - q) * v / n;
+                const long double sd = std::sqrt((p * (v - mean) * (v - mean) + q * (v + mean) * (v + mean)) / n);
+                const Stats s = Compute(layer, false);
+                SCOPED_TRACE(std::to_string(v) + (halves ? " and its negative" : " alone"));
+                EXPECT_EQ(s.count, static_cast<int>(columns * rows));
+                // Rounded once: within the last place, a subnormal's too.
+                EXPECT_LE(std::fabs(s.mean - mean), 2 * DBL_EPSILON * std::fabs(mean) + kSmallest) << s.mean;
+                EXPECT_LE(std::fabs(s.sd - sd), 4 * DBL_EPSILON * sd + kSmallest) << s.sd;
+                if (!halves) {
+                    EXPECT_EQ(s.mean, v);
+                    EXPECT_EQ(s.sd, 0);
+                }
+                EXPECT_TRUE(std::isfinite(s.mean) && std::isfinite(s.sd));
+            }
+}
+
 // A layer of over half a million cells is counted in parts of whole columns
 // on several threads: its figures are those of one walk over its cells in
 // their order, wherever its first value lies and whatever a part starts
@@ -253,12 +293,10 @@ TEST(LayerStatistics, ABigLayerCountedInPartsHasTheFiguresOfOneWalk)
         EXPECT_EQ(s.count, count);
         EXPECT_NEAR(s.mean, mean, 1e-9);
         EXPECT_NEAR(s.sd, sd, 1e-9);
-        if (c.FirstIsNaN) {
-            EXPECT_TRUE(std::isnan(s.lo) && std::isnan(s.hi)) << s.lo << " " << s.hi;
-        } else {
-            EXPECT_EQ(s.lo, numbers.front());
-            EXPECT_EQ(s.hi, numbers.back());
-        }
+        // The extremes are those of the numbers, wherever a cell that is
+        // none stands.
+        EXPECT_EQ(s.lo, numbers.front());
+        EXPECT_EQ(s.hi, numbers.back());
         EXPECT_EQ(s.classes, classes);
         ASSERT_EQ(s.groups.size(), groups.size());
         for (size_t k = 0; k < 5; ++k)

@@ -407,6 +407,29 @@ TEST(FieldBlock, PointCellThatIsNotANumberAsksTheUser)
     EXPECT_THROW(f.ReadFromText(lines, 0, lines.Count() - 1, 321), Exception);
 }
 
+// A file can hold any text: cells naming an infinity or NaN, or a number
+// beyond the largest real, are no numbers to the reader, and no such value
+// enters a layer.
+TEST(FieldBlock, PointCellsBeyondTheRealsHoldNoValue)
+{
+    for (const char* cells : {"nan inf -INF 1e999", "NaN -nan +inf -1E400", "1 2 infinity 3"}) {
+        SCOPED_TRACE(cells);
+        const std::string block = std::string("F|M|1|0|L|0|||0|0\r\n10 20 30 \r\n0 \r\n0 0 0\r\n") + cells
+                                  + " \r\n16777215 \r\n0|a|b|c|0|-1|0|0|0\r\n0\r\n";
+        const TStringList lines = LinesOf(block);
+        ScriptedServices services;
+        CMessfeld f;
+        ASSERT_TRUE(f.ReadFromText(lines, 0, lines.Count() - 1, 321));
+        for (const CLayer* layer : f.Layers)
+            for (const CDoubleVector& column : layer->Values)
+                for (const double v : column)
+                    EXPECT_TRUE(std::isfinite(v)) << v;
+        for (const CDoubleVector& column : f.Values)
+            for (const double v : column)
+                EXPECT_TRUE(std::isfinite(v)) << v;
+    }
+}
+
 TEST(FieldBlock, LayerHeaderOfOnePiece)
 {
     const TStringList lines = LinesOf("F|M|0|4|L|0|||0|0\r\n10 10 0 0\r\n0 10 \r\n10 0 \r\n1 2 \r\n3 4 \r\n"

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -135,6 +136,39 @@ TEST(IsoBandPainter, CellsWithoutValuesShowBackgroundAndValuedCorners)
         Paint(two, 0, 0, 30, 30, MF_MARKED_NO_VALUE, MF_MARKED_NO_VALUE, 0, 10, p);
         EXPECT_EQ(two.engine.Fills(), 3);
     }
+}
+
+// A corner beyond the largest real (either infinity, or NaN), in any place
+// and beside a marked corner too, is painted as a corner without a value:
+// never as the top class, and no band runs off the cell towards it.
+TEST(IsoBandPainter, ACornerBeyondTheRealsIsPaintedAsNoValue)
+{
+    CFarbProfil p = Bands({5});
+    const double beyond[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (int corner = 0; corner < 4; ++corner)
+        for (const double v : beyond)
+            for (const double other : {0.0, MF_MARKED_NO_VALUE}) {
+                SCOPED_TRACE("corner " + std::to_string(corner) + " " + std::to_string(v) + " beside "
+                             + std::to_string(other));
+                double corners[4] = {other, 2, 7, 10};
+                double none[4] = {other, 2, 7, 10};
+                const int at = corner == 0 && other != 0.0 ? 1 : corner;
+                corners[at] = v;
+                none[at] = MF_NO_VALUE;
+                Recorded got, expected;
+                Paint(got, 0, 0, 40, 40, corners[0], corners[1], corners[2], corners[3], p);
+                Paint(expected, 0, 0, 40, 40, none[0], none[1], none[2], none[3], p);
+                ASSERT_EQ(got.engine.Shapes.size(), expected.engine.Shapes.size());
+                for (size_t k = 0; k < got.engine.Shapes.size(); ++k) {
+                    const RecordedShape& g = got.engine.Shapes[k];
+                    const RecordedShape& e = expected.engine.Shapes[k];
+                    EXPECT_EQ(g.Polygon, e.Polygon) << k;
+                    EXPECT_EQ(g.Rect, e.Rect) << k;
+                    EXPECT_EQ(g.Points, e.Points) << k;
+                    EXPECT_EQ(g.Colour, e.Colour) << k;
+                    EXPECT_TRUE(QRect(0, 0, 41, 41).contains(g.Polygon ? g.Points.boundingRect() : g.Rect)) << k;
+                }
+            }
 }
 
 TEST(IsoBandPainter, OnePixelCellsAreOneFillInTheTopLeftColour)

@@ -7,6 +7,7 @@
 #include "platform/Numbers.h"
 #include "platform/StepProgress.h"
 #include "platform/Tags.h"
+#include "tests/support/FloatValues.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -17,6 +18,10 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -232,6 +237,47 @@ TEST_F(TableCommands, DryAndWetBaseConvertBackAndForth)
             EXPECT_NEAR(result, c.result, 1e-9);
         }
     }
+}
+
+// v x 100 / (100 + v) and back, in every unit, for readings from the
+// smallest subnormal to the largest real of either sign: the exact answer
+// (long double holds the product) rounded once, about 100 where the reading
+// lies near the largest real, never an infinity.
+TEST_F(TableCommands, DryAndWetBaseConvertAtEveryMagnitude)
+{
+    std::vector<double> readings = {0.0, 25.0, -99.5};
+    for (const double m : EndMagnitudes())
+        readings.insert(readings.end(), {m, -m});
+    const struct {
+        int q;
+        double parts; // of the whole in the unit: %, 0.1 %, 0.01 %
+        bool dry;
+    } units[] = {{2, 100, true}, {48, 1000, true}, {68, 10000, true}, {3, 100, false}, {49, 1000, false}, {69, 10000, false}};
+    for (const auto& unit : units)
+        for (const double v : readings) {
+            const long double denominator = unit.dry ? unit.parts + static_cast<long double>(v) : unit.parts - static_cast<long double>(v);
+            double result = 0;
+            const bool ok = ConvertMoistureBase(unit.q, v, result);
+            EXPECT_EQ(ok, denominator > 0) << unit.q << " " << v;
+            if (!ok)
+                continue;
+            const long double exact = static_cast<long double>(v) * unit.parts / denominator;
+            EXPECT_TRUE(std::isfinite(result)) << unit.q << " " << v;
+            EXPECT_LE(std::fabs(result - exact), 4 * DBL_EPSILON * std::fabs(exact) + kSmallest)
+                << unit.q << " " << v << ": " << result << " for " << static_cast<double>(exact);
+        }
+    // Through the command: dry-base 1e307 and 2e306 are 100 % on wet base.
+    LocaleGuard locale(FormatSettings::English());
+    CMessfeld f;
+    CMessfeldTable& t = Planar(f, 2, 1);
+    f.CurrentLayer->Quantity = 2;
+    f.Values[0][0] = 1e307;
+    f.Values[1][0] = 2e306;
+    t.FillValues();
+    Select(2, 2, 3, 2);
+    t.Item_DryWetBase->trigger();
+    EXPECT_EQ(Row(2), "100 100");
+    EXPECT_EQ(f.Values[0][0], 100);
 }
 
 TEST_F(TableCommands, AValueWithoutACounterpartOnTheOtherBaseBecomesNoValue)
