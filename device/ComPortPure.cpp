@@ -58,6 +58,8 @@ std::atomic<uint64_t> g_bytesTaken {0};
 // by its time-out without a word of its answer: the device may still answer
 // it, late (window thread only; empty when nothing is owed).
 std::vector<uint8_t> g_owedRequest;
+// A port drains the line (window thread only).
+bool g_draining = false;
 // The owed request was sent again and one of its two answers taken: the
 // other may still come, and only where it would fail another command's
 // echo test is it told apart. An answer to a request of the same kind is
@@ -161,6 +163,11 @@ bool CComPort::ReaderRunning()
 bool CComPort::ReaderExists()
 {
     return SharedReadState().reader != nullptr;
+}
+
+bool CComPort::DrainRunning()
+{
+    return g_draining;
 }
 
 uint64_t CComPort::BytesWrittenToLine()
@@ -961,6 +968,7 @@ void CComPort::DrainUntilQuiet(int timeout, int untilBytes)
     const int overall = OverallLimitMs(timeout);
     const uint64_t start = TickMs();
     draining_ = true;
+    g_draining = true;
     // The transaction still waits, for the line to fall quiet.
     expectedCount_ = -1;
     state.stillExpected.store(0);
@@ -980,6 +988,7 @@ void CComPort::DrainUntilQuiet(int timeout, int untilBytes)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     draining_ = false;
+    g_draining = false;
     waitEnded_ = false;
     expectedCount_ = 0;
 }
