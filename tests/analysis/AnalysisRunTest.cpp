@@ -310,8 +310,9 @@ TEST_F(AnalysisPageTest, EveryLayerGetsAWholeBarInTheComparison)
             EXPECT_TRUE(plot.contains(axis.CalcPosValue(x), plot.center().y())) << k;
         }
         // Layer l holds the readings plus 1000 l.
-        if (method == 2)
+        if (method == 2) {
             EXPECT_DOUBLE_EQ(Page->Series10->YValue(4) - Page->Series10->YValue(0), 4000);
+        }
     }
 }
 

@@ -59,8 +59,9 @@ TEST(DegreeOfMoisture, SaturationDegreeAtEveryMagnitude)
                                || (expected != MF_NO_VALUE && std::isfinite(got)
                                    && std::fabs(got - exact) <= 4 * DBL_EPSILON * std::fabs(exact) + 0.1L);
             EXPECT_TRUE(right) << "s " << s << " v " << v << ": " << got << " for " << expected;
-            if (expected != MF_NO_VALUE && std::fabs(exact) > 1e20)
+            if (expected != MF_NO_VALUE && std::fabs(exact) > 1e20) {
                 EXPECT_LE(std::fabs(got - exact), 4 * DBL_EPSILON * std::fabs(exact)) << "s " << s << " v " << v;
+            }
         }
         EXPECT_EQ(left, beyond) << s;
     }
