@@ -697,7 +697,10 @@ TEST_F(AnalysisWiring, AverageVarianceOverAnArchivePaintsTheChartAtAPace)
 {
     constexpr int kRecords = 80;
     struct Case {
-        uint64_t step; // ms the clock moves on per reading; 0 holds it
+        // ms the clock moves on per reading; 0 holds it. Each record is read
+        // as a step whose window pulses read the clock too: at 1 ms a reading
+        // a record of this archive takes some 30 ms of the clock.
+        uint64_t step;
         int mostPaintings; // of the chart while the run goes on
         bool paintedMeanwhile;
     };
@@ -720,7 +723,7 @@ TEST_F(AnalysisWiring, AverageVarianceOverAnArchivePaintsTheChartAtAPace)
     Application->ProcessMessages();
 
     CChart& chart = *Page().OfflineAnalyse_Chart;
-    for (const Case& c : {Case{0, 3, false}, Case{20, kRecords / 4, true}}) {
+    for (const Case& c : {Case{0, 3, false}, Case{1, kRecords / 4, true}}) {
         SCOPED_TRACE(c.step);
         std::unique_ptr<ManualClock> clock =
             c.step == 0 ? std::make_unique<ManualClock>() : std::make_unique<SteppingClock>(c.step);
