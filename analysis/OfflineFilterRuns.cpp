@@ -218,6 +218,9 @@ void CAnalysisRun::ScaleAllRecords(const ResultRows& rows, const CResultRange& r
     std::vector<int> notHeld;
     std::string notHeldFiles;
     for (std::size_t i = 0; i < saved.size(); ++i) {
+        // Reading a large record again and saving it is long work: the
+        // window answers within it and shows how far it is.
+        const StepProgress step(RecordWorkText());
         const int r = saved[i];
         CMessfeld* field = VisitField(r);
         visited = true;

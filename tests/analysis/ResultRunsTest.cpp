@@ -365,6 +365,9 @@ TEST_F(FilterRuns, SavingWithCommonScalingWritesEveryRecord)
     }
     EXPECT_EQ(LayerNodes.size(), 3u);
     EXPECT_EQ(FileSaves, 6) << "each record with its layer, then with the common scale";
+    // Each record's reading and saving, in both passes, is a step in which
+    // the window answers.
+    EXPECT_EQ(SavingSteps, std::vector<std::string>(6, CAnalysisRun::RecordWorkText()));
     EXPECT_EQ(SettingsProfile(), settings);
     // The run ends on the last record's result.
     EXPECT_EQ(ShownLayer().Values, MeanFiltered(ArchiveRecordValues(2)));
