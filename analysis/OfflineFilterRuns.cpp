@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace {
@@ -217,6 +218,9 @@ void CAnalysisRun::ScaleAllRecords(const ResultRows& rows, const CResultRange& r
     std::vector<int> notHeld;
     std::string notHeldFiles;
     for (std::size_t i = 0; i < saved.size(); ++i) {
+        // Reading a large record again and saving it is long work: the
+        // window answers within it and shows how far it is.
+        const StepProgress step(RecordWorkText());
         const int r = saved[i];
         CMessfeld* field = VisitField(r);
         visited = true;
@@ -353,6 +357,11 @@ void CAnalysisRun::Sequence()
     options.SingleRecord = rows.First == rows.Last;
     options.SaveLast = rows.Saving;
     for (int r = rows.First; r <= rows.Last && !saveFailed_; ++r) {
+        // Reading a large record and computing its steps is long work: the
+        // window answers within it and shows how far it is. A pause in which
+        // the user looks at a result is no part of it: the window takes the
+        // user's input then.
+        std::optional<StepProgress> step(std::in_place, RecordWorkText());
         CMessfeld* field = VisitField(r);
         if (!field)
             continue;
@@ -373,7 +382,11 @@ void CAnalysisRun::Sequence()
             p.ShowResultLayer(std::move(result));
             QCoreApplication::processEvents();
         };
-        hooks.Wait = [](int ms) { WaitKeepingAlive(ms); };
+        hooks.Wait = [&](int ms) {
+            step.reset();
+            WaitKeepingAlive(ms);
+            step.emplace(RecordWorkText());
+        };
         hooks.Save = [&](const SequenceStepShown&) {
             if (saved && !saveFailed_)
                 SaveRecordResult(r, std::move(saved));

@@ -1,5 +1,7 @@
 #include "analysis/SequenceRun.h"
 
+#include "platform/MessagePulse.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -8,6 +10,8 @@ void CSequenceRun::Load(const CDoubleVectorVector& values, int columns, int rows
     if (grid.Outer() != columns || grid.Inner() != rows)
         grid.Reset(columns, rows, false);
     for (int i = 0; i < columns; ++i) {
+        // A large field takes a while: the window answers between columns.
+        PulseMessages();
         const CDoubleVector* column = i < static_cast<int>(values.size()) ? &values[static_cast<size_t>(i)] : nullptr;
         for (int j = 0; j < rows; ++j)
             grid[i][j] = column && j < static_cast<int>(column->size()) ? (*column)[static_cast<size_t>(j)]
@@ -46,14 +50,23 @@ int CSequenceRun::RunRecord(const CSequenceStepVector& steps, const CDoubleVecto
             Load(*layers[static_cast<size_t>(layer)], columns, rows, second_);
             second = second_.Get();
         }
+        // Each step covers its share of the record's work: computing, then
+        // its filter, then the copy of its result.
+        const double from = 100.0 * k / count, to = 100.0 * (k + 1) / count;
         std::string name;
-        int time = step->Evaluate(columns - 1, rows - 1, input_.Get(), name, second);
+        int time = 0;
+        {
+            const ProgressSpan computing(from, from + (to - from) * 0.4);
+            time = step->Evaluate(columns - 1, rows - 1, input_.Get(), name, second);
+        }
         if (time < 0)
             continue;
         ++ran;
         leftRange_ += step->LeftRange();
-        if (step->Filter)
+        if (step->Filter) {
+            const ProgressSpan filtering(from + (to - from) * 0.4, from + (to - from) * 0.8);
             leftRange_ += filterRun_.ApplyInPlace(*step->Filter, step->Result(), columns, rows);
+        }
 
         const bool save = (!name.empty() && options.SingleRecord) || (options.SaveLast && last);
         if (!save && !(time > 0 && options.SingleRecord) && !last)
@@ -66,11 +79,15 @@ int CSequenceRun::RunRecord(const CSequenceStepVector& steps, const CDoubleVecto
         shown.Save = save;
         // A display time too long to count in milliseconds waits as long as can be counted.
         shown.WaitMs = static_cast<int>(std::min<long long>(time * 1000LL, INT_MAX));
-        shown.Values.assign(static_cast<size_t>(columns), CDoubleVector(static_cast<size_t>(rows)));
+        shown.Values.reserve(static_cast<size_t>(columns));
         double** result = step->Result();
-        for (int i = 0; i < columns; ++i)
-            for (int j = 0; j < rows; ++j)
-                shown.Values[static_cast<size_t>(i)][static_cast<size_t>(j)] = result[i][j];
+        {
+            const ProgressSpan copying(from + (to - from) * 0.8, to);
+            for (int i = 0; i < columns; ++i) {
+                PulseProgress(static_cast<uint64_t>(i), static_cast<uint64_t>(columns));
+                shown.Values.emplace_back(result[i], result[i] + rows);
+            }
+        }
         if (hooks.Show)
             hooks.Show(shown);
         if (shown.WaitMs > 0 && hooks.Wait)

@@ -4,6 +4,7 @@
 #include "modules/BasisDefs.h"
 #include "modules/TextLookup.h"
 #include "platform/Locale.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 
 #include <climits>
@@ -266,6 +267,8 @@ int CSequenceStep::Evaluate(int lastFirst, int lastSecond, double** input, std::
     double** result = result_.Get();
     bool fired = false;
     for (int i = 0; i <= lastFirst; ++i) {
+        // A large field takes a while: the window answers between columns.
+        PulseProgress(static_cast<uint64_t>(i), static_cast<uint64_t>(lastFirst) + 1);
         for (int j = 0; j <= lastSecond; ++j) {
             const double x = xGrid[i][j];
             const double y = yGrid ? yGrid[i][j] : 0.0;

@@ -22,6 +22,7 @@
 #include "bench/WindowPings.h"
 
 #include "analysis/OfflineAnalysePart.h"
+#include "analysis/SequenceStep.h"
 #include "app/Optionen.h"
 #include "mainwindow/MainForm.h"
 #include "views/FormatMessfeldForm.h"
@@ -396,6 +397,7 @@ void Pick(QComboBox* box, int index)
 
 constexpr int kMoistureMethod = 3;
 constexpr int kFilterMethod = 4;
+constexpr int kSequenceMethod = 6;
 constexpr const char* kMedianFilter =
     "Median_5x5 5 5 4 1 1 0 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1";
 
@@ -413,8 +415,26 @@ void BM_ChooseAnalysisMethod(benchmark::State& state)
 }
 BENCHMARK(BM_ChooseAnalysisMethod)->Apply(OneHugeField);
 
+// The sequence X + 5, then its result times 2, kept as the user's steps.
+void KeepTwoStepSequence()
+{
+    CSequenceStepVector steps;
+    for (const auto& [code, y] : {std::pair<int, const char*>{0, "5"}, std::pair<int, const char*>{2, "2"}}) {
+        CSequenceStep& step = *steps.push_back(std::make_unique<CSequenceStep>(
+            static_cast<int>(steps.size()), ViewOf(steps), CSequenceStep::Offline, 0));
+        step.SetOperation(code);
+        std::string operand = y;
+        step.SetOperandY(-1, operand);
+        if (code == 2) {
+            std::string source;
+            step.SetOperandX(1, source); // the result of the first step
+        }
+        Optionen->OfflineAnalysisSteps.Add(step.ToText());
+    }
+}
+
 // A method run over the huge field ("Starten"): method 3 the degree of
-// moisture, 4 the spatial filter "Median_5x5". The step lasts until the
+// moisture, 4 the spatial filter "Median_5x5", 6 a sequence of two steps. The step lasts until the
 // result is shown. Goal: no silence over 250 ms at every size; the work
 // itself may take longer.
 void AnalysisRunOnTheHugeField(benchmark::State& state, int method)
@@ -428,6 +448,9 @@ void AnalysisRunOnTheHugeField(benchmark::State& state, int method)
             // The filter as the shipped settings hold it.
             if (method == kFilterMethod && Optionen->SpatialFilters.IndexOf(kMedianFilter) < 0)
                 Optionen->SpatialFilters.Add(kMedianFilter);
+            // A sequence of two steps: X + 5, then its result times 2.
+            if (method == kSequenceMethod && Optionen->OfflineAnalysisSteps.Count() == 0)
+                KeepTwoStepSequence();
             Pick(page.OfflineAnalyse_ComboboxMethodes, method);
             if (method == kFilterMethod) {
                 QComboBox* filters = page.ParamEditors.empty() ? nullptr : page.ParamEditors[0]->Combo;
@@ -479,6 +502,12 @@ void BM_ObjectCountRunOnTheHugeField(benchmark::State& state)
     AnalysisRunOnTheHugeField(state, 7);
 }
 BENCHMARK(BM_ObjectCountRunOnTheHugeField)->Apply(OneHugeField);
+
+void BM_SequenceRunOnTheHugeField(benchmark::State& state)
+{
+    AnalysisRunOnTheHugeField(state, kSequenceMethod);
+}
+BENCHMARK(BM_SequenceRunOnTheHugeField)->Apply(OneHugeField);
 
 // The user clicks the "Tabelle" tab: the step lasts until the table shows.
 void ShowTheTable()

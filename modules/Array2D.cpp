@@ -1,6 +1,7 @@
 #include "modules/Array2D.h"
 
 #include "platform/Errors.h"
+#include "platform/MessagePulse.h"
 
 #include <new>
 #include <string>
@@ -24,6 +25,9 @@ double** Alloc2DArray(int outer, int inner, bool fill, double value)
     if (!grid)
         throw EOutOfMemory("not enough memory for a work array of " + SizeText(outer, inner) + " cells");
     for (int i = 0; i < outer; ++i) {
+        // A work array of a large field takes a while: the window answers
+        // between its columns.
+        PulseMessages();
         grid[i] = new (std::nothrow) double[static_cast<size_t>(inner)];
         if (!grid[i]) {
             Free2DArray(grid, i, inner, true);

@@ -11,6 +11,7 @@
 #include "data/QelDatei.h"
 #include "platform/Chart.h"
 #include "platform/DateTime.h"
+#include "platform/StepProgress.h"
 #include "platform/Tags.h"
 #include "views/InputValue.h"
 #include "platform/WidgetText.h"
@@ -177,6 +178,8 @@ protected:
         bool SaveProjectFile(CQelDatei& file) override
         {
             ++t.FileSaves;
+            const StepProgress* step = StepProgress::Current();
+            t.SavingSteps.push_back(step ? step->What() : std::string());
             return !t.FailSaves && file.Save("");
         }
         void LayerSaved(CMessfeld& field) override { t.LayerNodes.push_back(field.Layers.back()->QuantityName); }
@@ -227,6 +230,8 @@ protected:
     std::function<void()> WhileShowing;
     std::vector<bool> WindowLocks;
     int FileSaves = 0;
+    // The step of the user's that ran at each file save (empty: none).
+    std::vector<std::string> SavingSteps;
     // Every file save fails (as on a full disk).
     bool FailSaves = false;
     // The chart of every channel panel.

@@ -2,10 +2,12 @@
 // degree of moisture, the spatial filter run and the analysing sequence,
 // each result shown in a field of its own, saved layers read back from the
 // files, the colour scaling and the settings' profile given back.
+#include "analysis/AnalysisRun.h"
 #include "analysis/DegreeOfMoisture.h"
 #include "analysis/Filter.h"
 #include "analysis/FilterRun.h"
 #include "tests/analysis/AnalysisPageFixture.h"
+#include "tests/support/LeapingClock.h"
 #include "tests/support/LocaleGuard.h"
 #include "tests/support/UserInput.h"
 
@@ -13,6 +15,7 @@
 #include "data/FarbProfil.h"
 #include "platform/Clock.h"
 #include "platform/Numbers.h"
+#include "platform/StepProgress.h"
 #include "platform/TrackBar.h"
 
 #include <QGroupBox>
@@ -25,6 +28,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 #include <functional>
 #include <utility>
 
@@ -360,6 +366,9 @@ TEST_F(FilterRuns, SavingWithCommonScalingWritesEveryRecord)
     }
     EXPECT_EQ(LayerNodes.size(), 3u);
     EXPECT_EQ(FileSaves, 6) << "each record with its layer, then with the common scale";
+    // Each record's reading and saving, in both passes, is a step in which
+    // the window answers.
+    EXPECT_EQ(SavingSteps, std::vector<std::string>(6, CAnalysisRun::RecordWorkText()));
     EXPECT_EQ(SettingsProfile(), settings);
     // The run ends on the last record's result.
     EXPECT_EQ(ShownLayer().Values, MeanFiltered(ArchiveRecordValues(2)));
@@ -652,6 +661,63 @@ TEST_F(SequenceRuns, TheStepTableTakesNoClicksWhileTheRunWaits)
     EXPECT_TRUE(Page->OfflineAnalyse_MethodParams->isEnabled());
     UserClick(table->viewport(), minus.center());
     EXPECT_EQ(Page->OfflineSteps.size(), 1u) << "the table takes clicks again";
+    SetClockSource(&clock_);
+}
+
+// A sequence over a large field is long work: each stretch of computing
+// between its pauses is a step in which the window answers and shows how far
+// the record is, while a pause, in which the user looks at a result, holds
+// no step, so that the window takes the user's input then.
+TEST_F(SequenceRuns, ItsComputingShowsHowFarItIsAndItsPausesHoldNoStep)
+{
+    class PausingClock : public LeapingClock {
+    public:
+        std::vector<const StepProgress*> StepsInPauses;
+        void SleepMs(uint32_t ms) override
+        {
+            StepsInPauses.push_back(StepProgress::Current());
+            LeapingClock::SleepMs(ms);
+        }
+    } clock;
+    SetClockSource(&clock);
+    CMessfeld* field = ProjectField();
+    MakeAnalysisField(*field, 40, 30, 1, [](int c, int r) { return c * 10 + r; });
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    AddStep(7).Params = {2, 0, 0}; // shows its result for 2 s
+    ConstantY(AddStep(0), 5);
+    KeepSteps();
+    ChooseMethod(6);
+    QWidget* window = Page->PageOfflineAnalyse->window();
+    window->resize(1000, 400);
+    window->show();
+    std::vector<std::pair<std::string, int>> shown;
+    StepProgress::SetDisplay([&](const std::string& what, int percent) { shown.push_back({what, percent}); });
+    const std::shared_ptr<void> noDisplay(nullptr, [](void*) { StepProgress::SetDisplay({}); });
+    UserClick(Page->Button_StartOfflineAnalyse);
+
+    ASSERT_FALSE(clock.StepsInPauses.empty()) << "the run did not pause";
+    for (const StepProgress* step : clock.StepsInPauses)
+        EXPECT_EQ(step, nullptr) << "a step ran through the pause";
+    int stretches = 0;
+    bool share = false;
+    std::string before;
+    for (const auto& [what, percent] : shown) {
+        if (what == CAnalysisRun::RecordWorkText()) {
+            stretches += before != what;
+            share = share || (percent > 0 && percent < 100);
+        }
+        before = what;
+    }
+    EXPECT_EQ(stretches, 2) << "the computing before the pause and after it";
+    EXPECT_TRUE(share) << "the run showed no share of its work";
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().first, "") << "the step ended";
+    CDoubleVectorVector expected = field->Values;
+    for (CDoubleVector& column : expected)
+        for (double& cell : column)
+            cell += 5;
+    ExpectGridNear(ShownLayer().Values, expected);
+    EXPECT_FALSE(Page->Running);
     SetClockSource(&clock_);
 }
 
