@@ -74,7 +74,7 @@ void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
     // and is closed then (AnalysisRunEnded).
     if (Mode == 2 && Analyse->Running) {
         if (!closeAfterAnalysisRun_)
-            closeAfterAnalysisRun_.emplace();
+            closeAfterAnalysisRun_ = DeferredFieldClose{};
         return;
     }
     // The record, analyse and device-setup modes redraw the page in view

@@ -170,7 +170,9 @@ TMainForm::TMainForm(QWidget* parent)
         // program changed its file (the window is locked meanwhile): the
         // close at the run's end tells the user so.
         if (Mode == 2 && Analyse && Analyse->Running) {
-            DeferredFieldClose& close = closeAfterAnalysisRun_ ? *closeAfterAnalysisRun_ : closeAfterAnalysisRun_.emplace();
+            if (!closeAfterAnalysisRun_)
+                closeAfterAnalysisRun_ = DeferredFieldClose{};
+            DeferredFieldClose& close = *closeAfterAnalysisRun_;
             close.fileChanged = true;
             close.file = Analyse->AnalysedFileName();
         }
