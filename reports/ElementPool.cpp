@@ -9,6 +9,7 @@
 #include "app/Optionen.h"
 #include "modules/FolderHelpers.h"
 #include "modules/TextLookup.h"
+#include "platform/FileSteps.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
@@ -109,7 +110,7 @@ class PoolStaging {
 public:
     explicit PoolStaging(const std::string& target) : native_(NativePath(target) + ".tmpXXXXXX")
     {
-        if (!::mkdtemp(native_.data())) {
+        if (disk::MakeTemporaryFolder(native_) != 0) {
             SetLastOSError(errno);
             native_.clear();
         }

@@ -6,6 +6,7 @@
 #include "modules/FolderHelpers.h"
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
+#include "platform/FileSteps.h"
 #include "platform/Files.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
@@ -241,7 +242,7 @@ bool KeepFormerFile(const std::string& buffer, const std::string& target, const 
         return false;
     const std::string from = NativePath(AddTrailingBackslash(target) + name);
     const std::string to = AddTrailingBackslash(kept) + name;
-    if (!copy && ::link(from.c_str(), NativePath(to).c_str()) == 0)
+    if (!copy && disk::Link(from, NativePath(to)) == 0)
         return true;
     return CopyFile(AddTrailingBackslash(target) + name, to, true);
 }
