@@ -386,13 +386,28 @@ bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
     }
     // In the pool the element reports to the settings, as the pool's
     // elements read at start do, not to the report it came from.
+    auto formerCallback = element->ChangeCallback;
     element->ChangeCallback = [](int) {
         if (Optionen && Optionen->ReportElementChanged)
             Optionen->ReportElementChanged();
         return true;
     };
     Optionen->ReportElementPool.push_back(std::move(element));
-    Optionen->Save();
+    SetLastOSError(0);
+    if (!Optionen->Save()) {
+        // The pool holds the element only once the settings list it: a
+        // file no settings line names would lie in the pool folder unseen.
+        // The element goes back to the caller and its file goes again; the
+        // settings' failure was named with its file and reason.
+        const int reason = GetLastOSError() ? GetLastOSError() : EIO;
+        element.reset(static_cast<CReportElement*>(Optionen->ReportElementPool.back().release()));
+        Optionen->ReportElementPool.pop_back();
+        element->ChangeCallback = std::move(formerCallback);
+        if (!element->ResourceFile.empty())
+            static_cast<void>(DeleteFile(folder + element->ResourceFile));
+        SetLastOSError(reason);
+        return fail();
+    }
     FillElementPoolTable();
     return true;
 }
