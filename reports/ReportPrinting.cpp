@@ -2,9 +2,9 @@
 
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
-#include "platform/FileSteps.h"
 #include "platform/Application.h"
 #include "platform/Cp1252.h"
+#include "platform/FileSteps.h"
 #include "platform/Fonts.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"

@@ -2,8 +2,8 @@
 // deleting with renumbering, copying onto pages and its settings section.
 #include "tests/reports/ReportPartFixture.h"
 
-#include "platform/FileSteps.h"
 #include "platform/Files.h"
+#include "platform/FileSteps.h"
 #include "platform/SystemReason.h"
 #include "reports/PrintView.h"
 #include "tests/support/FocusKeys.h"
