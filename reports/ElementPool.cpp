@@ -269,16 +269,29 @@ void CReportPart::deletefrom_ReportElementPool()
 
     // The elements that followed move up one number.
     const std::vector<CReportElement*> pool = PoolElements();
+    std::vector<std::pair<CReportElement*, std::string>> renamed;
     for (std::size_t j = static_cast<std::size_t>(i); j < pool.size(); ++j) {
         CReportElement& next = *pool[j];
         if (!IsResourceFileName(next.ResourceFile, next.Kind))
             continue;
         const std::string base = AddTrailingBackslash(next.BaseFolder);
         const std::string name = ResourceBaseName(static_cast<int>(j) + 1) + ExtractFileExt(next.ResourceFile);
-        if (name != next.ResourceFile && RenamePoolResource(base + next.ResourceFile, base + name))
+        if (name != next.ResourceFile && RenamePoolResource(base + next.ResourceFile, base + name)) {
+            renamed.emplace_back(&next, next.ResourceFile);
             next.ResourceFile = name;
+        }
     }
-    Optionen->Save();
+    // Settings that could not be stored still name the files by their
+    // former numbers: the files take them back, so that no stored line
+    // points at another element's file (the failure was named with the
+    // settings file and its reason).
+    if (!Optionen->Save())
+        for (auto it = renamed.rbegin(); it != renamed.rend(); ++it) {
+            CReportElement& next = *it->first;
+            const std::string base = AddTrailingBackslash(next.BaseFolder);
+            if (RenamePoolResource(base + next.ResourceFile, base + it->second))
+                next.ResourceFile = it->second;
+        }
     FillElementPoolTable();
 }
 

@@ -456,4 +456,40 @@ TEST_F(PoolTable, TakingAnElementInThatFailsOrEndsAtAnyStepLeavesThePoolWhole)
               << " ends walked\n";
 }
 
+// Deleting a pool element that fails at any of its file steps leaves no
+// stored pool line pointing at another element's file, and a failure is
+// said with its reason.
+TEST_F(PoolTable, DeletingAnElementThatFailsAtAnyStepLeavesNoLineOnAnothersFile)
+{
+    unsigned long walked = 0;
+    for (unsigned long n = 1;; ++n) {
+        SCOPED_TRACE("step " + std::to_string(n));
+        StartWithOne();
+        Add("two");
+        Dialogs.Clear();
+        SelectPoolRow(1);
+        FailFileStep(n, EIO);
+        Part->deletefrom_ReportElementPool();
+        const bool reached = FileStepsTaken() >= n;
+        FailFileStep(0, 0);
+        // Each stored element shows its own lines; only the deleted one
+        // may have lost its file.
+        for (const std::string& stored : StoredPool()) {
+            const std::string caption = stored.substr(0, stored.find(':'));
+            const std::string bytes = stored.substr(caption.size() + 1);
+            EXPECT_TRUE(bytes == caption + " line\r\n" || (caption == "one" && bytes.rfind("no file", 0) == 0))
+                << stored;
+        }
+        for (const std::string& message : Messages())
+            EXPECT_NE(message.find(SystemReasonPhrase(EIO, false)), std::string::npos) << message;
+        if (!reached) {
+            walked = n - 1;
+            EXPECT_EQ(StoredPool(), std::vector<std::string> {"two:two line\r\n"});
+            break;
+        }
+    }
+    EXPECT_GT(walked, 3u);
+    std::cout << "element pool, deleting an element: " << walked << " failure points walked\n";
+}
+
 } // namespace
