@@ -346,12 +346,12 @@ int RenameWithoutReplacing(const std::string& nativeFrom, const std::string& nat
     // the new name (made only where none is) and then takes its place.
     struct stat st {};
     if (::lstat(nativeFrom.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        if (::mkdir(nativeTo.c_str(), 0700) != 0)
+        if (disk::MakeFolder(nativeTo, 0700) != 0)
             return errno;
         if (disk::Rename(nativeFrom, nativeTo) == 0)
             return 0;
         const int error = errno;
-        ::rmdir(nativeTo.c_str());
+        disk::RemoveFolder(nativeTo);
         return error;
     }
     if (disk::Link(nativeFrom, nativeTo) != 0)

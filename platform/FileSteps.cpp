@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -103,6 +104,21 @@ int Link(const std::string& from, const std::string& to)
 int Remove(const std::string& path)
 {
     return Allowed() ? ::unlink(path.c_str()) : -1;
+}
+
+int MakeFolder(const std::string& path, mode_t mode)
+{
+    return Allowed() ? ::mkdir(path.c_str(), mode) : -1;
+}
+
+int MakeTemporaryFolder(std::string& pattern)
+{
+    return Allowed() && ::mkdtemp(pattern.data()) ? 0 : -1;
+}
+
+int RemoveFolder(const std::string& path)
+{
+    return Allowed() ? ::rmdir(path.c_str()) : -1;
 }
 
 } // namespace disk

@@ -1,7 +1,8 @@
 #pragma once
 // The steps the file layer (platform/FileIO.h, platform/InPlaceSave.h, the
 // copy of platform/Files.h) takes on the disk while it writes a file:
-// creating or opening it to write, writing, syncing, renaming and removing.
+// creating or opening it to write, writing, syncing, renaming and removing,
+// and making or removing a folder.
 // Every save of the program goes through these calls and no other, so that
 // a test can make the nth step of a save fail as a full disk, a failing
 // device or a kill would, and so walk every point at which a save can be
@@ -30,4 +31,7 @@ int RenameNoReplace(const std::string& from, const std::string& to); // renameat
 int Exchange(const std::string& one, const std::string& other); // renameat2, both names kept
 int Link(const std::string& from, const std::string& to);
 int Remove(const std::string& path);
+int MakeFolder(const std::string& path, mode_t mode); // mkdir
+int MakeTemporaryFolder(std::string& pattern); // mkdtemp, 0 or -1
+int RemoveFolder(const std::string& path); // rmdir
 } // namespace disk

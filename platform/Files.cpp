@@ -164,7 +164,7 @@ bool CreateDir(const std::string& path)
 {
     if (path.empty())
         return Fail(ENOENT);
-    if (::mkdir(NativePath(path).c_str(), 0777) != 0)
+    if (disk::MakeFolder(NativePath(path), 0777) != 0)
         return Fail(errno);
     return true;
 }
@@ -179,14 +179,14 @@ bool ForceDirectories(const std::string& path)
     const std::string parent = ParentOf(p);
     if (!parent.empty() && parent != p && !ForceDirectories(parent))
         return false;
-    if (::mkdir(NativePath(p).c_str(), 0777) != 0 && !(errno == EEXIST && DirectoryExists(p)))
+    if (disk::MakeFolder(NativePath(p), 0777) != 0 && !(errno == EEXIST && DirectoryExists(p)))
         return Fail(errno);
     return true;
 }
 
 bool RemoveDir(const std::string& path)
 {
-    if (::rmdir(NativePath(path).c_str()) != 0)
+    if (disk::RemoveFolder(NativePath(path)) != 0)
         return Fail(errno);
     return true;
 }
@@ -196,7 +196,7 @@ bool DeleteFile(const std::string& path)
     // A link goes itself, whatever it leads to.
     if (!IsSymbolicLink(path) && DirectoryExists(path))
         return Fail(EISDIR);
-    if (::unlink(NativePath(path).c_str()) != 0)
+    if (disk::Remove(NativePath(path)) != 0)
         return Fail(errno);
     return true;
 }

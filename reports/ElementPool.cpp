@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/FileSteps.h"
 #include "platform/MessagePulse.h"
 #include "platform/StepProgress.h"
 #include "platform/SystemInfo.h"
@@ -109,7 +110,7 @@ class PoolStaging {
 public:
     explicit PoolStaging(const std::string& target) : native_(NativePath(target) + ".tmpXXXXXX")
     {
-        if (!::mkdtemp(native_.data())) {
+        if (disk::MakeTemporaryFolder(native_) != 0) {
             SetLastOSError(errno);
             native_.clear();
         }
@@ -268,16 +269,29 @@ void CReportPart::deletefrom_ReportElementPool()
 
     // The elements that followed move up one number.
     const std::vector<CReportElement*> pool = PoolElements();
+    std::vector<std::pair<CReportElement*, std::string>> renamed;
     for (std::size_t j = static_cast<std::size_t>(i); j < pool.size(); ++j) {
         CReportElement& next = *pool[j];
         if (!IsResourceFileName(next.ResourceFile, next.Kind))
             continue;
         const std::string base = AddTrailingBackslash(next.BaseFolder);
         const std::string name = ResourceBaseName(static_cast<int>(j) + 1) + ExtractFileExt(next.ResourceFile);
-        if (name != next.ResourceFile && RenamePoolResource(base + next.ResourceFile, base + name))
+        if (name != next.ResourceFile && RenamePoolResource(base + next.ResourceFile, base + name)) {
+            renamed.emplace_back(&next, next.ResourceFile);
             next.ResourceFile = name;
+        }
     }
-    Optionen->Save();
+    // Settings that could not be stored still name the files by their
+    // former numbers: the files take them back, so that no stored line
+    // points at another element's file (the failure was named with the
+    // settings file and its reason).
+    if (!Optionen->Save())
+        for (auto it = renamed.rbegin(); it != renamed.rend(); ++it) {
+            CReportElement& next = *it->first;
+            const std::string base = AddTrailingBackslash(next.BaseFolder);
+            if (RenamePoolResource(base + next.ResourceFile, base + it->second))
+                next.ResourceFile = it->second;
+        }
     FillElementPoolTable();
 }
 
@@ -385,13 +399,28 @@ bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
     }
     // In the pool the element reports to the settings, as the pool's
     // elements read at start do, not to the report it came from.
+    auto formerCallback = element->ChangeCallback;
     element->ChangeCallback = [](int) {
         if (Optionen && Optionen->ReportElementChanged)
             Optionen->ReportElementChanged();
         return true;
     };
     Optionen->ReportElementPool.push_back(std::move(element));
-    Optionen->Save();
+    SetLastOSError(0);
+    if (!Optionen->Save()) {
+        // The pool holds the element only once the settings list it: a
+        // file no settings line names would lie in the pool folder unseen.
+        // The element goes back to the caller and its file goes again; the
+        // settings' failure was named with its file and reason.
+        const int reason = GetLastOSError() ? GetLastOSError() : EIO;
+        element.reset(static_cast<CReportElement*>(Optionen->ReportElementPool.back().release()));
+        Optionen->ReportElementPool.pop_back();
+        element->ChangeCallback = std::move(formerCallback);
+        if (!element->ResourceFile.empty())
+            static_cast<void>(DeleteFile(folder + element->ResourceFile));
+        SetLastOSError(reason);
+        return fail();
+    }
     FillElementPoolTable();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/FileSteps.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/StoredDate.h"
@@ -16,6 +17,7 @@
 #include "reports/ElementNumbers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -241,7 +243,7 @@ bool KeepFormerFile(const std::string& buffer, const std::string& target, const 
         return false;
     const std::string from = NativePath(AddTrailingBackslash(target) + name);
     const std::string to = AddTrailingBackslash(kept) + name;
-    if (!copy && ::link(from.c_str(), NativePath(to).c_str()) == 0)
+    if (!copy && disk::Link(from, NativePath(to)) == 0)
         return true;
     return CopyFile(AddTrailingBackslash(target) + name, to, true);
 }
@@ -1008,6 +1010,19 @@ bool CReport::DeleteFolder(const std::string& folder, const std::vector<AskedFil
     return left.empty();
 }
 
+namespace {
+
+// Whether a folder of this name is one the element pool stages a resource
+// file in.
+bool PoolStagingFolder(const std::string& name)
+{
+    constexpr std::size_t suffix = 10; // ".tmp" and six letters or digits
+    return name.size() > suffix && name.rfind("resource", 0) == 0 && name.compare(name.size() - suffix, 4, ".tmp") == 0
+           && std::all_of(name.end() - 6, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+} // namespace
+
 void CReport::FinishInterruptedSaves(const std::string& parent, std::vector<std::string>& left, int& reason)
 {
     const std::string base = AddTrailingBackslash(parent);
@@ -1060,6 +1075,19 @@ void CReport::FinishInterruptedSaves(const std::string& parent, std::vector<std:
             // report folder it was for still holds the former state whole.
             ForgetMarker(path, left, reason);
             RemoveOwnFiles(path, left, reason);
+            RemoveEmptiedFolder(path, left, reason);
+            continue;
+        }
+        // A folder in which the element pool wrote one element's resource
+        // before it took its name in the pool ("<name>.tmp" and six letters
+        // or digits): the program ended before the element reached the
+        // pool, and the folder goes with that file and the one the write
+        // of it had begun.
+        if (PoolStagingFolder(name)) {
+            std::set<std::string> staged;
+            for (const FolderEntry& file : Entries(path))
+                staged.insert(FileNameToAnsi(file.name));
+            RemoveFiles(path, staged, left, reason);
             RemoveEmptiedFolder(path, left, reason);
             continue;
         }

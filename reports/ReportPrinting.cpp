@@ -4,6 +4,7 @@
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
 #include "platform/Cp1252.h"
+#include "platform/FileSteps.h"
 #include "platform/Fonts.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
@@ -43,14 +44,14 @@ std::string OutputFileRefusal(const QString& file)
     int fd = OpenRegularFileToWrite(native, st);
     bool made = false;
     if (fd < 0 && errno == ENOENT) {
-        fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        fd = disk::Open(native, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
         made = fd >= 0;
     }
     if (fd < 0)
         return SystemReasonPhrase(errno);
     ::close(fd);
     if (made)
-        ::unlink(native.c_str());
+        disk::Remove(native);
     return {};
 }
 

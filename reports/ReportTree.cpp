@@ -12,11 +12,12 @@
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/FileSteps.h"
 #include "platform/Numbers.h"
 #include "platform/SystemInfo.h"
+#include "platform/Tags.h"
 #include "platform/TreePicture.h"
 #include "platform/WidgetText.h"
-#include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
 #include "modules/CControlBoxForm.h"
@@ -87,16 +88,16 @@ bool FolderIsWritable(const std::string& folder)
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = base + "kelmo_write_test_" + IntToStr(static_cast<int>(::getpid())) + "_"
                                  + IntToStr(serial++) + ".txt";
-        const int fd = ::open(NativePath(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = disk::Open(NativePath(name), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             return false;
         }
         static const char line[] = "test\r\n";
-        const bool written = ::write(fd, line, sizeof line - 1) == static_cast<ssize_t>(sizeof line - 1);
+        const bool written = disk::Write(fd, line, sizeof line - 1) == static_cast<ssize_t>(sizeof line - 1);
         const bool closed = ::close(fd) == 0;
-        const bool deleted = ::unlink(NativePath(name).c_str()) == 0;
+        const bool deleted = disk::Remove(NativePath(name)) == 0;
         return written && closed && deleted;
     }
     return false;

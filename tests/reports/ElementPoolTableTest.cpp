@@ -3,9 +3,12 @@
 #include "tests/reports/ReportPartFixture.h"
 
 #include "platform/Files.h"
+#include "platform/FileSteps.h"
+#include "platform/SystemReason.h"
 #include "reports/PrintView.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/NameTaker.h"
+#include "tests/support/SaveSteps.h"
 #include <QApplication>
 
 #include <QComboBox>
@@ -14,6 +17,7 @@
 #include <QTableWidget>
 
 #include <filesystem>
+#include <iostream>
 
 namespace {
 
@@ -41,6 +45,47 @@ protected:
         for (const CReportElement* element : Part->PoolElements())
             names.push_back(element->ResourceFile);
         return names;
+    }
+    // The pool as the next start reads it from the settings, each element
+    // with its file's bytes.
+    std::vector<std::string> StoredPool()
+    {
+        std::vector<std::string> pool;
+        const auto stored = Construct();
+        for (const auto& element : stored->ReportElementPool) {
+            // "kind|caption|file|..."
+            const std::string line = element->ToText();
+            const std::size_t caption = line.find('|') + 1, file = line.find('|', caption) + 1;
+            const std::string path = Reports + "/" + line.substr(file, line.find('|', file) - file);
+            pool.push_back(line.substr(caption, file - 1 - caption) + ":"
+                           + (PlainFileExists(path) ? ReadTestFile(path) : "no file " + path));
+        }
+        return pool;
+    }
+    std::vector<std::string> InFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Reports))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+    // Whether one of the messages shown names text.
+    bool Said(const std::string& text) const
+    {
+        for (const std::string& message : Messages())
+            if (message.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    // The pool holds "one" alone, as the settings do.
+    void StartWithOne()
+    {
+        Optionen->ReportElementPool.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(Reports))
+            std::filesystem::remove_all(entry.path());
+        ASSERT_TRUE(Optionen->Save());
+        Add("one");
+        Dialogs.Clear();
     }
     void SelectPoolRow(int row)
     {
@@ -339,6 +384,112 @@ TEST_F(PoolTable, ANewReportFolderTakesThePoolsContentsAlongAndTellsWhatItCouldN
         }
     }
     Part->CurrentReport->Modified = false;
+}
+
+// Taking an element into the pool that fails at any of its file steps, or
+// whose program ends there, leaves the pool as it was or with the element
+// whole, in the pool folder and in the settings alike; a failure names the
+// folder and the reason, and nothing of the program's own stays unnamed.
+TEST_F(PoolTable, TakingAnElementInThatFailsOrEndsAtAnyStepLeavesThePoolWhole)
+{
+    const std::vector<std::string> former {"one:one line\r\n"};
+    const std::vector<std::string> added {"one:one line\r\n", "two:two line\r\n"};
+    StartWithOne();
+    unsigned long failed = 0;
+    for (unsigned long n = 1;; ++n) {
+        SCOPED_TRACE("step " + std::to_string(n));
+        auto element = TextBlock("two");
+        FailFileStep(n, EIO);
+        const bool taken = Part->NamePoolResource(element);
+        const bool reached = FileStepsTaken() >= n;
+        FailFileStep(0, 0);
+        if (!taken) {
+            Part->TellPoolRefused();
+            EXPECT_TRUE(Said(Reports)) << "the folder is named";
+        }
+        for (const std::string& message : Messages())
+            EXPECT_NE(message.find(SystemReasonPhrase(EIO, false)), std::string::npos) << message;
+        EXPECT_EQ(StoredPool(), taken ? added : former);
+        EXPECT_EQ(Files().size(), taken ? 2u : 1u);
+        // Only the pool's files lie in its folder.
+        for (const std::string& name : InFolder())
+            EXPECT_TRUE(name == "resource0001.txt" || (taken && name == "resource0002.txt")) << name << " stays";
+        StartWithOne();
+        if (!reached) {
+            failed = n - 1;
+            break;
+        }
+    }
+    EXPECT_GT(failed, 3u);
+    const unsigned long ended = WalkSaveSteps(
+        0,
+        [&](std::string&) {
+            auto element = TextBlock("two");
+            return Part->NamePoolResource(element);
+        },
+        [&](const CutSave& run) {
+            SCOPED_TRACE("ended at step " + std::to_string(run.step));
+            // The part as the next start makes it: it puts right what the
+            // ended program left in the report folder.
+            Part->PageReport->hide();
+            Part.reset();
+            MakePart();
+            const std::vector<std::string> stored = StoredPool();
+            EXPECT_TRUE(stored == former || stored == added) << stored.size();
+            EXPECT_TRUE(run.reached || stored == added);
+            EXPECT_TRUE(Messages().empty()) << Messages().back();
+            for (const std::string& name : InFolder()) {
+                // A program ended after the element's file took its name
+                // but before the settings listed it leaves that file whole;
+                // the pool passes its number over.
+                const bool unlisted = name == "resource0002.txt" && stored == former
+                                      && ReadTestFile(Reports + "/" + name) == "two line\r\n";
+                bool named = name == "resource0001.txt" || (stored == added && name == "resource0002.txt");
+                for (const std::string& told : run.told)
+                    named = named || told.find(name) != std::string::npos;
+                EXPECT_TRUE(named || unlisted) << name << " stays unnamed";
+            }
+            StartWithOne();
+        });
+    EXPECT_EQ(ended, failed);
+    std::cout << "element pool, taking an element in: " << failed << " failure points walked, " << ended
+              << " ends walked\n";
+}
+
+// Deleting a pool element that fails at any of its file steps leaves no
+// stored pool line pointing at another element's file, and a failure is
+// said with its reason.
+TEST_F(PoolTable, DeletingAnElementThatFailsAtAnyStepLeavesNoLineOnAnothersFile)
+{
+    unsigned long walked = 0;
+    for (unsigned long n = 1;; ++n) {
+        SCOPED_TRACE("step " + std::to_string(n));
+        StartWithOne();
+        Add("two");
+        Dialogs.Clear();
+        SelectPoolRow(1);
+        FailFileStep(n, EIO);
+        Part->deletefrom_ReportElementPool();
+        const bool reached = FileStepsTaken() >= n;
+        FailFileStep(0, 0);
+        // Each stored element shows its own lines; only the deleted one
+        // may have lost its file.
+        for (const std::string& stored : StoredPool()) {
+            const std::string caption = stored.substr(0, stored.find(':'));
+            const std::string bytes = stored.substr(caption.size() + 1);
+            EXPECT_TRUE(bytes == caption + " line\r\n" || (caption == "one" && bytes.rfind("no file", 0) == 0))
+                << stored;
+        }
+        for (const std::string& message : Messages())
+            EXPECT_NE(message.find(SystemReasonPhrase(EIO, false)), std::string::npos) << message;
+        if (!reached) {
+            walked = n - 1;
+            EXPECT_EQ(StoredPool(), std::vector<std::string> {"two:two line\r\n"});
+            break;
+        }
+    }
+    EXPECT_GT(walked, 3u);
+    std::cout << "element pool, deleting an element: " << walked << " failure points walked\n";
 }
 
 } // namespace

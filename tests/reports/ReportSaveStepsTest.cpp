@@ -4,8 +4,9 @@
 // that it does not name; the next save goes through.
 #include "tests/reports/ReportFolderFixture.h"
 
+#include "platform/FileSteps.h"
 #include "platform/SystemReason.h"
-#include "tests/support/FailingFiles.h"
+#include "tests/support/SaveSteps.h"
 #include "tests/support/Undeletable.h"
 
 #include <cerrno>
@@ -13,8 +14,6 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -100,14 +99,14 @@ protected:
 
     // The steps a save of the road takes, counted on an undisturbed save,
     // and the new state it leaves.
-    long StepsOf(const Road& road, FailingFiles& layer, std::map<std::string, std::string>& saved)
+    unsigned long StepsOf(const Road& road, std::map<std::string, std::string>& saved)
     {
         const std::string folder = WriteReportOf(road);
         EXPECT_TRUE(Part->OpenReport(folder));
         Change(road);
-        layer.FailAt(0);
+        FailFileStep(0, 0);
         ClickSave();
-        const long steps = layer.Count();
+        const unsigned long steps = FileStepsTaken();
         EXPECT_TRUE(Told(road).empty()) << Told(road).back();
         saved = State(SavedFolder(road, folder));
         EXPECT_EQ(saved.at("resource0001.txt"), "Erster Text ALT\r\n");
@@ -147,23 +146,21 @@ protected:
 
 TEST_F(ReportSaveSteps, ASaveThatFailsAtAnyStepLeavesOneWholeStateAndSaysWhatFailedAndWhy)
 {
-    FailingFiles layer(Reports);
     for (const Road& road : Roads) {
         SCOPED_TRACE(road.name);
         std::map<std::string, std::string> saved;
-        const long steps = StepsOf(road, layer, saved);
-        ASSERT_GT(steps, 5);
-        for (long n = 1; n <= steps; ++n) {
+        const unsigned long steps = StepsOf(road, saved);
+        ASSERT_GT(steps, 5u);
+        for (unsigned long n = 1; n <= steps; ++n) {
             SCOPED_TRACE("step " + std::to_string(n));
             const std::string folder = WriteReportOf(road);
             const std::map<std::string, std::string> former = State(folder);
             ASSERT_TRUE(Part->OpenReport(folder));
             Change(road);
-            layer.FailAt(n, EIO);
+            FailFileStep(n, EIO);
             ClickSave();
-            ASSERT_TRUE(layer.Reached());
-            SCOPED_TRACE(layer.FailedOperation() + " " + layer.FailedPath());
-            layer.FailAt(0);
+            ASSERT_GE(FileStepsTaken(), n);
+            FailFileStep(0, 0);
             const bool stored = !Part->CurrentReport->Modified;
             const std::string now = stored ? SavedFolder(road, folder) : folder;
             // A file a complete save could not remove is named, and no
@@ -255,48 +252,53 @@ TEST_F(ReportSaveSteps, ALeftoverOfAnInterruptedSaveThatCannotGoIsNamedAtTheNext
 
 TEST_F(ReportSaveSteps, ASaveWhoseProgramEndsAtAnyStepIsPutRightAtTheNextStart)
 {
-    FailingFiles layer(Reports);
     for (const Road& road : Roads) {
         SCOPED_TRACE(road.name);
         std::map<std::string, std::string> saved;
-        const long steps = StepsOf(road, layer, saved);
-        for (long n = 1; n <= steps; ++n) {
-            SCOPED_TRACE("ended after step " + std::to_string(n));
-            const std::string folder = WriteReportOf(road);
-            const std::map<std::string, std::string> former = State(folder);
+        StepsOf(road, saved);
+        std::string folder;
+        std::map<std::string, std::string> former;
+        const auto setUp = [&] {
+            folder = WriteReportOf(road);
+            former = State(folder);
             ASSERT_TRUE(Part->OpenReport(folder));
             Change(road);
-            // The program saving, killed after the nth step.
-            const pid_t program = ::fork();
-            ASSERT_GE(program, 0);
-            if (program == 0) {
-                layer.EndAfter(n);
+        };
+        setUp();
+        // The program saving, ended at the nth step; the report part's next
+        // start looks for what it left.
+        const unsigned long walked = WalkSaveSteps(
+            0,
+            [&](std::string&) {
                 Part->CurrentReport->Save();
-                ::_exit(0);
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(program, &status, 0), program);
-            ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), 137) << "the save ended at that step";
-            layer.FailAt(0);
-            CloseWithoutSaving();
-            StartAgain();
-            EXPECT_TRUE(Messages().empty()) << Messages().back();
-            // Each report listed holds the former or the new state whole;
-            // nothing else of the save stays.
-            for (const std::string& name : ChildTexts()) {
-                const std::map<std::string, std::string> state = State(Reports + "/" + name);
-                EXPECT_TRUE(state == former || state == saved) << name << " holds a mixture";
-            }
-            EXPECT_TRUE(Node(ExtractFileName(folder)) || Node(ExtractFileName(SavedFolder(road, folder))));
-            // The former folder of a renamed report stays for the user's
-            // own file, and only for it.
-            for (const std::string& name : Names(Reports))
-                if (!Node(name))
-                    EXPECT_EQ(Names(Reports + "/" + name), std::vector<std::string>{"notes.doc"})
-                        << name << " stays, and no report";
-            ClearReports();
-        }
+                return true;
+            },
+            [&](const CutSave& run) {
+                SCOPED_TRACE("ended at step " + std::to_string(run.step));
+                EXPECT_TRUE(run.killed || !run.reached) << "the save ended at that step";
+                CloseWithoutSaving();
+                StartAgain();
+                EXPECT_TRUE(Messages().empty()) << Messages().back();
+                // Each report listed holds the former or the new state
+                // whole; nothing else of the save stays.
+                for (const std::string& name : ChildTexts()) {
+                    const std::map<std::string, std::string> state = State(Reports + "/" + name);
+                    EXPECT_TRUE(state == former || state == saved) << name << " holds a mixture";
+                }
+                EXPECT_TRUE(Node(ExtractFileName(folder)) || Node(ExtractFileName(SavedFolder(road, folder))));
+                // The former folder of a renamed report stays for the user's
+                // own file, and only for it.
+                for (const std::string& name : Names(Reports))
+                    if (!Node(name))
+                        EXPECT_EQ(Names(Reports + "/" + name), std::vector<std::string>{"notes.doc"})
+                            << name << " stays, and no report";
+                ClearReports();
+                if (run.reached)
+                    setUp();
+            },
+            0, 0, [] { return std::vector<std::string>{}; });
+        EXPECT_GT(walked, 5u);
+        std::cout << "report save ended, " << road.name << ": " << walked << " points walked\n";
     }
 }
 
