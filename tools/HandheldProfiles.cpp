@@ -55,13 +55,14 @@ struct RecordCursor {
     size_t sent = 0;      // records sent before the last chunk
     size_t lastCount = 0; // records in the last chunk
 
-    // The records of the last chunk that the request acknowledges: the
-    // bit 0x80 says that chunk arrived; without it (0x40 a new read-out, 0
-    // the last answer was lost) nothing is acknowledged and the next chunk
-    // starts with them again.
+    // The records of the last chunk that the request acknowledges: the bit
+    // 0x80 says that chunk arrived, and so does a new read-out (0x40, after
+    // the host read the channel layout again); a request with neither bit
+    // says the last answer was lost: nothing is acknowledged, and the next
+    // chunk starts with them again.
     size_t Acknowledge(uint8_t request)
     {
-        const size_t acknowledged = (request & 0x80) ? lastCount : 0;
+        const size_t acknowledged = (request & 0xC0) ? lastCount : 0;
         lastCount = 0;
         return acknowledged;
     }
