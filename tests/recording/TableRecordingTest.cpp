@@ -487,6 +487,8 @@ TEST_F(TableRecording, ACurveReadIsRepeatedAndOneThatFailsIsNamed)
         {"curve 1 lost at every try", {'e', 1, 0}, spoiled::Dropped(), 10,
          "Kurven 1 bis 2 nicht gelesen: " + GetErrorText("", ErrorCode::Timeout)},
     };
+    // A lost answer times out once the line has fallen quiet.
+    clock.TimeOutWhenQuiet(sim, port);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         memo.clear();
