@@ -160,6 +160,15 @@ StreamShape ShapeOf(const uint8_t* data, int count)
     return shape;
 }
 
+// What a stream that was not whole did not give: the data sets from first
+// on (counted from 1).
+std::string StreamNotWhole(int first)
+{
+    const std::string from = IntToStr(first);
+    return InterfaceText("Datenstrom nicht vollst\xE4ndig: Datens\xE4tze ab " + from + " nicht \xFC" "bernommen",
+                         "The stream was not whole: data sets from " + from + " on not taken over");
+}
+
 // How many leading bytes two streams share.
 size_t SharedStart(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
@@ -458,12 +467,7 @@ bool CTerminalConverter::ReadRawStream(bool checkOnly)
         }
         bool verdict = false;
         ParseRawStream(count, false, verdict, true);
-        const std::string first = IntToStr(ShapeOf(ReceiveBuffer, count).whole + 1);
-        NoteLost(InterfaceText("Datenstrom nach " + IntToStr(count) + " Bytes abgebrochen: Datens\xE4tze ab " + first
-                                   + " nicht \xFC" "bernommen",
-                               "The stream broke off after " + IntToStr(count) + " bytes: data sets from " + first
-                                   + " on not taken over"),
-                 MainPort->LastError);
+        NoteLost(StreamNotWhole(ShapeOf(ReceiveBuffer, count).whole + 1), MainPort->LastError);
         LastStreamComplete = false;
         downloadedStream_.clear();
         const bool any = !WorkingList.empty();
@@ -484,6 +488,8 @@ bool CTerminalConverter::ConvertRawStream(int count)
     // serial number.
     const bool complete = ParseRawStream(count, false, verdict, true);
     std::vector<uint8_t> stream = StreamDataPart(count);
+    if (!complete)
+        NoteLost(StreamNotWhole(ShapeOf(ReceiveBuffer, count).whole + 1), 0);
     if (!complete && WorkingList.empty()) {
         // The stream ended before any data set was whole: a failed
         // download, not an empty device.
@@ -527,13 +533,12 @@ bool CTerminalConverter::ConvertProvenStream(const std::vector<std::vector<uint8
     const StreamShape shape = ShapeOf(ReceiveBuffer, count);
     if (!shape.fits) {
         const std::string asked = IntToStr(static_cast<long long>(streams.size()));
-        const std::string first = IntToStr(shape.whole + 1);
-        NoteLost(InterfaceText("Von " + asked + " Datenstr\xF6men kamen keine zwei gleich: Datens\xE4tze ab " + first
-                                   + " nicht \xFC" "bernommen",
-                               "No two of " + asked + " streams agreed: data sets from " + first + " on not taken over"),
+        NoteLost(InterfaceText("Von " + asked + " Datenstr\xF6men kamen keine zwei gleich",
+                               "No two of " + asked + " streams agreed"),
                  0);
     }
     if (shape.whole == 0 && !shape.fits) {
+        NoteLost(StreamNotWhole(1), 0);
         LastStreamComplete = false;
         downloadedStream_.clear();
         ClearWorkingList();

@@ -1110,12 +1110,12 @@ TEST_F(DialogDeviceTest, CutStreamKeepsTheWholeDataSetsAndReportsTheFailure)
     EXPECT_TRUE(form->Converter->PartialResults);
     ASSERT_TRUE(form->DeviceFile);
     EXPECT_EQ(form->DeviceFile->Fields.size(), 2u) << "what arrived whole is in the buffer file";
-    const std::vector<std::string> lines = form->MemoLines();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[lines.size() - 3], T(2009) + " ?? %");
-    EXPECT_EQ(lines[lines.size() - 2], T(2011));
-    // Under the failure, how many data sets were taken.
-    EXPECT_EQ(lines.back(), "\xDC" "bernommene vollst\xE4ndig gelesene Datens\xE4tze: 2");
+    // Under the failure what it cost, and how many data sets were taken.
+    EXPECT_FALSE(form->Converter->Lost.empty());
+    const std::vector<std::string> lines = MemoUpToTheFailure(2);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
+    EXPECT_EQ(lines.back(), T(2011));
     EXPECT_FALSE(form->AutoHide->Active());
 }
 
@@ -1145,11 +1145,10 @@ TEST_F(DialogDeviceTest, AStreamThatStopsShortNeverShowsSuccessAndKeepsOnlyWhole
         device.SetMemory(full);
         device.CutStreamAfter(c.cutAt);
         Prepare(0);
-        // The stream ends when the line has been silent for the time-out.
+        // The stream ends when the line has been silent for the time-out;
+        // it is read until two readings agree.
         PortTestClock clock;
-        clock.When([&] { return port.CurrentMode() == TransactionUnwrapped && port.ExpectedCount() == -1
-                                && port.GetReceivedCount() >= c.cutAt; },
-                   [&] { clock.Advance(static_cast<uint64_t>(port.LastTimeoutMs())); });
+        clock.TimeOutWhenQuiet(sim, port);
         UserClick(form->Button_load);
         clock.EndWatches();
         ExpectFailedDownload(T(2011));
@@ -1186,20 +1185,17 @@ TEST_F(DialogDeviceTest, AStreamCutAfterAnEarlierImportSaysSoBeforeItOffersWhatA
     device.SetMemory(full);
     device.CutStreamAfter(cutAt);
     PortTestClock clock;
-    clock.When([&] { return port.CurrentMode() == TransactionUnwrapped && port.ExpectedCount() == -1
-                            && port.GetReceivedCount() >= cutAt; },
-               [&] { clock.Advance(static_cast<uint64_t>(port.LastTimeoutMs())); });
+    clock.TimeOutWhenQuiet(sim, port);
     dialogs.AnswerButton(MsgAnswer::Yes);
     UserClick(form->Button_load);
     clock.EndWatches();
     ASSERT_EQ(dialogs.Asked().size(), 1u);
     EXPECT_EQ(dialogs.Last().Text, T(2011) + "\n\n" + T(760));
     EXPECT_FALSE(Has(T(2010))) << "success shown";
-    // Under the failure, how many data sets were taken.
-    const std::vector<std::string> lines = form->MemoLines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], T(2011));
-    EXPECT_EQ(lines.back(), "\xDC" "bernommene vollst\xE4ndig gelesene Datens\xE4tze: 2");
+    // Under the failure what it cost, and how many data sets were taken.
+    const std::vector<std::string> lines = MemoUpToTheFailure(2);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), T(2011));
     int error = 0;
     std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
     ASSERT_TRUE(file) << error;
