@@ -58,6 +58,15 @@ std::atomic<uint64_t> g_bytesTaken {0};
 // by its time-out without a word of its answer: the device may still answer
 // it, late (window thread only; empty when nothing is owed).
 std::vector<uint8_t> g_owedRequest;
+// A port drains the line (window thread only).
+bool g_draining = false;
+// The owed request was sent again and one of its two answers taken: the
+// other may still come, and only where it would fail another command's
+// echo test is it told apart. An answer to a request of the same kind is
+// no longer set aside for it: the line may have lost it, and a set-aside
+// answer that acknowledges what it brought would be asked again, and its
+// data sets acknowledged unstored.
+bool g_owedTwinAnswered = false;
 
 // The request is the one whose answer is owed, sent again.
 bool IsOwedRequest(const uint8_t* frame, int count)
@@ -73,7 +82,7 @@ bool IsOwedRequest(const uint8_t* frame, int count)
 bool AnswersAlike(const uint8_t* frame, int count)
 {
     const std::vector<uint8_t>& owed = g_owedRequest;
-    if (owed.empty() || count < QelFrame::Overhead || IsOwedRequest(frame, count))
+    if (owed.empty() || g_owedTwinAnswered || count < QelFrame::Overhead || IsOwedRequest(frame, count))
         return false;
     const auto at = [&](size_t i) { return i < static_cast<size_t>(count) ? int(frame[i]) : -1; };
     const auto owedAt = [&](size_t i) { return i < owed.size() ? int(owed[i]) : -1; };
@@ -102,6 +111,21 @@ int OwedEchoToDrop(const uint8_t* frame, int count)
     if (command == frame[QelFrame::PayloadOffset] || command == 0x00)
         return -1;
     return command;
+}
+
+// A frame the codec refused once it was seen: the rest of it, or of what
+// came in its place, may still be on its way.
+bool SpoiledFrame(int code)
+{
+    switch (code) {
+    case ErrorCode::FrameStart:
+    case ErrorCode::FrameForeignReceiver:
+    case ErrorCode::FrameCrc:
+    case ErrorCode::FrameNoEtx:
+    case ErrorCode::FrameWrongSender:
+    case ErrorCode::FrameWrongType: return true;
+    default: return false;
+    }
 }
 
 } // namespace
@@ -139,6 +163,11 @@ bool CComPort::ReaderRunning()
 bool CComPort::ReaderExists()
 {
     return SharedReadState().reader != nullptr;
+}
+
+bool CComPort::DrainRunning()
+{
+    return g_draining;
 }
 
 uint64_t CComPort::BytesWrittenToLine()
@@ -638,15 +667,25 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
         // the earlier request's.
         if (!result && LastError == ErrorCode::Timeout && (ReceivedCount == 0 || firstAnswerSetAside_)) {
             g_owedRequest.assign(FrameBuffer, FrameBuffer + sendCount);
+            g_owedTwinAnswered = false;
             askAgain = firstAnswerSetAside_ && ReceivedCount == 0 && Connected;
-        } else if (!(result && owedSentAgain)) {
+        } else if (result && owedSentAgain) {
+            // A request sent again is answered by either of its two answers;
+            // the other may still come, and stays owed.
+            g_owedTwinAnswered = true;
+        } else {
             // Answered: a device answers in order, so what it owed came
             // before (or was lost).
             g_owedRequest.clear();
         }
-        // A request sent again is answered by either of its two answers;
-        // the other may still come, and stays owed.
     }
+    // The line is in step again before anything else is asked: the rest of
+    // a spoiled frame is read and dropped now, and never taken for the
+    // answer to the next request.
+    const bool listening = SharedReadState().keepFollowingFrames.load();
+    if (!parent_ && framed && !nothingExpected && !listening && timeout > 0 && Connected && !result
+        && SpoiledFrame(LastError))
+        DrainUntilQuiet(timeout, expectedLength > 0 ? expectedLength + QelFrame::Overhead : BufferSize);
     StopReceive();
     if (askAgain) {
         hiddenPayload_ = hiddenPayload;
@@ -701,12 +740,14 @@ uint64_t CComPort::BeginTransaction(int expectedLength, int mode, uint8_t* relay
     relayChannel_ = 0;
     relayTarget_ = relayTarget;
     ReceivedCount = 0;
+    receiptBytes_ = 0;
     requestWritten_ = 0;
     answerComplete_ = false;
     doubtFirstAnswer_ = false;
     firstAnswerSetAside_ = false;
     owedEcho_ = -1;
     listenEndedEarly_ = false;
+    skippedBeforeFrame_ = 0;
     currentMode_ = mode;
     if (!parent_) {
         const bool listening = state.keepFollowingFrames.load();
@@ -739,10 +780,24 @@ int CComPort::PrepareFramed(int bytesToSend, int expectedLength, int mode, int t
         sendCount = WrapRequest(bytesToSend, readerCount);
         Vuz(" use(QEL2 Protokol) ");
     }
-    if (parent_)
+    if (parent_) {
         tunnelOverhead_ = CProtocolQEL2::GetOverhead();
-    else
-        SharedReadState().stillExpected.store(readerCount);
+    } else {
+        ReadState& state = SharedReadState();
+        state.stillExpected.store(readerCount);
+        // A listen knows the start of the frames the device streams: its
+        // own TYPE, the host, the device, and the length asked for.
+        int start[5] = {-1, -1, -1, -1, -1};
+        if (state.keepFollowingFrames.load() && mode == TransactionFramed && !relayedFrame) {
+            const uint8_t peer = Codec->AddressedPeer() != 0 ? Codec->AddressedPeer() : Codec->PeerId();
+            start[0] = QelFrame::Stx;
+            start[1] = Codec->LastType();
+            start[2] = Codec->OwnId();
+            start[3] = peer;
+            start[4] = expectedLength >= 0 && expectedLength <= QelFrame::MaxPayload ? expectedLength : -1;
+        }
+        state.SetFrameStart(start);
+    }
     return sendCount;
 }
 
@@ -896,6 +951,48 @@ bool CComPort::WaitForAnswer(uint64_t start, int timeout, bool result)
     return result;
 }
 
+int CComPort::QuietGapMs(int timeout) const
+{
+    const int baud = std::max(baudRate_, 300);
+    const long long frameMs = static_cast<long long>(BufferSize) * BitsPerByte * 1000 / baud;
+    const long long gap = std::max<long long>(frameMs + frameMs * LineMarginPercent / 100, 20);
+    return static_cast<int>(timeout > 0 ? std::min<long long>(gap, timeout) : gap);
+}
+
+void CComPort::DrainUntilQuiet(int timeout, int untilBytes)
+{
+    ReadState& state = SharedReadState();
+    if (!state.reader || !state.transport || receiptBytes_ >= untilBytes)
+        return;
+    const int gap = QuietGapMs(timeout);
+    const int overall = OverallLimitMs(timeout);
+    const uint64_t start = TickMs();
+    draining_ = true;
+    g_draining = true;
+    // The transaction still waits, for the line to fall quiet.
+    expectedCount_ = -1;
+    state.stillExpected.store(0);
+    if (state.reader->Suspended())
+        state.reader->Resume();
+    Vuz(" Leitung wird geleert bis zur Ruhe (" + std::to_string(gap) + "ms)");
+    QTimer tick;
+    if (QCoreApplication::instance())
+        tick.start(5);
+    while (Connected && !waitEnded_ && receiptBytes_ < untilBytes) {
+        const uint64_t now = TickMs();
+        if (now - lastReceiveTime_ >= static_cast<uint64_t>(gap) || now - start >= static_cast<uint64_t>(overall))
+            break;
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    draining_ = false;
+    g_draining = false;
+    waitEnded_ = false;
+    expectedCount_ = 0;
+}
+
 void CComPort::EndPendingWait()
 {
     if (expectedCount_ == 0)
@@ -964,6 +1061,21 @@ bool CComPort::EndedByTime(uint64_t start, int timeout, int overall, bool& resul
 void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int count)
 {
     ReadState& state = SharedReadState();
+    if (draining_ && !forwarded) {
+        // The rest of what the line carried for the last request: dropped.
+        uint8_t rest[BufferSize];
+        int error = 0;
+        const int n = state.TakeChunk(rest, error);
+        if (n > 0) {
+            receiptBytes_ += n;
+            lastReceiveTime_ = TickMs();
+            if (VuzOn) {
+                Vuz(" verworfen: ");
+                VuzReceived(rest, n);
+            }
+        }
+        return;
+    }
     bool messageBox = ShowErrors;
     bool complete = false;
     const int oldCount = ReceivedCount;
@@ -996,6 +1108,7 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
                 target[at] = chunk[i];
         }
         ReceivedCount += chunkCount;
+        receiptBytes_ += chunkCount;
         if (!externalOn_)
             ReceivedCount = std::min(ReceivedCount, BufferSize);
         lastReceiveTime_ = TickMs();
@@ -1010,10 +1123,36 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
             VuzReceived(chunk, chunkCount);
         }
 
+        // A listen to a stream passes over what begins no frame, and keeps
+        // its receipt as it came: a spoiled frame gives back what followed
+        // its first byte, where the next frame begins.
+        const bool listening = !forwarded && !parent_ && state.keepFollowingFrames.load();
+        std::vector<uint8_t> asReceived;
+        if (currentMode_ == TransactionFramed && protocolKind_ == ProtocolKindQEL2 && Codec && listening) {
+            const int stored = StoredReceiveCount();
+            const int before = state.BeforeFrameStart(target, stored);
+            if (before > 0) {
+                std::memmove(target, target + before, static_cast<size_t>(stored - before));
+                ReceivedCount -= before;
+                if (!resynchronising_)
+                    skippedBeforeFrame_ += before;
+                Vuz(" " + std::to_string(before) + " Bytes vor dem Messageanfang ü" "bersprungen");
+            }
+            asReceived.assign(target, target + StoredReceiveCount());
+        }
         if (currentMode_ == TransactionFramed && protocolKind_ == ProtocolKindQEL2 && Codec) {
             framedReceipt = StoredReceiveCount();
             int frameCount = framedReceipt;
             LastError = Codec->UnwrapMessage(target, frameCount, capacity);
+            if (listening && SpoiledFrame(LastError) && asReceived.size() > 1) {
+                // The stream goes on behind the spoiled frame: the next
+                // listen takes it up at the next frame start.
+                listenEndedEarly_ = true;
+                resynchronising_ = true;
+                putBack_.assign(asReceived.begin() + 1, asReceived.end());
+            } else if (listening && LastError == ErrorCode::None) {
+                resynchronising_ = false;
+            }
             if (const int dropped = Codec->DroppedBytes(); dropped > 0) {
                 // Another device's frame, come late: the wait goes on for
                 // the answer of the device asked.

@@ -149,6 +149,10 @@ public:
     // of it. A line is quiet when the device got every byte, the program
     // took every byte the device sent and no hand-over waits
     // (CComPortRead::HandOversQueued). For tests and the vuz.
+    // A port reads and drops the rest of a spoiled frame, waiting for the
+    // line to fall quiet (one transaction at a time in the process); for
+    // test clocks and the vuz.
+    static bool DrainRunning();
     static uint64_t BytesWrittenToLine();
     static uint64_t BytesTakenFromLine();
     // Counts bytes taken off the line (any thread).
@@ -223,6 +227,16 @@ private:
     // a disconnection, the time-out after the last chunk or the overall limit.
     bool WaitForAnswer(uint64_t start, int timeout, bool result);
     bool EndedByTime(uint64_t start, int timeout, int overall, bool& result);
+    // After a spoiled frame, or an answer taken while its twin request's
+    // answer may still come: what the line still carries is read and
+    // dropped until the line has been quiet for QuietGapMs, or until
+    // untilBytes bytes have come in the transaction (the rest of the frame
+    // it waits for), so that the next request's answer is the first thing
+    // the line brings. The answer already taken stays as it is.
+    void DrainUntilQuiet(int timeout, int untilBytes);
+    // How long a line stays quiet once a device has sent all it will: the
+    // time of a whole frame at the port's rate, at most the time-out.
+    int QuietGapMs(int timeout) const;
     bool OwnsPhysicalPort() const;
     int StoredReceiveCount() const;
     const uint8_t* ReceiveTarget() const;
@@ -262,6 +276,15 @@ private:
     int owedEcho_ = -1;
     // Set by EndPendingWait while a transaction waits.
     bool waitEnded_ = false;
+    // Set while DrainUntilQuiet reads the line: what comes is dropped.
+    bool draining_ = false;
+    // A listen passed over bytes that begin no frame in front of its frame
+    // (their number), and whether they were the rest of a frame an earlier
+    // listen found spoiled (told there already).
+    int skippedBeforeFrame_ = 0;
+    bool resynchronising_ = false;
+    // The bytes received in the running transaction, all of them.
+    int receiptBytes_ = 0;
     // A listen to a stream that was ended from outside before its frame was
     // whole: the bytes it took, and those handed over while reception
     // stops, go back in front of what the reader kept, so that the next
@@ -288,4 +311,8 @@ public:
     // The bytes of the running transaction's request this port has written
     // to the line so far (0 until its request has gone out).
     int RequestBytesWritten() const { return requestWritten_; }
+    // The bytes the last listen to a stream passed over in front of its
+    // frame that no earlier failure told of: the rest of a frame whose
+    // start was spoiled, or line noise.
+    int SkippedBeforeFrame() const { return skippedBeforeFrame_; }
 };

@@ -41,6 +41,10 @@ struct ValueBlockRequest {
     int32_t Request = 0;         // low 6 bits the records wanted
     int32_t RecordsReceived = 0; // answer byte 1, signed
     int32_t Status = 0;          // answer byte 2, unsigned
+    // A streamed frame only: bytes the listen passed over in front of it
+    // that begin no frame (the rest of one whose start was spoiled, or
+    // line noise).
+    int32_t Skipped = 0;
 };
 
 class CComPortQEL2 : public CComPort {

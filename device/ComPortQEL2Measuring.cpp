@@ -126,6 +126,7 @@ bool CComPortQEL2::ReadValueBlock(int& error, int first, int last, ValueBlockReq
     }
     request.RecordsReceived = received;
     request.Status = ReceiveBuffer[2];
+    request.Skipped = SkippedBeforeFrame();
     const int total = std::max(received, 0) * k;
     values.assign(static_cast<size_t>(total), 0);
     for (int i = 0; i < total; ++i)

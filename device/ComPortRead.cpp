@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -283,7 +284,13 @@ int ReadState::FramePart(const uint8_t* bytes, int count)
     while (i < count && !(frameLength_ >= 0 && frameSeen_ >= frameLength_)) {
         if (frameLength_ < 0) {
             // STX, TYPE, DEST, SRC, LEN: the length of the whole frame.
+            // Bytes that cannot begin the frame go with it as they are;
+            // the window thread passes over them alike.
             frameHeader_[frameSeen_++] = bytes[i++];
+            while (frameSeen_ > 0 && !FitsFrameStart(frameHeader_, frameSeen_)) {
+                std::memmove(frameHeader_, frameHeader_ + 1, static_cast<size_t>(frameSeen_ - 1));
+                --frameSeen_;
+            }
             if (frameSeen_ == 5)
                 frameLength_ = frameHeader_[4] + 7;
         } else {
@@ -358,6 +365,28 @@ void ReadState::ResetReceive(bool keepStream)
     frameLength_ = -1;
     if (!keepStream)
         kept_.clear();
+}
+
+void ReadState::SetFrameStart(const int (&start)[5])
+{
+    std::lock_guard<std::mutex> l(lock_);
+    std::copy(std::begin(start), std::end(start), frameStart_);
+}
+
+bool ReadState::FitsFrameStart(const uint8_t* bytes, int count) const
+{
+    for (int j = 0; j < count && j < 5; ++j)
+        if (frameStart_[j] >= 0 && bytes[j] != frameStart_[j])
+            return false;
+    return true;
+}
+
+int ReadState::BeforeFrameStart(const uint8_t* bytes, int count) const
+{
+    int at = 0;
+    while (at < count && !FitsFrameStart(bytes + at, count - at))
+        ++at;
+    return at;
 }
 
 void ReadState::PutBack(const uint8_t* bytes, int count)

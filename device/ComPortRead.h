@@ -91,6 +91,17 @@ struct ReadState {
     // transaction that no longer listens purges it first.
     void SetStreamOnLine(bool on) { streamOnLine_ = on; }
     bool StreamOnLine() const { return streamOnLine_; }
+    // Window thread, reader suspended: the frame start a listen waits for
+    // (STX, TYPE, DEST, SRC and LEN; -1 where any byte will do). Bytes
+    // before it belong to no frame of the stream: a listen passes over
+    // them to the next place where such a start begins, so that a stream
+    // spoiled by a lost, doubled or flipped byte falls back into step.
+    void SetFrameStart(const int (&start)[5]);
+    // Whether the count bytes at bytes (up to five) may begin that frame.
+    bool FitsFrameStart(const uint8_t* bytes, int count) const;
+    // The number of bytes at the front of bytes (count of them) that begin
+    // no frame: where the first place that may begin one lies.
+    int BeforeFrameStart(const uint8_t* bytes, int count) const;
 
     ~ReadState();
 
@@ -106,6 +117,7 @@ private:
     uint8_t frameHeader_[5] = {};
     std::vector<uint8_t> kept_;
     bool streamOnLine_ = false; // window thread only
+    int frameStart_[5] = {-1, -1, -1, -1, -1};
     // Bytes of the frame the current listen waits for at the start of
     // bytes; the rest lies behind it.
     int FramePart(const uint8_t* bytes, int count);

@@ -60,6 +60,7 @@ public:
     // DEST and TYPE of the last frame sent.
     uint8_t AddressedPeer() const { return addressedPeer_; }
     uint8_t LastType() const { return lastType_; }
+    uint8_t OwnId() const { return ownId_; }
 
 private:
     int PassOverForeignFrames(uint8_t* buffer, int& available) const;

@@ -371,6 +371,11 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
                                                settings_.Sensors.SubSensorIdLast, request, values_);
         if (ok) {
             blockFlags_ = 0x80;
+            // A stream that passed over bytes in front of this frame lost
+            // what they were (a frame whose start was spoiled), unless the
+            // listening began in the middle of a frame.
+            if (stream && request.Skipped > 0 && !joining_)
+                ReportFailure(1, ErrorCode::FrameStart);
             joining_ = false;
             pending = std::max(request.Status, 0);
             const int received = std::max(request.RecordsReceived, 0);

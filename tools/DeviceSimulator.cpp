@@ -67,6 +67,28 @@ Bytes EncodeFrame(uint8_t type, uint8_t dest, uint8_t src, const Bytes& payload)
     return frame;
 }
 
+Bytes WithByteFault(Bytes bytes, const Reaction& reaction)
+{
+    const size_t at = static_cast<size_t>(std::max(reaction.byteAt, 0));
+    switch (reaction.byteFault) {
+    case Reaction::FlipByte:
+        if (at < bytes.size())
+            bytes[at] ^= 0x01;
+        break;
+    case Reaction::DropByte:
+        if (at < bytes.size())
+            bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        break;
+    case Reaction::DoubleByte:
+        if (at < bytes.size())
+            bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes[at]);
+        break;
+    case Reaction::NoiseBefore: bytes.insert(bytes.begin(), {0x55, kStx, 0xA0}); break;
+    case Reaction::NoByteFault: break;
+    }
+    return bytes;
+}
+
 bool DecodeFrame(Bytes& stream, Frame& frame, size_t* skipped)
 {
     size_t start = 0;
@@ -420,6 +442,9 @@ struct DeviceSimulator::Impl {
                 reaction = reactions.front();
                 reactions.pop_front();
             }
+            // The line lost the request: the device neither hears nor does it.
+            if (reaction.kind == Reaction::Unheard)
+                return;
             const SimDevice& device = *it->second;
             if (request.type >= 0x21 && request.type <= 0x2F) {
                 // A frame for the device behind this one's tunnel channel.
@@ -455,7 +480,7 @@ struct DeviceSimulator::Impl {
         if (!answer.empty())
             answer = OnTheLine(std::move(answer));
         if (!answer.empty())
-            SendAnswer(fd, answer, reaction);
+            SendAnswer(fd, WithByteFault(answer, reaction), reaction);
     }
 
     // Sends what streaming devices have to send, as far as the line takes
@@ -720,6 +745,11 @@ void DeviceSimulator::Inject(const Bytes& bytes)
 
 bool DeviceSimulator::SendStreamed(uint8_t id, int frames)
 {
+    return SendStreamed(id, frames, -1, Reaction {});
+}
+
+bool DeviceSimulator::SendStreamed(uint8_t id, int frames, int spoiledFrame, const Reaction& spoil)
+{
     Bytes burst;
     int sent = 0;
     {
@@ -731,7 +761,9 @@ bool DeviceSimulator::SendStreamed(uint8_t id, int frames)
             std::optional<Bytes> payload = it->second->NextStreamed();
             if (!payload)
                 break;
-            const Bytes frame = EncodeFrame(0, kHost, id, *payload);
+            Bytes frame = EncodeFrame(0, kHost, id, *payload);
+            if (n == spoiledFrame)
+                frame = WithByteFault(frame, spoil);
             burst.insert(burst.end(), frame.begin(), frame.end());
             ++sent;
         }

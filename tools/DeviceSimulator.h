@@ -73,7 +73,13 @@ struct Reaction {
         Raw,           // bytes sent as they are, in place of the answer
         Trickle,       // a frame announcing 255 payload bytes that never ends: one byte per gapMs
         Held,          // the whole answer, sent only when the test releases it (a device that stalls)
+        Unheard,       // the request never reaches the device (a line that is gone): no answer, nothing done
     };
+    // One byte of the answer spoiled on its way (at byteAt, counted from
+    // the frame's first byte): a bit flipped, the byte lost, the byte
+    // doubled; or line noise (three bytes, one of them a frame start)
+    // ahead of the answer.
+    enum ByteFault { NoByteFault, FlipByte, DropByte, DoubleByte, NoiseBefore };
     Kind kind = Normal;
     int delayMs = 0;         // before the first byte
     std::vector<int> chunks; // sizes of the pieces the answer is cut into (the rest goes last)
@@ -82,6 +88,8 @@ struct Reaction {
     Bytes raw;
     bool inner = false;      // for tunnel frames: spoil the tunnel device's frame instead
     int cutAt = -1;          // 0 or more: only that many bytes of the answer are sent
+    ByteFault byteFault = NoByteFault;
+    int byteAt = 0;
 
     static Reaction Of(Kind kind, uint8_t code = 0)
     {
@@ -91,6 +99,9 @@ struct Reaction {
         return r;
     }
 };
+
+// The bytes of a frame as a line with the reaction's byte fault hands them on.
+Bytes WithByteFault(Bytes bytes, const Reaction& reaction);
 
 // A calibration curve in a simulated sensor.
 struct SimCurve {
@@ -388,6 +399,9 @@ public:
     // one write; false when it held fewer data sets than frames to send (the
     // frames it had are sent).
     bool SendStreamed(uint8_t id, int frames = 1);
+    // The same, with the byte fault of spoil in frame spoiledFrame (from 0)
+    // of those sent.
+    bool SendStreamed(uint8_t id, int frames, int spoiledFrame, const Reaction& spoil);
     // Ends a trickle now.
     void StopTrickle();
     // Sends the answer a Held reaction keeps back, now, and returns once it

@@ -465,6 +465,9 @@ TEST_F(SimulatedDevice, AFrameErrorReadSlowlyStaysAFrameError)
     EXPECT_NE(user.Last().Text.find(GetErrorText("", ErrorCode::FrameCrc)), std::string::npos);
 }
 
+// Garbage in place of the answer is a frame error; the port reads on until
+// the line has fallen quiet, so that nothing of it is left for the next
+// request.
 TEST_F(SimulatedDevice, GarbageBeforeTheAnswerIsAFrameError)
 {
     port.SetShowErrors(false);

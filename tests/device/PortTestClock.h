@@ -53,6 +53,10 @@ public:
     uint64_t TickMs() override
     {
         TakeLineTime();
+        // A port that reads away the rest of a spoiled frame waits for the
+        // line to fall quiet: its quiet time passes as it looks.
+        if (CComPort::DrainRunning())
+            ManualClock::Advance(10);
         return ManualClock::TickMs();
     }
     std::unique_ptr<ClockTimer> NewTimer(std::function<void()> handler) override

@@ -4,6 +4,7 @@
 // button, the page after the end, and the tuning sheet's period written at
 // the start.
 #include "tests/app/FirstRunTestSupport.h"
+#include "tests/recording/LineTime.h"
 #include "tests/recording/RecordingTestSupport.h"
 #include "tests/support/RecordingOptions.h"
 #include "tests/support/SpoiledAnswers.h"
@@ -75,25 +76,7 @@ private:
     PortTestClock& clock_;
 };
 
-// The program's clock on the simulator's paced line: it reads the line's
-// time, and the program's own waits pass on it, so that the sensor measures
-// while the line carries its answers as a real line of that speed would.
-class LineTimeClock : public ClockSource {
-public:
-    explicit LineTimeClock(devsim::LineClock& line) : line_(line), previous_(&CurrentClock()) { SetClockSource(this); }
-    ~LineTimeClock() override { SetClockSource(previous_); }
-    LineTimeClock(const LineTimeClock&) = delete;
-    LineTimeClock& operator=(const LineTimeClock&) = delete;
-    uint64_t TickMs() override { return 1000 + line_.Micros() / 1000; }
-    void SleepMs(uint32_t ms) override { line_.Pass(uint64_t(ms) * 1000); }
-    double LocalNow() override { return DayAt(line_.Micros()); }
-    // The local time at a time of the line.
-    static double DayAt(uint64_t micros) { return 45000.5 + static_cast<double>(micros) / 86400e6; }
-
-private:
-    devsim::LineClock& line_;
-    ClockSource* previous_;
-};
+using recordingtest::LineTimeClock;
 
 class ArchiveRecording : public DesktopSettingsTest {
 protected:
@@ -374,7 +357,7 @@ protected:
     // The next case of a table starts on a fresh page, line and data folder.
     void NextCaseOnAFreshLine()
     {
-        lineWait.stop();
+        lineWait.Stop();
         if (sim.Holding())
             sim.ReleaseHeld();
         part.reset();
@@ -389,75 +372,9 @@ protected:
         OnCycle = nullptr;
     }
     // From now on, whenever the port waits for an answer while the line is
-    // quiet both ways (the simulator has taken the request and served it,
-    // and the program has taken and handled every byte the simulator sent),
-    // the device has said all it will: the line's time moves on by the
-    // transaction's time-out, once for each such quiet spell. Time passes on
-    // the line only as a real line's would, however slowly the machine hands
-    // the bytes on. An answer the simulator holds back comes late: the
-    // program waits out its time-out, and once it has sent anything more the
-    // held answer goes on the line ahead of what answers that.
-    // Ticks of the line's watch (a millisecond each at least) after which
-    // a wait that the time passed for still stands.
-    static constexpr int kStillTicks = 500;
-    void TimeOutWhenTheLineIsQuiet()
-    {
-        struct Counts {
-            uint64_t written, received, sent, taken;
-            bool operator==(const Counts&) const = default;
-        };
-        const Counts base {CComPort::BytesWrittenToLine(), sim.BytesReceived(), sim.BytesSent(),
-                           CComPort::BytesTakenFromLine()};
-        lineWait.disconnect();
-        lineWait.callOnTimeout([this, base, lastQuiet = std::optional<Counts>(),
-                                writtenWhenHeld = std::optional<uint64_t>(), stillTicks = 0,
-                                seen = Counts {}]() mutable {
-            // A line on which nothing moves for a long spell: a wait stands
-            // that the time was not passed for (or passed too early), so the
-            // time-out passes again and no wait stands for ever.
-            const Counts moved {CComPort::BytesWrittenToLine(), sim.BytesReceived(), sim.BytesSent(),
-                                CComPort::BytesTakenFromLine()};
-            stillTicks = moved == seen ? stillTicks + 1 : 0;
-            seen = moved;
-            const bool stuck = stillTicks > kStillTicks;
-            const uint64_t timeOutUs = static_cast<uint64_t>(std::max(port.LastTimeoutMs(), 1000)) * 1000;
-            const bool waiting = port.ExpectedCount() != 0 && port.LastTimeoutMs() > 0;
-            if (sim.Holding()) {
-                if ((!writtenWhenHeld && waiting) || stuck) {
-                    writtenWhenHeld = CComPort::BytesWrittenToLine();
-                    stillTicks = 0;
-                    line.Pass(timeOutUs);
-                } else if (writtenWhenHeld && CComPort::BytesWrittenToLine() > *writtenWhenHeld) {
-                    writtenWhenHeld.reset();
-                    sim.ReleaseHeld();
-                }
-                return;
-            }
-            if (stuck) {
-                stillTicks = 0;
-                line.Pass(timeOutUs);
-                return;
-            }
-            if (!waiting || port.RequestBytesWritten() == 0)
-                return;
-            Counts now {CComPort::BytesWrittenToLine() - base.written, sim.BytesReceived() - base.received, 0,
-                        CComPort::BytesTakenFromLine() - base.taken};
-            // The request is still on its way to the simulator.
-            if (now.received != now.written)
-                return;
-            // Serving is looked at after the count: it is set before the read
-            // that brought those bytes and cleared once their answer is sent.
-            if (sim.Serving())
-                return;
-            now.sent = sim.BytesSent() - base.sent;
-            if (now.sent != now.taken || CComPortRead::HandOversQueued() != 0 || lastQuiet == now)
-                return;
-            lastQuiet = now;
-            stillTicks = 0;
-            line.Pass(static_cast<uint64_t>(port.LastTimeoutMs()) * 1000);
-        });
-        lineWait.start(1);
-    }
+    // quiet both ways, the line's time moves on by the transaction's
+    // time-out (recordingtest::QuietLineTimeOuts).
+    void TimeOutWhenTheLineIsQuiet() { lineWait.Start(); }
     // When the sensor of SensorBehindASlowLine measured data set n of those
     // after the stored ones (n from stored on).
     double MeasuredAt(int n, int stored) const
@@ -504,7 +421,7 @@ protected:
     devsim::DeviceSimulator sim;
     CComPortQEL2 port;
     QTimer feeder;
-    QTimer lineWait;
+    recordingtest::QuietLineTimeOuts lineWait {sim, line, port};
     ScopedDialogScript dialogs;
     TempDir folder;
     CRecordingState recording;
