@@ -286,7 +286,7 @@ using spoiled::Signatures;
 // The lab download behind a line that spoils one place of its conversation,
 // for every place, one fault per test: a byte flipped, lost or doubled at
 // every byte of every answer, noise before and a late answer at every
-// answer. One spoiled answer is asked for again: it costs nothing.
+// answer. One spoiled or late answer is asked for again: it costs nothing.
 class LabConversationTest : public ImportDeviceTest, public ::testing::WithParamInterface<LineFault> {
 protected:
     void SetUp() override
@@ -344,12 +344,10 @@ TEST_P(LabConversationTest, OneFaultAtEveryPlaceCostsNothing)
     const Outcome& o = outcomes[fault];
     EXPECT_EQ(o.wrong, 0);
     EXPECT_EQ(o.changed + o.changedTexts, 0);
-    // A late answer to a block's selection or count can still cost the data
-    // set it belongs to: the download then fails and says which.
-    if (fault == LineFault::Late)
-        EXPECT_EQ(o.whole + o.named, o.runs);
-    else
-        EXPECT_EQ(o.whole, o.runs);
+    // A late answer, also one to a block's selection or count, is never
+    // taken for the next read of the same command nor throws its answer
+    // away: the read is asked again and the download stays whole.
+    EXPECT_EQ(o.whole, o.runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, LabConversationTest,
