@@ -66,7 +66,7 @@ namespace spoiled {
 
 // What a line does to one place of a conversation.
 enum class LineFault {
-    Flip,        // the byte at the place arrives with its bits flipped
+    Flip,        // the byte at the place arrives with a bit flipped
     Drop,        // the byte at the place is lost
     Double,      // the byte at the place arrives twice
     NoiseBefore, // three bytes of noise arrive in front of the answer that holds the place
@@ -114,16 +114,21 @@ public:
         applied_ = true;
         const size_t k = at_ - start;
         devsim::Bytes spoiled = answer;
+        // A byte's fault is the one the simulator's reactions put on an
+        // answer, at the place inside this answer.
+        devsim::Reaction byte;
+        byte.byteAt = static_cast<int>(k);
         switch (fault_) {
-        case LineFault::Flip: spoiled[k] ^= 0xFF; break;
-        case LineFault::Drop: spoiled.erase(spoiled.begin() + static_cast<std::ptrdiff_t>(k)); break;
-        case LineFault::Double: spoiled.insert(spoiled.begin() + static_cast<std::ptrdiff_t>(k), spoiled[k]); break;
-        case LineFault::NoiseBefore: spoiled.insert(spoiled.begin(), {0x02, 0x55, 0x10}); break;
+        case LineFault::Flip: byte.byteFault = devsim::Reaction::FlipByte; break;
+        case LineFault::Drop: byte.byteFault = devsim::Reaction::DropByte; break;
+        case LineFault::Double: byte.byteFault = devsim::Reaction::DoubleByte; break;
+        case LineFault::NoiseBefore: byte.byteFault = devsim::Reaction::NoiseBefore; break;
         case LineFault::Late:
             carry_.assign(spoiled.begin() + static_cast<std::ptrdiff_t>(k), spoiled.end());
             spoiled.resize(k);
             break;
         }
+        spoiled = devsim::WithByteFault(std::move(spoiled), byte);
         if (fault_ != LineFault::Late)
             done_ = true;
         out.insert(out.end(), spoiled.begin(), spoiled.end());
