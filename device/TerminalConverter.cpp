@@ -4,6 +4,7 @@
 
 #include "device/ComPortQEL2.h"
 #include "device/TerminalImportSupport.h"
+#include "modules/ErrorTexts.h"
 #include "platform/Dialogs.h"
 
 #include <exception>
@@ -31,6 +32,7 @@ template <typename Reader> bool CTerminalConverter::RunReader(Reader read)
 {
     Status = ConverterReading;
     ProgressText.clear();
+    Lost.clear();
     PartialResults = false;
     partialPending_ = false;
     cancelled_ = false;
@@ -83,6 +85,12 @@ void CTerminalConverter::Cancel()
     // A raw stream is one long transaction: closing the line ends it now.
     if (Mode == ConverterRawHandheld && MainPort && MainPort->Connected)
         MainPort->Disconnect();
+}
+
+void CTerminalConverter::NoteLost(const std::string& what, int error)
+{
+    const std::string reason = error != 0 ? GetErrorText("", error) : std::string();
+    Lost.push_back(reason.empty() ? what : what + ": " + reason);
 }
 
 bool CTerminalConverter::CommitPartial()

@@ -107,6 +107,9 @@ public:
     // raw download and commits the fields (the second half of
     // ReadRawStream, after the transfer).
     bool ConvertRawStream(int count);
+    // How often the raw stream is asked for at most until two answers agree
+    // (a stream without a check byte is proven only so).
+    static constexpr int RawStreamReads = 4;
 
     // Results.
     bool CommitFields();
@@ -179,6 +182,11 @@ public:
     int Status = ConverterIdle;
     uint32_t DeviceSerial = 0;
     std::string ProgressText;
+    // What the last read lost for good, named for the user, one line each:
+    // the data sets, blocks or curves it could not read, and why. Empty
+    // when it lost nothing. A read that lost something never reports
+    // success.
+    std::vector<std::string> Lost;
     // A failed or cancelled read that still committed the fields it had
     // received completely: the caller keeps them like a successful read's
     // and reports the failure.
@@ -215,6 +223,9 @@ private:
     // What identifies the device's data in a stream of count bytes.
     std::vector<uint8_t> StreamDataPart(int count) const;
     void DumpRawStream(int count) const;
+    // Converts what at least two of streams (no two of which are the same)
+    // agree on from their start: the data sets whole inside it.
+    bool ConvertProvenStream(const std::vector<std::vector<uint8_t>>& streams);
     // Parses the stream into the working list; false when it ended before
     // every announced data set was read. wholeOnly: a data set cut off by
     // the end of the stream is dropped instead of padded.
@@ -223,6 +234,9 @@ private:
     // question, when earlier results would be replaced (see
     // OfferPartialResults).
     bool CommitPartial();
+    // Adds a line to Lost: what was lost, and the text of the error that
+    // lost it (none for 0).
+    void NoteLost(const std::string& what, int error);
     // Moves the working list into the result list with unique names.
     void TakeWorkingList();
     bool partialPending_ = false;

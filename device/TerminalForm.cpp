@@ -16,6 +16,7 @@
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/Registry.h"
+#include "platform/SerialPortList.h"
 #include "platform/StringList.h"
 #include "platform/SystemInfo.h"
 #include "platform/Tags.h"
@@ -378,6 +379,10 @@ void TTerminalForm::FillSources()
         for (int n = 1; n <= 8; ++n)
             ComboBox_TerminalPort->addItem(AnsiToQString(device + "COM" + IntToStr(n)), n);
     }
+    // A port that the map puts on a path that is gone is not offered: the
+    // memo says which, and where it pointed.
+    for (const MissingMappedPort& missing : MissingMappedPorts())
+        MemoAdd(MissingMappedPortText(missing));
     ComboBox_TerminalPort->addItem(AnsiToQString(terminal::Text(2037)), SourceTextFile);
     ComboBox_TerminalPort->addItem(AnsiToQString(terminal::Text(2036)), SourceClipboard);
     // The drop-down shows every source at once.

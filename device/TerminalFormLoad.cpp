@@ -308,6 +308,8 @@ void TTerminalForm::LoadDevice(bool& finished, bool& clearEnabled)
             MemoSetLast(terminal::Text(2009) + " ?? %");
             StoreResults();
             MemoAdd(terminal::Text(2011));
+            for (const std::string& lost : Converter->Lost)
+                MemoAdd(lost);
         } else if (read) {
             finished = StoreResults();
             // Results that could not be stored (the user was told why) are
@@ -335,6 +337,9 @@ void TTerminalForm::LoadDevice(bool& finished, bool& clearEnabled)
             // and where it would replace earlier results the user is asked,
             // under the failure.
             MemoAdd(failure);
+            // What the failure cost, named.
+            for (const std::string& lost : Converter->Lost)
+                MemoAdd(lost);
             terminal::ProcessMessages();
             if (Converter->PartialResultsPending())
                 Converter->OfferPartialResults(failure);

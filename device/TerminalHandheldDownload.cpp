@@ -9,6 +9,7 @@
 #include "device/TerminalConverter.h"
 
 #include "device/ComPortQEL2.h"
+#include "device/RepeatedRead.h"
 #include "device/TerminalImportSupport.h"
 #include "modules/MaterialTable.h"
 #include "modules/RawValueConverter.h"
@@ -122,20 +123,16 @@ private:
         if (gone_)
             return false;
         lastUnanswered_ = false;
-        for (int a = 0; a < attempts && !cancelled_; ++a) {
-            if (command(error_)) {
-                unansweredInARow_ = 0;
-                return true;
-            }
-            if (DeviceAnswered(error_)) {
-                unansweredInARow_ = 0;
-                return false;
-            }
-            if (!port_.Connected)
-                break;
+        if (RepeatRead(port_, attempts, error_, command, &cancelled_)) {
+            unansweredInARow_ = 0;
+            return true;
         }
         if (cancelled_)
             return false;
+        if (DeviceAnswered(error_)) {
+            unansweredInARow_ = 0;
+            return false;
+        }
         lastUnanswered_ = true;
         if (!port_.Connected || ++unansweredInARow_ >= UnansweredInARow)
             gone_ = true;

@@ -11,6 +11,7 @@
 #include "device/TerminalConverter.h"
 
 #include "device/ComPortQEL2.h"
+#include "device/RepeatedRead.h"
 #include "device/TerminalImportSupport.h"
 #include "modules/BasisDefs.h"
 #include "modules/ErrorCodes.h"
@@ -18,6 +19,7 @@
 #include "modules/RawValueConverter.h"
 #include "platform/DateTime.h"
 #include "platform/Numbers.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +34,9 @@ constexpr int MaxCurves = 256;
 constexpr int ChunkBytes = 118;
 constexpr int ChunkAttempts = 10;
 constexpr long MaxRecordsPerBlock = 1000000;
+// The device counts records in one byte: a count of this many or more tells
+// only that there are at least so many.
+constexpr long CountLimit = 255;
 
 constexpr int KindCalendar = 18;
 constexpr int KindTemperature = 19;
@@ -59,28 +64,37 @@ struct CurveLists {
     }
 };
 
-// A read sent again while the device gives no answer that passes its
-// checks, as often as a chunk of records: a lost or damaged answer to one
-// read must not cost what it tells. The device's own error answer is an
-// answer: asking again does not change it.
+// Every read is sent again, as often as a chunk of records, while no answer
+// passes its checks: a lost or damaged answer must not cost what it tells.
 template <typename Read>
-bool Repeat(CComPortQEL2& port, Read read)
+bool Repeat(CComPortQEL2& port, int& error, Read read)
 {
-    for (int a = 0; a < ChunkAttempts; ++a) {
-        int error = 0;
-        if (read(error))
-            return true;
-        if (ErrorCode::IsDeviceError(error) || !port.Connected)
-            return false;
-    }
-    return false;
+    return RepeatRead(port, ChunkAttempts, error, read);
+}
+
+// What a download that failed for good did not take over, for the user:
+// data sets first to last (counted from 0, shown from 1).
+std::string DataSetsNotRead(int first, int last)
+{
+    if (first == last)
+        return InterfaceText("Datensatz " + IntToStr(first + 1) + " nicht \xFC" "bernommen",
+                             "Data set " + IntToStr(first + 1) + " not taken over");
+    return InterfaceText("Datens\xE4tze " + IntToStr(first + 1) + " bis " + IntToStr(last + 1) + " nicht \xFC" "bernommen",
+                         "Data sets " + IntToStr(first + 1) + " to " + IntToStr(last + 1) + " not taken over");
+}
+
+std::string BlockOfDataSet(int set, int block)
+{
+    return InterfaceText("Datensatz " + IntToStr(set + 1) + ", Block " + IntToStr(block + 1),
+                         "Data set " + IntToStr(set + 1) + ", block " + IntToStr(block + 1));
 }
 
 // Reads one curve (name, unit, divisor); false when a read failed.
 bool ReadCurve(CComPortQEL2& port, int curve, CurveLists& lists)
 {
+    int error = 0;
     std::string name;
-    if (!Repeat(port, [&](int& error) { return port.ReadCurveText(error, curve, 0, name); }))
+    if (!Repeat(port, error, [&](int& e) { return port.ReadCurveText(e, curve, 0, name); }))
         return false;
     if (curve == 0 && name == "FI") {
         // The raw moisture index.
@@ -89,8 +103,8 @@ bool ReadCurve(CComPortQEL2& port, int curve, CurveLists& lists)
     }
     std::string unit;
     uint16_t divisor = 0;
-    if (!Repeat(port, [&](int& error) { return port.ReadCurveText(error, curve, 1, unit); })
-        || !Repeat(port, [&](int& error) { return port.ReadCurveParameter(error, curve, 11, divisor); }))
+    if (!Repeat(port, error, [&](int& e) { return port.ReadCurveText(e, curve, 1, unit); })
+        || !Repeat(port, error, [&](int& e) { return port.ReadCurveParameter(e, curve, 11, divisor); }))
         return false;
     lists.Add(name, unit, divisor);
     return true;
@@ -114,13 +128,13 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
     CComPortQEL2& port = *MainPort;
     int error = 0;
     uint32_t serial = 0;
-    if (!port.ReadSerialNumber(error, serial)) {
+    if (!Repeat(port, error, [&](int& e) { return port.ReadSerialNumber(e, serial); })) {
         Status = ConverterFailed;
         return false;
     }
     DeviceSerial = serial;
     int type = 0;
-    if (!port.ReadDeviceType(error, type))
+    if (!Repeat(port, error, [&](int& e) { return port.ReadDeviceType(e, type); }))
         type = 0;
     if (type != LabDeviceType) {
         Status = ConverterFailed;
@@ -131,7 +145,10 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
     int dataSets = 0;
     for (; dataSets < MaxDataSets; ++dataSets) {
         int blocks = 0;
-        if (!port.ReadDataSetInfo(error, dataSets, 0, blocks)) {
+        if (!Repeat(port, error, [&](int& e) { return port.ReadDataSetInfo(e, dataSets, 0, blocks); })) {
+            NoteLost(InterfaceText("Verzeichnis ab Datensatz " + IntToStr(dataSets + 1) + " nicht gelesen",
+                                   "Directory from data set " + IntToStr(dataSets + 1) + " on not read"),
+                     error);
             Status = ConverterFailed;
             return false;
         }
@@ -146,6 +163,14 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
 
     const double share = 100.0 / dataSets;
     bool failed = false;
+    // A read that failed for good ends the download: what it lost is named,
+    // and so are the data sets from the one it hit on, none of which is kept.
+    int failedSet = -1;
+    auto failAt = [&](int set, const std::string& what, int code) {
+        failed = true;
+        failedSet = set;
+        NoteLost(what, code);
+    };
     CurveLists curves;
     for (int n = 0; n < dataSets && !failed && !cancelled_; ++n) {
         const double base = n * share;
@@ -153,8 +178,12 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
         auto field = std::make_unique<CMessfeld>();
         CMessfeld& f = *field;
         int blockCount = 0;
-        if (!port.ReadDataSetInfo(error, n, 0, blockCount))
-            blockCount = 0;
+        if (!Repeat(port, error, [&](int& e) { return port.ReadDataSetInfo(e, n, 0, blockCount); })) {
+            failAt(n, InterfaceText("Blockzahl von Datensatz " + IntToStr(n + 1) + " nicht gelesen",
+                                    "Block count of data set " + IntToStr(n + 1) + " not read"),
+                   error);
+            break;
+        }
 
         // Channels up to the first kind below 1.
         std::vector<int> kinds;
@@ -163,8 +192,10 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
         int materialChannel = -1;
         for (int c = 0; c < MaxChannels; ++c) {
             uint8_t raw = 0;
-            if (!port.ReadChannelKind(error, c, raw)) {
-                failed = true;
+            if (!Repeat(port, error, [&](int& e) { return port.ReadChannelKind(e, c, raw); })) {
+                failAt(n, InterfaceText("Datensatz " + IntToStr(n + 1) + ": Art von Kanal " + IntToStr(c + 1) + " nicht gelesen",
+                                        "Data set " + IntToStr(n + 1) + ": kind of channel " + IntToStr(c + 1) + " not read"),
+                       error);
                 break;
             }
             const int kind = static_cast<int8_t>(raw);
@@ -179,14 +210,19 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
                 if (materialChannel < 0)
                     materialChannel = c;
                 curves.Clear();
-                if (!ReadCurve(port, 0, curves))
-                    break; // the channels so far, this one included, are used
+                // Without curve 0 the channels behind this one stay unknown,
+                // and records read with a shorter layout would be shifted:
+                // the download fails.
+                if (!ReadCurve(port, 0, curves)) {
+                    failAt(n, InterfaceText("Kurve 0 nicht gelesen", "Curve 0 not read"), 0);
+                    break;
+                }
                 uint16_t count = 0;
                 uint16_t table = 0;
                 // Without the number of curves no moisture of this data set
                 // could be trusted to its curve: the download fails.
-                if (!Repeat(port, [&](int& e) { return port.ReadConfigWord(e, 1, count); })) {
-                    failed = true;
+                if (!Repeat(port, error, [&](int& e) { return port.ReadConfigWord(e, 1, count); })) {
+                    failAt(n, InterfaceText("Anzahl der Kurven nicht gelesen", "Number of curves not read"), error);
                     break;
                 }
                 port.ReadTableAddress(error, 0, table);
@@ -266,21 +302,32 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
         int materialValue = -1; // followed over the whole data set
         for (int b = 0; b < blockCount && b < 128 && !failed && !cancelled_; ++b) {
             int newCount = 0;
-            if (!port.ReadDataSetInfo(error, n, b, newCount))
+            if (!Repeat(port, error, [&](int& e) { return port.ReadDataSetInfo(e, n, b, newCount); })) {
+                failAt(n, BlockOfDataSet(n, b) + InterfaceText(" nicht gew\xE4hlt", " not selected"), error);
                 break;
+            }
             blockCount = newCount;
             RecordRequest count;
-            count.Request = 0x40;
-            count.RecordWidth = 0;
             std::vector<const uint8_t*> pointers;
-            if (!port.ReadStoredRecords(error, count, nullptr, pointers))
+            if (!Repeat(port, error, [&](int& e) {
+                    count = RecordRequest();
+                    count.Request = 0x40;
+                    count.RecordWidth = 0;
+                    return port.ReadStoredRecords(e, count, nullptr, pointers);
+                })) {
+                failAt(n, BlockOfDataSet(n, b) + InterfaceText(": Anzahl der Aufzeichnungen nicht gelesen",
+                                                                ": number of records not read"),
+                       error);
                 break;
+            }
             long stored = count.Status;
             if (stored <= 0)
                 continue;
             // A record layout without bytes, or wider than a chunk, cannot be read.
             if (width <= 0 || width > ChunkBytes) {
-                failed = true;
+                failAt(n, InterfaceText("Datensatz " + IntToStr(n + 1) + ": Datensatzbreite " + IntToStr(width) + " nicht lesbar",
+                                        "Data set " + IntToStr(n + 1) + ": record width " + IntToStr(width) + " cannot be read"),
+                       0);
                 break;
             }
             const int perChunk = ChunkBytes / width;
@@ -292,24 +339,43 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
             int layerMaterial = -1;
             bool layerSame = true;
             long read = 0;
+            // The records the device holds behind the last answer taken (a
+            // count of 255 or more tells only that there are that many).
+            long behind = stored;
             while (read < static_cast<long>(layer->Values.size()) && read < MaxRecordsPerBlock && !cancelled_) {
                 RecordRequest chunk;
-                bool got = false;
-                for (int a = 0; a < ChunkAttempts && !got; ++a) {
+                const size_t channels = kinds.size();
+                // The first request acknowledges the chunk before; one sent
+                // again after a failed answer asks for the same chunk.
+                bool acknowledge = true;
+                const bool got = Repeat(port, error, [&](int& e) {
                     chunk = RecordRequest();
-                    chunk.Request = (a == 0 ? 0x80 : 0) + perChunk;
-                    got = port.ReadStoredRecords(error, chunk, codes.data(), pointers);
-                    if (!got && !port.Connected)
-                        break;
-                }
+                    chunk.Request = (acknowledge ? 0x80 : 0) + perChunk;
+                    acknowledge = false;
+                    if (!port.ReadStoredRecords(e, chunk, codes.data(), pointers))
+                        return false;
+                    // An answer that holds fewer records than it counts, that
+                    // brings none while records wait, or whose records and
+                    // those still behind them do not add up to those behind
+                    // the last answer (an answer meant for an earlier
+                    // request) is no answer to rely on.
+                    const int count = std::clamp<int>(chunk.RecordsReceived, 0, perChunk);
+                    const long still = chunk.Status;
+                    if (pointers.size() < static_cast<size_t>(count) * channels || (count == 0 && still > 0)
+                        || (behind < CountLimit && count + still != behind)) {
+                        e = ErrorCode::AnswerNotUnderstood;
+                        return false;
+                    }
+                    return true;
+                });
                 if (!got) {
-                    failed = true;
+                    failAt(n, BlockOfDataSet(n, b) + InterfaceText(": Aufzeichnungen ab " + IntToStr(read + 1) + " nicht gelesen",
+                                                                    ": records from " + IntToStr(read + 1) + " on not read"),
+                           error);
                     break;
                 }
                 const int received = std::clamp<int>(chunk.RecordsReceived, 0, perChunk);
-                const size_t channels = kinds.size();
-                if (pointers.size() < static_cast<size_t>(received) * channels)
-                    break;
+                behind = chunk.Status;
                 for (int j = 0; j < received; ++j) {
                     const long column = read + j;
                     if (column >= static_cast<long>(layer->Values.size()))
@@ -318,8 +384,11 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
                     // A record whose material index names a curve beyond
                     // the lists cannot have its moisture converted: the
                     // download fails rather than keep it without values.
-                    if (curveRows && GetLEInt16(record[materialChannel], 2, 0) >= curves.names.Count()) {
-                        failed = true;
+                    const int curve = curveRows ? GetLEInt16(record[materialChannel], 2, 0) : 0;
+                    if (curveRows && (curve < 0 || curve >= curves.names.Count())) {
+                        failAt(n, InterfaceText("Datensatz " + IntToStr(n + 1) + ": Kurve " + IntToStr(curve) + " nicht gelesen",
+                                                "Data set " + IntToStr(n + 1) + ": curve " + IntToStr(curve) + " not read"),
+                               0);
                         break;
                     }
                     CDoubleVector& cell = layer->Values[static_cast<size_t>(column)];
@@ -367,7 +436,14 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
                 if (received == 0 || still == 0)
                     break;
             }
-            // Records announced but never sent are not kept as empty columns.
+            // Records announced but never sent are not kept as empty columns,
+            // and the data set is not whole.
+            if (!failed && !cancelled_ && read < static_cast<long>(layer->Values.size()))
+                failAt(n, BlockOfDataSet(n, b) + InterfaceText(": " + IntToStr(static_cast<long long>(layer->Values.size()) - read)
+                                                                    + " angek\xFCndigte Aufzeichnungen nicht geliefert",
+                                                                ": " + IntToStr(static_cast<long long>(layer->Values.size()) - read)
+                                                                    + " announced records not sent"),
+                       0);
             layer->Values.resize(static_cast<size_t>(std::min<long>(read, static_cast<long>(layer->Values.size()))));
             if (infoRow)
                 while (layer->ColumnTexts.Count() > static_cast<int>(layer->Values.size()))
@@ -407,6 +483,8 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
         WorkingList.push_back(std::move(field));
     }
 
+    if (failed && failedSet >= 0)
+        NoteLost(DataSetsNotRead(failedSet, dataSets - 1), 0);
     if (failed || cancelled_) {
         // The data sets read whole are kept.
         const bool any = !WorkingList.empty();

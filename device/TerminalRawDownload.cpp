@@ -13,6 +13,7 @@
 #include "platform/FileIO.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
 #include <cstring>
@@ -130,6 +131,49 @@ RawDataSet ReadDataSet(const RawReader& in, long& p, bool checkOnly, int& valueC
         }
     }
     return set;
+}
+
+// What a stream of count bytes holds: the data sets it announces, how many
+// of them lie whole inside it, and whether it ends right behind the last
+// one it announces (one that announces none: behind its three bytes).
+struct StreamShape {
+    int announced = 0;
+    int whole = 0;
+    bool fits = false;
+};
+
+StreamShape ShapeOf(const uint8_t* data, int count)
+{
+    const RawReader in(data, count);
+    StreamShape shape;
+    shape.announced = in.SignedByte(0);
+    if (count < 3)
+        return shape;
+    long p = 3;
+    for (int f = 0; f < shape.announced && p < count; ++f) {
+        int valueCount = -1;
+        if (!ReadDataSet(in, p, false, valueCount).complete)
+            break;
+        ++shape.whole;
+    }
+    shape.fits = shape.announced <= 0 ? count == 3 : shape.whole == shape.announced && p == count;
+    return shape;
+}
+
+// What a stream that was not whole did not give: the data sets from first
+// on (counted from 1).
+std::string StreamNotWhole(int first)
+{
+    const std::string from = IntToStr(first);
+    return InterfaceText("Datenstrom nicht vollst\xE4ndig: Datens\xE4tze ab " + from + " nicht \xFC" "bernommen",
+                         "The stream was not whole: data sets from " + from + " on not taken over");
+}
+
+// How many leading bytes two streams share.
+size_t SharedStart(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    return static_cast<size_t>(std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin()).first - a.begin());
 }
 
 // Gives the field's layer its colour profile (from the source, rescaled when
@@ -369,7 +413,7 @@ bool CTerminalConverter::ReadRawStream(bool checkOnly)
         ClearWorkingList();
     int count = 0;
     RequestRawStream(RawStreamRequest, count);
-    const bool ended = count > 0 && MainPort->LastError == ErrorCode::Timeout;
+    bool ended = count > 0 && MainPort->LastError == ErrorCode::Timeout;
     if (count > 0 && terminal::CommunicationVuz())
         DumpRawStream(count);
 
@@ -387,7 +431,33 @@ bool CTerminalConverter::ReadRawStream(bool checkOnly)
         return verdict;
     }
 
-    if (!ended) {
+    // The stream carries no check byte: a byte lost, doubled, flipped or
+    // added on the line, or a pause longer than the silence, leaves a stream
+    // that may even fit its own counts while every byte behind the fault is
+    // shifted. What the device holds is proven by the same stream twice: it
+    // is asked for again until two agree; of streams that never agree, only
+    // the start that two of them share is proven, and only the data sets
+    // whole inside it are kept.
+    std::vector<std::vector<uint8_t>> streams;
+    while (ended && !cancelled_) {
+        std::vector<uint8_t> stream(ReceiveBuffer, ReceiveBuffer + count);
+        if (std::find(streams.begin(), streams.end(), stream) != streams.end())
+            return ConvertRawStream(count);
+        streams.push_back(std::move(stream));
+        if (static_cast<int>(streams.size()) >= RawStreamReads)
+            return ConvertProvenStream(streams);
+        RequestRawStream(RawStreamRequest, count);
+        ended = count > 0 && MainPort->LastError == ErrorCode::Timeout;
+        if (count > 0 && terminal::CommunicationVuz())
+            DumpRawStream(count);
+    }
+
+    if (ended) {
+        // Cancelled between two readings: nothing is proven.
+        Status = ConverterDeclined;
+        return false;
+    }
+    {
         // The device went away (or the download was cancelled) in the middle
         // of its stream: the data sets that arrived whole are kept.
         if (count <= 0) {
@@ -397,6 +467,7 @@ bool CTerminalConverter::ReadRawStream(bool checkOnly)
         }
         bool verdict = false;
         ParseRawStream(count, false, verdict, true);
+        NoteLost(StreamNotWhole(ShapeOf(ReceiveBuffer, count).whole + 1), MainPort->LastError);
         LastStreamComplete = false;
         downloadedStream_.clear();
         const bool any = !WorkingList.empty();
@@ -405,8 +476,6 @@ bool CTerminalConverter::ReadRawStream(bool checkOnly)
             Status = cancelled_ ? ConverterDeclined : ConverterFailed;
         return false;
     }
-
-    return ConvertRawStream(count);
 }
 
 bool CTerminalConverter::ConvertRawStream(int count)
@@ -419,6 +488,8 @@ bool CTerminalConverter::ConvertRawStream(int count)
     // serial number.
     const bool complete = ParseRawStream(count, false, verdict, true);
     std::vector<uint8_t> stream = StreamDataPart(count);
+    if (!complete)
+        NoteLost(StreamNotWhole(ShapeOf(ReceiveBuffer, count).whole + 1), 0);
     if (!complete && WorkingList.empty()) {
         // The stream ended before any data set was whole: a failed
         // download, not an empty device.
@@ -444,6 +515,38 @@ bool CTerminalConverter::ConvertRawStream(int count)
         downloadedStream_ = complete ? std::move(stream) : std::vector<uint8_t>();
     }
     return committed;
+}
+
+bool CTerminalConverter::ConvertProvenStream(const std::vector<std::vector<uint8_t>>& streams)
+{
+    size_t proven = 0;
+    size_t from = 0;
+    for (size_t i = 0; i < streams.size(); ++i)
+        for (size_t j = i + 1; j < streams.size(); ++j)
+            if (const size_t shared = SharedStart(streams[i], streams[j]); shared > proven) {
+                proven = shared;
+                from = i;
+            }
+    const int count = static_cast<int>(std::min<size_t>(proven, ReceiveBufferSize));
+    if (count > 0)
+        std::memcpy(ReceiveBuffer, streams[from].data(), static_cast<size_t>(count));
+    const StreamShape shape = ShapeOf(ReceiveBuffer, count);
+    if (!shape.fits) {
+        const std::string asked = IntToStr(static_cast<long long>(streams.size()));
+        NoteLost(InterfaceText("Von " + asked + " Datenstr\xF6men kamen keine zwei gleich",
+                               "No two of " + asked + " streams agreed"),
+                 0);
+    }
+    if (shape.whole == 0 && !shape.fits) {
+        NoteLost(StreamNotWhole(1), 0);
+        LastStreamComplete = false;
+        downloadedStream_.clear();
+        ClearWorkingList();
+        Status = ConverterFailed;
+        return false;
+    }
+    // Two streams agree on these bytes: their whole data sets are proven.
+    return ConvertRawStream(count);
 }
 
 bool CTerminalConverter::SendClearCommand()

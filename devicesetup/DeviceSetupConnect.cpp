@@ -20,6 +20,7 @@
 #include "platform/InputHold.h"
 #include "platform/Numbers.h"
 #include "platform/Registry.h"
+#include "platform/SerialPortList.h"
 #include "platform/SystemReason.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
@@ -234,12 +235,17 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
             } else {
                 int preselect = 0;
                 const std::vector<ChoiceItem> items = ConnectRegistryPortItems(preselect);
+                // A port that the map puts on a path that is gone is not
+                // offered: the question says which, and where it pointed.
+                std::string question = Optionen->GetText(5811);
+                for (const MissingMappedPort& missing : MissingMappedPorts())
+                    question += "\n" + MissingMappedPortText(missing);
                 TControlBox* box = ControlBox;
                 int answer = 2;
                 if (box) {
                     box->SetTitle(Optionen->GetText(5814));
                     box->ShowTwoButtons(Optionen->GetText(5812), Optionen->GetText(5813));
-                    box->AskChoice(Optionen->GetText(5811), items, preselect);
+                    box->AskChoice(question, items, preselect);
                     answer = box->WaitForResult();
                 }
                 if (answer != 1 || !TryStrToInt(box->GetInput(), port)) {

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -145,19 +146,52 @@ std::string ValueNameFor(const std::string& devicePath, const std::string& devic
 
 } // namespace
 
-std::vector<SerialPortEntry> ListSerialPorts()
+namespace {
+
+// The map of the settings with the environment's over it.
+std::map<int, std::string> ComMap(const Folders& folders)
 {
-    const Folders folders = CurrentFolders();
     std::map<int, std::string> map;
     ParseMap(folders.setting, map);
     if (const char* env = std::getenv("KELMO_COM_MAP"))
         ParseMap(FileNameToAnsi(env), map);
+    return map;
+}
+
+bool PathPresent(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(NativePath(path).c_str(), &st) == 0;
+}
+
+} // namespace
+
+std::vector<MissingMappedPort> MissingMappedPorts()
+{
+    std::vector<MissingMappedPort> missing;
+    for (const auto& [number, path] : ComMap(CurrentFolders()))
+        if (!PathPresent(path))
+            missing.push_back({"COM" + IntToStr(number), path});
+    return missing;
+}
+
+std::string MissingMappedPortText(const MissingMappedPort& port)
+{
+    return InterfaceText(port.comName + " ist auf \"" + port.devicePath + "\" gelegt; diesen Pfad gibt es nicht, "
+                             + port.comName + " wird nicht angeboten.",
+                         port.comName + " is mapped to \"" + port.devicePath + "\"; that path does not exist, so "
+                             + port.comName + " is not offered.");
+}
+
+std::vector<SerialPortEntry> ListSerialPorts()
+{
+    const Folders folders = CurrentFolders();
+    const std::map<int, std::string> map = ComMap(folders);
 
     std::map<int, SerialPortEntry> ports;
     for (const auto& [number, path] : map) {
-        struct stat st {};
-        if (::stat(NativePath(path).c_str(), &st) != 0)
-            continue; // not present now
+        if (!PathPresent(path))
+            continue; // not present now (MissingMappedPorts names it)
         SerialPortEntry e;
         e.number = number;
         e.devicePath = path;

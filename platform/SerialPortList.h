@@ -24,6 +24,16 @@ struct SerialPortEntry {
 // The ports present now, in the order of their COM numbers.
 std::vector<SerialPortEntry> ListSerialPorts();
 
+// A COM name that the map puts on a device path that does not exist now:
+// the port is left out of the list, and the user is told why.
+struct MissingMappedPort {
+    std::string comName;    // "COM3"
+    std::string devicePath; // the path the map names
+};
+std::vector<MissingMappedPort> MissingMappedPorts();
+// What the user reads about one of them, in the interface's language.
+std::string MissingMappedPortText(const MissingMappedPort& port);
+
 // The device behind a COM name ("COM3", any case) or a COM number; false
 // when no present device carries it.
 bool ComPortDevice(const std::string& comName, std::string& devicePath);

@@ -11,6 +11,7 @@
 #include "data/FarbProfil.h"
 #include "device/ComPortQEL2.h"
 #include "device/ProtocolQEL2.h"
+#include "device/RepeatedRead.h"
 #include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
 #include "modules/QuantityCatalogue.h"
@@ -19,6 +20,7 @@
 #include "platform/DateTime.h"
 #include "platform/StringGrid.h"
 #include "platform/SystemInfo.h"
+#include "platform/SystemReason.h"
 #include "platform/WidgetText.h"
 #include "views/MessfeldTable.h"
 #include "views/TableCells.h"
@@ -149,12 +151,16 @@ bool CTableRecording::ReadCurves()
     curveTexts_.Clear();
     divisors_.clear();
     divisors_.reserve(256);
+    // Each read is sent again, as a record request is, while its answer is
+    // lost or damaged.
+    auto repeated = [&port](int& error, auto read) { return RepeatRead(port, kRecordTries, error, read); };
     auto readCurve = [&](int curve) {
         int error = 0;
         std::string name, text;
         uint16_t divisor = 0;
-        if (!port.ReadCurveText(error, curve, 0, name) || !port.ReadCurveText(error, curve, 1, text)
-            || !port.ReadCurveParameter(error, curve, 11, divisor))
+        if (!repeated(error, [&](int& e) { return port.ReadCurveText(e, curve, 0, name); })
+            || !repeated(error, [&](int& e) { return port.ReadCurveText(e, curve, 1, text); })
+            || !repeated(error, [&](int& e) { return port.ReadCurveParameter(e, curve, 11, divisor); }))
             return error != 0 ? error : ErrorCode::Unexplained;
         divisors_.push_back(divisor);
         curveNames_.Add(name);
@@ -167,15 +173,27 @@ bool CTableRecording::ReadCurves()
     }
     int error = 0;
     uint16_t count = 0;
-    if (!port.ReadConfigWord(error, 1, count)) {
+    if (!repeated(error, [&](int& e) { return port.ReadConfigWord(e, 1, count); })) {
         Failed(error);
         return false;
     }
     uint16_t table = 0;
     port.ReadTableAddress(error, 0, table);
-    for (int curve = 1; curve <= count && curve < 255; ++curve)
-        if (readCurve(curve) != 0)
+    const int last = std::min<int>(count, 254);
+    for (int curve = 1; curve <= last; ++curve) {
+        if (const int failed = readCurve(curve)) {
+            // The curves from this one on stay unknown: rows that name them
+            // record no moisture and no material, and the memo says which.
+            const std::string from = std::to_string(curve);
+            const std::string to = std::to_string(last);
+            const std::string curves = curve == last
+                                           ? InterfaceText("Kurve " + from, "Curve " + from)
+                                           : InterfaceText("Kurven " + from + " bis " + to, "Curves " + from + " to " + to);
+            part_.MemoLine(part_.DateTimeText() + curves + InterfaceText(" nicht gelesen: ", " not read: ")
+                           + GetErrorText("", failed));
             break;
+        }
+    }
     // The names carry the divisor of their curve as their object.
     for (int i = 0; i < curveNames_.Count(); ++i)
         curveNames_.PutObject(i, &divisors_[static_cast<size_t>(i)]);
@@ -278,7 +296,7 @@ void CTableRecording::ReadStructure()
     for (int c = 0; c < MaxChannels; ++c) {
         uint8_t kind = 0;
         int error = 0;
-        if (!port.ReadChannelKind(error, c, kind)) {
+        if (!RepeatRead(port, kRecordTries, error, [&](int& e) { return port.ReadChannelKind(e, c, kind); })) {
             Failed(error);
             return;
         }

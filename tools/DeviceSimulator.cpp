@@ -194,6 +194,17 @@ struct DeviceSimulator::Impl {
     };
     std::vector<ChosenReaction> chosen;
     std::function<Bytes(const Bytes&)> rawResponder;
+    std::function<Bytes(const Bytes&)> line;
+    // The answer as the line passes it on.
+    Bytes OnTheLine(Bytes answer)
+    {
+        std::function<Bytes(const Bytes&)> pass;
+        {
+            std::lock_guard<std::mutex> l(m);
+            pass = line;
+        }
+        return pass ? pass(answer) : answer;
+    }
     std::vector<Frame> requests;
     Bytes received;
     size_t skipped = 0;
@@ -467,6 +478,8 @@ struct DeviceSimulator::Impl {
         default: break;
         }
         if (!answer.empty())
+            answer = OnTheLine(std::move(answer));
+        if (!answer.empty())
             SendAnswer(fd, WithByteFault(answer, reaction), reaction);
     }
 
@@ -564,6 +577,8 @@ struct DeviceSimulator::Impl {
             cv.notify_all();
             if (responder) {
                 Bytes reply = responder(burst);
+                if (!reply.empty())
+                    reply = OnTheLine(std::move(reply));
                 lastAnswered = !reply.empty();
                 Write(fd, reply.data(), reply.size());
                 continue;
@@ -708,6 +723,12 @@ void DeviceSimulator::ReactTo(const Bytes& prefix, const Reaction& reaction, int
 {
     std::lock_guard<std::mutex> l(impl_->m);
     impl_->chosen.push_back({prefix, reaction, times});
+}
+
+void DeviceSimulator::SetLine(std::function<Bytes(const Bytes& answer)> line)
+{
+    std::lock_guard<std::mutex> l(impl_->m);
+    impl_->line = std::move(line);
 }
 
 void DeviceSimulator::SetRawResponder(std::function<Bytes(const Bytes& received)> responder)

@@ -375,6 +375,12 @@ public:
     // Unframed mode: every burst of bytes received goes to the responder
     // instead of the frame decoder; what it returns is sent back.
     void SetRawResponder(std::function<Bytes(const Bytes& received)> responder);
+    // A line between the devices and the program: every answer (a whole
+    // answer frame, or a raw responder's reply) reaches the program as line
+    // makes it (a byte flipped, lost or doubled, noise before it, held back
+    // to go in front of a later answer); empty: nothing arrives. Called on
+    // the simulator's thread, after the reaction; none: answers pass whole.
+    void SetLine(std::function<Bytes(const Bytes& answer)> line);
 
     // Paces the line at a baud rate (ten bits a byte, both ways), as a real
     // line does: a request is answered once its bytes have passed, and an

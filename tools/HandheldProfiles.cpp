@@ -49,11 +49,23 @@ Bytes Err(uint8_t code)
     return Bytes {0x00, code};
 }
 
-// The cursor of a record transfer (0xA2): count request, next chunk, the
-// same chunk again.
+// The cursor of a record transfer (0xA2 stored records, 0xA1 current
+// ones): count request, next chunk, the same chunk again.
 struct RecordCursor {
     size_t sent = 0;      // records sent before the last chunk
     size_t lastCount = 0; // records in the last chunk
+
+    // The records of the last chunk that the request acknowledges: the bit
+    // 0x80 says that chunk arrived, and so does a new read-out (0x40, after
+    // the host read the channel layout again); a request with neither bit
+    // says the last answer was lost: nothing is acknowledged, and the next
+    // chunk starts with them again.
+    size_t Acknowledge(uint8_t request)
+    {
+        const size_t acknowledged = (request & 0xC0) ? lastCount : 0;
+        lastCount = 0;
+        return acknowledged;
+    }
 
     // records: the stored records; width: bytes per record in an answer.
     Bytes Answer(uint8_t request, const std::vector<Bytes>& records, size_t width, int limit, bool empty)
@@ -64,10 +76,7 @@ struct RecordCursor {
             lastCount = 0;
             return Bytes {0, static_cast<uint8_t>(std::min<size_t>(records.size(), 255))};
         }
-        if (request & 0x80) {
-            sent += lastCount;
-            lastCount = 0;
-        }
+        sent += Acknowledge(request);
         size_t count = std::min(wanted, records.size() - std::min(sent, records.size()));
         if (limit > 0)
             count = std::min(count, static_cast<size_t>(limit));
@@ -577,7 +586,8 @@ struct DataSetRecorder::State {
     bool automatic = false;
     int measured = 0;
     int requests = 0;
-    int given = 0;        // records given so far
+    RecordCursor cursor;  // the records of the last answer, until acknowledged
+    int given = 0;        // records given and acknowledged so far
     int refuseAfter = -1; // records after which the request is refused
     uint8_t refusal = 101;
 
@@ -637,6 +647,11 @@ DataSetRecorder::DataSetRecorder(DeviceSimulator& sim, uint8_t id)
             if (wanted * width + 3 > 255)
                 return Err(119);
             ++s->requests;
+            // The records of the last answer leave the queue only once
+            // acknowledged; otherwise they are given again.
+            const size_t acknowledged = std::min(s->cursor.Acknowledge(Arg(r, 1)), s->queue.size());
+            s->queue.erase(s->queue.begin(), s->queue.begin() + static_cast<std::ptrdiff_t>(acknowledged));
+            s->given += static_cast<int>(acknowledged);
             if (s->refuseAfter >= 0 && s->given >= s->refuseAfter)
                 return Err(s->refusal);
             if (s->queue.empty() && s->automatic && wanted > 0) {
@@ -645,14 +660,13 @@ DataSetRecorder::DataSetRecorder(DeviceSimulator& sim, uint8_t id)
             }
             Bytes data = {0, 0};
             size_t given = 0;
-            for (; given < wanted && !s->queue.empty(); ++given) {
-                Bytes record = s->queue.front();
-                s->queue.pop_front();
+            for (; given < wanted && given < s->queue.size(); ++given) {
+                Bytes record = s->queue[given];
                 record.resize(width, 0);
                 data.insert(data.end(), record.begin(), record.end());
             }
             data[0] = static_cast<uint8_t>(given);
-            s->given += static_cast<int>(given);
+            s->cursor.lastCount = given;
             data.resize(2 + wanted * width, 0);
             return Ok(r, data);
         });

@@ -17,6 +17,8 @@
 #include "tools/StockDevices.h"
 #include "tests/device/PortTestClock.h"
 #include "tests/support/SpoiledAnswers.h"
+#include "modules/ErrorCodes.h"
+#include "modules/ErrorTexts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -792,6 +794,15 @@ protected:
                                         + std::to_string(count));
             lines.pop_back();
         }
+        // What the failure cost follows it, named line by line.
+        if (form->Converter)
+            for (auto lost = form->Converter->Lost.rbegin(); lost != form->Converter->Lost.rend(); ++lost) {
+                EXPECT_FALSE(lines.empty());
+                if (lines.empty())
+                    break;
+                EXPECT_EQ(lines.back(), *lost);
+                lines.pop_back();
+            }
         return lines;
     }
 
@@ -1099,12 +1110,12 @@ TEST_F(DialogDeviceTest, CutStreamKeepsTheWholeDataSetsAndReportsTheFailure)
     EXPECT_TRUE(form->Converter->PartialResults);
     ASSERT_TRUE(form->DeviceFile);
     EXPECT_EQ(form->DeviceFile->Fields.size(), 2u) << "what arrived whole is in the buffer file";
-    const std::vector<std::string> lines = form->MemoLines();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[lines.size() - 3], T(2009) + " ?? %");
-    EXPECT_EQ(lines[lines.size() - 2], T(2011));
-    // Under the failure, how many data sets were taken.
-    EXPECT_EQ(lines.back(), "\xDC" "bernommene vollst\xE4ndig gelesene Datens\xE4tze: 2");
+    // Under the failure what it cost, and how many data sets were taken.
+    EXPECT_FALSE(form->Converter->Lost.empty());
+    const std::vector<std::string> lines = MemoUpToTheFailure(2);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
+    EXPECT_EQ(lines.back(), T(2011));
     EXPECT_FALSE(form->AutoHide->Active());
 }
 
@@ -1134,11 +1145,10 @@ TEST_F(DialogDeviceTest, AStreamThatStopsShortNeverShowsSuccessAndKeepsOnlyWhole
         device.SetMemory(full);
         device.CutStreamAfter(c.cutAt);
         Prepare(0);
-        // The stream ends when the line has been silent for the time-out.
+        // The stream ends when the line has been silent for the time-out;
+        // it is read until two readings agree.
         PortTestClock clock;
-        clock.When([&] { return port.CurrentMode() == TransactionUnwrapped && port.ExpectedCount() == -1
-                                && port.GetReceivedCount() >= c.cutAt; },
-                   [&] { clock.Advance(static_cast<uint64_t>(port.LastTimeoutMs())); });
+        clock.TimeOutWhenQuiet(sim, port);
         UserClick(form->Button_load);
         clock.EndWatches();
         ExpectFailedDownload(T(2011));
@@ -1175,20 +1185,17 @@ TEST_F(DialogDeviceTest, AStreamCutAfterAnEarlierImportSaysSoBeforeItOffersWhatA
     device.SetMemory(full);
     device.CutStreamAfter(cutAt);
     PortTestClock clock;
-    clock.When([&] { return port.CurrentMode() == TransactionUnwrapped && port.ExpectedCount() == -1
-                            && port.GetReceivedCount() >= cutAt; },
-               [&] { clock.Advance(static_cast<uint64_t>(port.LastTimeoutMs())); });
+    clock.TimeOutWhenQuiet(sim, port);
     dialogs.AnswerButton(MsgAnswer::Yes);
     UserClick(form->Button_load);
     clock.EndWatches();
     ASSERT_EQ(dialogs.Asked().size(), 1u);
     EXPECT_EQ(dialogs.Last().Text, T(2011) + "\n\n" + T(760));
     EXPECT_FALSE(Has(T(2010))) << "success shown";
-    // Under the failure, how many data sets were taken.
-    const std::vector<std::string> lines = form->MemoLines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], T(2011));
-    EXPECT_EQ(lines.back(), "\xDC" "bernommene vollst\xE4ndig gelesene Datens\xE4tze: 2");
+    // Under the failure what it cost, and how many data sets were taken.
+    const std::vector<std::string> lines = MemoUpToTheFailure(2);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), T(2011));
     int error = 0;
     std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
     ASSERT_TRUE(file) << error;
@@ -1774,6 +1781,62 @@ TEST_F(LabDialogTest, ACurveThatStaysUnreadableFailsTheDownload)
         for (const auto& field : file->Fields)
             for (const auto& column : field->Layers[0]->Values)
                 EXPECT_NE(column[3], NV) << "a moisture without its curve";
+    }
+}
+
+// A read of the lab download whose answer is lost once is sent again, and
+// the download ends as a clean one does; one lost at every try fails the
+// download, and the memo names what it cost: never a data set with a
+// layer missing, never a success.
+TEST_F(LabDialogTest, ALostBlockAnswerIsAskedAgainAndOneLostForGoodIsNamed)
+{
+    std::vector<devsim::LabDataSet> sets(2);
+    for (int n = 0; n < 2; ++n) {
+        sets[static_cast<size_t>(n)].channelKinds = {18, 22, 2};
+        for (int b = 0; b <= n; ++b)
+            sets[static_cast<size_t>(n)].blocks.push_back({Record(n, b, n + 1, 250 + b), Record(n, b + 2, n + 1, 260)});
+    }
+    lab->SetDataSets(sets);
+    PortTestClock clock;
+    clock.TimeOutWhenQuiet(sim, port);
+    const std::string clean = Download();
+    ASSERT_TRUE(Has(T(2010)));
+    const std::string lostBlock = "Datensatz 2, Block 2 nicht gew\xE4hlt: " + GetErrorText("", ErrorCode::Timeout);
+    const std::string lostCount =
+        "Datensatz 1, Block 1: Anzahl der Aufzeichnungen nicht gelesen: " + GetErrorText("", ErrorCode::Timeout);
+    struct Case {
+        const char* name;
+        Bytes request;
+        int times;
+        size_t kept;             // data sets in the buffer; all of them when whole
+        std::vector<std::string> named; // what the memo names as lost; none when whole
+    };
+    const Case cases[] = {
+        {"the directory's answer lost once", {0x90, 1, 0}, 1, 2, {}},
+        {"a block selection lost once", {0x90, 1, 1}, 1, 2, {}},
+        {"a chunk of records lost once", {0xA2, 0x87}, 1, 2, {}},
+        {"a block selection lost at every try", {0x90, 1, 1}, 10, 1, {lostBlock, "Datensatz 2 nicht \xFC" "bernommen"}},
+        {"a records' count lost at every try", {0xA2, 0x40}, 10, 0, {lostCount, "Datens\xE4tze 1 bis 2 nicht \xFC" "bernommen"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.ReactTo(c.request, spoiled::Dropped(), c.times);
+        const std::string text = Download();
+        if (c.named.empty()) {
+            EXPECT_EQ(text, clean);
+            EXPECT_TRUE(Has(T(2010))) << "the download succeeded";
+            continue;
+        }
+        EXPECT_FALSE(Has(T(2010))) << "success shown";
+        EXPECT_FALSE(form->AutoHide->Active());
+        EXPECT_EQ(form->Converter->Lost, c.named);
+        EXPECT_EQ(MemoUpToTheFailure().back(), T(2011));
+        int error = 0;
+        std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
+        ASSERT_TRUE(file) << error;
+        ASSERT_EQ(file->Fields.size(), c.kept);
+        for (const auto& field : file->Fields)
+            EXPECT_EQ(field->Layers.size(), 1u) << "only the first data set, whole";
     }
 }
 

@@ -4,7 +4,12 @@
 #include "tests/device/ImportTestSupport.h"
 
 #include "tests/device/PortTestClock.h"
+#include "tests/device/SpoiledConversation.h"
 #include "tools/HandheldProfiles.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
 
 namespace {
 
@@ -267,5 +272,91 @@ TEST_F(LabDownloadTest, UnrecognisedVersionAsksForTheIdentification)
     EXPECT_EQ(CTerminalConverter::IdentifyLabDevice(port, text, error), Identity::Failed);
     EXPECT_EQ(error, ErrorCode::Timeout);
 }
+
+} // namespace
+
+namespace {
+
+using spoiled::Judge;
+using spoiled::LineFault;
+using spoiled::Outcome;
+using spoiled::Report;
+using spoiled::Signatures;
+
+// The lab download behind a line that spoils one place of its conversation,
+// for every place, one fault per test: a byte flipped, lost or doubled at
+// every byte of every answer, noise before and a late answer at every
+// answer. One spoiled or late answer is asked for again: it costs nothing.
+class LabConversationTest : public ImportDeviceTest, public ::testing::WithParamInterface<LineFault> {
+protected:
+    void SetUp() override
+    {
+        ImportDeviceTest::SetUp();
+        lab = std::make_unique<devsim::LabDevice>(sim);
+        lab->SetSerial(815);
+        lab->SetCurves({{"FI", "", 1}, {"Beton", "%", 10}});
+        LabDataSet temperatures;
+        temperatures.channelKinds = {19};
+        temperatures.blocks = {{TwoBytes(215), TwoBytes(-15)}};
+        LabDataSet moisture;
+        moisture.channelKinds = {22, 2};
+        moisture.blocks = {{FourBytes(1, 250)}, {FourBytes(0, 300)}};
+        lab->SetDataSets({temperatures, moisture});
+        ASSERT_TRUE(Connect(9600));
+        clock.TimeOutWhenQuiet(sim, port);
+    }
+    // One download behind relay, judged.
+    void Run(const std::shared_ptr<spoiled::LineRelay>& relay, const std::vector<std::string>& expected, Outcome& outcome,
+             const std::string& where)
+    {
+        spoiled::PutOnLine(sim, relay);
+        CTerminalConverter converter(&port, nullptr, ConverterLabDevice, nullptr, 0x0000FF, 0xFF0000);
+        const bool succeeded = converter.Convert(nullptr);
+        sim.SetLine(nullptr);
+        Judge(converter, succeeded, expected, outcome, where);
+    }
+
+    PortTestClock clock;
+    std::unique_ptr<devsim::LabDevice> lab;
+};
+
+TEST_P(LabConversationTest, OneFaultAtEveryPlaceCostsNothing)
+{
+    auto count = std::make_shared<spoiled::LineRelay>();
+    spoiled::PutOnLine(sim, count);
+    CTerminalConverter clean(&port, nullptr, ConverterLabDevice, nullptr, 0x0000FF, 0xFF0000);
+    ASSERT_TRUE(clean.Convert(nullptr));
+    sim.SetLine(nullptr);
+    const std::vector<std::string> expected = Signatures(clean);
+    ASSERT_EQ(expected.size(), 2u);
+
+    const LineFault fault = GetParam();
+    std::vector<size_t> places = count->Starts();
+    if (fault == LineFault::Flip || fault == LineFault::Drop || fault == LineFault::Double) {
+        places.resize(count->Seen());
+        std::iota(places.begin(), places.end(), size_t {0});
+    }
+    std::map<LineFault, Outcome> outcomes;
+    for (size_t at : places)
+        Run(std::make_shared<spoiled::LineRelay>(fault, at), expected, outcomes[fault],
+            std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at));
+    Report("lab download", outcomes);
+    const Outcome& o = outcomes[fault];
+    EXPECT_EQ(o.wrong, 0);
+    EXPECT_EQ(o.changed + o.changedTexts, 0);
+    // A late answer, also one to a block's selection or count, is never
+    // taken for the next read of the same command nor throws its answer
+    // away: the read is asked again and the download stays whole.
+    EXPECT_EQ(o.whole, o.runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LabConversationTest,
+                         ::testing::Values(LineFault::Flip, LineFault::Drop, LineFault::Double, LineFault::NoiseBefore,
+                                           LineFault::Late),
+                         [](const ::testing::TestParamInfo<LineFault>& info) {
+                             std::string name = spoiled::FaultName(info.param);
+                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             return name;
+                         });
 
 } // namespace

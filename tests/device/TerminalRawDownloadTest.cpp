@@ -6,11 +6,15 @@
 
 #include "platform/FileIO.h"
 #include "tests/device/PortTestClock.h"
+#include "tests/device/SpoiledConversation.h"
 #include "tools/HandheldProfiles.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
+
+#include <map>
+#include <numeric>
 
 namespace {
 
@@ -104,7 +108,7 @@ TEST_F(RawDownloadTest, StreamBecomesGridsInReverseOrderAndATimeList)
     device->SetMemory(ThreeDataSets());
     ASSERT_TRUE(converter.Convert(nullptr)) << converter.Status;
     EXPECT_EQ(converter.Status, ConverterFieldsRead);
-    EXPECT_EQ(sim.ReceivedBytes(), Bytes {0x82});
+    EXPECT_EQ(sim.ReceivedBytes(), (Bytes {0x82, 0x82})) << "the same stream twice proves it";
     EXPECT_EQ(converter.DeviceSerial, 0x1234u);
     EXPECT_TRUE(converter.LastStreamComplete);
     ASSERT_EQ(converter.Results.size(), 3u);
@@ -333,8 +337,8 @@ TEST_F(RawDownloadTest, EraseAfterASavedDownloadOfTheSameData)
     EXPECT_EQ(device->EraseCount(), 1);
     EXPECT_EQ(Dialogs.Last().Text, T(2016));
     EXPECT_EQ(Dialogs.Last().Caption, T(2003));
-    // The requests: download, check, erase, confirmation.
-    EXPECT_EQ(sim.ReceivedBytes(), (Bytes {0x82, 0x82, 0x87, 0x82}));
+    // The requests: download (twice), check, erase, confirmation.
+    EXPECT_EQ(sim.ReceivedBytes(), (Bytes {0x82, 0x82, 0x82, 0x87, 0x82}));
 
     // Nothing left: the next erase finds nothing and says so.
     EXPECT_FALSE(converter.ClearDevice(-1));
@@ -411,8 +415,9 @@ TEST_F(RawDownloadTest, SilenceAfterTheEraseIsNotTakenForSuccess)
     SilentAfterErase(true);
     ASSERT_TRUE(DownloadAndSave());
     Dialogs.AnswerButton(MsgAnswer::Yes);
-    // Download, check, erase, and the confirmation that is never answered.
-    clock.AdvanceWhen([this] { return sim.ReceivedBytes().size() >= 4; }, 300);
+    // Download (twice), check, erase, and the confirmation that is never
+    // answered.
+    clock.AdvanceWhen([this] { return sim.ReceivedBytes().size() >= 5; }, 300);
     EXPECT_FALSE(converter.ClearDevice(-1));
     EXPECT_EQ(converter.Status, ConverterFieldsRead) << "the device may still hold its data";
 
@@ -444,5 +449,87 @@ TEST_F(ImportSettingsTest, EraseIsOfferedOnlyForTheRawHandheld)
     EXPECT_FALSE(raw.ClearDevice(-1)) << "the port is not connected";
     EXPECT_EQ(raw.Status, ConverterEraseNotSent);
 }
+
+} // namespace
+
+namespace {
+
+using spoiled::LineFault;
+
+// The Kelmo520's stream behind a line that spoils one place of it, for every
+// place, one fault per test: a byte flipped, lost or doubled, noise before
+// the stream, and the stream's bytes from the place on coming late (after
+// the line fell silent for the time-out). The stream has no check byte, and
+// a shift that a text takes up fits its counts: only the same stream twice
+// proves it, so one spoiled stream costs nothing.
+class RawConversationTest : public ImportDeviceTest, public ::testing::WithParamInterface<LineFault> {
+protected:
+    void SetUp() override
+    {
+        ImportDeviceTest::SetUp();
+        device = std::make_unique<devsim::RawHandheld>(sim);
+        device->SetMemory(RawStreamBuilder()
+                              .Add("K\xFC" "che", "Massenfeuchte", 0x1234, {{250, 280}, {310}})
+                              .Add("B", "Feuchteindex", 0x1234, {{-200}})
+                              .Add("L", "Feuchteindex", 0x1234, {{1, 2}})
+                              .Build());
+        ASSERT_TRUE(Connect(9600));
+        clock.TimeOutWhenQuiet(sim, port);
+    }
+    bool Download(CTerminalConverter& converter)
+    {
+        converter.RawSilenceMs = 300;
+        return converter.Convert(nullptr) && converter.LastStreamComplete;
+    }
+
+    PortTestClock clock;
+    std::unique_ptr<devsim::RawHandheld> device;
+};
+
+TEST_P(RawConversationTest, OneFaultAtEveryPlaceCostsNothing)
+{
+    auto count = std::make_shared<spoiled::LineRelay>();
+    spoiled::PutOnLine(sim, count);
+    CTerminalConverter clean(&port, nullptr, ConverterRawHandheld, nullptr, 0x0000FF, 0xFF0000);
+    ASSERT_TRUE(Download(clean));
+    sim.SetLine(nullptr);
+    const std::vector<std::string> expected = spoiled::Signatures(clean, true);
+    ASSERT_EQ(expected.size(), 3u);
+
+    const LineFault fault = GetParam();
+    std::vector<size_t> places(fault == LineFault::NoiseBefore ? 1 : count->Seen());
+    std::iota(places.begin(), places.end(), size_t {0});
+    std::map<LineFault, spoiled::Outcome> outcomes;
+    for (size_t at : places) {
+        spoiled::PutOnLine(sim, std::make_shared<spoiled::LineRelay>(fault, at));
+        CTerminalConverter converter(&port, nullptr, ConverterRawHandheld, nullptr, 0x0000FF, 0xFF0000);
+        const bool succeeded = Download(converter);
+        sim.SetLine(nullptr);
+        spoiled::Judge(converter, succeeded, expected, outcomes[fault],
+                       std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at), true);
+    }
+    spoiled::Report("Kelmo520 stream", outcomes);
+    const spoiled::Outcome& o = outcomes[fault];
+    EXPECT_EQ(o.wrong, 0);
+    EXPECT_EQ(o.changed + o.changedTexts, 0);
+    switch (fault) {
+    case LineFault::Late:
+        // A whole reading late: nothing came before the silence, and the
+        // download failed as one that received nothing does.
+        EXPECT_LE(o.named, 2);
+        EXPECT_EQ(o.whole + o.named, o.runs);
+        break;
+    default: EXPECT_EQ(o.whole, o.runs); break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RawConversationTest,
+                         ::testing::Values(LineFault::Flip, LineFault::Drop, LineFault::Double, LineFault::NoiseBefore,
+                                           LineFault::Late),
+                         [](const ::testing::TestParamInfo<LineFault>& info) {
+                             std::string name = spoiled::FaultName(info.param);
+                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             return name;
+                         });
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "modules/ErrorTexts.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/FileStamp.h"
+#include "platform/SerialPortList.h"
 #include "platform/SystemReason.h"
 #include "platform/ChartSeries.h"
 #include "platform/StringGrid.h"
@@ -341,6 +342,29 @@ TEST_F(DeviceSetupPageTest, ARefusedPortIsReportedAndClosed)
               Optionen->GetText(5807) + Optionen->GetText(5808));
     EXPECT_EQ(part_->CurrentParaSet, nullptr);
     EXPECT_EQ(mode_, 0);
+}
+
+// A COM name the map puts on a path that is gone is not offered when the
+// connect asks for the port: the question names it with the path it
+// pointed at, and the device behind the port chosen is read as ever.
+TEST_F(DeviceSetupPageTest, AMappedPortWhosePathIsGoneIsNamedWhenThePortIsAsked)
+{
+    const std::string gone = Tmp / "pts-gone";
+    ::setenv("KELMO_COM_MAP", ("COM11=" + sim_.SlavePath() + ";COM13=" + gone).c_str(), 1);
+    std::string question;
+    QStringList offered;
+    const PromptAnswer choose = ChoosePort(11);
+    answers_ = {{5814, [&](TControlBox& box) {
+                     question = box.Message->toPlainText().toStdString();
+                     for (int i = 0; i < box.AuswahlInput->count(); ++i)
+                         offered << box.AuswahlInput->itemText(i);
+                     choose.act(box);
+                 }}};
+    ConnectTo("PQT720 @ 9600 baud ID(hex): 10 S-Nr.: 74565");
+    EXPECT_TRUE(port_.Connected);
+    EXPECT_NE(question.find(MissingMappedPortText({"COM13", gone})), std::string::npos) << question;
+    EXPECT_TRUE(offered.filter("COM13").isEmpty()) << offered.join(", ").toStdString();
+    EXPECT_FALSE(offered.filter("COM11").isEmpty());
 }
 
 // The port went away under its open handle (the line's far end is gone): a

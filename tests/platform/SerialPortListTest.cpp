@@ -77,4 +77,22 @@ TEST_F(FakeDevices, TheEnvironmentPutsAPseudoTerminalBehindACom)
     ::close(master);
 }
 
+// A map entry whose path is gone leaves its port out of the list, and is
+// named with the path it points at, so that the user learns why.
+TEST_F(FakeDevices, AMappedPathThatIsGoneIsNamed)
+{
+    const std::string gone = dev / "pts-gone";
+    const std::string map = "COM3=" + gone + ";COM7=" + dev / "ttyUSB0";
+    EnvGuard env("KELMO_COM_MAP", map.c_str());
+    std::string path;
+    EXPECT_FALSE(ComPortDevice("COM3", path));
+    const std::vector<MissingMappedPort> missing = MissingMappedPorts();
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].comName, "COM3");
+    EXPECT_EQ(missing[0].devicePath, gone);
+    const std::string text = MissingMappedPortText(missing[0]);
+    EXPECT_NE(text.find("COM3"), std::string::npos);
+    EXPECT_NE(text.find(gone), std::string::npos);
+}
+
 } // namespace

@@ -5,11 +5,13 @@
 #include "tests/app/FirstRunTestSupport.h"
 #include "tests/recording/RecordingTestSupport.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/SpoiledAnswers.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserInput.h"
 
 #include "data/QelDatei.h"
 #include "modules/BasisDefs.h"
+#include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
 #include "platform/StringGrid.h"
 #include "platform/SystemInfo.h"
@@ -422,6 +424,85 @@ TEST_F(TableRecording, RecordsBeyondAFullTableGoIntoTheNextRows)
     const TStringGrid& table = *part->RecordedTable->Grid;
     EXPECT_EQ(table.Cell(2, table.FixedRows()), "3") << "the third record in the first row";
     EXPECT_EQ(table.Cell(2, table.FixedRows() + 1), "2");
+}
+
+// A record answer spoiled on the line is asked for again without the
+// acknowledgement: the logger gives the same records, and each lands in its
+// own row once.
+TEST_F(TableRecording, ARecordAnswerSpoiledOnTheLineIsRecordedOnce)
+{
+    Optionen->DimX = 4;
+    device->SetChannels({19});
+    device->SetAutomatic(false);
+    device->AddRecords({device->Record(0, 10), device->Record(1, 20), device->Record(2, 30), device->Record(3, 40)});
+    sim.ReactTo({0xA1}, spoiled::Flipped());
+    StopWhenPausedAfterDialog(1);
+    Record();
+    ASSERT_TRUE(part->RecordedTable);
+    const TStringGrid& table = *part->RecordedTable->Grid;
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(table.Cell(2, table.FixedRows() + r), std::to_string(r + 1)) << "row " << r;
+}
+
+// The logger hands its records out until a request acknowledges them (bit
+// 0x80, or a new read-out 0x40); a request without either gets the last
+// answer's records again.
+TEST_F(TableRecording, TheLoggerGivesTheLastRecordsAgainUntilAcknowledged)
+{
+    device->SetChannels({19});
+    device->SetAutomatic(false);
+    device->AddRecords({device->Record(0, 0), device->Record(1, 1), device->Record(2, 2), device->Record(3, 3)});
+    if (port.Codec)
+        port.Codec->SetPeerId(1);
+    const uint8_t codes[] = {19, 0};
+    std::vector<int> values;
+    for (int flags : {0x40, 0x80, 0x80, 0x00, 0x40}) {
+        RecordRequest request;
+        request.Request = static_cast<uint8_t>(flags | 1);
+        std::vector<const uint8_t*> pointers;
+        int error = 0;
+        ASSERT_TRUE(port.ReadCurrentRecord(error, request, codes, pointers)) << error;
+        ASSERT_EQ(request.RecordsReceived, 1);
+        values.push_back(pointers[0][0]);
+    }
+    EXPECT_EQ(values, (std::vector<int> {0, 1, 2, 2, 3}));
+}
+
+// A curve read whose answer is lost is sent again; one that fails for good
+// ends the curve list, and the memo names the curves not read.
+TEST_F(TableRecording, ACurveReadIsRepeatedAndOneThatFailsIsNamed)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> request;
+        devsim::Reaction reaction;
+        int times;
+        std::string named; // the memo line's text after the date; none: no curve lost
+    };
+    const Case cases[] = {
+        {"curve 1's unit lost once", {'e', 1, 1}, spoiled::Dropped(), 1, ""},
+        {"curve 2's divisor damaged once", {'L', 2, 11}, spoiled::Flipped(), 1, ""},
+        {"curve 2 refused", {'e', 2, 0}, devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 106), 1,
+         "Kurve 2 nicht gelesen: " + GetErrorText("", 106)},
+        {"curve 1 lost at every try", {'e', 1, 0}, spoiled::Dropped(), 10,
+         "Kurven 1 bis 2 nicht gelesen: " + GetErrorText("", ErrorCode::Timeout)},
+    };
+    // A lost answer times out once the line has fallen quiet.
+    clock.TimeOutWhenQuiet(sim, port);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        memo.clear();
+        sim.ReactTo(c.request, c.reaction, c.times);
+        const int base = device->RecordRequests();
+        clock.When([this, base] { return device->RecordRequests() >= base + 2; },
+                   [this] { part->Button_MonitorBreakClick(); });
+        Record();
+        ASSERT_TRUE(part->RecordedField);
+        EXPECT_EQ(MemoHas("nicht gelesen"), !c.named.empty());
+        if (!c.named.empty())
+            EXPECT_TRUE(MemoHas(c.named));
+        EXPECT_TRUE(MemoHas(Optionen->GetText(1233)));
+    }
 }
 
 // The records of an answer that came after the table was full wait through

@@ -34,6 +34,7 @@
 #include "platform/WidgetText.h"
 #include "recording/MonitorPart.h"
 #include "recording/RecordingState.h"
+#include "modules/DblVec.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -931,3 +932,47 @@ TEST_F(DevsimCurveRoad, ProbesOfTypedMoisturesGiveANewCurve)
 }
 
 } // namespace
+
+// The README's sensor whose period can be tuned, recorded as the README has
+// a new user do it: from the start settings only the trigger "periodic
+// sychron triggered and read" with its period, the sensor IDs 01 to 01 and
+// the visualisation "diagram(s)" are changed. The sensor's own measurement
+// type (its setting 0) is read on every cycle, the diagram shows each
+// reading and the value range, and the archive holds them.
+TEST_F(DevsimArchiveRoad, TheTunableSensorRecordsWithTheSettingsTheReadmeNames)
+{
+    ASSERT_TRUE(devsim.Start({"--ids", "01", "--setting", "0=2", "--com", "1"}));
+    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+    TMainForm* form = CreateAndShow();
+    COptionen& o = *Optionen;
+    o.MonitorTrigger = 2;
+    o.MonitorTriggerValue = 1000;
+    o.SensorIdFirst = o.SensorIdLast = 0x01;
+    o.Visualisation = 2;
+    int cycles = 0;
+    std::vector<std::string> shown;
+    form->Monitor->Views.FreeBytes = [&](const std::string&) {
+        if (++cycles >= 3) {
+            shown = {GetCaption(form->Monitor->GraphControls.at(0)->ValueLabel), GetCaption(form->Monitor->Label_Min),
+                     GetCaption(form->Monitor->Label_Max)};
+            form->Monitor->Button_MonitorBreak->click();
+        }
+        return 1ull << 50;
+    };
+    form->Monitor->Button_MonitorConnect->click();
+    ASSERT_TRUE(form->MainPort->Connected) << form->MainPort->ConnectErrorText();
+    form->Monitor->Button_MonitorRun->click();
+    const std::string memo = form->Memo->toPlainText().toStdString();
+    EXPECT_EQ(memo.find(Optionen->GetText(1223)), std::string::npos) << memo;
+    EXPECT_EQ(memo.find(GetErrorText("", ErrorCode::Timeout)), std::string::npos) << memo;
+    ASSERT_GE(cycles, 3) << memo;
+    ASSERT_EQ(shown.size(), 3u);
+    for (const std::string& caption : shown)
+        EXPECT_EQ(caption.find('?'), std::string::npos) << caption;
+    const CRecordingState& r = *form->Recording;
+    EXPECT_EQ(r.MeasuringConfiguration & 0xFFF0, 0x120u) << "one sensor read by its own measurement type";
+    EXPECT_EQ(r.MeasurementType, 2);
+    ASSERT_TRUE(r.RingColumns[0]);
+    EXPECT_GT(r.RingColumns[0]->Get(0), 0.0);
+    form->MainPort->Disconnect();
+}
