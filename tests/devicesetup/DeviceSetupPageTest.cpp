@@ -2544,8 +2544,9 @@ TEST_F(DeviceSetupEditTest, AParameterFileGoesOnlyAsTheUserSawIt)
             continue;
         }
         ASSERT_TRUE(FileExists(path));
-        if (c.written)
+        if (c.written) {
             EXPECT_EQ(ReadTestFile(path), other);
+        }
         ASSERT_EQ(dialogs_.Asked().size(), 1u);
         const std::string why = c.written ? ChangedWhileAskedText() : SystemReasonText(EPERM, true);
         EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6210) + path + "\r\n" + why);

@@ -499,8 +499,9 @@ TEST_F(TableRecording, ACurveReadIsRepeatedAndOneThatFailsIsNamed)
         Record();
         ASSERT_TRUE(part->RecordedField);
         EXPECT_EQ(MemoHas("nicht gelesen"), !c.named.empty());
-        if (!c.named.empty())
+        if (!c.named.empty()) {
             EXPECT_TRUE(MemoHas(c.named));
+        }
         EXPECT_TRUE(MemoHas(Optionen->GetText(1233)));
     }
 }
