@@ -349,10 +349,13 @@ void OpenFirstLayerBehindTheDiagram(WindowWithProject& window)
 // The user clicks the "2D - Plot" tab: the step lasts until the map is drawn.
 void ShowTheMap()
 {
-    const int before = MainForm->RebuildCount;
     MainForm->Pages_Visualisation->setCurrentWidget(MainForm->SheetOf(FeatureSheet::Plot2D));
-    while (MainForm->LateRefeshTimer->isActive() || MainForm->RebuildCount == before)
+    // The sheet shown starts the late rebuild where its map must be drawn
+    // anew; a map the field has not changed under since it was drawn (the
+    // table writes back nothing it did not change) stays as it is.
+    do
         Application->ProcessMessages();
+    while (MainForm->LateRefeshTimer->isActive());
 }
 
 // The map's steps run once per run, on projects of 10, 50 and 200 MB of one
