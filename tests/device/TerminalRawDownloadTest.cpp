@@ -523,13 +523,9 @@ TEST_P(RawConversationTest, OneFaultAtEveryPlaceCostsNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, RawConversationTest,
-                         ::testing::Values(LineFault::Flip, LineFault::Drop, LineFault::Double, LineFault::NoiseBefore,
-                                           LineFault::Late),
+INSTANTIATE_TEST_SUITE_P(Faults, RawConversationTest, ::testing::ValuesIn(spoiled::kEveryLineFault),
                          [](const ::testing::TestParamInfo<LineFault>& info) {
-                             std::string name = spoiled::FaultName(info.param);
-                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-                             return name;
+                             return spoiled::FaultTestName(info.param);
                          });
 
 } // namespace

@@ -5,9 +5,11 @@
 // misbehaving line or device does to one answer.
 #include "tools/DeviceSimulator.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -83,6 +85,18 @@ inline const char* FaultName(LineFault fault)
     case LineFault::Late: return "late";
     }
     return "?";
+}
+
+// Every fault a line can do to a place, for a test run once per fault.
+inline constexpr LineFault kEveryLineFault[] = {LineFault::Flip, LineFault::Drop, LineFault::Double,
+                                                LineFault::NoiseBefore, LineFault::Late};
+
+// A fault's name as a test's name takes it: its words run together.
+inline std::string FaultTestName(LineFault fault)
+{
+    std::string name = FaultName(fault);
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name;
 }
 
 // A line that spoils one place of a conversation: the byte `at` of all the
