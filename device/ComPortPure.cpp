@@ -120,6 +120,7 @@ bool SpoiledFrame(int code)
     switch (code) {
     case ErrorCode::FrameStart:
     case ErrorCode::FrameForeignReceiver:
+    case ErrorCode::OwnEcho:
     case ErrorCode::FrameCrc:
     case ErrorCode::FrameNoEtx:
     case ErrorCode::FrameWrongSender:
@@ -962,9 +963,11 @@ int CComPort::QuietGapMs(int timeout) const
 void CComPort::DrainUntilQuiet(int timeout, int untilBytes)
 {
     ReadState& state = SharedReadState();
-    if (!state.reader || !state.transport || receiptBytes_ >= untilBytes)
+    if (!state.reader || !state.transport)
         return;
     const int gap = QuietGapMs(timeout);
+    const int baud = std::max(baudRate_, 300);
+    const int bytesGap = std::min(gap, std::max(2, ExtraBytesQuiet * BitsPerByte * 1000 / baud));
     const int overall = OverallLimitMs(timeout);
     const uint64_t start = TickMs();
     draining_ = true;
@@ -978,9 +981,10 @@ void CComPort::DrainUntilQuiet(int timeout, int untilBytes)
     QTimer tick;
     if (QCoreApplication::instance())
         tick.start(5);
-    while (Connected && !waitEnded_ && receiptBytes_ < untilBytes) {
+    while (Connected && !waitEnded_) {
         const uint64_t now = TickMs();
-        if (now - lastReceiveTime_ >= static_cast<uint64_t>(gap) || now - start >= static_cast<uint64_t>(overall))
+        const int quiet = receiptBytes_ >= untilBytes ? bytesGap : gap;
+        if (now - lastReceiveTime_ >= static_cast<uint64_t>(quiet) || now - start >= static_cast<uint64_t>(overall))
             break;
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

@@ -185,6 +185,9 @@ public:
     // How much longer than its line time an answer may take (a device that
     // pauses between bytes), in percent of the line time.
     static constexpr int LineMarginPercent = 50;
+    // The bytes' time of quiet after which a drain that has read the whole
+    // frame ends.
+    static constexpr int ExtraBytesQuiet = 4;
 
 private:
     void Vuz(const std::string& text) const;       // new line, port name first
@@ -229,10 +232,12 @@ private:
     bool EndedByTime(uint64_t start, int timeout, int overall, bool& result);
     // After a spoiled frame, or an answer taken while its twin request's
     // answer may still come: what the line still carries is read and
-    // dropped until the line has been quiet for QuietGapMs, or until
+    // dropped until the line has been quiet for QuietGapMs, or, once
     // untilBytes bytes have come in the transaction (the rest of the frame
-    // it waits for), so that the next request's answer is the first thing
-    // the line brings. The answer already taken stays as it is.
+    // it waits for), for a few bytes' time: a frame that came with bytes
+    // more than it had is still on the line. The next request is sent only
+    // once the device has stopped talking, and its answer is the first
+    // thing the line brings. The answer already taken stays as it is.
     void DrainUntilQuiet(int timeout, int untilBytes);
     // How long a line stays quiet once a device has sent all it will: the
     // time of a whole frame at the port's rate, at most the time-out.

@@ -67,26 +67,68 @@ Bytes EncodeFrame(uint8_t type, uint8_t dest, uint8_t src, const Bytes& payload)
     return frame;
 }
 
-Bytes WithByteFault(Bytes bytes, const Reaction& reaction)
+const char* LineFaultName(LineFault fault)
 {
-    const size_t at = static_cast<size_t>(std::max(reaction.byteAt, 0));
-    switch (reaction.byteFault) {
-    case Reaction::FlipByte:
-        if (at < bytes.size())
-            bytes[at] ^= 0x01;
-        break;
-    case Reaction::DropByte:
-        if (at < bytes.size())
-            bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at));
-        break;
-    case Reaction::DoubleByte:
-        if (at < bytes.size())
-            bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes[at]);
-        break;
-    case Reaction::NoiseBefore: bytes.insert(bytes.begin(), {0x55, kStx, 0xA0}); break;
-    case Reaction::NoByteFault: break;
+    switch (fault) {
+    case LineFault::Flip: return "flip";
+    case LineFault::Drop: return "drop";
+    case LineFault::Double: return "double";
+    case LineFault::NoiseBefore: return "noise before";
+    case LineFault::Late: return "late";
     }
-    return bytes;
+    return "?";
+}
+
+Bytes SpoiledLine::Pass(const Bytes& piece)
+{
+    std::lock_guard<std::mutex> l(m_);
+    Bytes out;
+    if (!carry_.empty()) {
+        out.swap(carry_);
+        done_ = true;
+    }
+    const size_t start = seen_;
+    seen_ += piece.size();
+    starts_.push_back(start);
+    if (!armed_ || applied_ || at_ < start || at_ >= seen_) {
+        out.insert(out.end(), piece.begin(), piece.end());
+        return out;
+    }
+    applied_ = true;
+    const auto k = static_cast<std::ptrdiff_t>(at_ - start);
+    Bytes spoiled = piece;
+    switch (fault_) {
+    case LineFault::Flip: spoiled[static_cast<size_t>(k)] ^= 0x01; break;
+    case LineFault::Drop: spoiled.erase(spoiled.begin() + k); break;
+    case LineFault::Double: spoiled.insert(spoiled.begin() + k, spoiled[static_cast<size_t>(k)]); break;
+    case LineFault::NoiseBefore: spoiled.insert(spoiled.begin() + k, {0x55, kStx, 0xA0}); break;
+    case LineFault::Late:
+        carry_.assign(spoiled.begin() + k, spoiled.end());
+        spoiled.resize(static_cast<size_t>(k));
+        break;
+    }
+    if (fault_ != LineFault::Late)
+        done_ = true;
+    out.insert(out.end(), spoiled.begin(), spoiled.end());
+    return out;
+}
+
+size_t SpoiledLine::Seen() const
+{
+    std::lock_guard<std::mutex> l(m_);
+    return seen_;
+}
+
+std::vector<size_t> SpoiledLine::Starts() const
+{
+    std::lock_guard<std::mutex> l(m_);
+    return starts_;
+}
+
+bool SpoiledLine::Done() const
+{
+    std::lock_guard<std::mutex> l(m_);
+    return done_;
 }
 
 bool DecodeFrame(Bytes& stream, Frame& frame, size_t* skipped)
@@ -194,16 +236,16 @@ struct DeviceSimulator::Impl {
     };
     std::vector<ChosenReaction> chosen;
     std::function<Bytes(const Bytes&)> rawResponder;
-    std::function<Bytes(const Bytes&)> line;
-    // The answer as the line passes it on.
-    Bytes OnTheLine(Bytes answer)
+    std::shared_ptr<SpoiledLine> line;
+    // A piece the devices send, as the line passes it on.
+    Bytes OnTheLine(Bytes piece)
     {
-        std::function<Bytes(const Bytes&)> pass;
+        std::shared_ptr<SpoiledLine> pass;
         {
             std::lock_guard<std::mutex> l(m);
             pass = line;
         }
-        return pass ? pass(answer) : answer;
+        return pass ? pass->Pass(piece) : piece;
     }
     std::vector<Frame> requests;
     Bytes received;
@@ -217,6 +259,7 @@ struct DeviceSimulator::Impl {
     // Set before a read of what the program sent, until it is served.
     std::atomic<bool> serving {false};
     std::atomic<bool> lastAnswered {false};
+    std::atomic<size_t> talkedOver {0};
     uint64_t heldSent = 0; // held answers sent so far (under m)
     // Bytes on the line both ways since the start, whatever the record holds.
     std::atomic<uint64_t> bytesSent {0};
@@ -356,6 +399,7 @@ struct DeviceSimulator::Impl {
         const size_t end = reaction.cutAt >= 0 ? std::min(bytes.size(), static_cast<size_t>(reaction.cutAt)) : bytes.size();
         if (at < end)
             lastAnswered = true;
+        bool talked = false;
         for (size_t piece = 0; at < end && !stop; ++piece) {
             size_t size = end - at;
             if (piece < reaction.chunks.size())
@@ -364,6 +408,13 @@ struct DeviceSimulator::Impl {
             at += size;
             if (at < end && reaction.gapMs > 0 && Pause(reaction.gapMs))
                 return;
+            // The program sent something before the answer's last piece: it
+            // talked while the device did.
+            pollfd in {fd, POLLIN, 0};
+            if (!talked && at < end && ::poll(&in, 1, 0) > 0 && (in.revents & POLLIN)) {
+                talked = true;
+                ++talkedOver;
+            }
         }
     }
 
@@ -480,7 +531,7 @@ struct DeviceSimulator::Impl {
         if (!answer.empty())
             answer = OnTheLine(std::move(answer));
         if (!answer.empty())
-            SendAnswer(fd, WithByteFault(answer, reaction), reaction);
+            SendAnswer(fd, answer, reaction);
     }
 
     // Sends what streaming devices have to send, as far as the line takes
@@ -522,8 +573,10 @@ struct DeviceSimulator::Impl {
                     frames.push_back(std::move(burst));
             }
         }
-        for (const Bytes& burst : frames)
+        for (Bytes& burst : frames) {
+            burst = OnTheLine(std::move(burst));
             Write(fd, burst.data(), burst.size());
+        }
         sent = !frames.empty();
         return streaming;
     }
@@ -725,7 +778,7 @@ void DeviceSimulator::ReactTo(const Bytes& prefix, const Reaction& reaction, int
     impl_->chosen.push_back({prefix, reaction, times});
 }
 
-void DeviceSimulator::SetLine(std::function<Bytes(const Bytes& answer)> line)
+void DeviceSimulator::SetLine(std::shared_ptr<SpoiledLine> line)
 {
     std::lock_guard<std::mutex> l(impl_->m);
     impl_->line = std::move(line);
@@ -745,11 +798,6 @@ void DeviceSimulator::Inject(const Bytes& bytes)
 
 bool DeviceSimulator::SendStreamed(uint8_t id, int frames)
 {
-    return SendStreamed(id, frames, -1, Reaction {});
-}
-
-bool DeviceSimulator::SendStreamed(uint8_t id, int frames, int spoiledFrame, const Reaction& spoil)
-{
     Bytes burst;
     int sent = 0;
     {
@@ -761,13 +809,13 @@ bool DeviceSimulator::SendStreamed(uint8_t id, int frames, int spoiledFrame, con
             std::optional<Bytes> payload = it->second->NextStreamed();
             if (!payload)
                 break;
-            Bytes frame = EncodeFrame(0, kHost, id, *payload);
-            if (n == spoiledFrame)
-                frame = WithByteFault(frame, spoil);
+            const Bytes frame = EncodeFrame(0, kHost, id, *payload);
             burst.insert(burst.end(), frame.begin(), frame.end());
             ++sent;
         }
     }
+    if (!burst.empty())
+        burst = impl_->OnTheLine(std::move(burst));
     if (!burst.empty())
         Inject(burst);
     return sent == frames && frames > 0;
@@ -802,6 +850,11 @@ Frame DeviceSimulator::LastRequest() const
 {
     std::lock_guard<std::mutex> l(impl_->m);
     return impl_->requests.empty() ? Frame {} : impl_->requests.back();
+}
+
+size_t DeviceSimulator::TalkedOverAnswers() const
+{
+    return impl_->talkedOver;
 }
 
 bool DeviceSimulator::LastRequestAnswered() const

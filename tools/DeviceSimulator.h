@@ -23,9 +23,10 @@
 //
 // Tests script how it misbehaves (silent, slow, in chunks with gaps, a wrong
 // echo, a bad CRC, a missing ETX, a foreign source, an error answer, an
-// endless trickle, an answer held back until the test lets it go) and read
-// back every request it got. Thread-safe: one
-// thread of its own serves the line.
+// endless trickle, an answer held back until the test lets it go), put a
+// line between the devices and the program that spoils one byte of what
+// they send (SpoiledLine), and read back every request it got. Thread-safe:
+// one thread of its own serves the line.
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -75,11 +76,6 @@ struct Reaction {
         Held,          // the whole answer, sent only when the test releases it (a device that stalls)
         Unheard,       // the request never reaches the device (a line that is gone): no answer, nothing done
     };
-    // One byte of the answer spoiled on its way (at byteAt, counted from
-    // the frame's first byte): a bit flipped, the byte lost, the byte
-    // doubled; or line noise (three bytes, one of them a frame start)
-    // ahead of the answer.
-    enum ByteFault { NoByteFault, FlipByte, DropByte, DoubleByte, NoiseBefore };
     Kind kind = Normal;
     int delayMs = 0;         // before the first byte
     std::vector<int> chunks; // sizes of the pieces the answer is cut into (the rest goes last)
@@ -88,8 +84,6 @@ struct Reaction {
     Bytes raw;
     bool inner = false;      // for tunnel frames: spoil the tunnel device's frame instead
     int cutAt = -1;          // 0 or more: only that many bytes of the answer are sent
-    ByteFault byteFault = NoByteFault;
-    int byteAt = 0;
 
     static Reaction Of(Kind kind, uint8_t code = 0)
     {
@@ -100,8 +94,51 @@ struct Reaction {
     }
 };
 
-// The bytes of a frame as a line with the reaction's byte fault hands them on.
-Bytes WithByteFault(Bytes bytes, const Reaction& reaction);
+// What a line does to one place of what the devices send.
+enum class LineFault {
+    Flip,        // the byte at the place arrives with a bit flipped
+    Drop,        // the byte at the place is lost
+    Double,      // the byte at the place arrives twice
+    NoiseBefore, // three bytes of noise (one of them a frame start) arrive in front of the byte at the place
+    Late,        // the piece's bytes from the place on arrive late: in front of the next piece the devices send
+};
+const char* LineFaultName(LineFault fault);
+
+// The line between the simulator's devices and the program, spoiling one
+// place of all the bytes the devices send on it (DeviceSimulator::SetLine).
+// The devices send in pieces: an answer (a whole answer frame, or a raw
+// responder's reply), or the frames a streaming sensor sends in one go. The
+// place counts the bytes of those pieces as they would come whole, from the
+// first piece after the line was set; every other place passes whole.
+// Without a place it only counts, so that a clean run tells how long the
+// conversation is and where its pieces start. Thread-safe.
+class SpoiledLine {
+public:
+    SpoiledLine() = default;
+    SpoiledLine(LineFault fault, size_t at) : fault_(fault), at_(at), armed_(true) {}
+
+    // The piece as the line hands it on (with a late tail of an earlier
+    // piece in front of it); empty: nothing arrives.
+    Bytes Pass(const Bytes& piece);
+    // The bytes of the pieces so far, as they came whole.
+    size_t Seen() const;
+    // Where each piece started in them.
+    std::vector<size_t> Starts() const;
+    // The fault reached the program (a late tail: it came in front of the
+    // next piece).
+    bool Done() const;
+
+private:
+    mutable std::mutex m_;
+    LineFault fault_ = LineFault::Flip;
+    size_t at_ = 0;
+    bool armed_ = false;
+    bool applied_ = false;
+    bool done_ = false;
+    size_t seen_ = 0;
+    std::vector<size_t> starts_;
+    Bytes carry_;
+};
 
 // A calibration curve in a simulated sensor.
 struct SimCurve {
@@ -375,12 +412,10 @@ public:
     // Unframed mode: every burst of bytes received goes to the responder
     // instead of the frame decoder; what it returns is sent back.
     void SetRawResponder(std::function<Bytes(const Bytes& received)> responder);
-    // A line between the devices and the program: every answer (a whole
-    // answer frame, or a raw responder's reply) reaches the program as line
-    // makes it (a byte flipped, lost or doubled, noise before it, held back
-    // to go in front of a later answer); empty: nothing arrives. Called on
-    // the simulator's thread, after the reaction; none: answers pass whole.
-    void SetLine(std::function<Bytes(const Bytes& answer)> line);
+    // Puts line between the devices and the program: every piece they
+    // send (an answer after its reaction, or streamed frames) passes it.
+    // None: everything passes whole.
+    void SetLine(std::shared_ptr<SpoiledLine> line);
 
     // Paces the line at a baud rate (ten bits a byte, both ways), as a real
     // line does: a request is answered once its bytes have passed, and an
@@ -396,12 +431,9 @@ public:
     // Sends bytes nobody asked for.
     void Inject(const Bytes& bytes);
     // Sends the next frames of the streaming sensor id now, back to back in
-    // one write; false when it held fewer data sets than frames to send (the
-    // frames it had are sent).
+    // one write (one piece on the line); false when it held fewer data sets
+    // than frames to send (the frames it had are sent).
     bool SendStreamed(uint8_t id, int frames = 1);
-    // The same, with the byte fault of spoil in frame spoiledFrame (from 0)
-    // of those sent.
-    bool SendStreamed(uint8_t id, int frames, int spoiledFrame, const Reaction& spoil);
     // Ends a trickle now.
     void StopTrickle();
     // Sends the answer a Held reaction keeps back, now, and returns once it
@@ -414,6 +446,10 @@ public:
     // Whether the simulator is reading or serving what it was sent, or
     // holds an answer back.
     bool Serving() const;
+    // How many answers sent in pieces (Reaction::chunks) the program sent
+    // something into while they were still on their way: it talked while the device
+    // did, which a line of one pair of wires does not survive.
+    size_t TalkedOverAnswers() const;
     // Whether the simulator sent anything in answer to the last request it
     // served.
     bool LastRequestAnswered() const;

@@ -1,8 +1,8 @@
 // The recording's block reads and streams behind a line that spoils one
 // byte of one answer, at every byte position of the conversation and with
 // every fault a line brings (a bit flipped, a byte lost, a byte doubled,
-// noise before the answer, an answer past the time-out, the line gone for
-// seconds): every data set the simulated sensor measured is counted against
+// noise in front of it, the rest of the answer late), and with a sensor that
+// stalls past the time-out or a line gone for seconds: every data set the simulated sensor measured is counted against
 // what the recording stored. Nothing is stored twice or wrong, and nothing
 // is lost but the spoiled frame of a stream, which cannot be asked again.
 // Everything runs on the line's own clock: no test waits for a time-out.
@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,46 +40,49 @@ constexpr int kValueBase = 1000;
 constexpr int kPiece = 64;
 constexpr int kPieceGapMs = 12;
 
-// One fault of the line, named as the counts name it.
-struct LineFault {
-    std::string name;
-    std::vector<Reaction> reactions; // for the spoiled answer and those after it
-};
-
-Reaction ByteFault(Reaction::ByteFault fault, int at)
+Reaction Paced(int at)
 {
-    Reaction r;
-    r.byteFault = fault;
-    r.byteAt = at;
-    r.chunks = {at + 1};
-    for (int i = 0; i < 4; ++i)
-        r.chunks.push_back(kPiece);
-    r.gapMs = kPieceGapMs;
-    return r;
+    return spoiled::InPieces({at + 1, kPiece, kPiece, kPiece, kPiece}, kPieceGapMs);
 }
 
-// Every fault at every byte position of a frame of frameLength bytes, and
-// those that spoil a whole answer (with transactions, those a request-answer
-// conversation knows: late, line gone).
-std::vector<LineFault> EveryFault(int frameLength, bool transactions)
+// One fault, named as the counts name it: the line's, at a place of the
+// spoiled piece, or the sensor's reactions to the spoiled request and those
+// after it.
+struct Fault {
+    std::string kind;
+    std::optional<devsim::LineFault> line;
+    int at = 0;
+    std::vector<Reaction> reactions;
+
+    std::string Name() const { return line ? kind + " at byte " + std::to_string(at) : kind; }
+};
+
+// Every fault of the line at every byte position of a frame of frameLength
+// bytes (noise at its start), and with transactions those of a
+// request-answer conversation: the sensor stalls past the time-out, the line
+// is gone for seconds.
+std::vector<Fault> EveryFault(int frameLength, bool transactions)
 {
-    std::vector<LineFault> faults;
-    const struct {
-        const char* name;
-        Reaction::ByteFault fault;
-    } kinds[] = {{"flip", Reaction::FlipByte}, {"drop", Reaction::DropByte}, {"duplicate", Reaction::DoubleByte}};
-    for (const auto& kind : kinds)
-        for (int at = 0; at < frameLength; ++at)
-            faults.push_back({kind.name, {ByteFault(kind.fault, at)}});
-    faults.push_back({"noise before", {ByteFault(Reaction::NoiseBefore, 0)}});
+    std::vector<Fault> faults;
+    for (devsim::LineFault fault : spoiled::kEveryLineFault)
+        for (int at = 0; at < (fault == devsim::LineFault::NoiseBefore ? 1 : frameLength); ++at)
+            faults.push_back({spoiled::FaultName(fault), fault, at, {}});
     if (transactions) {
-        faults.push_back({"late past the time-out", {spoiled::Stalled()}});
+        faults.push_back({"sensor stalls past the time-out", std::nullopt, 0, {spoiled::Stalled()}});
         // The answer is lost on the line, and so are the requests of the
         // seconds the line stays gone.
-        faults.push_back({"line gone for seconds",
+        faults.push_back({"line gone for seconds", std::nullopt, 0,
                           {spoiled::Dropped(), Reaction::Of(Reaction::Unheard), Reaction::Of(Reaction::Unheard)}});
     }
     return faults;
+}
+
+// A line spoiling place at of the next piece the simulator sends.
+std::shared_ptr<devsim::SpoiledLine> SpoilNext(devsim::DeviceSimulator& sim, const Fault& fault, size_t at)
+{
+    auto line = std::make_shared<devsim::SpoiledLine>(*fault.line, at);
+    sim.SetLine(line);
+    return line;
 }
 
 // What one recording stored against what the sensor measured.
@@ -229,9 +234,8 @@ TEST_F(LineInStep, EveryByteOfABlockReadSpoiledCostsNoDataSet)
     // bytes whatever the sensor holds.
     constexpr int kFrame = 3 + 2 * 59 + 7;
     std::map<std::string, Tally> tallies;
-    for (const LineFault& fault : EveryFault(kFrame, true)) {
-        const std::string name = fault.name + " at byte "
-                                 + std::to_string(fault.reactions.front().byteAt);
+    for (const Fault& fault : EveryFault(kFrame, true)) {
+        const std::string name = fault.Name();
         SCOPED_TRACE(name);
         Recording r;
         r.sim.Configure(kSensor, [](devsim::SimDevice& d) {
@@ -243,20 +247,36 @@ TEST_F(LineInStep, EveryByteOfABlockReadSpoiledCostsNoDataSet)
         ASSERT_TRUE(r.Connect());
         r.Prepare(0x1110, 1, 1);
         bool armed = false;
+        std::shared_ptr<devsim::SpoiledLine> line;
         for (int cycle = 0; cycle < 24; ++cycle) {
             if (!armed && r.stored.size() >= 6) {
                 armed = true;
+                if (fault.line) {
+                    // The next answer is a block read's: the line hands it
+                    // on in pieces, the first ending with the spoiled byte.
+                    line = SpoilNext(r.sim, fault, static_cast<size_t>(fault.at));
+                    r.sim.ReactTo({'y'}, Paced(fault.at), 1);
+                }
                 for (const Reaction& reaction : fault.reactions)
                     r.sim.ReactTo({'y'}, reaction, 1);
             }
             r.acquisition->AcquireDataSet();
         }
         ASSERT_TRUE(armed);
+        if (line) {
+            EXPECT_TRUE(line->Done());
+        }
+        // The rest of a spoiled answer was let pass before the next request
+        // (a doubled last byte comes behind a whole frame: nothing tells
+        // the program that it is still on its way).
+        if (!(fault.line == devsim::LineFault::Double && fault.at == kFrame - 1)) {
+            EXPECT_EQ(r.sim.TalkedOverAnswers(), 0u);
+        }
         std::vector<int> sets;
         for (const std::vector<int>& values : r.stored)
             sets.push_back(values[0] - kValueBase);
         // What the sensor dropped it was told was stored.
-        Count(tallies[fault.name], name, sets, 0, static_cast<int>(r.Oldest()), r.Measured());
+        Count(tallies[fault.kind], name, sets, 0, static_cast<int>(r.Oldest()), r.Measured());
     }
     for (const auto& [fault, tally] : tallies)
         Report("block read", fault, tally);
@@ -273,8 +293,8 @@ TEST_F(LineInStep, EveryByteOfAStreamFrameSpoiledCostsOnlyThatFrame)
     constexpr int kFrame = 3 + 2 * 3 * kSets + 7;
     constexpr int kBurst = 3;
     std::map<std::string, Tally> tallies;
-    for (const LineFault& fault : EveryFault(kFrame, false)) {
-        const std::string name = fault.name + " at byte " + std::to_string(fault.reactions.front().byteAt);
+    for (const Fault& fault : EveryFault(kFrame, false)) {
+        const std::string name = fault.Name();
         SCOPED_TRACE(name);
         Recording r;
         r.sim.Configure(kSensor, [](devsim::SimDevice& d) {
@@ -292,6 +312,7 @@ TEST_F(LineInStep, EveryByteOfAStreamFrameSpoiledCostsOnlyThatFrame)
         // carries the spoiled frame in its middle.
         int bursts = 0;
         int spoiledFirst = -1;
+        std::shared_ptr<devsim::SpoiledLine> line;
         int sentBeforeLast = 0;
         int still = 0;
         uint64_t seen = 0;
@@ -311,11 +332,11 @@ TEST_F(LineInStep, EveryByteOfAStreamFrameSpoiledCostsOnlyThatFrame)
             sentBeforeLast = static_cast<int>(r.Oldest());
             r.sim.Configure(kSensor, [](devsim::SimDevice& d) { d.sensor.storedSets->kept += kBurst * kSets; });
             if (++bursts == 3) {
+                // The burst's middle frame.
                 spoiledFirst = static_cast<int>(r.Oldest()) + kSets;
-                r.sim.SendStreamed(kSensor, kBurst, 1, fault.reactions.front());
-            } else {
-                r.sim.SendStreamed(kSensor, kBurst);
+                line = SpoilNext(r.sim, fault, static_cast<size_t>(kFrame + fault.at));
             }
+            r.sim.SendStreamed(kSensor, kBurst);
         });
         sensor.start(1);
         size_t memoBefore = 0;
@@ -337,7 +358,8 @@ TEST_F(LineInStep, EveryByteOfAStreamFrameSpoiledCostsOnlyThatFrame)
         // From the first data set stored after the start's backlog up to the
         // last the sensor sent before its last burst.
         const int first = sets.front() < 0 ? 0 : sets.front();
-        Count(tallies[fault.name], name, sets, first, sentBeforeLast, r.Measured(), spoiledFirst, kSets);
+        EXPECT_TRUE(line && line->Done());
+        Count(tallies[fault.kind], name, sets, first, sentBeforeLast, r.Measured(), spoiledFirst, kSets);
         EXPECT_LE(r.host.Memo.size() - memoBefore, 1u) << "the spoiled frame is told once";
     }
     for (const auto& [fault, tally] : tallies)
