@@ -169,14 +169,18 @@ TEST_F(ReportSaveSteps, ASaveThatFailsAtAnyStepLeavesOneWholeStateAndSaysWhatFai
             std::erase_if(state, [&](const auto& file) { return stored && Named(now + "/" + file.first); });
             EXPECT_EQ(state, stored ? saved : former);
             EXPECT_EQ(Part->CurrentReport->Folder, now);
-            if (!stored)
+            if (!stored) {
                 EXPECT_FALSE(Messages().empty()) << "a failed save says so";
-            for (const std::string& message : Told(road))
+            }
+            for (const std::string& message : Told(road)) {
                 EXPECT_TRUE(Has(message, SystemReasonText(EIO, false))) << message;
+            }
             // Whatever of the program's own stays beside the report is named.
-            for (const std::string& name : Names(Reports))
-                if (Reports + "/" + name != now)
+            for (const std::string& name : Names(Reports)) {
+                if (Reports + "/" + name != now) {
                     EXPECT_TRUE(Named(Reports + "/" + name)) << name << " stays unnamed";
+                }
+            }
             // The next save is the user's own: it goes through.
             if (!stored) {
                 Dialogs.Clear();
@@ -288,10 +292,12 @@ TEST_F(ReportSaveSteps, ASaveWhoseProgramEndsAtAnyStepIsPutRightAtTheNextStart)
                 EXPECT_TRUE(Node(ExtractFileName(folder)) || Node(ExtractFileName(SavedFolder(road, folder))));
                 // The former folder of a renamed report stays for the user's
                 // own file, and only for it.
-                for (const std::string& name : Names(Reports))
-                    if (!Node(name))
+                for (const std::string& name : Names(Reports)) {
+                    if (!Node(name)) {
                         EXPECT_EQ(Names(Reports + "/" + name), std::vector<std::string>{"notes.doc"})
                             << name << " stays, and no report";
+                    }
+                }
                 ClearReports();
                 if (run.reached)
                     setUp();
