@@ -79,10 +79,11 @@ const char* LineFaultName(LineFault fault)
     return "?";
 }
 
-Bytes SpoiledLine::Pass(const Bytes& piece)
+SpoiledLine::Passed SpoiledLine::Pass(const Bytes& piece)
 {
     std::lock_guard<std::mutex> l(m_);
-    Bytes out;
+    Passed passed;
+    Bytes& out = passed.bytes;
     if (!carry_.empty()) {
         out.swap(carry_);
         done_ = true;
@@ -92,25 +93,41 @@ Bytes SpoiledLine::Pass(const Bytes& piece)
     starts_.push_back(start);
     if (!armed_ || applied_ || at_ < start || at_ >= seen_) {
         out.insert(out.end(), piece.begin(), piece.end());
-        return out;
+        return passed;
     }
     applied_ = true;
     const auto k = static_cast<std::ptrdiff_t>(at_ - start);
     Bytes spoiled = piece;
+    size_t through = static_cast<size_t>(k) + 1; // the spoiled bytes' end
     switch (fault_) {
     case LineFault::Flip: spoiled[static_cast<size_t>(k)] ^= 0x01; break;
-    case LineFault::Drop: spoiled.erase(spoiled.begin() + k); break;
-    case LineFault::Double: spoiled.insert(spoiled.begin() + k, spoiled[static_cast<size_t>(k)]); break;
-    case LineFault::NoiseBefore: spoiled.insert(spoiled.begin() + k, {0x55, kStx, 0xA0}); break;
+    case LineFault::Drop:
+        spoiled.erase(spoiled.begin() + k);
+        through = static_cast<size_t>(k);
+        break;
+    case LineFault::Double:
+        spoiled.insert(spoiled.begin() + k, spoiled[static_cast<size_t>(k)]);
+        through = static_cast<size_t>(k) + 2;
+        break;
+    case LineFault::NoiseBefore:
+        spoiled.insert(spoiled.begin() + k, {0x55, kStx, 0xA0});
+        through = static_cast<size_t>(k) + 3;
+        break;
     case LineFault::Late:
         carry_.assign(spoiled.begin() + k, spoiled.end());
         spoiled.resize(static_cast<size_t>(k));
+        through = 0;
         break;
     }
     if (fault_ != LineFault::Late)
         done_ = true;
+    // A piece that still begins whole (the last of equal bytes doubled)
+    // comes at once: its receiver cannot tell that more is on its way.
+    const bool beginsWhole = spoiled.size() > piece.size() && std::equal(piece.begin(), piece.end(), spoiled.begin());
+    if (through > 0 && through < spoiled.size() && !beginsWhole)
+        passed.firstPart = out.size() + through;
     out.insert(out.end(), spoiled.begin(), spoiled.end());
-    return out;
+    return passed;
 }
 
 size_t SpoiledLine::Seen() const
@@ -238,14 +255,33 @@ struct DeviceSimulator::Impl {
     std::function<Bytes(const Bytes&)> rawResponder;
     std::shared_ptr<SpoiledLine> line;
     // A piece the devices send, as the line passes it on.
-    Bytes OnTheLine(Bytes piece)
+    SpoiledLine::Passed OnTheLine(Bytes piece)
     {
         std::shared_ptr<SpoiledLine> pass;
         {
             std::lock_guard<std::mutex> l(m);
             pass = line;
         }
-        return pass ? pass->Pass(piece) : piece;
+        if (pass)
+            return pass->Pass(piece);
+        SpoiledLine::Passed whole;
+        whole.bytes = std::move(piece);
+        return whole;
+    }
+    // The reaction that sends a piece the line spoiled in its parts: the
+    // first, then the rest in pieces of kLinePiece bytes, kLineGapMs apart
+    // (a reaction that sends in pieces of its own keeps them).
+    static constexpr int kLinePiece = 64;
+    static constexpr int kLineGapMs = 5;
+    static Reaction InParts(Reaction reaction, const SpoiledLine::Passed& passed)
+    {
+        if (passed.firstPart == 0 || !reaction.chunks.empty())
+            return reaction;
+        reaction.chunks.push_back(static_cast<int>(passed.firstPart));
+        for (size_t at = passed.firstPart; at < passed.bytes.size(); at += kLinePiece)
+            reaction.chunks.push_back(kLinePiece);
+        reaction.gapMs = kLineGapMs;
+        return reaction;
     }
     std::vector<Frame> requests;
     Bytes received;
@@ -528,10 +564,11 @@ struct DeviceSimulator::Impl {
             return;
         default: break;
         }
-        if (!answer.empty())
-            answer = OnTheLine(std::move(answer));
-        if (!answer.empty())
-            SendAnswer(fd, answer, reaction);
+        if (answer.empty())
+            return;
+        const SpoiledLine::Passed passed = OnTheLine(std::move(answer));
+        if (!passed.bytes.empty())
+            SendAnswer(fd, passed.bytes, InParts(reaction, passed));
     }
 
     // Sends what streaming devices have to send, as far as the line takes
@@ -574,7 +611,7 @@ struct DeviceSimulator::Impl {
             }
         }
         for (Bytes& burst : frames) {
-            burst = OnTheLine(std::move(burst));
+            burst = OnTheLine(std::move(burst)).bytes;
             Write(fd, burst.data(), burst.size());
         }
         sent = !frames.empty();
@@ -630,10 +667,11 @@ struct DeviceSimulator::Impl {
             cv.notify_all();
             if (responder) {
                 Bytes reply = responder(burst);
-                if (!reply.empty())
-                    reply = OnTheLine(std::move(reply));
-                lastAnswered = !reply.empty();
-                Write(fd, reply.data(), reply.size());
+                lastAnswered = false;
+                if (!reply.empty()) {
+                    const SpoiledLine::Passed passed = OnTheLine(std::move(reply));
+                    SendAnswer(fd, passed.bytes, InParts(Reaction {}, passed));
+                }
                 continue;
             }
             // The request's bytes pass the line before the device has them.
@@ -815,7 +853,7 @@ bool DeviceSimulator::SendStreamed(uint8_t id, int frames)
         }
     }
     if (!burst.empty())
-        burst = impl_->OnTheLine(std::move(burst));
+        burst = impl_->OnTheLine(std::move(burst)).bytes;
     if (!burst.empty())
         Inject(burst);
     return sent == frames && frames > 0;

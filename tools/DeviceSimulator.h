@@ -117,9 +117,15 @@ public:
     SpoiledLine() = default;
     SpoiledLine(LineFault fault, size_t at) : fault_(fault), at_(at), armed_(true) {}
 
-    // The piece as the line hands it on (with a late tail of an earlier
-    // piece in front of it); empty: nothing arrives.
-    Bytes Pass(const Bytes& piece);
+    struct Passed {
+        Bytes bytes; // with a late tail of an earlier piece in front; empty: nothing arrives
+        // A spoiled piece comes in parts, as a line hands on what it
+        // carries: its bytes up to the spoiled one first, the rest a moment
+        // later. 0: all at once.
+        size_t firstPart = 0;
+    };
+    // The piece as the line hands it on.
+    Passed Pass(const Bytes& piece);
     // The bytes of the pieces so far, as they came whole.
     size_t Seen() const;
     // Where each piece started in them.

@@ -54,8 +54,9 @@ public:
     {
         TakeLineTime();
         // A port that reads away the rest of a spoiled frame waits for the
-        // line to fall quiet: its quiet time passes as it looks.
-        if (CComPort::DrainRunning())
+        // line to fall quiet: its quiet time passes as it looks, but not
+        // while the simulator it times out on is still sending.
+        if (CComPort::DrainRunning() && !(quietSim_ && quietSim_->Serving()))
             ManualClock::Advance(10);
         return ManualClock::TickMs();
     }
@@ -253,6 +254,7 @@ public:
         };
         const Counts base {CComPort::BytesWrittenToLine(), sim.BytesReceived(), sim.BytesSent(),
                            CComPort::BytesTakenFromLine()};
+        quietSim_ = &sim;
         auto lastMove = std::make_shared<std::optional<Counts>>();
         auto stall = std::make_shared<Stall<Counts>>();
         When(
@@ -377,6 +379,8 @@ private:
     }
 
     bool timersOnThis_;
+    // The simulator TimeOutWhenQuiet watches, if any.
+    const devsim::DeviceSimulator* quietSim_ = nullptr;
     ClockSource* previous_;
     bool zoned_ = false;
     double zoneUtc_ = 0;

@@ -337,10 +337,16 @@ TEST_P(LabConversationTest, OneFaultAtEveryPlaceCostsNothing)
         std::iota(places.begin(), places.end(), size_t {0});
     }
     std::map<LineFault, Outcome> outcomes;
-    for (size_t at : places)
+    size_t talkedOver = 0;
+    for (size_t at : places) {
+        const size_t talkedBefore = sim.TalkedOverAnswers();
         Run(std::make_shared<spoiled::LineRelay>(fault, at), expected, outcomes[fault],
             std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at));
+        talkedOver += sim.TalkedOverAnswers() - talkedBefore;
+    }
     Report("lab download", outcomes);
+    // Nothing was asked while the rest of a spoiled answer was on its way.
+    EXPECT_EQ(talkedOver, 0u);
     const Outcome& o = outcomes[fault];
     EXPECT_EQ(o.wrong, 0);
     EXPECT_EQ(o.changed + o.changedTexts, 0);

@@ -34,17 +34,6 @@ constexpr int kCom = 9;
 constexpr int kBaud = 4800;
 constexpr uint8_t kSensor = 0x01;
 constexpr int kValueBase = 1000;
-// The line hands a spoiled answer on in pieces, the first one ending with
-// the spoiled byte, with a moment between them, as a real line does: a
-// receiver that gives up early meets the rest of that answer on its way.
-constexpr int kPiece = 64;
-constexpr int kPieceGapMs = 12;
-
-Reaction Paced(int at)
-{
-    return spoiled::InPieces({at + 1, kPiece, kPiece, kPiece, kPiece}, kPieceGapMs);
-}
-
 // One fault, named as the counts name it: the line's, at a place of the
 // spoiled piece, or the sensor's reactions to the spoiled request and those
 // after it.
@@ -251,12 +240,9 @@ TEST_F(LineInStep, EveryByteOfABlockReadSpoiledCostsNoDataSet)
         for (int cycle = 0; cycle < 24; ++cycle) {
             if (!armed && r.stored.size() >= 6) {
                 armed = true;
-                if (fault.line) {
-                    // The next answer is a block read's: the line hands it
-                    // on in pieces, the first ending with the spoiled byte.
+                // The next answer is a block read's.
+                if (fault.line)
                     line = SpoilNext(r.sim, fault, static_cast<size_t>(fault.at));
-                    r.sim.ReactTo({'y'}, Paced(fault.at), 1);
-                }
                 for (const Reaction& reaction : fault.reactions)
                     r.sim.ReactTo({'y'}, reaction, 1);
             }
@@ -266,12 +252,8 @@ TEST_F(LineInStep, EveryByteOfABlockReadSpoiledCostsNoDataSet)
         if (line) {
             EXPECT_TRUE(line->Done());
         }
-        // The rest of a spoiled answer was let pass before the next request
-        // (a doubled last byte comes behind a whole frame: nothing tells
-        // the program that it is still on its way).
-        if (!(fault.line == devsim::LineFault::Double && fault.at == kFrame - 1)) {
-            EXPECT_EQ(r.sim.TalkedOverAnswers(), 0u);
-        }
+        // The rest of a spoiled answer was let pass before the next request.
+        EXPECT_EQ(r.sim.TalkedOverAnswers(), 0u);
         std::vector<int> sets;
         for (const std::vector<int>& values : r.stored)
             sets.push_back(values[0] - kValueBase);
