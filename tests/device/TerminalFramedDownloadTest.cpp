@@ -7,11 +7,15 @@
 #include "modules/MaterialTable.h"
 #include "modules/QuantityCatalogue.h"
 #include "tests/device/PortTestClock.h"
+#include "tests/device/SpoiledConversation.h"
 #include "tools/HandheldProfiles.h"
 #include "tools/StockDevices.h"
 
 #include <QCoreApplication>
 #include <QTimer>
+
+#include <iostream>
+#include <map>
 
 namespace {
 
@@ -370,5 +374,120 @@ TEST_F(FramedDownloadTest, CalibrationSetOfTheSensingHeadThroughTheTunnel)
         EXPECT_EQ(other.Status, ConverterNoCalibration);
     }
 }
+
+} // namespace
+
+namespace {
+
+using spoiled::LineFault;
+using spoiled::Outcome;
+
+// All a download keeps of a data set, texts in front of the first '#' and
+// values behind it: the field's and its layers' names, memo, units and
+// column texts, then the field's shape and every layer's quantity,
+// material, sensor head, time stamp, colour profile and cells.
+std::string FullSignature(const CMessfeld& f)
+{
+    std::string texts = f.Name + "|" + f.Memo;
+    std::string values = spoiled::Signature(f, false);
+    values += "|" + std::to_string(f.Type) + " " + std::to_string(f.Columns) + "x" + std::to_string(f.Rows) + " "
+              + std::to_string(f.Width) + "x" + std::to_string(f.Height) + " " + std::to_string(f.Consistent) + " "
+              + std::to_string(f.SensorHeadId) + " " + std::to_string(f.DryDensity);
+    for (const auto& layer : f.Layers) {
+        texts += "|" + layer->QuantityName + "|" + layer->QuantityUnit + "|" + layer->QuantityDescription;
+        for (const std::string& line : layer->ColumnTexts.Lines())
+            texts += "|" + line;
+        values += "|" + std::to_string(layer->Quantity) + " " + std::to_string(layer->Material) + " "
+                  + std::to_string(layer->DerivedFrom) + " " + std::to_string(layer->SensorHeadId) + " "
+                  + std::to_string(layer->Time) + " " + layer->ColorProfile.ToText();
+    }
+    // Texts hold no '#' of their own here: the first one parts them from the values.
+    return texts + values.substr(values.find('#'));
+}
+
+std::vector<std::string> FullSignatures(const CTerminalConverter& converter)
+{
+    std::vector<std::string> all;
+    for (const CMessfeld* field : converter.Results)
+        all.push_back(FullSignature(*field));
+    return all;
+}
+
+// The framed handheld's download behind a line that spoils one place of its
+// conversation, for every place, one fault per test: a byte flipped, lost or
+// doubled at every byte of every answer, noise before and a late answer at
+// every answer. Every command of the walk is sent again until it is
+// answered, so one spoiled or late answer costs nothing; where the two
+// identity commands, sent once, lose their answer, the download fails with
+// nothing kept.
+class FramedConversationTest : public ImportDeviceTest, public ::testing::WithParamInterface<LineFault> {
+protected:
+    void SetUp() override
+    {
+        ImportDeviceTest::SetUp();
+        handheld = std::make_unique<devsim::FramedHandheld>(sim);
+        handheld->SetSerial(4711);
+        // A named grid of two columns with a cell without value, and a
+        // single value. Every value property is there: an error answer
+        // costs the port a pause as a text does, and the sweep stays short.
+        HandheldDataSet wall;
+        wall.texts = {{0, "W"}};
+        wall.values = {{0, 2}, {1, 50}, {2, 100}};
+        wall.items = {Grid({5, 0xFFFE, 7, 0xFFFD, 0xFFFF},
+                           {{128, 0}, {129, 0}, {130, 0x0C0A}, {131, 1}, {132, 2}, {133, 10}, {135, 0}, {136, 90}},
+                           {{131, "261214103000"}})};
+        HandheldDataSet singles;
+        singles.items = {Single(123, {{133, 10}}, {{130, "L"}})};
+        handheld->SetDataSets({wall, singles});
+        ASSERT_TRUE(Connect(57600));
+        clock.TimeOutWhenQuiet(sim, port);
+    }
+
+    PortTestClock clock;
+    std::unique_ptr<devsim::FramedHandheld> handheld;
+};
+
+TEST_P(FramedConversationTest, OneFaultAtEveryPlaceCostsNothing)
+{
+    auto count = std::make_shared<spoiled::LineRelay>();
+    spoiled::PutOnLine(sim, count);
+    CTerminalConverter clean(&port, nullptr, ConverterFramedHandheld, nullptr, 0x0000FF, 0xFF0000);
+    ASSERT_TRUE(clean.Convert(nullptr)) << clean.Status;
+    sim.SetLine(nullptr);
+    const std::vector<std::string> expected = FullSignatures(clean);
+    ASSERT_EQ(expected.size(), 2u);
+    // The identity answers ('s', 'X') come first.
+    const std::vector<size_t> starts = count->Starts();
+    ASSERT_GT(starts.size(), 2u);
+    const size_t walkStart = starts[2];
+
+    const LineFault fault = GetParam();
+    std::map<LineFault, Outcome> outcomes;
+    int identityFailures = 0;
+    for (size_t at : spoiled::Places(*count, fault)) {
+        spoiled::PutOnLine(sim, std::make_shared<spoiled::LineRelay>(fault, at));
+        CTerminalConverter converter(&port, nullptr, ConverterFramedHandheld, nullptr, 0x0000FF, 0xFF0000);
+        const bool succeeded = converter.Convert(nullptr);
+        sim.SetLine(nullptr);
+        const std::string where = std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at);
+        spoiled::Judge(FullSignatures(converter), converter, succeeded, expected, outcomes[fault], where);
+        if (!succeeded && at < walkStart)
+            ++identityFailures;
+        else
+            EXPECT_TRUE(succeeded) << where;
+    }
+    std::cout << "Kelmo640 download: " << starts.size() << " answers, " << count->Seen() << " bytes; "
+              << identityFailures << " identity answers lost\n";
+    spoiled::Report("Kelmo640 download", outcomes);
+    const Outcome& o = outcomes[fault];
+    EXPECT_EQ(o.wrong, 0);
+    EXPECT_EQ(o.changed + o.changedTexts, 0);
+    EXPECT_EQ(o.whole + identityFailures, o.runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FramedConversationTest, ::testing::ValuesIn(spoiled::kEveryLineFault),
+                         [](const ::testing::TestParamInfo<LineFault>& info) {
+                             return spoiled::FaultTestName(info.param);
+                         });
 
 } // namespace
