@@ -15,7 +15,9 @@
 #include <QTimer>
 
 #include <iostream>
+#include <cstdio>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -420,16 +422,23 @@ std::vector<std::string> FullSignatures(const CTerminalConverter& converter)
 // answered, so one spoiled or late answer costs nothing; where the two
 // identity commands, sent once, lose their answer, the download fails with
 // nothing kept.
-class FramedConversationTest : public ImportDeviceTest, public ::testing::WithParamInterface<LineFault> {
+class FramedLineTest : public ImportDeviceTest {
 protected:
     void SetUp() override
     {
         ImportDeviceTest::SetUp();
         handheld = std::make_unique<devsim::FramedHandheld>(sim);
         handheld->SetSerial(4711);
-        // A named grid of two columns with a cell without value, and a
-        // single value. Every value property is there: an error answer
-        // costs the port a pause as a text does, and the sweep stays short.
+        handheld->SetDataSets(Directory());
+        ASSERT_TRUE(Connect(57600));
+        clock.TimeOutWhenQuiet(sim, port);
+    }
+    // A named grid of two columns with a cell without value, and a single
+    // value in a data set of its own. Every value property is there: an
+    // error answer costs the port a pause as a text does, and the sweep
+    // stays short.
+    static std::vector<HandheldDataSet> Directory()
+    {
         HandheldDataSet wall;
         wall.texts = {{0, "W"}};
         wall.values = {{0, 2}, {1, 50}, {2, 100}};
@@ -438,14 +447,14 @@ protected:
                            {{131, "261214103000"}})};
         HandheldDataSet singles;
         singles.items = {Single(123, {{133, 10}}, {{130, "L"}})};
-        handheld->SetDataSets({wall, singles});
-        ASSERT_TRUE(Connect(57600));
-        clock.TimeOutWhenQuiet(sim, port);
+        return {wall, singles};
     }
 
     PortTestClock clock;
     std::unique_ptr<devsim::FramedHandheld> handheld;
 };
+
+class FramedConversationTest : public FramedLineTest, public ::testing::WithParamInterface<LineFault> {};
 
 TEST_P(FramedConversationTest, OneFaultAtEveryPlaceCostsNothing)
 {
@@ -489,5 +498,79 @@ INSTANTIATE_TEST_SUITE_P(Faults, FramedConversationTest, ::testing::ValuesIn(spo
                          [](const ::testing::TestParamInfo<LineFault>& info) {
                              return spoiled::FaultTestName(info.param);
                          });
+
+} // namespace
+
+namespace {
+
+// The line goes for good after each answer of the walk in turn: the
+// download fails and names what it did not take over. It keeps the data
+// sets read before, and the one whose values all arrived when the line went
+// while its properties were read, named as such; never one with values
+// other than the device's. Once with the single values in a data set of
+// their own, once closing the grid's data set.
+TEST_F(FramedLineTest, LineGoneAfterEveryAnswerNamesWhatWasNotRead)
+{
+    const std::vector<HandheldDataSet> apart = Directory();
+    std::vector<HandheldDataSet> closing = {apart[0]};
+    closing[0].items.push_back(apart[1].items[0]);
+    const struct {
+        const char* name;
+        std::vector<HandheldDataSet> sets;
+        std::vector<int> dataSetOfField; // counted from 1
+    } cases[] = {{"apart", apart, {1, 2}}, {"closing", closing, {1, 1}}};
+    for (const auto& c : cases) {
+        handheld->AnswerOnly(-1);
+        handheld->SetDataSets(c.sets);
+        CTerminalConverter clean(&port, nullptr, ConverterFramedHandheld, nullptr, 0x0000FF, 0xFF0000);
+        const int before = handheld->DataSetRequests();
+        ASSERT_TRUE(clean.Convert(nullptr)) << clean.Status;
+        const int answers = handheld->DataSetRequests() - before;
+        const std::vector<std::string> expected = FullSignatures(clean);
+        ASSERT_EQ(expected.size(), 2u);
+        int whole = 0;      // kept only data sets as the device holds them
+        int properties = 0; // kept one without all its properties, named
+        for (int n = 0; n < answers; ++n) {
+            SCOPED_TRACE(std::string(c.name) + ", line gone after " + std::to_string(n) + " answers");
+            handheld->AnswerOnly(n);
+            CTerminalConverter converter(&port, nullptr, ConverterFramedHandheld, nullptr, 0x0000FF, 0xFF0000);
+            EXPECT_FALSE(converter.Convert(nullptr));
+            const std::vector<std::string> got = FullSignatures(converter);
+            ASSERT_LE(got.size(), expected.size());
+            // The data sets named as taken without all their properties,
+            // and the other lines.
+            std::set<int> partly;
+            std::vector<std::string> rest;
+            for (const std::string& line : converter.Lost) {
+                int set = 0;
+                if (std::sscanf(line.c_str(), "Datensatz %d ohne alle Eigenschaften", &set) == 1
+                    && line.find(" ohne alle Eigenschaften") != std::string::npos)
+                    partly.insert(set);
+                else
+                    rest.push_back(line);
+            }
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(spoiled::Signature(*converter.Results[i], false), spoiled::Signature(*clean.Results[i], false))
+                    << "the values of field " << i + 1;
+                if (!partly.count(c.dataSetOfField[i])) {
+                    EXPECT_EQ(got[i], expected[i]) << "changed without a word";
+                }
+            }
+            ++(partly.empty() ? whole : properties);
+            // The rest is named, from the first data set not kept on.
+            if (got.size() < expected.size()) {
+                ASSERT_EQ(rest.size(), 1u);
+                const std::string from = "Datensatz " + std::to_string(c.dataSetOfField[got.size()]) + " und folgende";
+                EXPECT_EQ(rest[0].rfind(from, 0), 0u) << rest[0];
+            } else {
+                EXPECT_TRUE(rest.empty());
+                EXPECT_FALSE(partly.empty()) << "a download that failed at its last answer kept what it could not have read whole";
+            }
+        }
+        std::cout << "Kelmo640 download, line gone (" << c.name << "): " << answers << " places, " << whole
+                  << " kept whole data sets and named the rest, " << properties
+                  << " kept a data set without all its properties and named it\n";
+    }
+}
 
 } // namespace
