@@ -559,9 +559,11 @@ TEST_F(FramedLineTest, LineGoneAfterEveryAnswerNamesWhatWasNotRead)
             ++(partly.empty() ? whole : properties);
             // The rest is named, from the first data set not kept on.
             if (got.size() < expected.size()) {
-                ASSERT_EQ(rest.size(), 1u);
                 const std::string from = "Datensatz " + std::to_string(c.dataSetOfField[got.size()]) + " und folgende";
-                EXPECT_EQ(rest[0].rfind(from, 0), 0u) << rest[0];
+                EXPECT_EQ(rest.size(), 1u) << "not named: " << from;
+                if (!rest.empty()) {
+                    EXPECT_EQ(rest[0].rfind(from, 0), 0u) << rest[0];
+                }
             } else {
                 EXPECT_TRUE(rest.empty());
                 EXPECT_FALSE(partly.empty()) << "a download that failed at its last answer kept what it could not have read whole";
