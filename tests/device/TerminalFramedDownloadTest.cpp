@@ -415,13 +415,8 @@ std::vector<std::string> FullSignatures(const CTerminalConverter& converter)
     return all;
 }
 
-// The framed handheld's download behind a line that spoils one place of its
-// conversation, for every place, one fault per test: a byte flipped, lost or
-// doubled at every byte of every answer, noise before and a late answer at
-// every answer. Every command of the walk is sent again until it is
-// answered, so one spoiled or late answer costs nothing; where the two
-// identity commands, sent once, lose their answer, the download fails with
-// nothing kept.
+// A small Kelmo640 on a line that the tests spoil; a request left
+// unanswered times out as soon as the line is quiet.
 class FramedLineTest : public ImportDeviceTest {
 protected:
     void SetUp() override
@@ -454,6 +449,13 @@ protected:
     std::unique_ptr<devsim::FramedHandheld> handheld;
 };
 
+// The framed handheld's download behind a line that spoils one place of its
+// conversation, for every place, one fault per test: a byte flipped, lost or
+// doubled at every byte of every answer, noise before and a late answer at
+// every answer. Every command of the walk is sent again until it is
+// answered, so one spoiled or late answer costs nothing; where the two
+// identity commands, sent once, lose their answer, the download fails with
+// nothing kept.
 class FramedConversationTest : public FramedLineTest, public ::testing::WithParamInterface<LineFault> {};
 
 TEST_P(FramedConversationTest, OneFaultAtEveryPlaceCostsNothing)
