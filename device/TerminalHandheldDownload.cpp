@@ -16,6 +16,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
 #include <cstring>
@@ -106,6 +107,8 @@ public:
         return !gone_;
     }
     bool Gone() const { return gone_; }
+    // The code of the last command's failure.
+    int Error() const { return error_; }
     // The last command went unanswered in all its attempts (a device error
     // answer is an answer).
     bool LastUnanswered() const { return lastUnanswered_; }
@@ -170,6 +173,15 @@ private:
     MG2AnsiString_Converter time_;
 };
 
+// What a download that failed for good did not take over, for the user:
+// the data set it stopped in (counted from 0, shown from 1) and any the
+// device holds behind it (their number is not known).
+std::string DataSetsFrom(int set)
+{
+    return InterfaceText("Datensatz " + IntToStr(set + 1) + " und folgende nicht \xFC" "bernommen",
+                         "Data set " + IntToStr(set + 1) + " and any after it not taken over");
+}
+
 void Grow(CMessfeld& field, int columns, int rows)
 {
     field.Columns = std::max(field.Columns, columns);
@@ -191,6 +203,13 @@ struct HandheldWalk {
     int gridCount = 0;
     bool askRange = true;
     bool failed = false; // a record transfer failed: the download failed
+    // The data set taken although the line went while its properties were
+    // read (-1: none).
+    int partlyRead = -1;
+    // The last item flags read announced further data sets.
+    bool moreSets = false;
+    // A measurement of the data set in progress went unanswered.
+    bool valuesLost = false;
     // The device's data sets whose fields the working list holds (the
     // single values close a data set that may have a grid field as well).
     std::set<int> dataSets;
@@ -284,6 +303,10 @@ bool HandheldWalk::GridLayer()
     std::vector<uint16_t> words;
     int stored = 0;
     if (!walk.Records(0x40, words, stored)) {
+        // Unanswered: the measurement's values, if it holds any, did not
+        // arrive.
+        if (walk.LastUnanswered())
+            valuesLost = true;
         if (layer->Values.size() > 1)
             return false;
         layer->Values.assign(2, CDoubleVector(2, MF_NO_VALUE));
@@ -373,7 +396,14 @@ void HandheldWalk::FinishGrid()
     if (f.Name.empty())
         f.Name = terminal::Text(2050) + IntToStr(gridCount);
     f.Memo = walk.Text(1, text, DataSetAttempts) ? text : std::string();
-    walk.StillThere(n, 0);
+    const bool answered = walk.StillThere(n, 0);
+    // The line went, and had taken values of the data set with it already:
+    // the data set is not whole and not kept.
+    if (!answered && valuesLost) {
+        failed = true;
+        grid.reset();
+        return;
+    }
     terminal::InitDeviceField(f);
     f.Version = 322;
     f.RowNames.Clear();
@@ -422,9 +452,12 @@ void HandheldWalk::FinishGrid()
     }
     // The line went while the data set's properties were read: every value
     // of its measurements arrived, and the properties not read keep their
-    // defaults. The data set is taken; the download has failed all the same.
-    if (walk.Gone())
+    // defaults. The data set is taken, and named as such; the download has
+    // failed all the same.
+    if (!answered) {
         failed = true;
+        partlyRead = n;
+    }
     f.CurrentLayerIndex = -1;
     f.CurrentLayer = nullptr;
     f.SelectLayer(0);
@@ -434,7 +467,6 @@ void HandheldWalk::FinishGrid()
 
 void HandheldWalk::SingleValues(int first, int flags)
 {
-    dataSets.insert(n);
     singles = std::make_unique<CMessfeld>();
     CMessfeld& f = *singles;
     terminal::InitDeviceField(f);
@@ -456,6 +488,14 @@ void HandheldWalk::SingleValues(int first, int flags)
     terminal::SetLayerQuantity(*layer, QUANTITY_MEASURAND_SET);
     layer->SensorHeadId = f.SensorHeadId;
 
+    // Every single value read, with its divisor and time stamp, and no item
+    // left unread because the device stopped answering.
+    bool valuesWhole = true;
+    auto read = [&](bool answered) {
+        if (!answered && walk.LastUnanswered())
+            valuesWhole = false;
+        return answered;
+    };
     for (int i = first; i < MaxIndex; ++i) {
         if (i > 0) {
             ++h;
@@ -463,8 +503,10 @@ void HandheldWalk::SingleValues(int first, int flags)
                 // A device that no longer answers ends the run with what it
                 // gave; an item it cannot read is skipped, and its column
                 // stays empty when a later item is read.
-                if (walk.Gone() || walk.Cancelled())
+                if (walk.Gone() || walk.Cancelled()) {
+                    valuesWhole = false;
                     break;
+                }
                 continue;
             }
         }
@@ -477,15 +519,15 @@ void HandheldWalk::SingleValues(int first, int flags)
             }
             CDoubleVector& cells = layer->Values[static_cast<size_t>(i)];
             std::string text;
-            if (walk.Text(131, text)) {
+            if (read(walk.Text(131, text))) {
                 cells[0] = calendar.Date(text);
                 cells[1] = calendar.Time(text);
             }
             uint16_t v = 0;
-            if (walk.Value(134, v)) {
+            if (read(walk.Value(134, v))) {
                 cells[2] = v;
                 uint16_t d = 0;
-                if (walk.Value(133, d) && d != 0)
+                if (read(walk.Value(133, d)) && d != 0)
                     cells[2] = v / static_cast<double>(d);
             }
             std::string info = walk.Text(130, text) ? text + " " : std::string("[?] ");
@@ -496,7 +538,19 @@ void HandheldWalk::SingleValues(int first, int flags)
         if (!(flags & FlagMeasurement) || !(flags & FlagMoreItems) || !(flags & FlagExists))
             break;
     }
-    walk.StillThere(n, first);
+    // The line went during the run. When values went with it, or the items
+    // behind the last one read are not known, the field is not whole and
+    // not kept; otherwise only texts are missing, and it is taken as a grid
+    // whose properties were not all read is.
+    if (!walk.StillThere(n, first)) {
+        failed = true;
+        if (!valuesWhole) {
+            singles.reset();
+            return;
+        }
+        partlyRead = n;
+    }
+    dataSets.insert(n);
     f.Columns = static_cast<int>(layer->Values.size());
     f.CurrentLayerIndex = -1;
     f.CurrentLayer = nullptr;
@@ -535,6 +589,7 @@ bool CTerminalConverter::ReadHandheldDevice(bool checkOnly)
     for (w.n = 0; w.n < MaxIndex && !walkEnded && !cancelled_; ++w.n) {
         w.h = 0;
         w.grid.reset();
+        w.valuesLost = false;
         int flags = 0;
         for (int i = 0; i < MaxIndex && !cancelled_; ++i) {
             w.Progress(terminal::Text(2054) + " [" + IntToStr(w.n) + "/?]");
@@ -546,6 +601,7 @@ bool CTerminalConverter::ReadHandheldDevice(bool checkOnly)
                 walkEnded = true;
                 break;
             }
+            w.moreSets = (flags & FlagMoreSets) != 0;
             if (!(flags & FlagExists)) {
                 if (!(flags & FlagMoreSets))
                     walkEnded = true;
@@ -579,9 +635,13 @@ bool CTerminalConverter::ReadHandheldDevice(bool checkOnly)
             if (!goOn || !(flags & FlagMoreItems))
                 break;
         }
-        if (w.failed || cancelled_)
+        // The line went after the single values that close this data set
+        // had all arrived: its grid measurements had arrived before them,
+        // and the data set is finished with what can still be read.
+        const bool valuesArrived = w.partlyRead == w.n;
+        if (cancelled_ || (w.failed && !valuesArrived))
             break;
-        if (w.walk.Gone()) {
+        if (w.walk.Gone() && !valuesArrived) {
             w.failed = true;
             break;
         }
@@ -594,6 +654,22 @@ bool CTerminalConverter::ReadHandheldDevice(bool checkOnly)
     }
     if (w.walk.Gone())
         w.failed = true;
+    if (w.failed && !cancelled_) {
+        // What the failure cost: the data set it stopped in (taken without
+        // all its properties, or not at all) and those behind it. The
+        // single values end the walk: none follow them.
+        const bool inProgressTaken = w.partlyRead == w.n && !(w.grid && !w.grid->Layers.empty());
+        if (w.partlyRead >= 0)
+            NoteLost(InterfaceText("Datensatz " + IntToStr(w.partlyRead + 1)
+                                       + " ohne alle Eigenschaften \xFC" "bernommen, die fehlenden mit Vorgaben",
+                                   "Data set " + IntToStr(w.partlyRead + 1)
+                                       + " taken over without all its properties, the missing ones at their defaults"),
+                     w.walk.Error());
+        if (!inProgressTaken)
+            NoteLost(DataSetsFrom(w.n), w.walk.Error());
+        else if (w.moreSets && !w.singles)
+            NoteLost(DataSetsFrom(w.n + 1), 0);
+    }
     if (w.singles)
         WorkingList.push_back(std::move(w.singles));
     WorkingDataSets = static_cast<int>(w.dataSets.size());

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,19 @@ inline std::vector<std::string> Signatures(const CTerminalConverter& converter, 
     return all;
 }
 
+// The places of a conversation, as a clean run behind relay counted them,
+// that one fault is put at: every byte of every answer for a byte's fault,
+// every answer's start for noise before it and for a late answer.
+inline std::vector<size_t> Places(const LineRelay& relay, LineFault fault)
+{
+    std::vector<size_t> places = relay.Starts();
+    if (fault == LineFault::Flip || fault == LineFault::Drop || fault == LineFault::Double) {
+        places.resize(relay.Seen());
+        std::iota(places.begin(), places.end(), size_t {0});
+    }
+    return places;
+}
+
 // What the download made of the data sets the device holds, counted per
 // fault over every place of the conversation.
 struct Outcome {
@@ -52,12 +66,12 @@ struct Outcome {
     int wrong = 0;   // anything else: a data set twice, changed or lost without a word, kept from a failure
 };
 
-// Judges one download against the data sets of a clean one.
-inline void Judge(const CTerminalConverter& converter, bool succeeded, const std::vector<std::string>& expected,
-           Outcome& outcome, const std::string& where, bool rawStream = false)
+// Judges one download, whose data sets have the signatures got (texts in
+// front of the first '#', values behind it), against those of a clean one.
+inline void Judge(const std::vector<std::string>& got, const CTerminalConverter& converter, bool succeeded,
+                  const std::vector<std::string>& expected, Outcome& outcome, const std::string& where)
 {
     ++outcome.runs;
-    const std::vector<std::string> got = Signatures(converter, rawStream);
     if (succeeded) {
         if (got == expected && converter.Lost.empty())
             ++outcome.whole;
@@ -101,6 +115,12 @@ inline void Judge(const CTerminalConverter& converter, bool succeeded, const std
                       << (kept ? "" : ", some twice or changed") << (said ? "" : ", without naming what was lost")
                       << sets;
     }
+}
+
+inline void Judge(const CTerminalConverter& converter, bool succeeded, const std::vector<std::string>& expected,
+                  Outcome& outcome, const std::string& where, bool rawStream = false)
+{
+    Judge(Signatures(converter, rawStream), converter, succeeded, expected, outcome, where);
 }
 
 inline void Report(const char* download, const std::map<LineFault, Outcome>& outcomes)

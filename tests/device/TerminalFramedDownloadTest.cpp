@@ -7,11 +7,17 @@
 #include "modules/MaterialTable.h"
 #include "modules/QuantityCatalogue.h"
 #include "tests/device/PortTestClock.h"
+#include "tests/device/SpoiledConversation.h"
 #include "tools/HandheldProfiles.h"
 #include "tools/StockDevices.h"
 
 #include <QCoreApplication>
 #include <QTimer>
+
+#include <iostream>
+#include <cstdio>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -368,6 +374,206 @@ TEST_F(FramedDownloadTest, CalibrationSetOfTheSensingHeadThroughTheTunnel)
         CTerminalConverter other(&port, nullptr, mode, nullptr, 0, 0);
         EXPECT_FALSE(other.ReadSensorCalibration(&none));
         EXPECT_EQ(other.Status, ConverterNoCalibration);
+    }
+}
+
+} // namespace
+
+namespace {
+
+using spoiled::LineFault;
+using spoiled::Outcome;
+
+// All a download keeps of a data set, texts in front of the first '#' and
+// values behind it: the field's and its layers' names, memo, units and
+// column texts, then the field's shape and every layer's quantity,
+// material, sensor head, time stamp, colour profile and cells.
+std::string FullSignature(const CMessfeld& f)
+{
+    std::string texts = f.Name + "|" + f.Memo;
+    std::string values = spoiled::Signature(f, false);
+    values += "|" + std::to_string(f.Type) + " " + std::to_string(f.Columns) + "x" + std::to_string(f.Rows) + " "
+              + std::to_string(f.Width) + "x" + std::to_string(f.Height) + " " + std::to_string(f.Consistent) + " "
+              + std::to_string(f.SensorHeadId) + " " + std::to_string(f.DryDensity);
+    for (const auto& layer : f.Layers) {
+        texts += "|" + layer->QuantityName + "|" + layer->QuantityUnit + "|" + layer->QuantityDescription;
+        for (const std::string& line : layer->ColumnTexts.Lines())
+            texts += "|" + line;
+        values += "|" + std::to_string(layer->Quantity) + " " + std::to_string(layer->Material) + " "
+                  + std::to_string(layer->DerivedFrom) + " " + std::to_string(layer->SensorHeadId) + " "
+                  + std::to_string(layer->Time) + " " + layer->ColorProfile.ToText();
+    }
+    // Texts hold no '#' of their own here: the first one parts them from the values.
+    return texts + values.substr(values.find('#'));
+}
+
+std::vector<std::string> FullSignatures(const CTerminalConverter& converter)
+{
+    std::vector<std::string> all;
+    for (const CMessfeld* field : converter.Results)
+        all.push_back(FullSignature(*field));
+    return all;
+}
+
+// A small Kelmo640 on a line that the tests spoil; a request left
+// unanswered times out as soon as the line is quiet.
+class FramedLineTest : public ImportDeviceTest {
+protected:
+    void SetUp() override
+    {
+        ImportDeviceTest::SetUp();
+        handheld = std::make_unique<devsim::FramedHandheld>(sim);
+        handheld->SetSerial(4711);
+        handheld->SetDataSets(Directory());
+        ASSERT_TRUE(Connect(57600));
+        clock.TimeOutWhenQuiet(sim, port);
+    }
+    // A named grid of two columns with a cell without value, and a single
+    // value in a data set of its own. Every value property is there: an
+    // error answer costs the port a pause as a text does, and the sweep
+    // stays short.
+    static std::vector<HandheldDataSet> Directory()
+    {
+        HandheldDataSet wall;
+        wall.texts = {{0, "W"}};
+        wall.values = {{0, 2}, {1, 50}, {2, 100}};
+        wall.items = {Grid({5, 0xFFFE, 7, 0xFFFD, 0xFFFF},
+                           {{128, 0}, {129, 0}, {130, 0x0C0A}, {131, 1}, {132, 2}, {133, 10}, {135, 0}, {136, 90}},
+                           {{131, "261214103000"}})};
+        HandheldDataSet singles;
+        singles.items = {Single(123, {{133, 10}}, {{130, "L"}})};
+        return {wall, singles};
+    }
+
+    PortTestClock clock;
+    std::unique_ptr<devsim::FramedHandheld> handheld;
+};
+
+// The framed handheld's download behind a line that spoils one place of its
+// conversation, for every place, one fault per test: a byte flipped, lost or
+// doubled at every byte of every answer, noise before and a late answer at
+// every answer. Every command of the walk is sent again until it is
+// answered, so one spoiled or late answer costs nothing; where the two
+// identity commands, sent once, lose their answer, the download fails with
+// nothing kept.
+class FramedConversationTest : public FramedLineTest, public ::testing::WithParamInterface<LineFault> {};
+
+TEST_P(FramedConversationTest, OneFaultAtEveryPlaceCostsNothing)
+{
+    auto count = std::make_shared<spoiled::LineRelay>();
+    spoiled::PutOnLine(sim, count);
+    CTerminalConverter clean(&port, nullptr, ConverterFramedHandheld, nullptr, 0x0000FF, 0xFF0000);
+    ASSERT_TRUE(clean.Convert(nullptr)) << clean.Status;
+    sim.SetLine(nullptr);
+    const std::vector<std::string> expected = FullSignatures(clean);
+    ASSERT_EQ(expected.size(), 2u);
+    // The identity answers ('s', 'X') come first.
+    const std::vector<size_t> starts = count->Starts();
+    ASSERT_GT(starts.size(), 2u);
+    const size_t walkStart = starts[2];
+
+    const LineFault fault = GetParam();
+    std::map<LineFault, Outcome> outcomes;
+    int identityFailures = 0;
+    for (size_t at : spoiled::Places(*count, fault)) {
+        spoiled::PutOnLine(sim, std::make_shared<spoiled::LineRelay>(fault, at));
+        CTerminalConverter converter(&port, nullptr, ConverterFramedHandheld, nullptr, 0x0000FF, 0xFF0000);
+        const bool succeeded = converter.Convert(nullptr);
+        sim.SetLine(nullptr);
+        const std::string where = std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at);
+        spoiled::Judge(FullSignatures(converter), converter, succeeded, expected, outcomes[fault], where);
+        if (!succeeded && at < walkStart)
+            ++identityFailures;
+        else
+            EXPECT_TRUE(succeeded) << where;
+    }
+    std::cout << "Kelmo640 download: " << starts.size() << " answers, " << count->Seen() << " bytes; "
+              << identityFailures << " identity answers lost\n";
+    spoiled::Report("Kelmo640 download", outcomes);
+    const Outcome& o = outcomes[fault];
+    EXPECT_EQ(o.wrong, 0);
+    EXPECT_EQ(o.changed + o.changedTexts, 0);
+    EXPECT_EQ(o.whole + identityFailures, o.runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FramedConversationTest, ::testing::ValuesIn(spoiled::kEveryLineFault),
+                         [](const ::testing::TestParamInfo<LineFault>& info) {
+                             return spoiled::FaultTestName(info.param);
+                         });
+
+} // namespace
+
+namespace {
+
+// The line goes for good after each answer of the walk in turn: the
+// download fails and names what it did not take over. It keeps the data
+// sets read before, and the one whose values all arrived when the line went
+// while its properties were read, named as such; never one with values
+// other than the device's. Once with the single values in a data set of
+// their own, once closing the grid's data set.
+TEST_F(FramedLineTest, LineGoneAfterEveryAnswerNamesWhatWasNotRead)
+{
+    const std::vector<HandheldDataSet> apart = Directory();
+    std::vector<HandheldDataSet> closing = {apart[0]};
+    closing[0].items.push_back(apart[1].items[0]);
+    const struct {
+        const char* name;
+        std::vector<HandheldDataSet> sets;
+        std::vector<int> dataSetOfField; // counted from 1
+    } cases[] = {{"apart", apart, {1, 2}}, {"closing", closing, {1, 1}}};
+    for (const auto& c : cases) {
+        handheld->AnswerOnly(-1);
+        handheld->SetDataSets(c.sets);
+        CTerminalConverter clean(&port, nullptr, ConverterFramedHandheld, nullptr, 0x0000FF, 0xFF0000);
+        const int before = handheld->DataSetRequests();
+        ASSERT_TRUE(clean.Convert(nullptr)) << clean.Status;
+        const int answers = handheld->DataSetRequests() - before;
+        const std::vector<std::string> expected = FullSignatures(clean);
+        ASSERT_EQ(expected.size(), 2u);
+        int whole = 0;      // kept only data sets as the device holds them
+        int properties = 0; // kept one without all its properties, named
+        for (int n = 0; n < answers; ++n) {
+            SCOPED_TRACE(std::string(c.name) + ", line gone after " + std::to_string(n) + " answers");
+            handheld->AnswerOnly(n);
+            CTerminalConverter converter(&port, nullptr, ConverterFramedHandheld, nullptr, 0x0000FF, 0xFF0000);
+            EXPECT_FALSE(converter.Convert(nullptr));
+            const std::vector<std::string> got = FullSignatures(converter);
+            ASSERT_LE(got.size(), expected.size());
+            // The data sets named as taken without all their properties,
+            // and the other lines.
+            std::set<int> partly;
+            std::vector<std::string> rest;
+            for (const std::string& line : converter.Lost) {
+                int set = 0;
+                if (std::sscanf(line.c_str(), "Datensatz %d ohne alle Eigenschaften", &set) == 1
+                    && line.find(" ohne alle Eigenschaften") != std::string::npos)
+                    partly.insert(set);
+                else
+                    rest.push_back(line);
+            }
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(spoiled::Signature(*converter.Results[i], false), spoiled::Signature(*clean.Results[i], false))
+                    << "the values of field " << i + 1;
+                if (!partly.count(c.dataSetOfField[i])) {
+                    EXPECT_EQ(got[i], expected[i]) << "changed without a word";
+                }
+            }
+            ++(partly.empty() ? whole : properties);
+            // The rest is named, from the first data set not kept on.
+            if (got.size() < expected.size()) {
+                const std::string from = "Datensatz " + std::to_string(c.dataSetOfField[got.size()]) + " und folgende";
+                EXPECT_EQ(rest.size(), 1u) << "not named: " << from;
+                if (!rest.empty()) {
+                    EXPECT_EQ(rest[0].rfind(from, 0), 0u) << rest[0];
+                }
+            } else {
+                EXPECT_TRUE(rest.empty());
+                EXPECT_FALSE(partly.empty()) << "a download that failed at its last answer kept what it could not have read whole";
+            }
+        }
+        std::cout << "Kelmo640 download, line gone (" << c.name << "): " << answers << " places, " << whole
+                  << " kept whole data sets and named the rest, " << properties
+                  << " kept a data set without all its properties and named it\n";
     }
 }
 

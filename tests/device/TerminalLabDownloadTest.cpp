@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <map>
-#include <numeric>
 
 namespace {
 
@@ -331,14 +330,9 @@ TEST_P(LabConversationTest, OneFaultAtEveryPlaceCostsNothing)
     ASSERT_EQ(expected.size(), 2u);
 
     const LineFault fault = GetParam();
-    std::vector<size_t> places = count->Starts();
-    if (fault == LineFault::Flip || fault == LineFault::Drop || fault == LineFault::Double) {
-        places.resize(count->Seen());
-        std::iota(places.begin(), places.end(), size_t {0});
-    }
     std::map<LineFault, Outcome> outcomes;
     size_t talkedOver = 0;
-    for (size_t at : places) {
+    for (size_t at : spoiled::Places(*count, fault)) {
         const size_t talkedBefore = sim.TalkedOverAnswers();
         Run(std::make_shared<spoiled::LineRelay>(fault, at), expected, outcomes[fault],
             std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at));
