@@ -112,8 +112,10 @@ void CTableRecording::Initialise()
         port.Codec->SetPeerId(1);
     part_.SetSensorStatus(0, 1, "01");
     part_.SetSensorStatus(2, 1, part_.DateTimeText());
+    // Each read is sent again while its answer is lost or damaged on the
+    // line, as every read of the recording is.
     int error = 0;
-    const bool ok = port.ReadSerialNumber(error, serial_);
+    const bool ok = RepeatRead(port, kRecordTries, error, [&](int& e) { return port.ReadSerialNumber(e, serial_); });
     const std::string result = GetErrorText("", error);
     part_.SetSensorStatus(3, 1, result);
     part_.SetSensorStatus(1, 1, std::to_string(serial_));
@@ -123,8 +125,15 @@ void CTableRecording::Initialise()
         return;
     }
     int type = 0;
-    if (!port.ReadDeviceType(error, type))
+    if (!RepeatRead(port, kRecordTries, error, [&](int& e) { return port.ReadDeviceType(e, type); })) {
+        // A device that refuses the question has no data sets to give; a
+        // line that never brought its answer says so.
+        if (!ErrorCode::IsDeviceError(error)) {
+            Failed(error);
+            return;
+        }
         type = 0;
+    }
     if (type != kDataSetDevice) {
         // What the device delivers instead is its data-format code.
         const std::string text = GetText(kNoDataSetsTextId) + " " + std::to_string(type);
@@ -177,8 +186,10 @@ bool CTableRecording::ReadCurves()
         Failed(error);
         return false;
     }
+    // The table's address is asked as the device expects before its curves;
+    // nothing here depends on the answer.
     uint16_t table = 0;
-    port.ReadTableAddress(error, 0, table);
+    repeated(error, [&](int& e) { return port.ReadTableAddress(e, 0, table); });
     const int last = std::min<int>(count, 254);
     for (int curve = 1; curve <= last; ++curve) {
         if (const int failed = readCurve(curve)) {

@@ -735,4 +735,10 @@ int DataSetRecorder::RecordRequests() const
     return state_->requests;
 }
 
+int DataSetRecorder::RecordsAcknowledged() const
+{
+    std::lock_guard<std::mutex> l(state_->m);
+    return state_->given;
+}
+
 } // namespace devsim

@@ -205,6 +205,8 @@ public:
     void RefuseRecordsAfter(int records, uint8_t code = 101);
     // Requests of current records answered so far.
     int RecordRequests() const;
+    // Records given out and acknowledged by a later request so far.
+    int RecordsAcknowledged() const;
     static int ChannelWidth(uint8_t kind);
 
 private:
