@@ -560,30 +560,37 @@ void CTableRecording::RunCycle()
     records.swap(pending_);
     bool ok = !records.empty();
     int error = 0;
-    for (int attempt = 0; attempt < kRecordTries && !ok && !state.StopRequested; ++attempt) {
-        request_ += 118 / recordWidth_;
-        RecordRequest request;
-        request.Request = request_;
-        std::vector<const uint8_t*> pointers;
+    if (!ok && !state.StopRequested) {
         std::vector<uint8_t> codes(kinds_.begin(), kinds_.begin() + static_cast<std::ptrdiff_t>(channels));
         codes.push_back(0);
-        if (!port.ReadCurrentRecord(error, request, codes.data(), pointers)) {
-            request_ = 0;
-            continue;
-        }
-        request_ = 0x80;
-        ok = true;
-        for (int r = 0; r < request.RecordsReceived; ++r) {
-            if (pointers.size() < (static_cast<size_t>(r) + 1) * channels)
-                break;
-            std::vector<uint8_t> bytes;
-            for (size_t j = 0; j < channels; ++j) {
-                const uint8_t* p = pointers[static_cast<size_t>(r) * channels + j];
-                const int width = std::max(QuantityRawWidth(kinds_[j]), 0);
-                bytes.insert(bytes.end(), p, p + width);
-            }
-            records.push_back(std::move(bytes));
-        }
+        // A request whose answer did not arrive whole is asked again without
+        // the acknowledgement: the device gives the same records again.
+        ok = RepeatRead(
+            port, kRecordTries, error,
+            [&](int& e) {
+                request_ += 118 / recordWidth_;
+                RecordRequest request;
+                request.Request = request_;
+                std::vector<const uint8_t*> pointers;
+                if (!port.ReadCurrentRecord(e, request, codes.data(), pointers)) {
+                    request_ = 0;
+                    return false;
+                }
+                request_ = 0x80;
+                for (int r = 0; r < request.RecordsReceived; ++r) {
+                    if (pointers.size() < (static_cast<size_t>(r) + 1) * channels)
+                        break;
+                    std::vector<uint8_t> bytes;
+                    for (size_t j = 0; j < channels; ++j) {
+                        const uint8_t* p = pointers[static_cast<size_t>(r) * channels + j];
+                        const int width = std::max(QuantityRawWidth(kinds_[j]), 0);
+                        bytes.insert(bytes.end(), p, p + width);
+                    }
+                    records.push_back(std::move(bytes));
+                }
+                return true;
+            },
+            &state.StopRequested);
     }
     bool askLineInputs = true;
     bool askedLineInputs = false;

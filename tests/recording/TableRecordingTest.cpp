@@ -31,7 +31,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <map>
 #include <numeric>
@@ -1029,21 +1028,30 @@ struct RowTally {
 // The table recording behind a line that spoils one place of its
 // conversation, for every place, one fault per test: a byte flipped, lost
 // or doubled at every byte of every answer, noise before and a late answer
-// at every answer. The logger measures slowly (two records an answer), so
-// that records come in several answers, each acknowledged by the next
-// request; its records name three curves, whose divisors and texts make
-// the moisture and the material of each row. Every record the logger gave
-// is counted against the rows of the table: none twice, none wrong, none
-// lost, and a curve that could not be read is named.
+// at every answer. The logger holds a handful of records; they name its two
+// curves, whose divisors and texts make the moisture and the material of
+// each row. The logger gives them until a request acknowledges them. Every
+// record it gave is counted against the rows of the table: none twice,
+// none wrong, none lost, and no curve named as not read.
 class TableRecordingLine : public TableRecording, public ::testing::WithParamInterface<LineFault> {
 protected:
     static constexpr int kRecords = 5;
     static constexpr int kTimeColumn = 1;
+    static constexpr int kMoistureColumn = 4;
+    static constexpr uint16_t kCurveOf[kRecords] = {1, 0, 1, 1, 0};
+    static constexpr uint16_t kDivisors[] = {1, 10};
+    static uint16_t RawMoisture(int record) { return static_cast<uint16_t>(1234 + 100 * record); }
 
-    // The rows of one recording: per stored row its record's second (the
-    // logger's calendar) and what the row holds.
+    // One stored row: its record's second (the logger's calendar), what the
+    // row holds in the table and in the field, and its values.
+    struct Row {
+        int second = -1;
+        std::string text;
+        CDoubleVector values;
+        std::string items;
+    };
     struct Rows {
-        std::vector<std::pair<int, std::string>> rows;
+        std::vector<Row> rows;
         std::string material;
         bool named = false;
         int requests = 0;
@@ -1063,21 +1071,6 @@ protected:
         sim.SetLine(nullptr);
         TableRecording::TearDown();
     }
-    // A record: the calendar at second, then temperature, curve and raw
-    // moisture (little-endian).
-    static devsim::Bytes LoggerRecord(int second, uint16_t temperature, uint16_t curve, uint16_t moisture)
-    {
-        devsim::Bytes record;
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "261214%02d%02d%02d", 9, second / 60, second % 60);
-        for (int i = 0; i < 12; ++i)
-            record.push_back(static_cast<uint8_t>(digits[i] - '0'));
-        for (uint16_t v : {temperature, curve, moisture}) {
-            record.push_back(static_cast<uint8_t>(v & 0xFF));
-            record.push_back(static_cast<uint8_t>(v >> 8));
-        }
-        return record;
-    }
     // One recording of the logger's records, stopped once the logger has
     // answered a request after the one that acknowledged its last record
     // (or after maxRequests).
@@ -1085,12 +1078,10 @@ protected:
     {
         device = std::make_unique<devsim::DataSetRecorder>(sim, 1);
         device->SetChannels({18, 19, 22, 2});
-        device->SetCurves({{"FI", "", 1}, {"Estrich", "CT", 10}});
+        device->SetCurves({{"FI", "", kDivisors[0]}, {"Estrich", "CT", kDivisors[1]}});
         std::vector<devsim::Bytes> records;
-        const uint16_t curves[kRecords] = {1, 0, 1, 1, 0};
         for (int i = 0; i < kRecords; ++i)
-            records.push_back(LoggerRecord(i, static_cast<uint16_t>(200 + 11 * i), curves[i],
-                                     static_cast<uint16_t>(1234 + 100 * i)));
+            records.push_back(device->Record(i, {static_cast<uint16_t>(200 + 11 * i), kCurveOf[i], RawMoisture(i)}));
         device->AddRecords(records);
         memo.clear();
         int acknowledgedAt = -1;
@@ -1107,9 +1098,6 @@ protected:
         };
         Record();
         clock.Step = nullptr;
-        // The window the stop was clicked in paints nothing while the next
-        // recording runs.
-        part->Button_MonitorBreak->window()->hide();
         Rows out;
         out.requests = device->RecordRequests();
         out.named = MemoHas("nicht gelesen");
@@ -1124,27 +1112,31 @@ protected:
             if (values.size() <= kTimeColumn || values[kTimeColumn] == MF_NO_VALUE)
                 continue;
             const int second = static_cast<int>(std::lround(values[kTimeColumn] * 86400.0)) - 9 * 3600;
-            std::string text;
+            Row row {second, "", values, ""};
             for (int c = 0; c < grid.ColCount(); ++c)
-                text += grid.Cell(c, grid.FixedRows() + static_cast<int>(i)) + "|";
+                row.text += grid.Cell(c, grid.FixedRows() + static_cast<int>(i)) + "|";
             for (double v : values)
-                text += std::to_string(v) + "|";
-            text += static_cast<int>(i) < field->ColumnTexts.Count() ? field->ColumnTexts[static_cast<int>(i)] : "";
-            out.rows.emplace_back(second, text);
+                row.text += std::to_string(v) + "|";
+            if (static_cast<int>(i) < field->ColumnTexts.Count())
+                row.items = field->ColumnTexts[static_cast<int>(i)];
+            row.text += row.items;
+            out.rows.push_back(std::move(row));
         }
         return out;
     }
     // Counts one recording's rows against the clean one's.
     static void Count(RowTally& tally, const Rows& clean, const Rows& got, bool reached, const std::string& where)
     {
-        std::map<int, std::string> expected(clean.rows.begin(), clean.rows.end());
+        std::map<int, std::string> expected;
+        for (const Row& row : clean.rows)
+            expected[row.second] = row.text;
         std::map<int, int> seen;
         long long twice = 0, wrong = 0, lost = 0;
-        for (const auto& [second, text] : got.rows) {
-            auto it = expected.find(second);
-            if (it == expected.end() || it->second != text)
+        for (const Row& row : got.rows) {
+            auto it = expected.find(row.second);
+            if (it == expected.end() || it->second != row.text)
                 ++wrong;
-            else if (++seen[second] > 1)
+            else if (++seen[row.second] > 1)
                 ++twice;
         }
         for (const auto& [second, text] : expected)
@@ -1175,13 +1167,16 @@ TEST_P(TableRecordingLine, OneFaultAtEveryPlaceCostsNoRecord)
     sim.SetLine(nullptr);
     ASSERT_EQ(clean.rows.size(), static_cast<size_t>(kRecords));
     ASSERT_FALSE(clean.named);
-    for (int i = 0; i < kRecords; ++i)
-        EXPECT_EQ(clean.rows[static_cast<size_t>(i)].first, i) << clean.rows[static_cast<size_t>(i)].second;
-    // The rows carry the curves' materials and their moisture divided by the curve's divisor.
-    std::cout << "[ clean    ] " << count->Starts().size() << " answers, " << count->Seen() << " bytes, "
-              << clean.requests << " record requests" << std::endl;
-    for (const auto& [second, text] : clean.rows)
-        std::cout << "[ clean    ] " << second << ": " << text << std::endl;
+    // Each row is its record, with the moisture divided by its curve's
+    // divisor and the curve's texts.
+    for (int i = 0; i < kRecords; ++i) {
+        const Row& row = clean.rows[static_cast<size_t>(i)];
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(row.second, i);
+        ASSERT_GT(row.values.size(), static_cast<size_t>(kMoistureColumn));
+        EXPECT_DOUBLE_EQ(row.values[kMoistureColumn], RawMoisture(i) / static_cast<double>(kDivisors[kCurveOf[i]]));
+        EXPECT_NE(row.items.find(kCurveOf[i] == 0 ? "FI" : "Estrich"), std::string::npos);
+    }
 
     const LineFault fault = GetParam();
     std::vector<size_t> places = count->Starts();
