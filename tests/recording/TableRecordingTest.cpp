@@ -1071,9 +1071,9 @@ protected:
         sim.SetLine(nullptr);
         TableRecording::TearDown();
     }
-    // One recording of the logger's records, stopped once the logger has
-    // answered a request after the one that acknowledged its last record
-    // (or after maxRequests).
+    // One recording of the logger's records, stopped by the user once a
+    // request has acknowledged the last of them (or after maxRequests
+    // record requests).
     Rows RecordAll(int maxRequests)
     {
         device = std::make_unique<devsim::DataSetRecorder>(sim, 1);
@@ -1200,6 +1200,7 @@ TEST_P(TableRecordingLine, OneFaultAtEveryPlaceCostsNoRecord)
               << " rows stored, " << tally.twice << " twice, " << tally.wrong << " wrong, " << tally.lost
               << " lost; curves named not read in " << tally.named << std::endl;
     EXPECT_EQ(tally.twice + tally.wrong + tally.lost, 0);
+    EXPECT_EQ(tally.named, 0) << "one fault leaves no curve unread";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, TableRecordingLine, ::testing::ValuesIn(spoiled::kEveryLineFault),
