@@ -1203,6 +1203,45 @@ TEST_P(TableRecordingLine, OneFaultAtEveryPlaceCostsNoRecord)
     EXPECT_EQ(tally.named, 0) << "one fault leaves no curve unread";
 }
 
+// The line gone for seconds at one request of each kind: its answer is
+// lost and the three requests after it never reach the logger. Each read
+// is asked again until the line is back, and every record the logger gave
+// is in the table once, as recorded without the outage.
+TEST_F(TableRecordingLine, TheLineGoneForSecondsCostsNoRecord)
+{
+    const Rows clean = RecordAll(40);
+    ASSERT_EQ(clean.rows.size(), static_cast<size_t>(kRecords));
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> request;
+        int passed; // requests of the kind answered before the line goes
+    };
+    const Case cases[] = {
+        {"serial number", {'s'}, 0},
+        {"device type", {'X'}, 0},
+        {"channel kind", {0x94, 2}, 0},
+        {"curve text", {'e', 1, 0}, 0},
+        {"curve divisor", {'L', 1, 11}, 0},
+        {"curve count", {'K', 1}, 0},
+        {"first record request", {0xA1}, 0},
+        {"acknowledging record request", {0xA1}, 1},
+    };
+    RowTally tally;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.ReactTo(c.request, devsim::Reaction {}, c.passed);
+        sim.ReactTo(c.request, spoiled::Dropped());
+        sim.ReactTo(c.request, devsim::Reaction::Of(devsim::Reaction::Unheard), 3);
+        const Rows got = RecordAll(clean.requests + 2 * 10);
+        Count(tally, clean, got, true, std::string("line gone at the ") + c.name);
+    }
+    std::cout << "[ counts   ] table recording, line gone for seconds: " << tally.cases << " cases, "
+              << kRecords * tally.cases << " records given, " << tally.stored << " rows stored, " << tally.twice
+              << " twice, " << tally.wrong << " wrong, " << tally.lost << " lost; curves named not read in "
+              << tally.named << std::endl;
+    EXPECT_EQ(tally.twice + tally.wrong + tally.lost + tally.named, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, TableRecordingLine, ::testing::ValuesIn(spoiled::kEveryLineFault),
                          [](const ::testing::TestParamInfo<LineFault>& info) {
                              return spoiled::FaultTestName(info.param);
