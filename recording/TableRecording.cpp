@@ -112,8 +112,10 @@ void CTableRecording::Initialise()
         port.Codec->SetPeerId(1);
     part_.SetSensorStatus(0, 1, "01");
     part_.SetSensorStatus(2, 1, part_.DateTimeText());
+    // Each read is sent again while its answer is lost or damaged on the
+    // line, as every read of the recording is.
     int error = 0;
-    const bool ok = port.ReadSerialNumber(error, serial_);
+    const bool ok = RepeatRead(port, kRecordTries, error, [&](int& e) { return port.ReadSerialNumber(e, serial_); });
     const std::string result = GetErrorText("", error);
     part_.SetSensorStatus(3, 1, result);
     part_.SetSensorStatus(1, 1, std::to_string(serial_));
@@ -123,8 +125,15 @@ void CTableRecording::Initialise()
         return;
     }
     int type = 0;
-    if (!port.ReadDeviceType(error, type))
+    if (!RepeatRead(port, kRecordTries, error, [&](int& e) { return port.ReadDeviceType(e, type); })) {
+        // A device that refuses the question has no data sets to give; a
+        // line that never brought its answer says so.
+        if (!ErrorCode::IsDeviceError(error)) {
+            Failed(error);
+            return;
+        }
         type = 0;
+    }
     if (type != kDataSetDevice) {
         // What the device delivers instead is its data-format code.
         const std::string text = GetText(kNoDataSetsTextId) + " " + std::to_string(type);
@@ -177,8 +186,10 @@ bool CTableRecording::ReadCurves()
         Failed(error);
         return false;
     }
+    // The table's address is asked as the device expects before its curves;
+    // nothing here depends on the answer.
     uint16_t table = 0;
-    port.ReadTableAddress(error, 0, table);
+    repeated(error, [&](int& e) { return port.ReadTableAddress(e, 0, table); });
     const int last = std::min<int>(count, 254);
     for (int curve = 1; curve <= last; ++curve) {
         if (const int failed = readCurve(curve)) {
@@ -549,30 +560,37 @@ void CTableRecording::RunCycle()
     records.swap(pending_);
     bool ok = !records.empty();
     int error = 0;
-    for (int attempt = 0; attempt < kRecordTries && !ok && !state.StopRequested; ++attempt) {
-        request_ += 118 / recordWidth_;
-        RecordRequest request;
-        request.Request = request_;
-        std::vector<const uint8_t*> pointers;
+    if (!ok && !state.StopRequested) {
         std::vector<uint8_t> codes(kinds_.begin(), kinds_.begin() + static_cast<std::ptrdiff_t>(channels));
         codes.push_back(0);
-        if (!port.ReadCurrentRecord(error, request, codes.data(), pointers)) {
-            request_ = 0;
-            continue;
-        }
-        request_ = 0x80;
-        ok = true;
-        for (int r = 0; r < request.RecordsReceived; ++r) {
-            if (pointers.size() < (static_cast<size_t>(r) + 1) * channels)
-                break;
-            std::vector<uint8_t> bytes;
-            for (size_t j = 0; j < channels; ++j) {
-                const uint8_t* p = pointers[static_cast<size_t>(r) * channels + j];
-                const int width = std::max(QuantityRawWidth(kinds_[j]), 0);
-                bytes.insert(bytes.end(), p, p + width);
-            }
-            records.push_back(std::move(bytes));
-        }
+        // A request whose answer did not arrive whole is asked again without
+        // the acknowledgement: the device gives the same records again.
+        ok = RepeatRead(
+            port, kRecordTries, error,
+            [&](int& e) {
+                request_ += 118 / recordWidth_;
+                RecordRequest request;
+                request.Request = request_;
+                std::vector<const uint8_t*> pointers;
+                if (!port.ReadCurrentRecord(e, request, codes.data(), pointers)) {
+                    request_ = 0;
+                    return false;
+                }
+                request_ = 0x80;
+                for (int r = 0; r < request.RecordsReceived; ++r) {
+                    if (pointers.size() < (static_cast<size_t>(r) + 1) * channels)
+                        break;
+                    std::vector<uint8_t> bytes;
+                    for (size_t j = 0; j < channels; ++j) {
+                        const uint8_t* p = pointers[static_cast<size_t>(r) * channels + j];
+                        const int width = std::max(QuantityRawWidth(kinds_[j]), 0);
+                        bytes.insert(bytes.end(), p, p + width);
+                    }
+                    records.push_back(std::move(bytes));
+                }
+                return true;
+            },
+            &state.StopRequested);
     }
     bool askLineInputs = true;
     bool askedLineInputs = false;

@@ -655,7 +655,8 @@ DataSetRecorder::DataSetRecorder(DeviceSimulator& sim, uint8_t id)
             if (s->refuseAfter >= 0 && s->given >= s->refuseAfter)
                 return Err(s->refusal);
             if (s->queue.empty() && s->automatic && wanted > 0) {
-                s->queue.push_back(RecordLocked(*s, s->measured, static_cast<uint16_t>(100 + s->measured)));
+                s->queue.push_back(RecordLocked(*s, s->measured,
+                                                std::vector<uint16_t>(s->kinds.size(), static_cast<uint16_t>(100 + s->measured))));
                 ++s->measured;
             }
             Bytes data = {0, 0};
@@ -673,9 +674,10 @@ DataSetRecorder::DataSetRecorder(DeviceSimulator& sim, uint8_t id)
     });
 }
 
-Bytes DataSetRecorder::RecordLocked(const State& s, int second, uint16_t value)
+Bytes DataSetRecorder::RecordLocked(const State& s, int second, const std::vector<uint16_t>& values)
 {
     Bytes record;
+    size_t next = 0;
     for (uint8_t kind : s.kinds) {
         if (kind == 18) {
             char text[32];
@@ -685,6 +687,8 @@ Bytes DataSetRecorder::RecordLocked(const State& s, int second, uint16_t value)
             for (int i = 0; i < 12; ++i)
                 record.push_back(static_cast<uint8_t>(text[i] - '0'));
         } else {
+            const uint16_t value = next < values.size() ? values[next] : 0;
+            ++next;
             for (int i = 0; i < ChannelWidth(kind); ++i)
                 record.push_back(i == 0 ? static_cast<uint8_t>(value & 0xFF) : i == 1 ? static_cast<uint8_t>(value >> 8) : 0);
         }
@@ -695,7 +699,13 @@ Bytes DataSetRecorder::RecordLocked(const State& s, int second, uint16_t value)
 Bytes DataSetRecorder::Record(int second, uint16_t value) const
 {
     std::lock_guard<std::mutex> l(state_->m);
-    return RecordLocked(*state_, second, value);
+    return RecordLocked(*state_, second, std::vector<uint16_t>(state_->kinds.size(), value));
+}
+
+Bytes DataSetRecorder::Record(int second, const std::vector<uint16_t>& values) const
+{
+    std::lock_guard<std::mutex> l(state_->m);
+    return RecordLocked(*state_, second, values);
 }
 
 void DataSetRecorder::SetChannels(const std::vector<uint8_t>& kinds)
@@ -733,6 +743,12 @@ int DataSetRecorder::RecordRequests() const
 {
     std::lock_guard<std::mutex> l(state_->m);
     return state_->requests;
+}
+
+int DataSetRecorder::RecordsAcknowledged() const
+{
+    std::lock_guard<std::mutex> l(state_->m);
+    return state_->given;
 }
 
 } // namespace devsim

@@ -198,6 +198,9 @@ public:
     // A record of the current channels: the calendar at second `second`
     // after 09:00 on 14.12.2026, every other channel value (little-endian).
     Bytes Record(int second, uint16_t value) const;
+    // The same with a value of its own for each channel other than the
+    // calendar, in the channels' order.
+    Bytes Record(int second, const std::vector<uint16_t>& values) const;
     void SetAutomatic(bool on);
     // Once it has given this many records (-1: never), the logger answers
     // every further record request with the device error code, as a logger
@@ -205,11 +208,13 @@ public:
     void RefuseRecordsAfter(int records, uint8_t code = 101);
     // Requests of current records answered so far.
     int RecordRequests() const;
+    // Records given out and acknowledged by a later request so far.
+    int RecordsAcknowledged() const;
     static int ChannelWidth(uint8_t kind);
 
 private:
     struct State;
-    static Bytes RecordLocked(const State& s, int second, uint16_t value);
+    static Bytes RecordLocked(const State& s, int second, const std::vector<uint16_t>& values);
     std::shared_ptr<State> state_;
 };
 

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <map>
 #include <numeric>
 
@@ -468,24 +469,36 @@ TEST_F(TableRecording, TheLoggerGivesTheLastRecordsAgainUntilAcknowledged)
     EXPECT_EQ(values, (std::vector<int> {0, 1, 2, 2, 3}));
 }
 
-// A curve read whose answer is lost is sent again; one that fails for good
-// ends the curve list, and the memo names the curves not read.
-TEST_F(TableRecording, ACurveReadIsRepeatedAndOneThatFailsIsNamed)
+// A read of the device (its serial number, its type, a curve) whose answer
+// is lost or damaged is sent again: once costs nothing. A curve that fails
+// for good ends the curve list, and the memo names the curves not read; a
+// serial number or type lost at every try ends the recording with the
+// line's error, never with a device said to keep no data sets. A device
+// that refuses the type question has none.
+TEST_F(TableRecording, ADeviceReadIsRepeatedAndOneThatFailsForGoodIsSaid)
 {
     struct Case {
         const char* name;
         std::vector<uint8_t> request;
         devsim::Reaction reaction;
         int times;
-        std::string named; // the memo line's text after the date; none: no curve lost
+        std::string said; // the memo line's text after the date; none: nothing lost
+        bool records;     // the recording goes on to the records
     };
+    const std::string timeout = GetErrorText("", ErrorCode::Timeout);
+    const std::string noDataSets = Optionen->GetText(1564);
     const Case cases[] = {
-        {"curve 1's unit lost once", {'e', 1, 1}, spoiled::Dropped(), 1, ""},
-        {"curve 2's divisor damaged once", {'L', 2, 11}, spoiled::Flipped(), 1, ""},
+        {"curve 1's unit lost once", {'e', 1, 1}, spoiled::Dropped(), 1, "", true},
+        {"curve 2's divisor damaged once", {'L', 2, 11}, spoiled::Flipped(), 1, "", true},
         {"curve 2 refused", {'e', 2, 0}, devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 106), 1,
-         "Kurve 2 nicht gelesen: " + GetErrorText("", 106)},
-        {"curve 1 lost at every try", {'e', 1, 0}, spoiled::Dropped(), 10,
-         "Kurven 1 bis 2 nicht gelesen: " + GetErrorText("", ErrorCode::Timeout)},
+         "Kurve 2 nicht gelesen: " + GetErrorText("", 106), true},
+        {"curve 1 lost at every try", {'e', 1, 0}, spoiled::Dropped(), 10, "Kurven 1 bis 2 nicht gelesen: " + timeout,
+         true},
+        {"serial number lost once", {'s'}, spoiled::Dropped(), 1, "", true},
+        {"type damaged once", {'X'}, spoiled::Flipped(), 1, "", true},
+        {"serial number lost at every try", {'s'}, spoiled::Dropped(), 10, timeout, false},
+        {"type lost at every try", {'X'}, spoiled::Dropped(), 10, timeout, false},
+        {"type refused", {'X'}, devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 104), 1, noDataSets + " 0", false},
     };
     // A lost answer times out once the line has fallen quiet.
     clock.TimeOutWhenQuiet(sim, port);
@@ -494,14 +507,22 @@ TEST_F(TableRecording, ACurveReadIsRepeatedAndOneThatFailsIsNamed)
         memo.clear();
         sim.ReactTo(c.request, c.reaction, c.times);
         const int base = device->RecordRequests();
-        clock.When([this, base] { return device->RecordRequests() >= base + 2; },
-                   [this] { part->Button_MonitorBreakClick(); });
+        bool stopped = false;
+        clock.Step = [&] {
+            if (!stopped && device->RecordRequests() >= base + 2 && part->Button_MonitorBreak->isEnabled()) {
+                stopped = true;
+                UserClick(part->Button_MonitorBreak);
+            }
+        };
         Record();
-        ASSERT_TRUE(part->RecordedField);
-        EXPECT_EQ(MemoHas("nicht gelesen"), !c.named.empty());
-        if (!c.named.empty()) {
-            EXPECT_TRUE(MemoHas(c.named));
+        clock.Step = nullptr;
+        EXPECT_EQ(device->RecordRequests() > base, c.records);
+        EXPECT_EQ(MemoHas("nicht gelesen"), c.said.find("nicht gelesen") != std::string::npos);
+        if (!c.said.empty()) {
+            EXPECT_TRUE(MemoHas(c.said));
         }
+        EXPECT_EQ(MemoHas(noDataSets), c.said.find(noDataSets) != std::string::npos)
+            << "a line that failed is no device without data sets";
         EXPECT_TRUE(MemoHas(Optionen->GetText(1233)));
     }
 }
@@ -986,5 +1007,244 @@ TEST_F(TableRecordingRoads, EveryMenuCommandOfThePausedTableKeepsTheRecords)
         EXPECT_EQ(seconds, expected);
     });
 }
+
+} // namespace
+
+namespace {
+
+using spoiled::LineFault;
+
+// What one recording stored against the records the logger gave.
+struct RowTally {
+    int cases = 0;
+    int reached = 0; // cases whose fault reached the line
+    long long stored = 0;
+    long long twice = 0;
+    long long wrong = 0;
+    long long lost = 0;
+    int named = 0; // cases whose memo names curves not read
+};
+
+// The table recording behind a line that spoils one place of its
+// conversation, for every place, one fault per test: a byte flipped, lost
+// or doubled at every byte of every answer, noise before and a late answer
+// at every answer. The logger holds a handful of records; they name its two
+// curves, whose divisors and texts make the moisture and the material of
+// each row. The logger gives them until a request acknowledges them. Every
+// record it gave is counted against the rows of the table: none twice,
+// none wrong, none lost, and no curve named as not read.
+class TableRecordingLine : public TableRecording, public ::testing::WithParamInterface<LineFault> {
+protected:
+    static constexpr int kRecords = 5;
+    static constexpr int kTimeColumn = 1;
+    static constexpr int kMoistureColumn = 4;
+    static constexpr uint16_t kCurveOf[kRecords] = {1, 0, 1, 1, 0};
+    static constexpr uint16_t kDivisors[] = {1, 10};
+    static uint16_t RawMoisture(int record) { return static_cast<uint16_t>(1234 + 100 * record); }
+
+    // One stored row: its record's second (the logger's calendar), what the
+    // row holds in the table and in the field, and its values.
+    struct Row {
+        int second = -1;
+        std::string text;
+        CDoubleVector values;
+        std::string items;
+    };
+    struct Rows {
+        std::vector<Row> rows;
+        std::string material;
+        bool named = false;
+        int requests = 0;
+    };
+
+    void SetUp() override
+    {
+        TableRecording::SetUp();
+        // No save dialog: the table keeps what was recorded.
+        Optionen->EnableArchiv = 0;
+        Optionen->DimX = kRecords + 3;
+        clock.TimeOutWhenQuiet(sim, port);
+    }
+    void TearDown() override
+    {
+        clock.Step = nullptr;
+        sim.SetLine(nullptr);
+        TableRecording::TearDown();
+    }
+    // One recording of the logger's records, stopped by the user once a
+    // request has acknowledged the last of them (or after maxRequests
+    // record requests).
+    Rows RecordAll(int maxRequests)
+    {
+        device = std::make_unique<devsim::DataSetRecorder>(sim, 1);
+        device->SetChannels({18, 19, 22, 2});
+        device->SetCurves({{"FI", "", kDivisors[0]}, {"Estrich", "CT", kDivisors[1]}});
+        std::vector<devsim::Bytes> records;
+        for (int i = 0; i < kRecords; ++i)
+            records.push_back(device->Record(i, {static_cast<uint16_t>(200 + 11 * i), kCurveOf[i], RawMoisture(i)}));
+        device->AddRecords(records);
+        memo.clear();
+        int acknowledgedAt = -1;
+        bool stopped = false;
+        clock.Step = [&] {
+            const int requests = device->RecordRequests();
+            if (acknowledgedAt < 0 && device->RecordsAcknowledged() >= kRecords)
+                acknowledgedAt = requests;
+            if (!stopped && (acknowledgedAt >= 0 || requests >= maxRequests)
+                && part->Button_MonitorBreak->isEnabled()) {
+                stopped = true;
+                UserClick(part->Button_MonitorBreak);
+            }
+        };
+        Record();
+        clock.Step = nullptr;
+        Rows out;
+        out.requests = device->RecordRequests();
+        out.named = MemoHas("nicht gelesen");
+        const CMessfeld* field = part->RecordedField.get();
+        const CMessfeldTable* table = part->RecordedTable.get();
+        if (!field || !table)
+            return out;
+        out.material = field->Material;
+        const TStringGrid& grid = *table->Grid;
+        for (size_t i = 0; i < field->Values.size(); ++i) {
+            const CDoubleVector& values = field->Values[i];
+            if (values.size() <= kTimeColumn || values[kTimeColumn] == MF_NO_VALUE)
+                continue;
+            const int second = static_cast<int>(std::lround(values[kTimeColumn] * 86400.0)) - 9 * 3600;
+            Row row {second, "", values, ""};
+            for (int c = 0; c < grid.ColCount(); ++c)
+                row.text += grid.Cell(c, grid.FixedRows() + static_cast<int>(i)) + "|";
+            for (double v : values)
+                row.text += std::to_string(v) + "|";
+            if (static_cast<int>(i) < field->ColumnTexts.Count())
+                row.items = field->ColumnTexts[static_cast<int>(i)];
+            row.text += row.items;
+            out.rows.push_back(std::move(row));
+        }
+        return out;
+    }
+    // Counts one recording's rows against the clean one's.
+    static void Count(RowTally& tally, const Rows& clean, const Rows& got, bool reached, const std::string& where)
+    {
+        std::map<int, std::string> expected;
+        for (const Row& row : clean.rows)
+            expected[row.second] = row.text;
+        std::map<int, int> seen;
+        long long twice = 0, wrong = 0, lost = 0;
+        for (const Row& row : got.rows) {
+            auto it = expected.find(row.second);
+            if (it == expected.end() || it->second != row.text)
+                ++wrong;
+            else if (++seen[row.second] > 1)
+                ++twice;
+        }
+        for (const auto& [second, text] : expected)
+            if (!seen.count(second))
+                ++lost;
+        if (!got.rows.empty() && got.material != clean.material)
+            ++wrong;
+        ++tally.cases;
+        tally.reached += reached ? 1 : 0;
+        tally.stored += static_cast<long long>(got.rows.size());
+        tally.twice += twice;
+        tally.wrong += wrong;
+        tally.lost += lost;
+        tally.named += got.named ? 1 : 0;
+        if ((twice || wrong || lost || got.named) && ++failures_ <= 12)
+            ADD_FAILURE() << where << ": " << got.rows.size() << " rows, " << twice << " twice, " << wrong
+                          << " wrong, " << lost << " lost" << (got.named ? ", curves named not read" : "");
+    }
+
+    static inline int failures_ = 0;
+};
+
+TEST_P(TableRecordingLine, OneFaultAtEveryPlaceCostsNoRecord)
+{
+    auto count = std::make_shared<spoiled::LineRelay>();
+    spoiled::PutOnLine(sim, count);
+    const Rows clean = RecordAll(40);
+    sim.SetLine(nullptr);
+    ASSERT_EQ(clean.rows.size(), static_cast<size_t>(kRecords));
+    ASSERT_FALSE(clean.named);
+    // Each row is its record, with the moisture divided by its curve's
+    // divisor and the curve's texts.
+    for (int i = 0; i < kRecords; ++i) {
+        const Row& row = clean.rows[static_cast<size_t>(i)];
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(row.second, i);
+        ASSERT_GT(row.values.size(), static_cast<size_t>(kMoistureColumn));
+        EXPECT_DOUBLE_EQ(row.values[kMoistureColumn], RawMoisture(i) / static_cast<double>(kDivisors[kCurveOf[i]]));
+        EXPECT_NE(row.items.find(kCurveOf[i] == 0 ? "FI" : "Estrich"), std::string::npos);
+    }
+
+    const LineFault fault = GetParam();
+    std::vector<size_t> places = count->Starts();
+    if (fault == LineFault::Flip || fault == LineFault::Drop || fault == LineFault::Double) {
+        places.resize(count->Seen());
+        std::iota(places.begin(), places.end(), size_t {0});
+    }
+    RowTally tally;
+    for (size_t at : places) {
+        const std::string where = std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at);
+        SCOPED_TRACE(where);
+        auto relay = std::make_shared<spoiled::LineRelay>(fault, at);
+        spoiled::PutOnLine(sim, relay);
+        const Rows got = RecordAll(clean.requests + 2 * 10);
+        sim.SetLine(nullptr);
+        Count(tally, clean, got, relay->Done(), where);
+    }
+    std::cout << "[ counts   ] table recording (" << count->Starts().size() << " answers, " << count->Seen()
+              << " bytes), " << spoiled::FaultName(fault) << ": " << tally.cases << " cases (" << tally.reached
+              << " reached the line), " << kRecords * tally.cases << " records given, " << tally.stored
+              << " rows stored, " << tally.twice << " twice, " << tally.wrong << " wrong, " << tally.lost
+              << " lost; curves named not read in " << tally.named << std::endl;
+    EXPECT_EQ(tally.twice + tally.wrong + tally.lost, 0);
+    EXPECT_EQ(tally.named, 0) << "one fault leaves no curve unread";
+}
+
+// The line gone for seconds at one request of each kind: its answer is
+// lost and the three requests after it never reach the logger. Each read
+// is asked again until the line is back, and every record the logger gave
+// is in the table once, as recorded without the outage.
+TEST_F(TableRecordingLine, TheLineGoneForSecondsCostsNoRecord)
+{
+    const Rows clean = RecordAll(40);
+    ASSERT_EQ(clean.rows.size(), static_cast<size_t>(kRecords));
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> request;
+        int passed; // requests of the kind answered before the line goes
+    };
+    const Case cases[] = {
+        {"serial number", {'s'}, 0},
+        {"device type", {'X'}, 0},
+        {"channel kind", {0x94, 2}, 0},
+        {"curve text", {'e', 1, 0}, 0},
+        {"curve divisor", {'L', 1, 11}, 0},
+        {"curve count", {'K', 1}, 0},
+        {"first record request", {0xA1}, 0},
+        {"acknowledging record request", {0xA1}, 1},
+    };
+    RowTally tally;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.ReactTo(c.request, devsim::Reaction {}, c.passed);
+        sim.ReactTo(c.request, spoiled::Dropped());
+        sim.ReactTo(c.request, devsim::Reaction::Of(devsim::Reaction::Unheard), 3);
+        const Rows got = RecordAll(clean.requests + 2 * 10);
+        Count(tally, clean, got, true, std::string("line gone at the ") + c.name);
+    }
+    std::cout << "[ counts   ] table recording, line gone for seconds: " << tally.cases << " cases, "
+              << kRecords * tally.cases << " records given, " << tally.stored << " rows stored, " << tally.twice
+              << " twice, " << tally.wrong << " wrong, " << tally.lost << " lost; curves named not read in "
+              << tally.named << std::endl;
+    EXPECT_EQ(tally.twice + tally.wrong + tally.lost + tally.named, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TableRecordingLine, ::testing::ValuesIn(spoiled::kEveryLineFault),
+                         [](const ::testing::TestParamInfo<LineFault>& info) {
+                             return spoiled::FaultTestName(info.param);
+                         });
 
 } // namespace
