@@ -148,6 +148,18 @@ bool SpoiledLine::Done() const
     return done_;
 }
 
+size_t SpoiledLine::TalkedOver() const
+{
+    std::lock_guard<std::mutex> l(m_);
+    return talkedOver_;
+}
+
+void SpoiledLine::NoteTalkedOver()
+{
+    std::lock_guard<std::mutex> l(m_);
+    ++talkedOver_;
+}
+
 bool DecodeFrame(Bytes& stream, Frame& frame, size_t* skipped)
 {
     size_t start = 0;
@@ -295,7 +307,6 @@ struct DeviceSimulator::Impl {
     // Set before a read of what the program sent, until it is served.
     std::atomic<bool> serving {false};
     std::atomic<bool> lastAnswered {false};
-    std::atomic<size_t> talkedOver {0};
     uint64_t heldSent = 0; // held answers sent so far (under m)
     // Bytes on the line both ways since the start, whatever the record holds.
     std::atomic<uint64_t> bytesSent {0};
@@ -449,7 +460,13 @@ struct DeviceSimulator::Impl {
             pollfd in {fd, POLLIN, 0};
             if (!talked && at < end && ::poll(&in, 1, 0) > 0 && (in.revents & POLLIN)) {
                 talked = true;
-                ++talkedOver;
+                std::shared_ptr<SpoiledLine> current;
+                {
+                    std::lock_guard<std::mutex> l(m);
+                    current = line;
+                }
+                if (current)
+                    current->NoteTalkedOver();
             }
         }
     }
@@ -888,11 +905,6 @@ Frame DeviceSimulator::LastRequest() const
 {
     std::lock_guard<std::mutex> l(impl_->m);
     return impl_->requests.empty() ? Frame {} : impl_->requests.back();
-}
-
-size_t DeviceSimulator::TalkedOverAnswers() const
-{
-    return impl_->talkedOver;
 }
 
 bool DeviceSimulator::LastRequestAnswered() const

@@ -133,6 +133,12 @@ public:
     // The fault reached the program (a late tail: it came in front of the
     // next piece).
     bool Done() const;
+    // How often the program sent something while the rest of a piece that
+    // came in parts was still on its way: it talked while the device did,
+    // which a line of one pair of wires does not survive. The simulator
+    // tells the line (NoteTalkedOver).
+    size_t TalkedOver() const;
+    void NoteTalkedOver();
 
 private:
     mutable std::mutex m_;
@@ -142,6 +148,7 @@ private:
     bool applied_ = false;
     bool done_ = false;
     size_t seen_ = 0;
+    size_t talkedOver_ = 0;
     std::vector<size_t> starts_;
     Bytes carry_;
 };
@@ -452,10 +459,6 @@ public:
     // Whether the simulator is reading or serving what it was sent, or
     // holds an answer back.
     bool Serving() const;
-    // How many answers sent in pieces (Reaction::chunks) the program sent
-    // something into while they were still on their way: it talked while the device
-    // did, which a line of one pair of wires does not survive.
-    size_t TalkedOverAnswers() const;
     // Whether the simulator sent anything in answer to the last request it
     // served.
     bool LastRequestAnswered() const;

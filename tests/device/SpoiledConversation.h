@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -40,19 +39,6 @@ inline std::vector<std::string> Signatures(const CTerminalConverter& converter, 
     for (const CMessfeld* field : converter.Results)
         all.push_back(Signature(*field, rawStream));
     return all;
-}
-
-// The places of a conversation, as a clean run behind relay counted them,
-// that one fault is put at: every byte of every answer for a byte's fault,
-// every answer's start for noise before it and for a late answer.
-inline std::vector<size_t> Places(const LineRelay& relay, LineFault fault)
-{
-    std::vector<size_t> places = relay.Starts();
-    if (fault == LineFault::Flip || fault == LineFault::Drop || fault == LineFault::Double) {
-        places.resize(relay.Seen());
-        std::iota(places.begin(), places.end(), size_t {0});
-    }
-    return places;
 }
 
 // What the download made of the data sets the device holds, counted per

@@ -476,11 +476,13 @@ TEST_P(FramedConversationTest, OneFaultAtEveryPlaceCostsNothing)
     std::map<LineFault, Outcome> outcomes;
     int identityFailures = 0;
     for (size_t at : spoiled::Places(*count, fault)) {
-        spoiled::PutOnLine(sim, std::make_shared<spoiled::LineRelay>(fault, at));
+        auto relay = std::make_shared<spoiled::LineRelay>(fault, at);
+        spoiled::PutOnLine(sim, relay);
         CTerminalConverter converter(&port, nullptr, ConverterFramedHandheld, nullptr, 0x0000FF, 0xFF0000);
         const bool succeeded = converter.Convert(nullptr);
         sim.SetLine(nullptr);
         const std::string where = std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at);
+        EXPECT_EQ(relay->TalkedOver(), 0u) << where << ": asked while the rest of the spoiled answer was on its way";
         spoiled::Judge(FullSignatures(converter), converter, succeeded, expected, outcomes[fault], where);
         if (!succeeded && at < walkStart)
             ++identityFailures;

@@ -313,6 +313,7 @@ protected:
         const bool succeeded = converter.Convert(nullptr);
         sim.SetLine(nullptr);
         Judge(converter, succeeded, expected, outcome, where);
+        EXPECT_EQ(relay->TalkedOver(), 0u) << where << ": asked while the rest of the spoiled answer was on its way";
     }
 
     PortTestClock clock;
@@ -331,16 +332,10 @@ TEST_P(LabConversationTest, OneFaultAtEveryPlaceCostsNothing)
 
     const LineFault fault = GetParam();
     std::map<LineFault, Outcome> outcomes;
-    size_t talkedOver = 0;
-    for (size_t at : spoiled::Places(*count, fault)) {
-        const size_t talkedBefore = sim.TalkedOverAnswers();
+    for (size_t at : spoiled::Places(*count, fault))
         Run(std::make_shared<spoiled::LineRelay>(fault, at), expected, outcomes[fault],
             std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at));
-        talkedOver += sim.TalkedOverAnswers() - talkedBefore;
-    }
     Report("lab download", outcomes);
-    // Nothing was asked while the rest of a spoiled answer was on its way.
-    EXPECT_EQ(talkedOver, 0u);
     const Outcome& o = outcomes[fault];
     EXPECT_EQ(o.wrong, 0);
     EXPECT_EQ(o.changed + o.changedTexts, 0);

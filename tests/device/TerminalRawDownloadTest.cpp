@@ -500,20 +500,17 @@ TEST_P(RawConversationTest, OneFaultAtEveryPlaceCostsNothing)
     std::vector<size_t> places(fault == LineFault::NoiseBefore ? 1 : count->Seen());
     std::iota(places.begin(), places.end(), size_t {0});
     std::map<LineFault, spoiled::Outcome> outcomes;
-    size_t talkedOver = 0;
     for (size_t at : places) {
-        const size_t talkedBefore = sim.TalkedOverAnswers();
-        spoiled::PutOnLine(sim, std::make_shared<spoiled::LineRelay>(fault, at));
+        auto relay = std::make_shared<spoiled::LineRelay>(fault, at);
+        spoiled::PutOnLine(sim, relay);
         CTerminalConverter converter(&port, nullptr, ConverterRawHandheld, nullptr, 0x0000FF, 0xFF0000);
         const bool succeeded = Download(converter);
         sim.SetLine(nullptr);
-        talkedOver += sim.TalkedOverAnswers() - talkedBefore;
+        EXPECT_EQ(relay->TalkedOver(), 0u) << at << ": asked while the rest of the spoiled answer was on its way";
         spoiled::Judge(converter, succeeded, expected, outcomes[fault],
                        std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at), true);
     }
     spoiled::Report("Kelmo520 stream", outcomes);
-    // Nothing was asked while the rest of a spoiled answer was on its way.
-    EXPECT_EQ(talkedOver, 0u);
     const spoiled::Outcome& o = outcomes[fault];
     EXPECT_EQ(o.wrong, 0);
     EXPECT_EQ(o.changed + o.changedTexts, 0);

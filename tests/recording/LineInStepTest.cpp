@@ -251,9 +251,10 @@ TEST_F(LineInStep, EveryByteOfABlockReadSpoiledCostsNoDataSet)
         ASSERT_TRUE(armed);
         if (line) {
             EXPECT_TRUE(line->Done());
+            // The rest of a spoiled answer was let pass before the next
+            // request.
+            EXPECT_EQ(line->TalkedOver(), 0u);
         }
-        // The rest of a spoiled answer was let pass before the next request.
-        EXPECT_EQ(r.sim.TalkedOverAnswers(), 0u);
         std::vector<int> sets;
         for (const std::vector<int>& values : r.stored)
             sets.push_back(values[0] - kValueBase);

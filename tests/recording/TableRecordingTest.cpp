@@ -1179,19 +1179,15 @@ TEST_P(TableRecordingLine, OneFaultAtEveryPlaceCostsNoRecord)
     }
 
     const LineFault fault = GetParam();
-    std::vector<size_t> places = count->Starts();
-    if (fault == LineFault::Flip || fault == LineFault::Drop || fault == LineFault::Double) {
-        places.resize(count->Seen());
-        std::iota(places.begin(), places.end(), size_t {0});
-    }
     RowTally tally;
-    for (size_t at : places) {
+    for (size_t at : spoiled::Places(*count, fault)) {
         const std::string where = std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at);
         SCOPED_TRACE(where);
         auto relay = std::make_shared<spoiled::LineRelay>(fault, at);
         spoiled::PutOnLine(sim, relay);
         const Rows got = RecordAll(clean.requests + 2 * 10);
         sim.SetLine(nullptr);
+        EXPECT_EQ(relay->TalkedOver(), 0u) << "asked while the rest of the spoiled answer was on its way";
         Count(tally, clean, got, relay->Done(), where);
     }
     std::cout << "[ counts   ] table recording (" << count->Starts().size() << " answers, " << count->Seen()

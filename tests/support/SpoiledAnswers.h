@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,19 @@ inline std::string FaultTestName(LineFault fault)
     std::string name = FaultName(fault);
     name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
     return name;
+}
+
+// The places of a conversation, as a clean run behind relay counted them,
+// that one fault is put at: every byte of every answer for a byte's fault,
+// every answer's start for noise before it and for a late answer.
+inline std::vector<size_t> Places(const LineRelay& relay, LineFault fault)
+{
+    std::vector<size_t> places = relay.Starts();
+    if (fault == LineFault::Flip || fault == LineFault::Drop || fault == LineFault::Double) {
+        places.resize(relay.Seen());
+        std::iota(places.begin(), places.end(), size_t {0});
+    }
+    return places;
 }
 
 // Puts relay between the simulator's devices and the program.
