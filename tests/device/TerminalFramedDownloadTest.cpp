@@ -460,8 +460,8 @@ class FramedConversationTest : public FramedLineTest, public ::testing::WithPara
 
 TEST_P(FramedConversationTest, OneFaultAtEveryPlaceCostsNothing)
 {
-    auto count = std::make_shared<spoiled::LineRelay>();
-    spoiled::PutOnLine(sim, count);
+    auto count = std::make_shared<devsim::SpoiledLine>();
+    sim.SetLine(count);
     CTerminalConverter clean(&port, nullptr, ConverterFramedHandheld, nullptr, 0x0000FF, 0xFF0000);
     ASSERT_TRUE(clean.Convert(nullptr)) << clean.Status;
     sim.SetLine(nullptr);
@@ -476,8 +476,8 @@ TEST_P(FramedConversationTest, OneFaultAtEveryPlaceCostsNothing)
     std::map<LineFault, Outcome> outcomes;
     int identityFailures = 0;
     for (size_t at : spoiled::Places(*count, fault)) {
-        auto relay = std::make_shared<spoiled::LineRelay>(fault, at);
-        spoiled::PutOnLine(sim, relay);
+        auto relay = std::make_shared<devsim::SpoiledLine>(fault, at);
+        sim.SetLine(relay);
         CTerminalConverter converter(&port, nullptr, ConverterFramedHandheld, nullptr, 0x0000FF, 0xFF0000);
         const bool succeeded = converter.Convert(nullptr);
         sim.SetLine(nullptr);

@@ -305,10 +305,10 @@ protected:
         clock.TimeOutWhenQuiet(sim, port);
     }
     // One download behind relay, judged.
-    void Run(const std::shared_ptr<spoiled::LineRelay>& relay, const std::vector<std::string>& expected, Outcome& outcome,
+    void Run(const std::shared_ptr<devsim::SpoiledLine>& relay, const std::vector<std::string>& expected, Outcome& outcome,
              const std::string& where)
     {
-        spoiled::PutOnLine(sim, relay);
+        sim.SetLine(relay);
         CTerminalConverter converter(&port, nullptr, ConverterLabDevice, nullptr, 0x0000FF, 0xFF0000);
         const bool succeeded = converter.Convert(nullptr);
         sim.SetLine(nullptr);
@@ -322,8 +322,8 @@ protected:
 
 TEST_P(LabConversationTest, OneFaultAtEveryPlaceCostsNothing)
 {
-    auto count = std::make_shared<spoiled::LineRelay>();
-    spoiled::PutOnLine(sim, count);
+    auto count = std::make_shared<devsim::SpoiledLine>();
+    sim.SetLine(count);
     CTerminalConverter clean(&port, nullptr, ConverterLabDevice, nullptr, 0x0000FF, 0xFF0000);
     ASSERT_TRUE(clean.Convert(nullptr));
     sim.SetLine(nullptr);
@@ -333,7 +333,7 @@ TEST_P(LabConversationTest, OneFaultAtEveryPlaceCostsNothing)
     const LineFault fault = GetParam();
     std::map<LineFault, Outcome> outcomes;
     for (size_t at : spoiled::Places(*count, fault))
-        Run(std::make_shared<spoiled::LineRelay>(fault, at), expected, outcomes[fault],
+        Run(std::make_shared<devsim::SpoiledLine>(fault, at), expected, outcomes[fault],
             std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at));
     Report("lab download", outcomes);
     const Outcome& o = outcomes[fault];

@@ -488,8 +488,8 @@ protected:
 
 TEST_P(RawConversationTest, OneFaultAtEveryPlaceCostsNothing)
 {
-    auto count = std::make_shared<spoiled::LineRelay>();
-    spoiled::PutOnLine(sim, count);
+    auto count = std::make_shared<devsim::SpoiledLine>();
+    sim.SetLine(count);
     CTerminalConverter clean(&port, nullptr, ConverterRawHandheld, nullptr, 0x0000FF, 0xFF0000);
     ASSERT_TRUE(Download(clean));
     sim.SetLine(nullptr);
@@ -501,8 +501,8 @@ TEST_P(RawConversationTest, OneFaultAtEveryPlaceCostsNothing)
     std::iota(places.begin(), places.end(), size_t {0});
     std::map<LineFault, spoiled::Outcome> outcomes;
     for (size_t at : places) {
-        auto relay = std::make_shared<spoiled::LineRelay>(fault, at);
-        spoiled::PutOnLine(sim, relay);
+        auto relay = std::make_shared<devsim::SpoiledLine>(fault, at);
+        sim.SetLine(relay);
         CTerminalConverter converter(&port, nullptr, ConverterRawHandheld, nullptr, 0x0000FF, 0xFF0000);
         const bool succeeded = Download(converter);
         sim.SetLine(nullptr);

@@ -16,6 +16,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -308,8 +309,8 @@ TEST_F(LineInStep, EveryByteOfAStreamFrameSpoiledCostsOnlyThatFrame)
             // moment later when it does not).
             const int next = static_cast<int>(r.Oldest());
             const bool taken = !r.stored.empty() && (r.stored.back()[0] - kValueBase) / 3 + 1 == next;
-            if (r.port.ExpectedCount() == 0 || (r.port.GetReceivedCount() != 0 && still < 5) || still < 2
-                || (bursts > 0 && !taken && still < 20))
+            if (bursts == 5 || r.port.ExpectedCount() == 0 || (r.port.GetReceivedCount() != 0 && still < 5)
+                || still < 2 || (bursts > 0 && !taken && still < 20))
                 return;
             still = 0;
             sentBeforeLast = static_cast<int>(r.Oldest());
@@ -322,8 +323,16 @@ TEST_F(LineInStep, EveryByteOfAStreamFrameSpoiledCostsOnlyThatFrame)
             r.sim.SendStreamed(kSensor, kBurst);
         });
         sensor.start(1);
+        // The recording listens until the sensor has sent its five bursts
+        // and the recording has taken what came before the last: on a busy
+        // machine the sensor may send a burst before the last was taken.
         size_t memoBefore = 0;
-        for (int cycle = 0; cycle < 40 && bursts < 5; ++cycle) {
+        auto takenBeforeLast = [&] {
+            return std::any_of(r.stored.begin(), r.stored.end(), [&](const std::vector<int>& values) {
+                return (values[0] - kValueBase) / 3 + 1 >= sentBeforeLast;
+            });
+        };
+        for (int cycle = 0; cycle < 60 && (bursts < 5 || !takenBeforeLast()); ++cycle) {
             if (bursts < 3)
                 memoBefore = r.host.Memo.size();
             r.acquisition->AcquireDataSet();

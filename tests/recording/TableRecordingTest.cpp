@@ -1161,8 +1161,8 @@ protected:
 
 TEST_P(TableRecordingLine, OneFaultAtEveryPlaceCostsNoRecord)
 {
-    auto count = std::make_shared<spoiled::LineRelay>();
-    spoiled::PutOnLine(sim, count);
+    auto count = std::make_shared<devsim::SpoiledLine>();
+    sim.SetLine(count);
     const Rows clean = RecordAll(40);
     sim.SetLine(nullptr);
     ASSERT_EQ(clean.rows.size(), static_cast<size_t>(kRecords));
@@ -1183,8 +1183,8 @@ TEST_P(TableRecordingLine, OneFaultAtEveryPlaceCostsNoRecord)
     for (size_t at : spoiled::Places(*count, fault)) {
         const std::string where = std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at);
         SCOPED_TRACE(where);
-        auto relay = std::make_shared<spoiled::LineRelay>(fault, at);
-        spoiled::PutOnLine(sim, relay);
+        auto relay = std::make_shared<devsim::SpoiledLine>(fault, at);
+        sim.SetLine(relay);
         const Rows got = RecordAll(clean.requests + 2 * 10);
         sim.SetLine(nullptr);
         EXPECT_EQ(relay->TalkedOver(), 0u) << "asked while the rest of the spoiled answer was on its way";

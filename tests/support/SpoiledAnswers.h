@@ -66,10 +66,9 @@ inline Reaction InPieces(std::vector<int> sizes, int gapMs)
 
 namespace spoiled {
 
-// What a line does to one place of a conversation, and the line that does
-// it: the simulator's own.
+// What a line does to one place of a conversation (the simulator's
+// SpoiledLine does it).
 using devsim::LineFault;
-using LineRelay = devsim::SpoiledLine;
 
 inline const char* FaultName(LineFault fault)
 {
@@ -88,23 +87,17 @@ inline std::string FaultTestName(LineFault fault)
     return name;
 }
 
-// The places of a conversation, as a clean run behind relay counted them,
+// The places of a conversation, as a clean run behind line counted them,
 // that one fault is put at: every byte of every answer for a byte's fault,
 // every answer's start for noise before it and for a late answer.
-inline std::vector<size_t> Places(const LineRelay& relay, LineFault fault)
+inline std::vector<size_t> Places(const devsim::SpoiledLine& line, LineFault fault)
 {
-    std::vector<size_t> places = relay.Starts();
+    std::vector<size_t> places = line.Starts();
     if (fault == LineFault::Flip || fault == LineFault::Drop || fault == LineFault::Double) {
-        places.resize(relay.Seen());
+        places.resize(line.Seen());
         std::iota(places.begin(), places.end(), size_t {0});
     }
     return places;
-}
-
-// Puts relay between the simulator's devices and the program.
-inline void PutOnLine(devsim::DeviceSimulator& sim, const std::shared_ptr<LineRelay>& relay)
-{
-    sim.SetLine(relay);
 }
 
 } // namespace spoiled
