@@ -119,9 +119,10 @@ public:
 
     struct Passed {
         Bytes bytes; // with a late tail of an earlier piece in front; empty: nothing arrives
-        // A spoiled piece comes in parts, as a line hands on what it
+        // A spoiled answer comes in parts, as a line hands on what it
         // carries: its bytes up to the spoiled one first, the rest a moment
-        // later. 0: all at once.
+        // later (a streamed burst comes in one write all the same). 0: all
+        // at once.
         size_t firstPart = 0;
     };
     // The piece as the line hands it on.
