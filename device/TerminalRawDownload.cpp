@@ -457,25 +457,23 @@ bool CTerminalConverter::ReadRawStream(bool checkOnly)
         Status = ConverterDeclined;
         return false;
     }
-    {
-        // The device went away (or the download was cancelled) in the middle
-        // of its stream: the data sets that arrived whole are kept.
-        if (count <= 0) {
-            if (cancelled_)
-                Status = ConverterDeclined;
-            return false;
-        }
-        bool verdict = false;
-        ParseRawStream(count, false, verdict, true);
-        NoteLost(StreamNotWhole(ShapeOf(ReceiveBuffer, count).whole + 1), MainPort->LastError);
-        LastStreamComplete = false;
-        downloadedStream_.clear();
-        const bool any = !WorkingList.empty();
-        CommitPartial();
-        if (!any)
-            Status = cancelled_ ? ConverterDeclined : ConverterFailed;
+    // The device went away (or the download was cancelled) in the middle
+    // of its stream: the data sets that arrived whole are kept.
+    if (count <= 0) {
+        if (cancelled_)
+            Status = ConverterDeclined;
         return false;
     }
+    bool verdict = false;
+    ParseRawStream(count, false, verdict, true);
+    NoteLost(StreamNotWhole(ShapeOf(ReceiveBuffer, count).whole + 1), MainPort->LastError);
+    LastStreamComplete = false;
+    downloadedStream_.clear();
+    const bool any = !WorkingList.empty();
+    CommitPartial();
+    if (!any)
+        Status = cancelled_ ? ConverterDeclined : ConverterFailed;
+    return false;
 }
 
 bool CTerminalConverter::ConvertRawStream(int count)
