@@ -229,17 +229,19 @@ void CQelArchiv::ReadFirstAndLast()
         if (!firstFailure)
             firstFailure = why;
     };
+    // The first record's lines stay: where it is also the last one that
+    // reads, its end time comes from them without a second read.
     int first = -1;
+    TStringList firstLines;
     for (int i = 0; i < Files.Count() && first < 0;) {
-        TStringList lines;
-        if (!LoadHeadLines(Files[i], lines)) {
+        if (!LoadHeadLines(Files[i], firstLines)) {
             skip(i, ARCHIVE_UNREADABLE, FileFailureReason(errno));
             continue;
         }
         try {
-            if (lines.Count() > 5) {
-                const TStringList head0 = Pieces(lines[0], ' ');
-                const TStringList head = FieldHeader(lines);
+            if (firstLines.Count() > 5) {
+                const TStringList head0 = Pieces(firstLines[0], ' ');
+                const TStringList head = FieldHeader(firstLines);
                 const int type = StrToInt(head[2]);
                 Version = StrToIntDef(head0[0], -1);
                 State = std::min(State, StrToIntDef(head0[1], MaxFieldsState));
@@ -273,10 +275,9 @@ void CQelArchiv::ReadFirstAndLast()
         }
     }
     // The first record is the last one that reads.
-    TStringList lines;
     try {
-        if (LoadHeadLines(Files[first], lines) && lines.Count() > 5)
-            EndTime = StrToFloatAnySep(FieldHeader(lines)[5]);
+        if (firstLines.Count() > 5)
+            EndTime = StrToFloatAnySep(FieldHeader(firstLines)[5]);
     } catch (const std::exception&) {
         EndTime = StartTime;
     }

@@ -274,7 +274,7 @@ bool DeleteAskedFiles(const std::vector<AskedFile>& files, std::vector<std::stri
     for (const AskedFile& file : files) {
         struct stat st {};
         const bool there = ::lstat(NativePath(file.Path).c_str(), &st) == 0;
-        if (file.Stamp.Known ? FileDiffersFrom(file.Path, file.Stamp) && there : there) {
+        if (there && (!file.Stamp.Known || FileDiffersFrom(file.Path, file.Stamp))) {
             left.push_back(file.Path);
             reason = ChangedWhileAskedText();
             return false;

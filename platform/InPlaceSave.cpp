@@ -398,20 +398,22 @@ void RecoverSwapsFrom(const std::string& path, const std::string& target, std::v
     ::close(fd);
 }
 
-// The notes of files swapped together that lie in the keeping folders.
-std::vector<std::string> SwapNotes()
+// What saves left in the keeping folders under a kept name with suffix:
+// the copies of old content (kKeptSuffix) or the notes of files swapped
+// together (kNoteSuffix), the folders in their order.
+std::vector<std::string> LeftInKeepingFolders(std::string_view suffix)
 {
-    std::vector<std::string> notes;
+    std::vector<std::string> found;
     for (const std::string& folder : KeepingFolders()) {
         DIR* dir = ::opendir(folder.c_str());
         if (!dir)
             continue;
         while (const dirent* entry = ::readdir(dir))
-            if (IsKeptName(entry->d_name, kNoteSuffix))
-                notes.push_back(folder + "/" + entry->d_name);
+            if (IsKeptName(entry->d_name, suffix))
+                found.push_back(folder + "/" + entry->d_name);
         ::closedir(dir);
     }
-    return notes;
+    return found;
 }
 
 // RecoverInterruptedSaves of one file (a file-system name, links followed).
@@ -466,27 +468,17 @@ std::vector<InterruptedSave> RecoverInterruptedSaves(const std::string& ansiFile
         // The swaps first: the old content of a file swapped lies beside it
         // under a temporary name until it goes back.
         const std::string target = ReplacedFile(NativePath(ansiFile));
-        for (const std::string& note : SwapNotes())
+        for (const std::string& note : LeftInKeepingFolders(kNoteSuffix))
             RecoverSwapsFrom(note, target, told);
         RemoveLeftTemporaries(target);
         for (InterruptedSave& save : RecoverCopiesOf(target))
             told.push_back(std::move(save));
         return told;
     }
-    for (const std::string& note : SwapNotes())
+    for (const std::string& note : LeftInKeepingFolders(kNoteSuffix))
         RecoverSwapsFrom(note, {}, told);
-    for (const std::string& folder : KeepingFolders()) {
-        DIR* dir = ::opendir(folder.c_str());
-        if (!dir)
-            continue;
-        std::vector<std::string> copies;
-        while (const dirent* entry = ::readdir(dir))
-            if (IsKeptName(entry->d_name))
-                copies.push_back(folder + "/" + entry->d_name);
-        ::closedir(dir);
-        for (const std::string& path : copies)
-            RecoverFrom(path, {}, told);
-    }
+    for (const std::string& copy : LeftInKeepingFolders(kKeptSuffix))
+        RecoverFrom(copy, {}, told);
     return told;
 }
 

@@ -13,15 +13,17 @@
 
 namespace {
 
-// The refusal of a text that is no real, quoting a bounded piece of it.
+// The refusals of a text that is no real, or no whole number, quoting a
+// bounded piece of it.
 std::string NotAFloatText(std::string_view text)
 {
     return "'" + QuotedPiece(text) + "' is not a valid floating point value";
 }
 
-} // namespace
-
-namespace {
+std::string NotAnIntegerText(std::string_view text)
+{
+    return "'" + QuotedPiece(text) + "' is not a valid integer value";
+}
 
 // Decimal digits of |value| rounded to `precision` significant digits:
 // digits without trailing zeros, and the exponent of the first digit.
@@ -924,7 +926,7 @@ long long StrToInt64(std::string_view text)
 {
     long long v = 0;
     if (!TryStrToInt64(text, v))
-        throw EConvertError("'" + QuotedPiece(text) + "' is not a valid integer value");
+        throw EConvertError(NotAnIntegerText(text));
     return v;
 }
 
@@ -941,7 +943,7 @@ int StrToInt(std::string_view text)
 {
     int v = 0;
     if (!TryStrToInt(text, v))
-        throw EConvertError("'" + QuotedPiece(text) + "' is not a valid integer value");
+        throw EConvertError(NotAnIntegerText(text));
     return v;
 }
 
