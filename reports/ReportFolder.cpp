@@ -214,16 +214,6 @@ bool WriteListFile(const std::string& path, const std::vector<std::string>& line
     return WriteNewFile([&](int n) { return n == 0 ? path : std::string(); }, text, taken);
 }
 
-// Reads such a list; false with errno set when it cannot be read.
-bool ReadListFile(const std::string& path, TStringList& lines)
-{
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes))
-        return false;
-    lines.SetText(bytes);
-    return true;
-}
-
 // Deletes the save's marker from the folder once the save is done; one that
 // cannot go is named.
 void ForgetMarker(const std::string& folder, std::vector<std::string>& left, int& reason)
@@ -1043,7 +1033,7 @@ void CReport::FinishInterruptedSaves(const std::string& parent, std::vector<std:
                 // The save was putting its files into the report folder:
                 // until root.rpt was in place, the former state goes back.
                 TStringList lines;
-                if (!ReadListFile(journal, lines)) {
+                if (!lines.LoadFromFile(journal)) {
                     reason = reason ? reason : errno;
                     left.push_back(journal);
                     continue;
@@ -1097,7 +1087,7 @@ void CReport::FinishInterruptedSaves(const std::string& parent, std::vector<std:
         if (const std::string marker = AddTrailingBackslash(path) + SavingName; PlainFileExists(marker)) {
             const HeldFolder held(path);
             TStringList lines;
-            if (!held.Held() || !ReadListFile(marker, lines) || lines.Count() < 2)
+            if (!held.Held() || !lines.LoadFromFile(marker) || lines.Count() < 2)
                 continue;
             const std::string former = lines[0];
             if (former != path && DirectoryExists(former)) {
