@@ -60,14 +60,22 @@ bool IsOwnFileName(const std::string& name)
     return false;
 }
 
-// A file a write of one of those names left when it was interrupted: the
-// name, ".tmp" and six characters.
+// The name a temporary file or folder was made for: "<name>.tmp" and six
+// letters or digits, as the file layer makes them while it writes a file
+// of that name. Empty for any other name.
+std::string TemporaryTarget(const std::string& name)
+{
+    constexpr std::size_t suffix = 10; // ".tmp" and six letters or digits
+    if (name.size() <= suffix || name.compare(name.size() - suffix, 4, ".tmp") != 0
+        || !std::all_of(name.end() - 6, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        return {};
+    return name.substr(0, name.size() - suffix);
+}
+
+// A file a write of one of those names left when it was interrupted.
 bool IsOwnTemporaryName(const std::string& name)
 {
-    const std::size_t tmp = name.size() >= 10 ? name.size() - 10 : std::string::npos;
-    if (tmp == std::string::npos || name.compare(tmp, 4, ".tmp") != 0)
-        return false;
-    const std::string written = name.substr(0, tmp);
+    const std::string written = TemporaryTarget(name);
     return IsOwnFileName(written) || written == SavingName || written == JournalName;
 }
 
@@ -1006,9 +1014,7 @@ namespace {
 // file in.
 bool PoolStagingFolder(const std::string& name)
 {
-    constexpr std::size_t suffix = 10; // ".tmp" and six letters or digits
-    return name.size() > suffix && name.rfind("resource", 0) == 0 && name.compare(name.size() - suffix, 4, ".tmp") == 0
-           && std::all_of(name.end() - 6, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    return TemporaryTarget(name).rfind("resource", 0) == 0;
 }
 
 } // namespace
