@@ -716,18 +716,15 @@ bool CReport::Save()
     // With keepBuffer the buffer, which holds the complete new state, stays.
     auto fail = [&](bool keepBuffer = false) {
         const int reason = GetLastOSError();
-        {
-            // A buffer that stays holds the complete new state: a report
-            // of its own, no leftover of a save that did not finish.
-            std::vector<std::string> stays;
-            int ignored = 0;
-            ForgetMarker(buffer, stays, ignored);
-        }
+        // The save's own message says what failed; what of the buffer
+        // cannot go is passed over. Its marker goes: a buffer that stays
+        // holds the complete new state, a report of its own, no leftover
+        // of a save that did not finish; one that does not stay holds no
+        // state of the report.
+        std::vector<std::string> stays;
+        int ignored = 0;
+        ForgetMarker(buffer, stays, ignored);
         if (!keepBuffer) {
-            // The save's own message says what failed; a buffer that cannot
-            // be removed holds no state of the report and is passed over.
-            std::vector<std::string> stays;
-            int ignored = 0;
             RemoveOwnFiles(buffer, stays, ignored);
             RemoveEmptiedFolder(buffer, stays, ignored);
         }
