@@ -699,9 +699,6 @@ bool CReport::Save()
     // The buffer is this save's while it runs: another copy of the program
     // looking for what interrupted saves left passes over it.
     const HeldFolder held(buffer);
-    // The report's files new to the report folder, where they are put into
-    // it one by one.
-    std::vector<std::string> newNames;
 
     // What the resources' export changes, to be put back when the save fails.
     struct Before {
@@ -891,6 +888,8 @@ bool CReport::Save()
             return failedRename(newPath);
         const std::string target = AddTrailingBackslash(newPath);
         const std::string source = AddTrailingBackslash(buffer);
+        // The report's files new to the report folder.
+        std::vector<std::string> newNames;
         // A failure puts the former state back, then the folder under its
         // name. What of it could not be put back stays kept in the buffer
         // and is named; its journal lets the next opening try again.
