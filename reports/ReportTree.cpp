@@ -18,7 +18,6 @@
 #include "platform/Tags.h"
 #include "platform/TreePicture.h"
 #include "platform/WidgetText.h"
-#include "platform/WidgetText.h"
 
 #include "modules/CControlBoxForm.h"
 
