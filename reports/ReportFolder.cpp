@@ -60,14 +60,22 @@ bool IsOwnFileName(const std::string& name)
     return false;
 }
 
-// A file a write of one of those names left when it was interrupted: the
-// name, ".tmp" and six characters.
+// The name a temporary file or folder was made for: "<name>.tmp" and six
+// letters or digits, as the file layer makes them while it writes a file
+// of that name. Empty for any other name.
+std::string TemporaryTarget(const std::string& name)
+{
+    constexpr std::size_t suffix = 10; // ".tmp" and six letters or digits
+    if (name.size() <= suffix || name.compare(name.size() - suffix, 4, ".tmp") != 0
+        || !std::all_of(name.end() - 6, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        return {};
+    return name.substr(0, name.size() - suffix);
+}
+
+// A file a write of one of those names left when it was interrupted.
 bool IsOwnTemporaryName(const std::string& name)
 {
-    const std::size_t tmp = name.size() >= 10 ? name.size() - 10 : std::string::npos;
-    if (tmp == std::string::npos || name.compare(tmp, 4, ".tmp") != 0)
-        return false;
-    const std::string written = name.substr(0, tmp);
+    const std::string written = TemporaryTarget(name);
     return IsOwnFileName(written) || written == SavingName || written == JournalName;
 }
 
@@ -212,16 +220,6 @@ bool WriteListFile(const std::string& path, const std::vector<std::string>& line
         text += line + "\r\n";
     std::string taken;
     return WriteNewFile([&](int n) { return n == 0 ? path : std::string(); }, text, taken);
-}
-
-// Reads such a list; false with errno set when it cannot be read.
-bool ReadListFile(const std::string& path, TStringList& lines)
-{
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes))
-        return false;
-    lines.SetText(bytes);
-    return true;
 }
 
 // Deletes the save's marker from the folder once the save is done; one that
@@ -701,9 +699,6 @@ bool CReport::Save()
     // The buffer is this save's while it runs: another copy of the program
     // looking for what interrupted saves left passes over it.
     const HeldFolder held(buffer);
-    // The report's files new to the report folder, where they are put into
-    // it one by one.
-    std::vector<std::string> newNames;
 
     // What the resources' export changes, to be put back when the save fails.
     struct Before {
@@ -718,18 +713,15 @@ bool CReport::Save()
     // With keepBuffer the buffer, which holds the complete new state, stays.
     auto fail = [&](bool keepBuffer = false) {
         const int reason = GetLastOSError();
-        {
-            // A buffer that stays holds the complete new state: a report
-            // of its own, no leftover of a save that did not finish.
-            std::vector<std::string> stays;
-            int ignored = 0;
-            ForgetMarker(buffer, stays, ignored);
-        }
+        // The save's own message says what failed; what of the buffer
+        // cannot go is passed over. Its marker goes: a buffer that stays
+        // holds the complete new state, a report of its own, no leftover
+        // of a save that did not finish; one that does not stay holds no
+        // state of the report.
+        std::vector<std::string> stays;
+        int ignored = 0;
+        ForgetMarker(buffer, stays, ignored);
         if (!keepBuffer) {
-            // The save's own message says what failed; a buffer that cannot
-            // be removed holds no state of the report and is passed over.
-            std::vector<std::string> stays;
-            int ignored = 0;
             RemoveOwnFiles(buffer, stays, ignored);
             RemoveEmptiedFolder(buffer, stays, ignored);
         }
@@ -896,6 +888,8 @@ bool CReport::Save()
             return failedRename(newPath);
         const std::string target = AddTrailingBackslash(newPath);
         const std::string source = AddTrailingBackslash(buffer);
+        // The report's files new to the report folder.
+        std::vector<std::string> newNames;
         // A failure puts the former state back, then the folder under its
         // name. What of it could not be put back stays kept in the buffer
         // and is named; its journal lets the next opening try again.
@@ -1016,9 +1010,7 @@ namespace {
 // file in.
 bool PoolStagingFolder(const std::string& name)
 {
-    constexpr std::size_t suffix = 10; // ".tmp" and six letters or digits
-    return name.size() > suffix && name.rfind("resource", 0) == 0 && name.compare(name.size() - suffix, 4, ".tmp") == 0
-           && std::all_of(name.end() - 6, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    return TemporaryTarget(name).rfind("resource", 0) == 0;
 }
 
 } // namespace
@@ -1043,7 +1035,7 @@ void CReport::FinishInterruptedSaves(const std::string& parent, std::vector<std:
                 // The save was putting its files into the report folder:
                 // until root.rpt was in place, the former state goes back.
                 TStringList lines;
-                if (!ReadListFile(journal, lines)) {
+                if (!lines.LoadFromFile(journal)) {
                     reason = reason ? reason : errno;
                     left.push_back(journal);
                     continue;
@@ -1097,7 +1089,7 @@ void CReport::FinishInterruptedSaves(const std::string& parent, std::vector<std:
         if (const std::string marker = AddTrailingBackslash(path) + SavingName; PlainFileExists(marker)) {
             const HeldFolder held(path);
             TStringList lines;
-            if (!held.Held() || !ReadListFile(marker, lines) || lines.Count() < 2)
+            if (!held.Held() || !lines.LoadFromFile(marker) || lines.Count() < 2)
                 continue;
             const std::string former = lines[0];
             if (former != path && DirectoryExists(former)) {

@@ -132,11 +132,11 @@ public:
     // Says what of the open report's former state its save could not
     // remove, with the system's reason; nothing when all went.
     void TellFormerStateLeft() const;
-    // A report folder the delete command could not wholly remove: what
-    // stayed (left) and the system's reason (errno).
     // Names what saves that did not finish left and what could not be put
     // right, with the system's reason (errno); nothing when left is empty.
     void TellInterruptedSaveLeft(const std::vector<std::string>& left, int reason) const;
+    // A report folder the delete command could not wholly remove: what
+    // stayed (left) and why (CReport::DeleteFolder's reason).
     void TellNotDeleted(const std::string& folder, const std::vector<std::string>& left, const std::string& why) const;
     // Why a report could not be opened: a root.rpt that cannot be read is
     // named with the system's reason, any other one is said to be damaged.

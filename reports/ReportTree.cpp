@@ -18,7 +18,6 @@
 #include "platform/Tags.h"
 #include "platform/TreePicture.h"
 #include "platform/WidgetText.h"
-#include "platform/WidgetText.h"
 
 #include "modules/CControlBoxForm.h"
 
@@ -52,6 +51,16 @@ void SetNodeImage(QTreeWidgetItem* node, int image)
     node->setData(0, CReportPart::NodeImageRole, image);
     node->setIcon(0, StandardTreePicture(image == CReportPart::OpenReportImage ? StandardPicture::OpenFolder
                                                                                   : StandardPicture::Folder));
+}
+
+// Says text with each of paths on a line of its own and, where there is
+// one, the reason why beneath them.
+void TellPaths(std::string text, const std::vector<std::string>& paths, const std::string& why,
+               const std::string& caption)
+{
+    for (const std::string& path : paths)
+        text += "\r\n" + path;
+    MessageBox(why.empty() ? text : text + "\r\n" + why, caption);
 }
 
 } // namespace
@@ -305,13 +314,9 @@ void CReportPart::TellInterruptedSaveLeft(const std::vector<std::string>& left, 
 {
     if (left.empty())
         return;
-    std::string text = InterfaceText("Ein unterbrochenes Speichern hat dies hinterlassen; es lie\xDF sich nicht "
-                                     "entfernen:",
-                                     "A save that was interrupted left this behind; it could not be removed:");
-    for (const std::string& path : left)
-        text += "\r\n" + path;
-    const std::string why = SystemReasonText(reason, GermanInterface());
-    MessageBox(why.empty() ? text : text + "\r\n" + why, Optionen->GetText(ReportTextId::ErrorCaption));
+    TellPaths(InterfaceText("Ein unterbrochenes Speichern hat dies hinterlassen; es lie\xDF sich nicht entfernen:",
+                            "A save that was interrupted left this behind; it could not be removed:"),
+              left, SystemReasonText(reason, GermanInterface()), Optionen->GetText(ReportTextId::ErrorCaption));
 }
 
 void CReportPart::TellFormerStateLeft() const
@@ -329,11 +334,8 @@ void CReportPart::TellFormerStateLeft() const
         left.push_back(report.KeptFolder);
     if (left.empty())
         return;
-    std::string text = Optionen->GetText(ReportTextId::FormerStateLeft);
-    for (const std::string& path : left)
-        text += "\r\n" + path;
-    const std::string reason = SystemReasonText(report.LeftBehindReason, GermanInterface());
-    MessageBox(reason.empty() ? text : text + "\r\n" + reason, "");
+    TellPaths(Optionen->GetText(ReportTextId::FormerStateLeft), left,
+              SystemReasonText(report.LeftBehindReason, GermanInterface()), "");
 }
 
 void CReportPart::TellNotDeleted(const std::string& folder, const std::vector<std::string>& left,
@@ -342,14 +344,11 @@ void CReportPart::TellNotDeleted(const std::string& folder, const std::vector<st
     // While root.rpt stays, the report stays whole and listed; once it
     // went, what stayed is no report any more.
     const std::string root = AddTrailingBackslash(folder) + CReport::RootFileName;
-    std::string text = FileExists(root)
-                           ? InterfaceText("Der Report konnte nicht gel\xF6scht werden und bleibt, wie er war:",
-                                           "The report could not be deleted and stays as it was:")
-                           : InterfaceText("Der Report wurde gel\xF6scht; dies lie\xDF sich nicht entfernen:",
-                                           "The report was deleted; this could not be removed:");
-    for (const std::string& path : left)
-        text += "\r\n" + path;
-    MessageBox(why.empty() ? text : text + "\r\n" + why, Optionen->GetText(ReportTextId::ErrorCaption));
+    TellPaths(FileExists(root) ? InterfaceText("Der Report konnte nicht gel\xF6scht werden und bleibt, wie er war:",
+                                               "The report could not be deleted and stays as it was:")
+                               : InterfaceText("Der Report wurde gel\xF6scht; dies lie\xDF sich nicht entfernen:",
+                                               "The report was deleted; this could not be removed:"),
+              left, why, Optionen->GetText(ReportTextId::ErrorCaption));
 }
 
 void CReportPart::ForgetUnfilledFolder(const std::string& folder)
