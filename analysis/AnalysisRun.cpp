@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -164,8 +165,8 @@ void CAnalysisRun::LabelMarksClearOfEachOther(CChart& chart, const std::vector<M
         const QString text = AnsiToQString(label.Text).trimmed();
         if (text.isEmpty())
             continue;
-        QPoint at(chart.BottomAxis().CalcPosValue(label.Series->XValue(label.Index)),
-                  chart.LeftAxis().CalcPosValue(label.Series->YValue(label.Index)));
+        const QPoint at(chart.BottomAxis().CalcPosValue(label.Series->XValue(label.Index)),
+                        chart.LeftAxis().CalcPosValue(label.Series->YValue(label.Index)));
         // A point off the plot gets no label drawn.
         if (!plot.contains(at))
             continue;
@@ -181,23 +182,20 @@ void CAnalysisRun::LabelMarksClearOfEachOther(CChart& chart, const std::vector<M
             return std::none_of(written.begin(), written.end(),
                                 [&place](const QRect& other) { return other.intersects(place); });
         };
+        // The nearest free height within the plot, above or below, in steps
+        // of a pixel.
+        const auto nearestFree = [&]() -> std::optional<int> {
+            for (int step = 1; step < plot.height(); ++step)
+                for (const int y : {at.y() - step, at.y() + step})
+                    if (y >= plot.top() + metrics.height() + 3 && y <= plot.bottom() && free(placeAt(y)))
+                        return y;
+            return std::nullopt;
+        };
         QRect place = placeAt(at.y());
         if (!free(place) && label.Moves) {
-            // The nearest free height within the plot, above or below, in
-            // steps of a pixel.
-            for (int step = 1; step < plot.height(); ++step) {
-                bool found = false;
-                for (const int y : {at.y() - step, at.y() + step}) {
-                    if (y < plot.top() + metrics.height() + 3 || y > plot.bottom() || !free(placeAt(y)))
-                        continue;
-                    at.setY(y);
-                    place = placeAt(y);
-                    label.Series->SetYValue(label.Index, chart.LeftAxis().CalcPosPoint(y));
-                    found = true;
-                    break;
-                }
-                if (found)
-                    break;
+            if (const std::optional<int> y = nearestFree()) {
+                place = placeAt(*y);
+                label.Series->SetYValue(label.Index, chart.LeftAxis().CalcPosPoint(*y));
             }
         }
         if (!free(place)) {

@@ -499,6 +499,13 @@ const MedianCopy& CurrentMedianCopy()
     return copy ? *copy : AllMedianCopies().front();
 }
 
+// The weight of cell (a, b) of a square mask of width cells, the mask
+// turned by a quarter.
+double TurnedWeight(const double* weights, int width, int a, int b)
+{
+    return weights[(width - 1 - a) * width + b];
+}
+
 } // namespace
 
 std::vector<std::string> MedianCopies()
@@ -780,7 +787,7 @@ double CFilter::Rescaled(double* const* columns, const double* weights, double p
     auto counts = [&](int i, int j) {
         if (kind_ == 7)
             return true;
-        return weights[j * width + i] != 0 || (kind_ == 3 && square && weights[(width - 1 - i) * width + j] != 0);
+        return weights[j * width + i] != 0 || (kind_ == 3 && square && TurnedWeight(weights, width, i, j) != 0);
     };
     double largestValue = 0, largestWeight = 0;
     for (int i = 0; i < width; ++i)
@@ -883,8 +890,7 @@ double CFilter::Formula(double* const* columns, const double* weights, const dou
     const int cells = width * height;
     const bool square = width == height;
     const double own = columns[halfWidth_][halfHeight_];
-    // The weight of mask cell (a, b) with the mask turned by a quarter.
-    auto turned = [weights, width](int a, int b) { return weights[(width - 1 - a) * width + b]; };
+    auto turned = [weights, width](int a, int b) { return TurnedWeight(weights, width, a, b); };
     const double a = Params[0];
     const double b = Params[1];
 

@@ -76,7 +76,7 @@ uint32_t HeaderSerialNumber(const std::string& text)
         throw EConvertError("calibration set: bad serial number '" + QuotedPiece(text) + "'");
     uint32_t serial = 0;
     if (!TruncFits(value, serial))
-        throw ERangeError("calibration set: serial number '" + text + "' beyond 32 bits");
+        throw ERangeError("calibration set: serial number '" + QuotedPiece(text) + "' beyond 32 bits");
     return serial;
 }
 
@@ -266,7 +266,7 @@ bool CCalibrationSet::ReadFromLines(const TStringList& lines, bool askOnRevision
             for (int k = 0; k < items.Count(); ++k) {
                 const int32_t value = hexstring2long(items[k]);
                 if (value < 0 || value > 0xFF)
-                    throw EConvertError("calibration set: '" + items[k] + "' is no byte");
+                    throw EConvertError("calibration set: '" + QuotedPiece(items[k]) + "' is no byte");
                 bytes.push_back(static_cast<uint8_t>(value));
             }
             expected += items.Count();

@@ -26,7 +26,6 @@
 #include "platform/WidgetText.h"
 #include "views/InputValue.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -44,7 +43,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <functional>
 #include <utility>
 
 namespace {

@@ -314,6 +314,8 @@ private:
     // written; false where the table shows no cells of the field.
     bool FieldHoldsGrid();
     table_cells::CellContent FieldCell(int col, int row) const;
+    // What the data cell (col, row) found at slot holds.
+    table_cells::CellContent FieldCell(const FieldSlot& slot, int col, int row) const;
     void PutFieldCell(int col, int row, const table_cells::CellContent& content);
     // A text typed into a data cell, taken into the field (a cell of a
     // column that only shows shows the field's text again).

@@ -174,10 +174,11 @@ bool CMessfeldTable::FieldHoldsGrid()
     return true;
 }
 
-CellContent CMessfeldTable::FieldCell(int col, int row) const
+CellContent CMessfeldTable::FieldCell(int col, int row) const { return FieldCell(Locate(col, row), col, row); }
+
+CellContent CMessfeldTable::FieldCell(const FieldSlot& slot, int col, int row) const
 {
     CellContent content;
-    const FieldSlot slot = Locate(col, row);
     switch (slot.Kind) {
     case FieldSlot::Value:
         content.Value = Field->Values[static_cast<std::size_t>(slot.Line)][static_cast<std::size_t>(slot.Place)];
@@ -261,7 +262,7 @@ void CMessfeldTable::PutCellText(int col, int row, const std::string& text)
 std::string CMessfeldTable::ShownText(int col, int row) const
 {
     const FieldSlot slot = Locate(col, row);
-    const CellContent content = FieldCell(col, row);
+    const CellContent content = FieldCell(slot, col, row);
     if (content.Text)
         return content.Chars;
     return ValueText(content.Value, slot.Marked);
