@@ -36,9 +36,67 @@ const char* const kRingOption = "gleich Nachbarwert";
 // (nothing varies), 0 when only one is.
 double Correlation(double cross, double valueSquares, double weightSquares)
 {
-    if (valueSquares > 0 && weightSquares > 0)
-        return cross / std::sqrt(valueSquares * weightSquares);
+    if (valueSquares > 0 && weightSquares > 0) {
+        // The product of the square sums leaves the reals long before
+        // either sum does: their roots apart then.
+        const double product = valueSquares * weightSquares;
+        if (std::isfinite(product) && product >= DBL_MIN)
+            return cross / std::sqrt(product);
+        return cross / (std::sqrt(valueSquares) * std::sqrt(weightSquares));
+    }
     return valueSquares + weightSquares == 0 ? 1.0 : 0.0;
+}
+
+// A product that is exactly what it should be: a normal real, or 0 where
+// a factor is 0 (not where it fell below the reals).
+bool WholeProduct(double product, double x, double y)
+{
+    return product == 0 ? x == 0 || y == 0 : std::isfinite(product) && std::fabs(product) >= DBL_MIN;
+}
+
+// sqrt(a m0^2 + b m90^2), or 0 where that is not above 0. Each term is
+// kept as a mantissa and a power of two, so that no product or square on
+// the way leaves the normal reals: a tiny A or B, or sums near either end
+// of the range, still give the root of the terms' exact sum within its
+// last places.
+double GradientRoot(double a, double m0, double b, double m90)
+{
+    const double plain0 = a * m0;
+    const double plain90 = b * m90;
+    const double term0 = plain0 * m0;
+    const double term90 = plain90 * m90;
+    const double radicand = term0 + term90;
+    const bool plainHolds = WholeProduct(plain0, a, m0) && WholeProduct(term0, plain0, m0)
+                            && WholeProduct(plain90, b, m90) && WholeProduct(term90, plain90, m90)
+                            && std::isfinite(radicand);
+    if (plainHolds || !std::isfinite(a) || !std::isfinite(b) || !std::isfinite(m0) || !std::isfinite(m90))
+        return radicand > 0 ? std::sqrt(radicand) : 0.0;
+    struct Term {
+        double mantissa = 0;
+        int exponent = 0;
+    };
+    auto split = [](double factor, double sum) {
+        int factorExponent = 0, sumExponent = 0;
+        const double f = std::frexp(factor, &factorExponent);
+        const double s = std::frexp(sum, &sumExponent);
+        // |f s s| lies in [1/8, 1): no rounding below the reals.
+        return Term{f * s * s, factorExponent + 2 * sumExponent};
+    };
+    const Term t0 = split(a, m0);
+    const Term t90 = split(b, m90);
+    if (t0.mantissa == 0 && t90.mantissa == 0)
+        return 0.0;
+    int top = t0.mantissa == 0 ? t90.exponent : t90.mantissa == 0 ? t0.exponent : std::max(t0.exponent, t90.exponent);
+    auto at = [top](const Term& t) { return t.mantissa == 0 ? 0.0 : std::ldexp(t.mantissa, t.exponent - top); };
+    double sum = at(t0) + at(t90);
+    if (!(sum > 0))
+        return 0.0;
+    // An even power of two takes its root exactly.
+    if (top % 2 != 0) {
+        sum *= 2;
+        --top;
+    }
+    return std::ldexp(std::sqrt(sum), top / 2);
 }
 
 // Median sets of up to this many values are sorted by a sorting network,
@@ -789,17 +847,30 @@ double CFilter::Rescaled(double* const* columns, const double* weights, double p
             return true;
         return weights[j * width + i] != 0 || (kind_ == 3 && square && TurnedWeight(weights, width, i, j) != 0);
     };
-    double largestValue = 0, largestWeight = 0;
+    // The weights' scale likewise comes from the weights of cells that
+    // hold a value: a large weight over a gap must not push the products
+    // that make the sums below the reals. Only the sum of all weights
+    // (M0 over the sum of weights) reads every weight; it takes a scale of
+    // its own.
+    double largestValue = 0, largestWeight = 0, largestOfAll = 0;
     for (int i = 0; i < width; ++i)
         for (int j = 0; j < height; ++j)
-            if (IsDefinedValue(columns[i][j]) && counts(i, j)) {
-                finite = finite && std::isfinite(columns[i][j]);
-                largestValue = std::max(largestValue, std::fabs(columns[i][j]));
+            if (IsDefinedValue(columns[i][j])) {
+                largestWeight = std::max(largestWeight, std::fabs(weights[j * width + i]));
+                // The gradient's turned sum weighs values by the turned
+                // mask; the correlation's turned weights only enter its
+                // cross sum, while its square sum reads the mask as it is.
+                if (kind_ == 3 && square)
+                    largestWeight = std::max(largestWeight, std::fabs(TurnedWeight(weights, width, i, j)));
+                if (counts(i, j)) {
+                    finite = finite && std::isfinite(columns[i][j]);
+                    largestValue = std::max(largestValue, std::fabs(columns[i][j]));
+                }
             }
     bool negativeWeight = false;
     for (int k = 0; k < cells; ++k) {
         finite = finite && std::isfinite(weights[k]);
-        largestWeight = std::max(largestWeight, std::fabs(weights[k]));
+        largestOfAll = std::max(largestOfAll, std::fabs(weights[k]));
         negativeWeight = negativeWeight || weights[k] < 0;
     }
     if (!finite || largestValue == 0)
@@ -837,6 +908,32 @@ double CFilter::Rescaled(double* const* columns, const double* weights, double p
     int parameterShift = 0;
     if (quotientOfA)
         Params[0] = std::frexp(a, &parameterShift);
+    if (kind_ == 1) {
+        // The sum of the valued cells' products over the sum of all
+        // weights, each at its own scale. Weights adding up to 0 leave the
+        // cell its own value.
+        int allExponent = 0;
+        std::frexp(largestOfAll, &allExponent);
+        double products = 0, weightSum = 0;
+        for (int i = 0; i < width; ++i)
+            for (int j = 0; j < height; ++j)
+                if (IsDefinedValue(scaledColumns[i][j]))
+                    products += scaledWeights[j * width + i] * scaledColumns[i][j];
+        for (int k = 0; k < cells; ++k)
+            weightSum += std::ldexp(weights[k], -allExponent);
+        WeightSum = std::ldexp(weightSum, allExponent);
+        if (weightSum == 0)
+            return columns[halfWidth_][halfHeight_];
+        // Under weights of which none is negative the quotient is a mean of
+        // the values, which the rounding of the scaled sums must not carry
+        // past the largest of them (nor, at the top of the range, to
+        // infinity).
+        int productsExponent = 0, sumExponent = 0;
+        const double quotient = std::frexp(products, &productsExponent) / std::frexp(weightSum, &sumExponent);
+        const double mean =
+            std::ldexp(quotient, productsExponent - sumExponent - valueShift - weightShift - allExponent);
+        return negativeWeight ? mean : std::clamp(mean, -largestValue, largestValue);
+    }
     // The median keeps choosing its cells by their own weights.
     bool leftRange = false;
     const double value = Formula(scaledColumns, scaledWeights, weights, leftRange);
@@ -865,14 +962,6 @@ double CFilter::Rescaled(double* const* columns, const double* weights, double p
         if (std::isfinite(difference))
             return difference;
         return 2 * (own / 2 - std::ldexp(quotient, -valueShift - shift - 1));
-    }
-    case 1: {
-        // Under weights of which none is negative the quotient is a mean of
-        // the values, which the rounding of the scaled sums must not carry
-        // past the largest of them (nor, at the top of the range, to
-        // infinity).
-        const double mean = std::ldexp(value, -valueShift);
-        return negativeWeight ? mean : std::clamp(mean, -largestValue, largestValue);
     }
     case 7:
         // A correlation does not change with the scale.
@@ -1001,8 +1090,14 @@ double CFilter::Formula(double* const* columns, const double* weights, const dou
         for (int k = 0; k < cells; ++k)
             sum += weights[k];
         WeightSum = sum;
+        // Weights that add up to 0 leave the cell its own value, whatever
+        // the products did on the way.
+        if (sum == 0) {
+            leftRange = false;
+            return own;
+        }
         leftRange = leftRange || !std::isfinite(sum);
-        return sum == 0 ? own : m0 / sum;
+        return m0 / sum;
     }
     case 2: {
         if (a == 0)
@@ -1011,16 +1106,9 @@ double CFilter::Formula(double* const* columns, const double* weights, const dou
         leftRange = leftRange || !std::isfinite(divisor) || std::fabs(divisor) < DBL_MIN;
         return m0 / divisor;
     }
-    case 3: {
+    case 3:
         // A negative radicand has no real root: the result is 0.
-        const double radicand = a * m0 * m0 + b * m90 * m90;
-        // Squares of sums below about 1e-154 fall below the normal reals
-        // and lose their digits or vanish: the scaled sums give the root.
-        // Terms beyond the largest real of both signs (a negative A) leave
-        // no sum at all: the scaled sums give it too.
-        leftRange = leftRange || std::isnan(radicand) || (radicand < DBL_MIN && (m0 != 0 || m90 != 0));
-        return radicand > 0 ? std::sqrt(radicand) : 0.0;
-    }
+        return GradientRoot(a, m0, b, m90);
     case 4:
         // Without a median or with A = 0 the cell keeps its value.
         return medianSet_.empty() || a == 0 ? own : Median() / a;

@@ -291,19 +291,22 @@ std::vector<Masked> Window(double** grid, int x, int y, int w, int h, const std:
     return cells;
 }
 
-double Corr(const std::vector<Masked>& cells, bool turned)
+// The formulas computed straight from their definitions, in the reals of
+// Real: long double holds every sum and square of a window of doubles.
+template <typename Real>
+Real Corr(const std::vector<Masked>& cells, bool turned)
 {
-    double values = 0, weights = 0;
-    const double n = static_cast<double>(cells.size());
+    Real values = 0, weights = 0;
+    const Real n = static_cast<Real>(cells.size());
     for (const Masked& c : cells)
         if (IsDefinedValue(c.value)) {
             values += c.value;
             weights += c.weight;
         }
-    double cross = 0, vv = 0, ww = 0;
+    Real cross = 0, vv = 0, ww = 0;
     for (const Masked& c : cells)
         if (IsDefinedValue(c.value)) {
-            const double dv = c.value - values / n;
+            const Real dv = c.value - values / n;
             cross += dv * ((turned ? c.turned : c.weight) - weights / n);
             vv += dv * dv;
             ww += (c.weight - weights / n) * (c.weight - weights / n);
@@ -313,14 +316,15 @@ double Corr(const std::vector<Masked>& cells, bool turned)
     return vv + ww == 0 ? 1 : 0;
 }
 
-double Direct(double** grid, int x, int y, int w, int h, const std::vector<double>& weights, int kind, double a,
-              double b)
+template <typename Real = double>
+Real Direct(double** grid, int x, int y, int w, int h, const std::vector<double>& weights, int kind, double a,
+            double b)
 {
     const double own = grid[x][y];
     if (!IsDefinedValue(own))
         return own;
     const std::vector<Masked> cells = Window(grid, x, y, w, h, weights);
-    double m0 = 0, m90 = 0, weightSum = 0, allWeights = 0;
+    Real m0 = 0, m90 = 0, weightSum = 0, allWeights = 0;
     int valued = 0;
     std::vector<double> ones;
     for (const Masked& c : cells) {
@@ -328,24 +332,24 @@ double Direct(double** grid, int x, int y, int w, int h, const std::vector<doubl
         if (!IsDefinedValue(c.value))
             continue;
         ++valued;
-        m0 += c.weight * c.value;
-        m90 += c.turned * c.value;
+        m0 += static_cast<Real>(c.weight) * c.value;
+        m90 += static_cast<Real>(c.turned) * c.value;
         weightSum += c.weight;
         if (c.weight == 1)
             ones.push_back(c.value);
     }
     std::sort(ones.begin(), ones.end());
     const size_t k = ones.size();
-    const double median = k == 0 ? NAN : k % 2 ? ones[k / 2] : (ones[k / 2 - 1] + ones[k / 2]) / 2;
+    const Real median = k == 0 ? NAN : k % 2 ? ones[k / 2] : (static_cast<Real>(ones[k / 2 - 1]) + ones[k / 2]) / 2;
     switch (kind) {
     case 0: return m0 / valued;
     case 1: return allWeights == 0 ? own : m0 / allWeights;
-    case 2: return a == 0 ? own : m0 / (valued / static_cast<double>(cells.size()) * a);
-    case 3: return std::sqrt(std::max(0.0, a * m0 * m0 + b * m90 * m90));
+    case 2: return a == 0 ? own : m0 / (valued / static_cast<Real>(cells.size()) * a);
+    case 3: return std::sqrt(std::max<Real>(0, a * m0 * m0 + b * m90 * m90));
     case 4: return k == 0 || a == 0 ? own : median / a;
     case 5: return k == 0 || a == 0 ? 0 : own - median / a;
     case 6: return k == 0 || weightSum == 0 ? 0 : std::trunc(std::fabs(median - m0 / weightSum));
-    default: return std::fabs(Corr(cells, false)) * a + std::fabs(Corr(cells, true)) * b;
+    default: return std::fabs(Corr<Real>(cells, false)) * a + std::fabs(Corr<Real>(cells, true)) * b;
     }
 }
 
@@ -562,19 +566,23 @@ std::vector<double> PatternWindow(double m, int p)
 }
 
 // The gradient sqrt(A M0^2 + B M90^2) of the shipped 3 x 3 Sobel mask, with
-// A or B negative among them, over windows at every magnitude of either
+// A or B negative among them, and from the smallest subnormal to the
+// largest real, over windows at every magnitude of either
 // sign: terms beyond the largest real of both signs still give the root
 // of their exact difference (long double holds the sums and squares), 0
 // where that is not above 0, and never a root lost to NaN.
-TEST(FilterApply, GradientWithANegativeParameterIsTheRootOfTheExactRadicand)
+TEST(FilterApply, GradientUnderEveryParameterIsTheRootOfTheExactRadicand)
 {
     const std::vector<double> sobel = {-1, 0, 1, -2, 0, 2, -1, 0, 1};
     int wrong = 0, cases = 0;
     for (const double magnitude : EndMagnitudes())
         for (const double m : {magnitude, -magnitude})
             for (int p = 0; p < 11; ++p)
-                for (const auto& [a, b] : {std::pair(-1.0, 1.0), std::pair(1.0, -1.0), std::pair(-2.5, 0.5),
-                                           std::pair(1.0, 1.0), std::pair(-1.0, -1.0)}) {
+                for (const auto& [a, b] :
+                     {std::pair(-1.0, 1.0), std::pair(1.0, -1.0), std::pair(-2.5, 0.5), std::pair(1.0, 1.0),
+                      std::pair(-1.0, -1.0), std::pair(1e-300, 1.0), std::pair(1.0, -1e-300),
+                      std::pair(1e-300, 1e-300), std::pair(kSmallest, -kSmallest), std::pair(1e300, 1.0),
+                      std::pair(kLargest, -1.0), std::pair(-kLargest, kLargest)}) {
                     const std::vector<double> window = PatternWindow(m, p);
                     long double m0 = 0, m90 = 0;
                     for (int i = 0; i < 9; ++i) {
@@ -755,6 +763,105 @@ TEST(FilterApply, WeightedMeansAndQuotientsOfAOverTheEndsOfTheRange)
             }
         }
     }
+}
+
+// Magnitudes at which square sums of a window still are reals while their
+// products are not, beside the ends of the range.
+std::vector<double> MagnitudesWithSquareEnds()
+{
+    std::vector<double> values = EndMagnitudes();
+    for (const double m : {1e150, 1e152, 1e153, 3e153, 1e154, 1e155})
+        values.push_back(m);
+    return values;
+}
+
+// A correlation does not depend on the readings' scale: every window of
+// normal readings correlates with the mask as its pattern does at 1.
+TEST(FilterApply, CorrelationIsTheSameAtEveryScaleOfTheReadings)
+{
+    const std::vector<std::vector<double>> masks = {{-1, 0, 1, -2, 0, 2, -1, 0, 1}, {1, 2, 3, 4, 5, 6, 7, 8, 9},
+                                                    {1e150, 0, 1, 1, 2, 3, 0, 0, 1e-150}};
+    int wrong = 0, cases = 0;
+    for (const std::vector<double>& mask : masks)
+        for (int p = 0; p < 11; ++p) {
+            const double atOne = OneWindow(7, PatternWindow(1, p), 2, 3, mask);
+            for (const double m : MagnitudesWithSquareEnds())
+                for (const double v : {m, -m}) {
+                    if (m < 1e-290)
+                        continue; // a pattern below the normal reals is rounded
+                    const double got = OneWindow(7, PatternWindow(v, p), 2, 3, mask);
+                    ++cases;
+                    if (!(std::fabs(got - atOne) <= 1e-12) && ++wrong <= 5)
+                        ADD_FAILURE() << "readings of " << v << ", pattern " << p << ": " << got << " for " << atOne;
+                }
+        }
+    EXPECT_EQ(wrong, 0) << "of " << cases;
+}
+
+// Weights that add up to exactly 0 leave M0 over the sum of weights the
+// cell's own value, bit for bit, however large the weights and the
+// readings: also where adding them up in order passes the largest real.
+TEST(FilterApply, WeightsAddingUpToZeroLeaveTheCellItsOwnValue)
+{
+    int wrong = 0, cases = 0;
+    for (const double w : {kSmallest, 1e-300, 1.0, 1e300, kLargest})
+        for (const std::vector<double>& weights :
+             {std::vector<double>{w, -w, w, -w, 0, w, -w, w, -w}, std::vector<double>{w, w, -w, -w, w, w, -w, -w, 0},
+              std::vector<double>{w, -w, w, -w, w, -w, w, -w, 0}})
+            for (const double m : MagnitudesWithSquareEnds())
+                for (const double v : {m, -m})
+                    for (int p = 0; p < 3; ++p) {
+                        const std::vector<double> window = PatternWindow(v, p);
+                        const double got = OneWindow(1, window, 1, 1, weights);
+                        ++cases;
+                        if (std::memcmp(&got, &window[4], sizeof got) != 0 && ++wrong <= 5)
+                            ADD_FAILURE() << "weights " << weights[0] << ", " << weights[1] << " ... readings of " << v
+                                          << ": " << got << " for " << window[4];
+                    }
+    EXPECT_EQ(wrong, 0) << "of " << cases;
+}
+
+// A large weight over a gap takes no part in the sums of the cells that
+// hold a value (only in the sum of all weights): the results stay the
+// exact ones rounded, and one beyond the largest real stays beyond it.
+TEST(FilterApply, LargeWeightsOverGapsLeaveTheValuedCellsTheirDigits)
+{
+    int wrong = 0, cases = 0;
+    for (const auto& [small, large] : {std::pair(1e-150, 1e150), std::pair(1e-300, 1e300), std::pair(1.0, kLargest)})
+        for (int kind : {0, 1, 2, 3, 7})
+            for (const double a : {1.0, 1e-300, 1e300})
+                for (const double m : MagnitudesWithSquareEnds())
+                    for (const double v : {m, -m}) {
+                        if (m < 1e-290)
+                            continue; // a pattern below the normal reals is rounded
+                        std::vector<double> window = PatternWindow(v, 1);
+                        window[0] = MF_NO_VALUE;
+                        std::vector<double> weights;
+                        for (int i = 0; i < 9; ++i)
+                            weights.push_back(i == 0 ? large : small * (1 + i % 4));
+                        CFilter filter;
+                        std::string text = "w 3 3 " + std::to_string(kind) + " 0 0";
+                        for (double weight : weights)
+                            text += " " + FloatToStr(weight);
+                        ASSERT_TRUE(filter.FromText(text)) << text;
+                        filter.Weights = weights;
+                        filter.Params = {a, 3, 0};
+                        C2DArray grid(3, 3, true, 0);
+                        for (int i = 0; i < 9; ++i)
+                            grid[i % 3][i / 3] = window[static_cast<size_t>(i)];
+                        const long double exact = Direct<long double>(grid.Get(), 1, 1, 3, 3, weights, kind, a, 3);
+                        const double got = filter.ApplyAt(1, 1, grid.Get());
+                        ++cases;
+                        const bool right =
+                            std::fabs(exact) > DBL_MAX
+                                ? got == (exact > 0 ? kInf : -kInf)
+                                : std::fabs(got - exact) <= std::max<long double>(1e-13L * std::fabs(exact), 4 * kSmallest);
+                        if (!right && ++wrong <= 8)
+                            ADD_FAILURE() << "kind " << kind << " weights " << small << " and " << large << " A " << a
+                                          << " readings of " << v << ": " << got << " for "
+                                          << static_cast<double>(exact);
+                    }
+    EXPECT_EQ(wrong, 0) << "of " << cases;
 }
 
 TEST(FilterApply, OpenCasesGiveFiniteResults)
