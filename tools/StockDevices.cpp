@@ -74,7 +74,9 @@ Bytes StockRawMemory(const StockContent& content)
     if (content.empty)
         return builder.Build();
     // Names and materials in the device's display codes: 0xF5 is its u umlaut.
-    static const char* const names[] = {"K\xF5" "che", "Bad", "Flur", "Wohnen", "Keller"};
+    // The literal is split to end the hex escape; the parentheses say the
+    // split is meant (no comma is missing).
+    static const char* const names[] = {("K\xF5" "che"), "Bad", "Flur", "Wohnen", "Keller"};
     static const char* const materials[] = {"Zementestrich", "Anhydritestrich"};
     for (int n = 0; n + 1 < content.dataSets; ++n) {
         std::vector<std::vector<int16_t>> columns(4);
