@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -130,14 +131,16 @@ std::string Two(double value)
 
 } // namespace
 
-void CAnalysisRun::KeepMarkLabelsInChart(CChart& chart, const CChartSeries& labelled)
+void CAnalysisRun::KeepMarkLabelsInChart(CChart& chart, const CChartSeries& labelled, int rows)
 {
     CChartAxis& axis = chart.LeftAxis();
     const double low = axis.Minimum();
     const double high = axis.Maximum();
     const int plot = chart.ChartRect().height();
-    const int room = QFontMetrics(labelled.TextMarks().Font).height() + 4;
-    if (!(high > low) || plot <= 2 * room)
+    // At most half the plot goes to labels.
+    const int row = QFontMetrics(labelled.TextMarks().Font).height() + 4;
+    const int room = std::min(rows, plot / 2 / row) * row;
+    if (!(high > low) || room <= 0)
         return;
     // The share of the plot's height that the label takes.
     const double share = static_cast<double>(room) / plot;
@@ -149,60 +152,63 @@ void CAnalysisRun::LabelMarksClearOfEachOther(CChart& chart, const std::vector<M
     const auto valid = [](const MarkLabel& label) {
         return label.Series && label.Index >= 0 && label.Index < label.Series->Count();
     };
-    // Every label in full first, every moving point at its own height: the
-    // chart lays itself out anew for the size it has now.
+    // Every label in full first, every moving point at its own height and
+    // every label right above its point: the chart lays itself out anew
+    // for the size it has now.
     for (const MarkLabel& label : labels)
         if (valid(label)) {
             label.Series->SetLabel(label.Index, label.Text);
-            if (label.Moves)
+            label.Series->SetLabelLift(label.Index, 0);
+            if (label.OnClash == Clash::Moves)
                 label.Series->SetYValue(label.Index, label.Height);
         }
     const QRect plot = chart.ChartRect();
     std::vector<QRect> written;
+    const auto free = [&](const QRect& place) {
+        return place.top() >= plot.top() && place.bottom() <= plot.bottom()
+               && std::none_of(written.begin(), written.end(),
+                               [&place](const QRect& other) { return other.intersects(place); });
+    };
+    // The place where the chart writes each label, as it draws it; a
+    // label moved or lifted by d pixels stands d pixels higher.
     for (const MarkLabel& label : labels) {
         if (!valid(label))
             continue;
-        const QString text = AnsiToQString(label.Text).trimmed();
-        if (text.isEmpty())
+        const QRect place = chart.MarkTextRect(*label.Series, label.Index);
+        if (place.isEmpty())
             continue;
-        const QPoint at(chart.BottomAxis().CalcPosValue(label.Series->XValue(label.Index)),
-                        chart.LeftAxis().CalcPosValue(label.Series->YValue(label.Index)));
-        // A point off the plot gets no label drawn.
-        if (!plot.contains(at))
-            continue;
-        // The place the chart writes the label: centred above its point,
-        // with a gap of half a digit to each side.
-        const QFontMetrics metrics(label.Series->TextMarks().Font);
-        const int width = metrics.horizontalAdvance(text) + 2;
-        const int gap = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')) / 2);
-        const auto placeAt = [&](int y) {
-            return QRect(at.x() - width / 2 - gap, y - metrics.height() - 3, width + 2 * gap, metrics.height());
-        };
-        const auto free = [&written](const QRect& place) {
-            return std::none_of(written.begin(), written.end(),
-                                [&place](const QRect& other) { return other.intersects(place); });
-        };
-        // The nearest free height within the plot, above or below, in steps
-        // of a pixel.
-        const auto nearestFree = [&]() -> std::optional<int> {
-            for (int step = 1; step < plot.height(); ++step)
-                for (const int y : {at.y() - step, at.y() + step})
-                    if (y >= plot.top() + metrics.height() + 3 && y <= plot.bottom() && free(placeAt(y)))
-                        return y;
-            return std::nullopt;
-        };
-        QRect place = placeAt(at.y());
-        if (!free(place) && label.Moves) {
-            if (const std::optional<int> y = nearestFree()) {
-                place = placeAt(*y);
-                label.Series->SetYValue(label.Index, chart.LeftAxis().CalcPosPoint(*y));
-            }
+        // A gap of half a digit to each side keeps neighbours apart.
+        const int gap = std::max(1, QFontMetrics(label.Series->TextMarks().Font).horizontalAdvance(QLatin1Char('0')) / 2);
+        const QRect spaced = place.adjusted(-gap, 0, gap, 0);
+        int shift = 0;
+        bool found = free(spaced);
+        if (!found && label.OnClash != Clash::LeftOut) {
+            // The nearest free height within the plot, in steps of a pixel:
+            // above or below for a moving point, above for a lifted label.
+            for (int step = 1; step < plot.height() && !found; ++step)
+                for (const int d : {step, -step}) {
+                    if (d < 0 && label.OnClash != Clash::Moves)
+                        continue;
+                    if (free(spaced.translated(0, -d))) {
+                        shift = d;
+                        found = true;
+                        break;
+                    }
+                }
         }
-        if (!free(place)) {
+        if (!found) {
             label.Series->SetLabel(label.Index, " ");
             continue;
         }
-        written.push_back(place);
+        if (shift != 0 && label.OnClash == Clash::Moves) {
+            const int y = chart.LeftAxis().CalcPosValue(label.Series->YValue(label.Index)) - shift;
+            label.Series->SetYValue(label.Index, chart.LeftAxis().CalcPosPoint(y));
+        } else if (shift != 0) {
+            label.Series->SetLabelLift(label.Index, shift);
+        }
+        // Where the chart now writes it (a moved point lands on a whole pixel).
+        const QRect now = chart.MarkTextRect(*label.Series, label.Index);
+        written.push_back(now.isEmpty() ? spaced.translated(0, -shift) : now.adjusted(-gap, 0, gap, 0));
     }
 }
 
@@ -438,9 +444,9 @@ void CAnalysisRun::Histogram(int first, int last, int method)
     p.Series_MIN->AddXY(0, strip, {}, colour(0));
     for (int k = 0; k < n; ++k)
         p.Series_MIN->AddXY(k + 1, strip, {}, colour(k));
-    // The labels other than the three marks, in the order they give way:
-    // the class limits before the bars, a bar of more values before one of
-    // fewer.
+    // The labels other than the three marks, in order: the class limits at
+    // their places, then every bar's count, a bar of more values before one
+    // of fewer, each rising above its bar where it would meet one before.
     std::vector<MarkLabel> labels;
     for (int k = 0; k + 1 < n; ++k) {
         const std::string limit = TruncatedText(profile.Entries[static_cast<size_t>(k) + 1].Threshold);
@@ -453,7 +459,8 @@ void CAnalysisRun::Histogram(int first, int last, int method)
     }
     std::stable_sort(bars.begin(), bars.end(), [&sums](size_t a, size_t b) { return sums[a] > sums[b]; });
     for (size_t k : bars)
-        labels.push_back({p.Series_MAX.get(), static_cast<int>(k), HistogramBarLabel(sums[k], total)});
+        labels.push_back(
+            {p.Series_MAX.get(), static_cast<int>(k), HistogramBarLabel(sums[k], total), Clash::Lifted});
     const std::array<double, 3> values = {minimum, mean, maximum};
     // The marks of minimum, mean and maximum: their points of the mean series.
     std::array<int, 3> marks = {-1, -1, -1};
@@ -466,7 +473,9 @@ void CAnalysisRun::Histogram(int first, int last, int method)
             marks[j] = p.Series_MW->AddXY(place, markHeights[j], {}, Qt::green);
             p.Series_MW->AddXY(place + 0.001, 0.2 * strip, " ", Qt::green);
         }
-    KeepMarkLabelsInChart(chart, *p.Series_MW);
+    // Room for two rows of labels above the tallest bar: a count that
+    // would meet its neighbour's rises by a row.
+    KeepMarkLabelsInChart(chart, *p.Series_MW, 2);
     CChartSeries* markSeries = p.Series_MW.get();
     CChart* shownChart = &chart;
     p.ResultTexts = [&p, shownChart, markSeries, method, total, cells, withValues, values, marks, markHeights, labels] {
@@ -482,7 +491,7 @@ void CAnalysisRun::Histogram(int first, int last, int method)
             const std::string text = RunText(kMinimumTextId + static_cast<int>(j)) + "("
                                      + (withValues > 0 ? Two(values[j]) : RunText(kNotAvailableTextId)) + ")";
             if (marks[j] >= 0)
-                ordered.push_back({markSeries, marks[j], text, true, markHeights[j]});
+                ordered.push_back({markSeries, marks[j], text, Clash::Moves, markHeights[j]});
             markers += text + (j < 2 ? " / " : "");
         }
         LabelMarksClearOfEachOther(*shownChart, ordered);
@@ -519,6 +528,21 @@ void CAnalysisRun::CompareLayers(int method)
             p.Series10->AddXY(p.Series10->Count(), value, LayerComparisonLabel(value, layer->QuantityName), Qt::green);
         }
     }
+    // Each bar names its value and layer above it; a label that would meet
+    // a neighbour's rises above it.
+    std::vector<MarkLabel> labels;
+    for (int k = 0; k < p.Series10->Count(); ++k)
+        labels.push_back({p.Series10.get(), k, p.Series10->Label(k), Clash::Lifted});
+    p.Series10->SetMarksVisible(!labels.empty());
+    // As many rows above the tallest bar as the widest label spans bars.
+    const QFontMetrics metrics(p.Series10->TextMarks().Font);
+    int widest = 0;
+    for (const MarkLabel& label : labels)
+        widest = std::max(widest, metrics.horizontalAdvance(AnsiToQString(label.Text)) + 2 * metrics.horizontalAdvance(QLatin1Char('0')));
+    const double spacing = static_cast<double>(std::max(1, chart.ChartRect().width())) / std::max<std::size_t>(1, layers);
+    KeepMarkLabelsInChart(chart, *p.Series10, std::max(1, static_cast<int>(std::ceil(widest / spacing))));
+    p.ResultTexts = [&chart, labels] { LabelMarksClearOfEachOther(chart, labels); };
+    p.ResultTexts();
     p.OfflineAnalyse_DiagramPanel->raise();
     ProcessPendingMessages();
 }

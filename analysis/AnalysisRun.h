@@ -35,24 +35,28 @@ public:
     static void RecordRange(int files, int rangeStart, int rangeEnd, bool archive, int& first, int& last);
 
     // The labels of a chart's marks stand above their points: the value
-    // axis reaches above the tallest point by a label's height, so that the
-    // label of the tallest bar, spike or marker stays within the chart.
-    static void KeepMarkLabelsInChart(CChart& chart, const CChartSeries& labelled);
+    // axis reaches above the tallest point by rows labels' heights, so that
+    // the label of the tallest bar, spike or marker (and one lifted above a
+    // neighbour's) stays within the chart.
+    static void KeepMarkLabelsInChart(CChart& chart, const CChartSeries& labelled, int rows = 1);
 
+    // What a label does where it would meet one written before it.
+    enum class Clash {
+        LeftOut, // it is not written
+        Lifted,  // it rises above its point to the nearest free place
+        Moves,   // its point rises or falls from Height (its own height)
+                 // to the nearest place where the label is free
+    };
     // The label of point Index of a series in a chart.
     struct MarkLabel {
         CChartSeries* Series = nullptr;
         int Index = -1;
         std::string Text;
-        // A label that moves instead of giving way: its point rises or
-        // falls from Height (its own height) to the nearest place where the
-        // label meets none written before it.
-        bool Moves = false;
+        Clash OnClash = Clash::LeftOut;
         double Height = 0;
     };
-    // Gives each point its label, the labels taken in order of importance:
-    // a label that would run into one written before it is left out (or,
-    // where it moves, moved), so that every label shown reads whole.
+    // Gives each point its label, the labels taken in order of importance,
+    // each written whole within the plot and clear of those before it.
     static void LabelMarksClearOfEachOther(CChart& chart, const std::vector<MarkLabel>& labels);
 
     // Waits ms milliseconds on the program's clock, keeping the window

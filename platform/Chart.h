@@ -80,6 +80,11 @@ public:
 
     // The plot area in the widget's pixels.
     QRect ChartRect() const;
+    // Where the chart writes the text mark of a point of one of its series,
+    // in the widget's pixels: above the point, raised by the point's label
+    // lift, kept within the plot sideways. Empty where no mark is written
+    // (marks hidden, a blank label, the point off the plot).
+    QRect MarkTextRect(const CChartSeries& series, int index) const;
 
     // The one painting path: the whole chart into rect of any paint device.
     void Draw(QPainter& painter, const QRect& rect) const;

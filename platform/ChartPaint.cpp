@@ -37,7 +37,48 @@ bool OnPixelIn(const QRect& area, const QPointF& p)
     return QRectF(area).adjusted(-1, -1, 1, 1).contains(p) && area.contains(p.toPoint());
 }
 
+// The text a point's mark writes: its label, or its y value without one.
+QString MarkText(const std::string& label, const CChartSeries& series, int index)
+{
+    return FileNameToQString(label.empty() ? FormatFloat(series.ValueFormat(), series.YValue(index)) : label);
+}
+
+// The box a point's mark is written in: centred above the point, raised by
+// its lift, and moved sideways just far enough to stay within the plot where
+// it is not wider than that (so that it neither runs over the axes' labels
+// nor is cut at the chart's edge).
+QRectF MarkTextBox(QPointF point, qreal width, qreal height, int lift, const QRect& plot)
+{
+    QRectF box(point.x() - width / 2 - 1, point.y() - height - 3 - lift, width + 2, height);
+    const QRectF area(plot);
+    if (box.width() <= area.width()) {
+        if (box.left() < area.left())
+            box.moveLeft(area.left());
+        else if (box.right() > area.right())
+            box.moveRight(area.right());
+    }
+    return box;
+}
+
 } // namespace
+
+QRect CChart::MarkTextRect(const CChartSeries& series, int index) const
+{
+    if (!series.TextMarks().Visible || index < 0 || index >= series.Count() || series.ParentChart() != this)
+        return {};
+    const Layout& layout = ScreenLayout();
+    const AxisLayout& hx = layout.Axes[series.HorizAxis() == HorizontalAxis::Top ? 2 : 0];
+    const AxisLayout& vy = layout.Axes[series.VertAxis() == VerticalAxis::Right ? 3 : 1];
+    const QPointF p(hx.ToPixel(series.XValue(index), true), vy.ToPixel(series.YValue(index), false));
+    if (!Finite(p) || !OnPixelIn(layout.Plot, p))
+        return {};
+    const QString text = MarkText(series.labels_[static_cast<size_t>(index)], series, index);
+    if (text.trimmed().isEmpty())
+        return {};
+    const QFontMetrics metrics(series.TextMarks().Font);
+    return MarkTextBox(p, metrics.horizontalAdvance(text), metrics.height(), series.LabelLift(index), layout.Plot)
+        .toAlignedRect();
+}
 
 void CChart::Draw(QPainter& painter, const QRect& rect) const
 {
@@ -278,13 +319,11 @@ void CChart::DrawSeries(QPainter& painter, const Layout& layout, const CChartSer
             const QPointF p = at(i);
             if (!Finite(p) || !OnPixelIn(layout.Plot, p))
                 continue;
-            const std::string& label = series.labels_[static_cast<size_t>(i)];
-            const QString text =
-                FileNameToQString(label.empty() ? FormatFloat(series.ValueFormat(), series.YValue(i)) : label);
+            const QString text = MarkText(series.labels_[static_cast<size_t>(i)], series, i);
             if (text.trimmed().isEmpty())
                 continue;
-            const int w = metrics.horizontalAdvance(text);
-            painter.drawText(QRectF(p.x() - w / 2.0 - 1, p.y() - metrics.height() - 3, w + 2, metrics.height()),
+            painter.drawText(MarkTextBox(p, metrics.horizontalAdvance(text), metrics.height(), series.LabelLift(i),
+                                         layout.Plot),
                              Qt::AlignCenter, text);
         }
     }

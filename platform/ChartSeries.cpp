@@ -131,6 +131,8 @@ int CChartSeries::AddXY(double x, double y, std::string_view label, QColor color
     y_.Insert(index, y);
     labels_.insert(labels_.begin() + index, std::string(label));
     colors_.insert(colors_.begin() + index, color.isValid() ? (color.rgb() | 0xFF000000u) : 0u);
+    if (!lifts_.empty())
+        lifts_.insert(lifts_.begin() + index, 0);
     Changed();
     return index;
 }
@@ -144,9 +146,13 @@ void CChartSeries::Delete(int index)
     if (index == 0) {
         labels_.pop_front();
         colors_.pop_front();
+        if (!lifts_.empty())
+            lifts_.pop_front();
     } else {
         labels_.erase(labels_.begin() + index);
         colors_.erase(colors_.begin() + index);
+        if (!lifts_.empty())
+            lifts_.erase(lifts_.begin() + index);
     }
     Changed();
 }
@@ -157,6 +163,7 @@ void CChartSeries::Clear()
     y_.Clear();
     labels_.clear();
     colors_.clear();
+    lifts_.clear();
     Changed();
 }
 
@@ -188,6 +195,23 @@ void CChartSeries::SetLabel(int index, std::string_view label)
     if (index < 0 || index >= Count())
         return;
     labels_[static_cast<size_t>(index)] = std::string(label);
+    Changed();
+}
+
+int CChartSeries::LabelLift(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(lifts_.size()))
+        return 0;
+    return lifts_[static_cast<size_t>(index)];
+}
+
+void CChartSeries::SetLabelLift(int index, int pixels)
+{
+    if (index < 0 || index >= Count() || LabelLift(index) == pixels)
+        return;
+    if (lifts_.empty())
+        lifts_.assign(static_cast<size_t>(Count()), 0);
+    lifts_[static_cast<size_t>(index)] = pixels;
     Changed();
 }
 
@@ -250,6 +274,7 @@ void CChartSeries::Assign(const CChartSeries& source)
     y_ = source.y_;
     labels_ = source.labels_;
     colors_ = source.colors_;
+    lifts_ = source.lifts_;
     ordered_ = source.ordered_;
     active_ = source.active_;
     tag_ = source.tag_;

@@ -86,6 +86,10 @@ public:
     void SetLabel(int index, std::string_view label);
     // The point's own colour, or the series' colour.
     QColor PointColor(int index) const;
+    // Pixels by which the point's text mark stands higher than its place
+    // right above the point (a label making way for another); 0 unless set.
+    int LabelLift(int index) const;
+    void SetLabelLift(int index, int pixels);
     const CChartValueList& XValues() const { return x_; }
     const CChartValueList& YValues() const { return y_; }
     // Date-time x values (the horizontal axis writes dates and times).
@@ -180,6 +184,7 @@ private:
     CChartValueList x_, y_;
     std::deque<std::string> labels_;
     std::deque<QRgb> colors_; // 0 (fully transparent): the series' colour
+    std::deque<int> lifts_;   // empty until a label is lifted
     bool ordered_ = false;
     CChart* chart_ = nullptr;
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -288,10 +289,12 @@ TEST_F(AnalysisPageTest, LayersAreComparedOnThe3DSheet)
 
 // Standard deviation and mean compared over five layers of a project
 // field, whose record axis spans 0..1: a whole bar for every layer, all
-// inside the chart.
+// inside the chart, each with its value and layer's name written above
+// it, whole and clear of its neighbours'.
 TEST_F(AnalysisPageTest, EveryLayerGetsAWholeBarInTheComparison)
 {
     MakeAnalysisField(*ProjectField(), 20, 20, 5, [](int c, int r) { return (c * 7 + r * 3) % 11; });
+    Page->OfflineAnalyse_Chart->resize(700, 320);
     ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
     Sheet = AnalysisSheet::Plot3D;
     Page->Button_ChooseOfflineAnalyseClick(nullptr);
@@ -308,6 +311,16 @@ TEST_F(AnalysisPageTest, EveryLayerGetsAWholeBarInTheComparison)
             EXPECT_LE(axis.Minimum(), x - 0.5) << k;
             EXPECT_GE(axis.Maximum(), x + 0.5) << k;
             EXPECT_TRUE(plot.contains(axis.CalcPosValue(x), plot.center().y())) << k;
+        }
+        std::vector<QRect> written;
+        for (int k = 0; k < 5; ++k) {
+            const QRect place = Page->OfflineAnalyse_Chart->MarkTextRect(*Page->Series10, k);
+            EXPECT_TRUE(plot.contains(place)) << k;
+            for (const QRect& other : written)
+                EXPECT_FALSE(place.intersects(other)) << k;
+            written.push_back(place);
+            const double value = Page->Series10->YValue(k);
+            EXPECT_EQ(Page->Series10->Label(k), LayerComparisonLabel(value, Field->Layers[k]->QuantityName)) << k;
         }
         // Layer l holds the readings plus 1000 l.
         if (method == 2) {

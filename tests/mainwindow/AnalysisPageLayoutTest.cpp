@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -48,7 +49,8 @@ protected:
     // of two layers with quantity 1 and a colour profile (of columns x rows
     // cells of value) loaded on the 2D sheet as the project tree loads it.
     void LoadField(int language, QSize size = QSize(), int columns = 20, int rows = 12,
-                   std::function<double(int, int)> value = [](int c, int r) { return 200 + c * 40 + r * 25; })
+                   std::function<double(int, int)> value = [](int c, int r) { return 200 + c * 40 + r * 25; },
+                   const CFarbProfil* profile = nullptr)
     {
         CreateAndShow();
         if (size.isValid())
@@ -60,8 +62,13 @@ protected:
         project->FileName = projects_ + "/wand.qel";
         auto* field = new CMessfeld();
         MakeAnalysisField(*field, columns, rows, 2, value);
-        for (CLayer* layer : field->Layers)
+        for (CLayer* layer : field->Layers) {
             layer->ColorProfile.AutoScale(200, 1600, 0x0000FF, 0xFF0000);
+            if (profile)
+                layer->ColorProfile = *profile;
+        }
+        if (profile)
+            field->ColorProfile = *profile;
         field->SelectLayer(-1);
         field->SetDimensions(1900, 550, 0, 0);
         unsigned error = 0;
@@ -256,24 +263,17 @@ TEST_F(AnalysisPageLayout, TheHistogramsMarksStayWithinItsChart)
     EXPECT_GT(marks, 3) << "bars, thresholds and the three markers";
 }
 
-// The labels a chart writes for series: each non-blank label with its
-// place, centred above its point on the plot.
+// The labels a chart writes for series: each label with the place the
+// chart writes it.
 std::vector<std::pair<std::string, QRect>> WrittenLabels(CChart& chart, const std::vector<const CChartSeries*>& series)
 {
     std::vector<std::pair<std::string, QRect>> written;
-    const QRect plot = chart.ChartRect();
-    for (const CChartSeries* s : series) {
-        const QFontMetrics metrics(s->TextMarks().Font);
+    for (const CChartSeries* s : series)
         for (int i = 0; i < s->Count(); ++i) {
-            const QString label = QString::fromStdString(s->Label(i)).trimmed();
-            const QPoint at(chart.BottomAxis().CalcPosValue(s->XValue(i)), chart.LeftAxis().CalcPosValue(s->YValue(i)));
-            if (label.isEmpty() || !plot.contains(at))
-                continue;
-            const int w = metrics.horizontalAdvance(label);
-            written.emplace_back(label.toStdString(),
-                                 QRect(at.x() - w / 2 - 1, at.y() - metrics.height() - 3, w + 2, metrics.height()));
+            const QRect place = chart.MarkTextRect(*s, i);
+            if (!place.isEmpty())
+                written.emplace_back(s->Label(i), place);
         }
-    }
     return written;
 }
 
@@ -303,6 +303,70 @@ TEST_F(AnalysisPageLayout, TheHistogramsLabelsKeepClearOfEachOther)
                 if (text.rfind(Optionen->GetText(id) + "(", 0) == 0)
                     ++marks;
         EXPECT_EQ(marks, 3);
+    }
+}
+
+// Readings spread around 2600 with a deviation of 900, the same at every
+// run: a normal spread from two uniform ones of a fixed sequence.
+double SpreadReading(int c, int r)
+{
+    const unsigned seed = static_cast<unsigned>(c) * 2654435761u ^ static_cast<unsigned>(r) * 40503u;
+    const double u = ((seed * 1103515245u + 12345u) % 65521u + 1) / 65522.0;
+    const double v = ((seed * 214013u + 2531011u) % 65519u) / 65519.0;
+    return 2600 + 900 * std::sqrt(-2 * std::log(u)) * std::cos(2 * M_PI * v);
+}
+
+// A histogram of 300 000 readings in classes of 1000 up to 6000, at the
+// window's own size and at 1280 x 1000, and one of readings at both ends
+// of the range of reals: every bar's count, every class limit and the
+// three marks are written whole within the plot (over no axis label, cut
+// at no edge) and clear of each other.
+TEST_F(AnalysisPageLayout, EveryLabelTheHistogramOwesIsWrittenWholeAndClear)
+{
+    CFarbProfil thousands;
+    for (int limit = 0; limit <= 6000; limit += 1000)
+        thousands.InsertThreshold(limit, 0x00FF00 + limit / 100);
+    const struct {
+        const char* name;
+        QSize size;
+        int columns, rows;
+        double (*value)(int, int);
+    } cases[] = {
+        {"spread, own size", QSize(), 600, 500, SpreadReading},
+        {"spread, 1280 x 1000", QSize(1280, 1000), 600, 500, SpreadReading},
+        {"ends of the range", QSize(), 20, 12,
+         [](int c, int r) { return (c + r) % 3 == 0 ? -DBL_MAX : (c + r) % 3 == 1 ? DBL_MAX : 2600.0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(LoadField(kMenuGerman, c.size, c.columns, c.rows, c.value, &thousands));
+        ChooseMethod(2);
+        UserClick(Page().Button_StartOfflineAnalyse);
+        CChart& chart = *Page().OfflineAnalyse_Chart;
+        const QRect plot = chart.ChartRect();
+        const CChartSeries& bars = *Page().Series_MAX;
+        ASSERT_EQ(bars.Count(), static_cast<int>(thousands.Entries.size()));
+        for (int k = 0; k < bars.Count(); ++k) {
+            EXPECT_NE(QString::fromStdString(bars.Label(k)).trimmed().toStdString(), "") << "bar " << k;
+            const QRect place = chart.MarkTextRect(bars, k);
+            EXPECT_TRUE(plot.contains(place)) << bars.Label(k);
+        }
+        // The class limits are the first points of the marks' series.
+        for (int k = 0; k + 1 < bars.Count(); ++k)
+            EXPECT_FALSE(chart.MarkTextRect(*Page().Series_MW, k).isEmpty()) << "limit " << k;
+        const auto written = WrittenLabels(chart, {Page().Series_MW.get(), Page().Series_MAX.get()});
+        int marks = 0;
+        for (const auto& [text, place] : written) {
+            EXPECT_TRUE(plot.contains(place)) << text;
+            for (int id : {1828, 1829, 1830})
+                marks += text.rfind(Optionen->GetText(id) + "(", 0) == 0;
+        }
+        EXPECT_EQ(marks, 3);
+        for (size_t a = 0; a < written.size(); ++a)
+            for (size_t b = a + 1; b < written.size(); ++b)
+                EXPECT_FALSE(written[a].second.intersects(written[b].second))
+                    << written[a].first << " / " << written[b].first;
+        Application->DestroyForms();
     }
 }
 
