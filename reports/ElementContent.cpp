@@ -165,9 +165,6 @@ bool CReportElement::LoadData()
     // view) instead of the window standing still or the memory running out.
     if (Kind != rekDiagram && static_cast<std::uint64_t>(st.st_size) > MaxResourceBytes(Kind))
         return Refuse(path, std::string());
-    RefusedResource.clear();
-    RefusalReason.clear();
-    ResourceRefusalTold = false;
     // A large file (the map of a big field) is read as a step of its own:
     // the window answers meanwhile and shows how far the reading is.
     std::optional<StepProgress> step;
@@ -178,8 +175,12 @@ bool CReportElement::LoadData()
     std::string reason;
     errno = 0;
     try {
-        if (LoadFrom(path, reason))
+        if (LoadFrom(path, reason)) {
+            RefusedResource.clear();
+            RefusalReason.clear();
+            ResourceRefusalTold = false;
             return true;
+        }
     } catch (const std::bad_alloc&) {
         return Refuse(path, std::string());
     } catch (...) {
@@ -220,7 +221,11 @@ bool CReportElement::LoadFrom(const std::string& path, std::string& reason)
             return false;
         Content.Project.reset(project);
         if (project->Fields.empty()) {
-            reason = FileFailureText(0);
+            // The fields that did not read, with the file's name, or a file
+            // that holds none.
+            reason = project->UnreadFieldsText();
+            if (reason.empty())
+                reason = FileFailureText(0);
             return false;
         }
         Content.Field = project->Fields[0];

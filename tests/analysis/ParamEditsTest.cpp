@@ -284,7 +284,7 @@ TEST_F(ParamEdits, AFormulaTextThatNamesNoneIsRefusedAndTheFilterKeepsItsFormula
 {
     ChooseMethod(4);
     Choose(0, 0);
-    TypeKeys(8, "2", Qt::Key_Tab);
+    TypeKeys(6, "2", Qt::Key_Tab);
     ASSERT_EQ(GetTag(FilterButton()), 1874);
     ASSERT_TRUE(FilterButton()->isEnabled());
     const std::string formula = ItemText(Page->ParamEditors[5]->Combo, 0);
@@ -301,7 +301,7 @@ TEST_F(ParamEdits, AFormulaTextThatNamesNoneIsRefusedAndTheFilterKeepsItsFormula
     EXPECT_FALSE(Page->ParamEditors[5]->IsRed());
     EXPECT_TRUE(FilterButton()->isEnabled());
     EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
-    EXPECT_EQ(RowText(8), "2");
+    EXPECT_EQ(RowText(6), "2");
 }
 
 TEST_F(ParamEdits, FixedFiltersFormulasAndNoFilter)

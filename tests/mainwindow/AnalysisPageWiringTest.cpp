@@ -19,6 +19,7 @@
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
 #include "modules/CControlBoxForm.h"
+#include "tests/support/FocusKeys.h"
 #include "tests/support/UserInput.h"
 
 #include "platform/Chart.h"
@@ -516,7 +517,7 @@ TEST_F(AnalysisWiring, TheFormatDialogCancelledKeepsAnUnsavedFilterEdit)
     UserStepComboTo(Page().ParamEditors.at(0)->Combo, 0);
     ASSERT_NE(Page().CurrentFilter, nullptr);
     QComboBox* weight = Page().ParamEditors.at(6)->Combo;
-    UserClick(weight);
+    FocusOn(weight);
     UserKey(weight, Qt::Key_A, Qt::ControlModifier);
     UserType(weight, "2");
     UserKey(weight, Qt::Key_Tab);

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 
 #include <cerrno>
+#include <malloc.h>
 #include <sys/stat.h>
 
 namespace {
@@ -535,8 +536,9 @@ TEST_F(ProjectTreeUserDrag, AFieldDraggedOntoAnotherProjectIsCopiedThere)
     EXPECT_EQ(CQelDatei(src_).Fields.size(), 2u);
 }
 
-// A field whose copy finds no memory left: the drop is named with the target
-// and the reason, and neither project changes.
+// A field of 1000 x 1000 x 12 whose copy finds no memory left (a smaller one
+// is served from what the program's threads hold in reserve): the drop is
+// named with the target and the reason, and neither project changes.
 TEST_F(ProjectTreeUserDrag, AFieldWhoseCopyFindsNoMemoryIsNamedWithTheReason)
 {
     if (!UserDragRuns())
@@ -544,10 +546,12 @@ TEST_F(ProjectTreeUserDrag, AFieldWhoseCopyFindsNoMemoryIsNamedWithTheReason)
     if (kUnderAllocatingSanitizer)
         GTEST_SKIP() << "the sanitizer's allocator ends the process itself when memory runs out";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TwoProjects({NewField("A", 2, 1), NewField("Big", 2, 2, 1000, 1000)}, {NewField("T", 2, 1)});
+    TwoProjects({NewField("A", 2, 1), NewField("Big", 2, 12, 1000, 1000)}, {NewField("T", 2, 1)});
     auto dragWithLittleMemory = [&] {
         ASSERT_TRUE(Prepare(Level1(0)->child(1)));
         Answer(1);
+        // What the field's making left free goes back to the system first.
+        malloc_trim(0);
         if (!LeaveOnlyMemory(4u << 20))
             std::_Exit(3);
         MouseDrag(Level1(0)->child(1), Level1(1));
