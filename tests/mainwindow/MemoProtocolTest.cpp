@@ -5,6 +5,7 @@
 #include "app/Texts.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include "platform/DialogScript.h"
 #include "platform/StringList.h"
@@ -215,6 +216,29 @@ TEST_F(Memo, APageThatCannotBeWrittenSaysWhyAndKeepsItsLines)
     EXPECT_EQ(page[0], "1) L1");
     EXPECT_EQ(page[page.Count() - 1], "21) L21");
     EXPECT_EQ(Lines().size(), 10u);
+}
+
+// Lines held back after a page that could not be written stay when the
+// prefix then names a folder that is not there: the next page is said again.
+TEST_F(Memo, LinesHeldBackStayWhenThePrefixThenNamesAMissingFolder)
+{
+    ReadOnlyFolder shut;
+    if (!shut.Available())
+        GTEST_SKIP() << "needs a folder this user cannot write into";
+    ScopedDialogScript dialogs;
+    Start(10, 0, shut / "TextMemo");
+    for (int i = 1; i <= 12; ++i)
+        Add("L" + std::to_string(i));
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    ASSERT_EQ(Lines().size(), 12u);
+    protocol->FilePrefix = folder / "gone/TextMemo";
+    for (int i = 13; i <= 22; ++i)
+        Add("L" + std::to_string(i));
+    ASSERT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_EQ(dialogs.Last().Text, folder / "gone" + ": " + SystemReasonPhrase(ENOENT));
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 22u) << "no line held back goes";
+    EXPECT_EQ(lines.front(), "1) L1");
 }
 
 TEST_F(Memo, SaveNamesTheLinesReceived)
