@@ -12,7 +12,6 @@
 
 #include <QImage>
 
-#include <exception>
 
 namespace {
 

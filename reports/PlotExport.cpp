@@ -9,7 +9,6 @@
 #include "reports/ReportElement.h"
 
 #include <cmath>
-#include <exception>
 #include <memory>
 
 namespace {
