@@ -88,9 +88,14 @@ void COfflineAnalysePart::OfflineParamEditChange(QObject* sender)
     refusedEntry_ = {};
     if (editor.Combo->isEditable())
         FollowTypedText(editor.Combo);
-    editor.CheckValue();
     const int row = static_cast<int>(changed);
     const int method = OfflineAnalyse_ComboboxMethodes->currentIndex();
+    // A filter's formula is one of the list: a text that names none is
+    // refused, and the filter keeps the formula it has.
+    if (method == kFilterMethod && row == kFirstFilterRow && CurrentFilter)
+        editor.CheckItemNamed();
+    else
+        editor.CheckValue();
     // Values go into the model as typed, also outside their range: the red
     // row and the start button report it.
     bool valid = true;
@@ -201,6 +206,8 @@ void COfflineAnalysePart::EditSpatialFilter(int row)
         ParamEditors[3]->Combo->setEnabled(fixed);
         ParamEditors[4]->Combo->setEnabled(fixed);
     } else if (row == kFirstFilterRow && CurrentFilter) {
+        if (ParamEditors[kFirstFilterRow]->IsRed())
+            return;
         RemoveRows(kFirstFilterRow + 1);
         CurrentFilter->SetKind(ParamEditors[kFirstFilterRow]->Combo->currentIndex());
         CreateFilterEditors(false);

@@ -242,6 +242,9 @@ public:
     int LinealView = 1;
     int StartPosition3D = 0;
     FarbprofifPointerVector ColorProfiles;
+    // Stored profiles (key, text) whose text does not read: named to the
+    // user at the load, kept as they stand and written back behind the pool.
+    std::vector<std::pair<std::string, std::string>> UnreadColorProfiles;
     std::unique_ptr<CFarbProfil> ActiveColorProfile;
 
     // --- reports

@@ -7,6 +7,7 @@
 
 #include "modules/BasisDefs.h"
 #include "modules/FolderHelpers.h"
+#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
 
@@ -21,6 +22,8 @@ namespace {
 constexpr const char* kTablePatchPrefix = "tablepatch";
 constexpr const char* kPatchCountKey = "patchcount";
 constexpr const char* kConnectedDevicesKey = "connecteddevicelist";
+// "These colour profiles of the settings could not be read ...".
+constexpr int kUnreadProfilesTextId = 6261;
 
 std::string Joined(const TStringList& list, char separator)
 {
@@ -58,16 +61,16 @@ std::vector<int> TablePatchNumbers(const SettingsReader& in)
     return {numbers.begin(), numbers.end()};
 }
 
-// The profile of a pool entry. The name travels in the text too (ToText
-// writes it), and that one wins: it keeps names that cannot be keys.
+// The profile of a pool entry, or nullptr for a text that does not read as
+// a profile. The name travels in the text too (ToText writes it), and that
+// one wins: it keeps names that cannot be keys.
 std::unique_ptr<CFarbProfil> ProfileFromEntry(const std::string& key, const std::string& text)
 {
     auto profile = std::make_unique<CFarbProfil>();
     try {
         profile->FromText(text);
     } catch (const Exception&) {
-        // An unreadable text leaves the default profile; it is kept in the
-        // pool under its name like any other.
+        return nullptr;
     }
     if (profile->Name.empty())
         profile->Name = key;
@@ -216,6 +219,7 @@ void COptionen::LoadViewsAndPools(const SettingsReader& in)
 void COptionen::LoadColorProfiles(const SettingsReader& in)
 {
     ColorProfiles.clear();
+    UnreadColorProfiles.clear();
     TStringList keys;
     const IniInterface* from = &in.Source();
     from->ReadSection("colorprofiles", keys);
@@ -225,21 +229,32 @@ void COptionen::LoadColorProfiles(const SettingsReader& in)
         from->ReadSection("colorprofiles", keys);
     }
 
-    if (keys.Count() == 0) {
-        auto profile = ProfileFromEntry(BuiltInProfileName, BuiltInProfileText);
-        ColorProfiles.push_back(std::move(profile));
-        ActiveColorProfileIndex = 0;
-    } else {
-        for (int i = 0; i < keys.Count(); ++i)
-            ColorProfiles.push_back(
-                ProfileFromEntry(keys[i], ValueOfStoredForm(from->ReadString("colorprofiles", keys[i], ""))));
-        const int count = static_cast<int>(ColorProfiles.size());
-        if (!fromSource || ActiveColorProfileIndex < 0 || ActiveColorProfileIndex >= count)
-            ActiveColorProfileIndex = 0;
+    // The stored index counts every entry; the pool holds the ones that
+    // read. A text that does not read stays in the store as it stands.
+    int activeIndex = 0;
+    for (int i = 0; i < keys.Count(); ++i) {
+        const std::string text = ValueOfStoredForm(from->ReadString("colorprofiles", keys[i], ""));
+        if (auto profile = ProfileFromEntry(keys[i], text)) {
+            if (fromSource && i == ActiveColorProfileIndex)
+                activeIndex = static_cast<int>(ColorProfiles.size());
+            ColorProfiles.push_back(std::move(profile));
+        } else {
+            UnreadColorProfiles.emplace_back(keys[i], text);
+        }
     }
+    if (ColorProfiles.empty())
+        ColorProfiles.push_back(ProfileFromEntry(BuiltInProfileName, BuiltInProfileText));
+    ActiveColorProfileIndex = activeIndex;
     const CFarbProfil& active = *ColorProfiles[static_cast<size_t>(ActiveColorProfileIndex)];
     ActiveColorProfile->Assign(active);
     ActiveColorProfile->Name = active.Name;
+
+    if (!UnreadColorProfiles.empty()) {
+        std::string names;
+        for (const auto& [key, text] : UnreadColorProfiles)
+            names += "\r\n" + key;
+        ShowMessage(GetText(kUnreadProfilesTextId) + names);
+    }
 }
 
 void COptionen::SaveAnalysis(SettingsWriter& out) const
@@ -274,13 +289,18 @@ void COptionen::SaveViewsAndPools(SettingsWriter& out) const
     WriteSettingsKeys(*this, out, SettingsKeyGroup::Diagram);
     WriteSettingsKeys(*this, out, SettingsKeyGroup::Plot2D);
 
+    // The entries that did not read keep their keys and texts, behind the
+    // pool's, so that the stored index still names the active profile.
     std::set<std::string> usedKeys;
+    for (const auto& [key, text] : UnreadColorProfiles)
+        usedKeys.insert(UpperCase1252(key));
     KnownStoreValues::Entries profiles;
     for (const auto& profile : ColorProfiles) {
         const std::string key = ProfileKey(profile->Name, usedKeys);
         // An unnamed profile takes its key as name, as the next Load would.
         profiles.emplace_back(key, profile->Name.empty() ? key + "|" + profile->ToText() : profile->ToText());
     }
+    profiles.insert(profiles.end(), UnreadColorProfiles.begin(), UnreadColorProfiles.end());
     out.Section("colorprofiles", profiles);
 
     WriteSettingsKeys(*this, out, SettingsKeyGroup::Plot3D);

@@ -164,7 +164,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {1041, "Block aus", "block of"}, // 155
     {1042, " Zeilen wiederholt", " lines repeated"}, // 156
     {1043, "Service-Modus wurde NICHT eingenommen: der Zugangscode f\xFCr den Service-Modus fehlt in den Einstellungen oder ist falsch (Passwort falsch?); nichts wurde geschrieben.", "Service mode was NOT entered: the access code for the service mode is missing in the settings or wrong (wrong password?); nothing was written."}, // 157
-    {0, "", ""}, // 158
+    {6261, "Diese Farbprofile der Einstellungen konnten nicht gelesen werden; sie bleiben unver\xE4ndert gespeichert, werden aber nicht angeboten:", "These colour profiles of the settings could not be read; they stay stored unchanged but are not offered:"}, // 158
     {1045, "Pr\xFC" "fen", "check"}, // 159
     {1046, "Eingaben waren fehlerhaft!", "Inputs were faulty!"}, // 160
     {1047, "Eingaben waren in Ordnung!", "Inputs were okay!"}, // 161
@@ -193,7 +193,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {1217, "Wenigstens ein Kanal mu\xDF ausgew\xE4hlt sein!", "minimal one channel has to be selected!"}, // 184
     {1218, "Die h\xF6" "chste ID f\xFCr ein Kelmo Control darf maximal 0x0E sein!", "The maximum ID for a KelmoControl is 0x0E!"}, // 185
     {1219, "Die h\xF6" "chste ID f\xFCr ein SubSensor darf maximal 0xEE sein!", "The maximum ID for a Subsensor is 0xEE!"}, // 186
-    {0, "", ""}, // 187
+    {6262, "Diese Dateien von Reportelementen konnten nicht gelesen werden; die Elemente bleiben leer:", "These files of report elements could not be read; the elements stay empty:"}, // 187
     {1221, "W\xE4hrend der Initialisierung traten Fehler auf. Monitor konnte nicht gestartet werden.", "Errors occured during initialization. Monitor could not be started."}, // 188
     {1222, "Der H\xF6" "chstwert f\xFCr diesen Eintrag ist", "The maximum value for this entry is"}, // 189
     {1223, "F\xFCr diese Monitoreinstellungen ist bislang noch kein Aufzeichnungsmodus implementiert!", "For the current monitor settings no monitoring methode is implemented yet!"}, // 190

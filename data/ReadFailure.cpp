@@ -2,12 +2,14 @@
 
 #include "data/DataServices.h"
 #include "modules/TextLookup.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/SystemInfo.h"
 #include "platform/SystemReason.h"
 
 #include <cerrno>
+#include <new>
 
 namespace {
 
@@ -60,6 +62,19 @@ std::string FileFailureReason(int error)
         return InterfaceText("Das Betriebssystem meldet den Fehler ", "The operating system reports error ")
                + IntToStr(error) + (system.empty() ? "." : ": " + system);
     }
+    }
+}
+
+std::string CaughtFailureReason()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return FileFailureReason(ENOMEM);
+    } catch (const EUserReason& e) {
+        return e.what();
+    } catch (...) {
+        return FileFailureReason(0);
     }
 }
 

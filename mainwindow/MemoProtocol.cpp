@@ -102,10 +102,17 @@ void CMemoProtocol::ReplaceLastLine(const std::string& line)
     cursor.insertText(FileNameToQString(line));
 }
 
-bool CMemoProtocol::PrefixFolderExists() const
+bool CMemoProtocol::PrefixFolderReady() const
 {
-    const std::string folder = ExtractFilePath(FilePrefix);
-    return !folder.empty() && DirectoryExists(folder);
+    std::string folder = ExtractFilePath(FilePrefix);
+    if (!folder.empty() && DirectoryExists(folder))
+        return true;
+    // A prefix naming a folder that is not there is said as a file that
+    // cannot be written is, naming the folder.
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    TellNotWritten(folder.empty() ? FilePrefix : folder, SystemReasonPhrase(FileExists(folder) ? ENOTDIR : ENOENT));
+    return false;
 }
 
 std::string CMemoProtocol::PageFileName(int page, int n) const
@@ -130,6 +137,8 @@ bool CMemoProtocol::WriteLines(const std::string& path) const
 
 bool CMemoProtocol::WritePage(int page) const
 {
+    if (!PrefixFolderReady())
+        return false;
     // A page never replaces a file: it takes the first of its names that no
     // file holds once it is written, also where one appeared meanwhile.
     constexpr int kNames = 10000;
@@ -206,7 +215,7 @@ void CMemoProtocol::AddLines()
         // enough.
         bool written = true;
         for (int k = lines - MaxLines - 1; k >= 0; --k) {
-            if ((RemovedLines + k) % MaxLines == 0 && PrefixFolderExists()) {
+            if ((RemovedLines + k) % MaxLines == 0) {
                 written = WritePage((lines + RemovedLines) / MaxLines);
                 break;
             }
@@ -231,16 +240,7 @@ void CMemoProtocol::AddLines()
 
 bool CMemoProtocol::SaveToFile()
 {
-    // A prefix naming a folder that is not there is said as a file that
-    // cannot be written is, naming the folder.
-    if (!PrefixFolderExists()) {
-        std::string folder = ExtractFilePath(FilePrefix);
-        if (folder.size() > 1 && folder.back() == '/')
-            folder.pop_back();
-        TellNotWritten(folder.empty() ? FilePrefix : folder, SystemReasonPhrase(FileExists(folder) ? ENOTDIR : ENOENT));
-        return false;
-    }
-    return WriteLines(SavedMemoFileName());
+    return PrefixFolderReady() && WriteLines(SavedMemoFileName());
 }
 
 void CMemoProtocol::Clear()

@@ -56,11 +56,14 @@ private:
     void DeleteLastLines(int count);
     void DeleteFirstLine();
     void ReplaceLastLine(const std::string& line);
-    bool PrefixFolderExists() const;
+    // Whether the folder of the prefix is there; when not, the folder is
+    // named with the reason, as a file that cannot be written is.
+    bool PrefixFolderReady() const;
     // Writes the memo's lines to path; a failure is shown in the standard
     // error display with the file and the system's reason.
     bool WriteLines(const std::string& path) const;
-    // Writes the memo's lines into a new file for the page, as WriteLines.
+    // Writes the memo's lines into a new file for the page, as WriteLines;
+    // a missing folder is a page not written like any other.
     bool WritePage(int page) const;
     void TellNotWritten(const std::string& path, const std::string& reason) const;
     void AddCounterLine();

@@ -202,6 +202,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether the format dialog now showing wrote its field at least once.
+    bool formatSaved_ = false;
     // After LoadSelectedProjectFile: opens the chosen field, as a double
     // click does.
     void OpenChosenField();

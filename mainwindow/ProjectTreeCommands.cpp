@@ -299,6 +299,8 @@ void CProjectTreePart::MMFD_FormatierenClick(QObject*)
         FormatMessfeldForm->FormatPages->isTabVisible(FormatMessfeldForm->FormatPages->indexOf(FormatMessfeldForm->DataFormatPage))
             ? FormatMessfeldForm->DataFormatPage
             : FormatMessfeldForm->PropertyPage);
+    formatSaved_ = false;
+    const bool consistentBefore = field->Consistent;
     if (RunFormatDialog)
         RunFormatDialog(*FormatMessfeldForm);
     // The field left its project while the dialog showed it: the dialog
@@ -311,7 +313,11 @@ void CProjectTreePart::MMFD_FormatierenClick(QObject*)
     if (field->Consistent && ws_.CurrentFieldNode()) {
         if (node)
             SetNodeState(node, TreeNodeState::Open);
-        MMFD_OeffnenClick();
+        // The pages are built anew only for what the dialog saved: left
+        // without a save, they stay as they were, with the analysis page's
+        // unsaved filter edit.
+        if (formatSaved_ || !consistentBefore)
+            MMFD_OeffnenClick();
     } else if (field->Consistent) {
         if (node)
             SetNodeState(node, TreeNodeState::Plain);
@@ -410,6 +416,7 @@ bool CProjectTreePart::OnMessfeldFormatSaved(int flags)
         FormatMessfeldForm->FieldLeft = true;
         return false;
     }
+    formatSaved_ = formatSaved_ || written;
     unsigned code = 0;
     if (ws_.SelectedFieldNode())
         SetNodeState(ws_.SelectedFieldNode(), FieldState(field->CheckConsistency(code)));

@@ -23,7 +23,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -340,7 +339,9 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
     std::unique_ptr<CMessfeld> read;
     try {
         read = sourceField->CopyThroughText(readVersion);
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Nothing was added: the target's file stays as it was, and says why.
+        TellNotWritten(targetProject->FileName, CaughtFailureReason());
         return;
     }
     read->Version = finalVersion;

@@ -16,6 +16,7 @@
 
 #include <QImage>
 
+#include <cerrno>
 #include <new>
 #include <optional>
 #include <sys/stat.h>
@@ -163,19 +164,30 @@ bool CReportElement::LoadData()
     // A file too large to show is not read: the user is told (by the print
     // view) instead of the window standing still or the memory running out.
     if (Kind != rekDiagram && static_cast<std::uint64_t>(st.st_size) > MaxResourceBytes(Kind))
-        return Refuse(path);
-    RefusedResource.clear();
-    ResourceRefusalTold = false;
+        return Refuse(path, std::string());
     // A large file (the map of a big field) is read as a step of its own:
     // the window answers meanwhile and shows how far the reading is.
     std::optional<StepProgress> step;
     if (st.st_size > (8 << 20))
         step.emplace(ReadingStepText(path));
+    // A file that does not read is refused with the loader's reason, for
+    // the print view to name.
+    std::string reason;
+    errno = 0;
     try {
-        return LoadFrom(path);
+        if (LoadFrom(path, reason)) {
+            RefusedResource.clear();
+            RefusalReason.clear();
+            ResourceRefusalTold = false;
+            return true;
+        }
     } catch (const std::bad_alloc&) {
-        return Refuse(path);
+        return Refuse(path, std::string());
+    } catch (...) {
+        reason = CaughtFailureReason();
     }
+    ReleaseContent();
+    return Refuse(path, reason.empty() ? FileFailureText(errno) : reason);
 }
 
 bool CReportElement::ReadData()
@@ -188,27 +200,34 @@ bool CReportElement::ReadData()
     return DataLoaded;
 }
 
-bool CReportElement::Refuse(const std::string& path)
+bool CReportElement::Refuse(const std::string& path, const std::string& reason)
 {
     ReleaseContent();
-    if (RefusedResource != path)
+    if (RefusedResource != path || RefusalReason != reason)
         ResourceRefusalTold = false;
     RefusedResource = path;
+    RefusalReason = reason;
     return false;
 }
 
-bool CReportElement::LoadFrom(const std::string& path)
+bool CReportElement::LoadFrom(const std::string& path, std::string& reason)
 {
     ReleaseContent();
     contentKind_ = Kind;
     if (Kind == rekPlot2D) {
         int error = 0;
-        CQelDatei* project = CQelDatei::Open(path, error, nullptr, CQelDatei::UnreadReport::Keep).release();
+        CQelDatei* project = CQelDatei::Open(path, error, &reason, CQelDatei::UnreadReport::Keep).release();
         if (!project)
             return false;
         Content.Project.reset(project);
-        if (project->Fields.empty())
+        if (project->Fields.empty()) {
+            // The fields that did not read, with the file's name, or a file
+            // that holds none.
+            reason = project->UnreadFieldsText();
+            if (reason.empty())
+                reason = FileFailureText(0);
             return false;
+        }
         Content.Field = project->Fields[0];
         return true;
     }

@@ -1,6 +1,7 @@
 #include "reports/ExportDispatch.h"
 
 #include "data/Messfeld.h"
+#include "data/ReadFailure.h"
 #include "modules/TextLookup.h"
 #include "platform/Chart.h"
 #include "platform/Dialogs.h"
@@ -11,7 +12,6 @@
 
 #include <QImage>
 
-#include <exception>
 
 namespace {
 
@@ -86,8 +86,11 @@ bool ExportToReportElement(CReportSource& source, CReportElement* element, std::
 {
     try {
         return DispatchExport(source, element, target, context);
-    } catch (const std::exception&) {
-        ShowMessage(GetText(kDispatchNotWritableText) + "\r\n" + target);
+    } catch (...) {
+        // Nothing was made: said with the reason, and for a file with its
+        // name; an element copy (a big map) names only the reason.
+        const std::string reason = CaughtFailureReason();
+        ShowMessage(element ? reason : GetText(kDispatchNotWritableText) + "\r\n" + target + "\r\n" + reason);
         return false;
     }
 }

@@ -9,7 +9,6 @@
 #include "reports/ReportElement.h"
 
 #include <cmath>
-#include <exception>
 #include <memory>
 
 namespace {
@@ -149,12 +148,7 @@ bool Plot2DToElement(CMessfeld& shown, const CMessfeld& current, const std::stri
     // The element keeps the field with the shown layer alone: only that
     // layer is copied.
     auto owner = std::make_unique<CQelDatei>("");
-    std::unique_ptr<CMessfeld> copy;
-    try {
-        copy = shown.CopyThroughText(shown.Version, true);
-    } catch (const std::exception&) {
-        return false;
-    }
+    std::unique_ptr<CMessfeld> copy = shown.CopyThroughText(shown.Version, true);
     copy->SelectLayer(0);
     if (!owner->AddField(copy.get()))
         return false;

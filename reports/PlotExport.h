@@ -57,6 +57,7 @@ std::string CaptionFilePart(const std::string& projectFile);
 // layer 0, in a project file object of its own that is never written.
 // Caption and attribute list come from the current field. The copy is read
 // in the format version it was written in, the copied field's own. False,
-// with the element untouched, when the copy can't be made.
+// with the element untouched, when the copy finds no name in its project;
+// a copy that cannot be made (no memory left) throws, the element untouched.
 bool Plot2DToElement(CMessfeld& shown, const CMessfeld& current, const std::string& projectFile,
     const Plot2DViewOptions& options, CReportElement& element);

@@ -40,6 +40,9 @@ namespace {
 
 constexpr int kPageFormatTextId = 5403;
 constexpr int kOverflowTextId = 5407;
+// "These files of report elements could not be read; the elements stay
+// empty:"
+constexpr int kUnreadResourceTextId = 6262;
 constexpr int kControlPanelHeight = 57;
 constexpr int kScrollBarWidth = 16;
 // The face of the printer's canvas, which the sheet's text takes.
@@ -386,18 +389,24 @@ void CPrintView::TellRefusedResources(CPage* page)
 {
     if (!page)
         return;
-    std::string files;
+    std::string large, unread;
     for (const auto& element : page->Elements) {
         if (element->RefusedResource.empty() || element->ResourceRefusalTold)
             continue;
         element->ResourceRefusalTold = true;
-        files += "\r\n" + element->RefusedResource;
+        if (element->RefusalReason.empty())
+            large += "\r\n" + element->RefusedResource;
+        else
+            unread += "\r\n" + (element->Caption.empty() ? std::string() : element->Caption + ": ")
+                      + element->RefusedResource + "\r\n" + element->RefusalReason;
     }
-    if (!files.empty())
+    if (!large.empty())
         TellNotice(InterfaceText("Diese Datei ist zu gro\xDF, um in einem Reportelement gezeigt zu werden, und wird "
                                 "nicht gelesen:",
                                 "This file is too large to be shown in a report element and is not read:")
-                   + files);
+                   + large);
+    if (!unread.empty())
+        TellNotice(GetText(kUnreadResourceTextId) + unread);
 }
 
 void CPrintView::DrawSelectionFrame(QPainter& canvas)

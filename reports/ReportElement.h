@@ -161,9 +161,11 @@ public:
     // a picture may have, a text of thousands of pages), and reading it
     // would only hold the window and fill the memory.
     static std::uint64_t MaxResourceBytes(int kind);
-    // The resource file LoadData last refused as too large to show (empty
-    // when none); ResourceRefusalTold once the user was told.
+    // The resource file LoadData last refused (empty when none) and why:
+    // RefusalReason empty for a file too large to show, else why it does
+    // not read; ResourceRefusalTold once the user was told.
     std::string RefusedResource;
+    std::string RefusalReason;
     bool ResourceRefusalTold = false;
     // Where the point (page units) lies: 0 outside; mode 0 -1 inside; mode 1
     // 0 with the cursor set; mode 2 the edges taken (1 top, 2 right, 4
@@ -268,7 +270,8 @@ private:
     // The kind the content was placed for.
     int contentKind_ = 0;
     // LoadData's reading of the resource file at path.
-    bool LoadFrom(const std::string& path);
-    // Refuses the resource at path as too large to show (false).
-    bool Refuse(const std::string& path);
+    bool LoadFrom(const std::string& path, std::string& reason);
+    // Refuses the resource at path (false): for reason, or with an empty
+    // reason as too large to show.
+    bool Refuse(const std::string& path, const std::string& reason);
 };

@@ -353,6 +353,17 @@ bool CInputValue::CheckNotBelow(double lowest)
     return false;
 }
 
+bool CInputValue::CheckItemNamed()
+{
+    if (!CheckValue())
+        return false;
+    const int selected = Combo->currentIndex();
+    if (selected >= 0 && ItemText(Combo, selected) == GetText(Combo))
+        return true;
+    Mark(true, GetText(InvalidTextId));
+    return false;
+}
+
 bool CInputValue::CheckValue()
 {
     Mark(false, "");

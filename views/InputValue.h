@@ -66,6 +66,10 @@ public:
     // CheckValue, and a number not below lowest (the value of another
     // entry this one must not fall under).
     bool CheckNotBelow(double lowest);
+    // CheckValue, and for a list of items a text that names none of them
+    // refused as well (CheckValue lets such a text stand where a row may
+    // take a new name).
+    bool CheckItemNamed();
     // Whether the combo box is marked red.
     bool IsRed() const;
 

@@ -277,6 +277,33 @@ TEST_F(ParamEdits, TextTypedIntoTheFilterChoiceChoosesTheFilterItNamesOrNone)
     EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
 }
 
+// A formula typed that the list does not hold (the case differs) is
+// refused in red: the filter keeps its formula and its unsaved weight, and
+// neither the run nor the save takes it until the text names a formula.
+TEST_F(ParamEdits, AFormulaTextThatNamesNoneIsRefusedAndTheFilterKeepsItsFormula)
+{
+    ChooseMethod(4);
+    Choose(0, 0);
+    TypeKeys(6, "2", Qt::Key_Tab);
+    ASSERT_EQ(GetTag(FilterButton()), 1874);
+    ASSERT_TRUE(FilterButton()->isEnabled());
+    const std::string formula = ItemText(Page->ParamEditors[5]->Combo, 0);
+
+    TypeKeys(5, LowerCase1252(formula), Qt::Key_Tab);
+    EXPECT_TRUE(Page->ParamEditors[5]->IsRed());
+    EXPECT_FALSE(FilterButton()->isEnabled());
+    EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
+    ASSERT_NE(Page->CurrentFilter, nullptr);
+    EXPECT_EQ(Page->CurrentFilter->GetKind(), 0);
+    EXPECT_EQ(Page->CurrentFilter->Weights[0], 2.0);
+
+    TypeKeys(5, formula, Qt::Key_Tab);
+    EXPECT_FALSE(Page->ParamEditors[5]->IsRed());
+    EXPECT_TRUE(FilterButton()->isEnabled());
+    EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+    EXPECT_EQ(RowText(6), "2");
+}
+
 TEST_F(ParamEdits, FixedFiltersFormulasAndNoFilter)
 {
     ChooseMethod(4);

@@ -187,6 +187,31 @@ TEST_F(SettingsTest, ProfileNamesThatCannotBeKeysSurviveASaveAndALoad)
     EXPECT_EQ(ReadIni(), first);
 }
 
+// A stored profile whose text does not read is named once at the load, is
+// not offered, and stays in the store as it stands through a save; the
+// stored index still names the profile it named.
+TEST_F(SettingsTest, ProfilesThatDoNotReadAreNamedAndKeptAsTheyStand)
+{
+    const std::string huge = "Huge|255 1e308 255 -1e308 0 1e308 16777215 inf 0 nan 0";
+    WriteNormalIni("", "[plot2D]\r\nactivfarbprofilindex=2\r\n[colorprofiles]\r\nrot=255 \r\nHuge=" + huge
+                           + "\r\nblau=16711680 \r\nBad=Bad|x y z\r\n");
+    {
+        auto settings = Construct();
+        ASSERT_EQ(Dialogs.Asked().size(), 1u);
+        EXPECT_EQ(Dialogs.Last().Text, settings->GetText(6261) + "\r\nHuge\r\nBad");
+        ASSERT_EQ(settings->ColorProfiles.size(), 2u);
+        EXPECT_EQ(settings->ColorProfiles[1]->Name, "blau");
+        EXPECT_EQ(settings->ActiveColorProfile->Name, "blau");
+        ASSERT_TRUE(settings->Save(false));
+    }
+    const std::string saved = ReadIni();
+    EXPECT_NE(saved.find("Huge=" + huge + "\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Bad=Bad|x y z\r\n"), std::string::npos) << saved;
+    auto settings = Construct();
+    EXPECT_EQ(settings->ActiveColorProfile->Name, "blau");
+    EXPECT_EQ(Dialogs.Asked().size(), 2u) << "named again at the next start";
+}
+
 // A report element that accepts lines of at least eight '|'-separated fields.
 class FakeElement : public ReportPoolElement {
 public:

@@ -24,7 +24,7 @@ struct IndexRun {
 const IndexRun Runs[] = {
     {1, 2, 600}, {4, 4, 701}, {6, 7, 703}, {10, 10, 707}, {12, 27, 709}, {28, 30, 6253}, {31, 33, 728}, {34, 43, 6243}, {44, 58, 741},
     {59, 59, 6256}, {60, 61, 6241}, {63, 66, 760}, {67, 93, 800}, {94, 108, 826}, {109, 111, 970}, {112, 116, 980}, {117, 118, 990},
-    {119, 134, 1001}, {135, 143, 1020}, {144, 157, 1030}, {159, 167, 1045}, {168, 186, 1201},
+    {119, 134, 1001}, {135, 143, 1020}, {144, 157, 1030}, {158, 158, 6261}, {159, 167, 1045}, {168, 186, 1201}, {187, 187, 6262},
     {188, 200, 1221}, {201, 204, 5594}, {205, 205, 1238}, {206, 206, 5598}, {207, 207, 1277}, {208, 208, 1241}, {209, 209, 1278},
     {210, 220, 1243}, {221, 222, 6257}, {223, 223, 1256}, {224, 225, 6259}, {226, 226, 1276}, {227, 231, 1260}, {232, 236, 6209},
     {237, 240, 1270}, {241, 241, 2922}, {242, 242, 1275}, {243, 243, 1400}, {244, 247, 1403}, {248, 249, 1411},
@@ -52,7 +52,7 @@ const IndexRun Runs[] = {
 
 // Positions that serve no text.
 const int FreePositions[] = {3, 5, 8, 9, 11,
-    62, 158, 187};
+    62};
 
 bool IsFree(int position)
 {
@@ -95,14 +95,14 @@ TEST(TextTable, PositionsFollowTheIndexOrder)
     for (const IndexRun& run : Runs)
         for (int position = run.FirstPosition; position <= run.LastPosition; ++position, ++served)
             EXPECT_EQ(TextTable[position].Id, run.FirstId + position - run.FirstPosition) << "position " << position;
-    EXPECT_EQ(served, 1704);
+    EXPECT_EQ(served, 1706);
     EXPECT_EQ(served + static_cast<int>(std::size(FreePositions)), 1712);
 }
 
 TEST(TextTable, FreePositionsStayEmptyAndOutOfTheMap)
 {
     CTexts texts;
-    EXPECT_EQ(static_cast<int>(texts.TextIndexMap.size()), 1703); // 1704 served, 826 twice
+    EXPECT_EQ(static_cast<int>(texts.TextIndexMap.size()), 1705); // 1706 served, 826 twice
     for (int position : FreePositions) {
         EXPECT_EQ(TextTable[position].Id, 0) << position;
         EXPECT_STREQ(TextTable[position].German, "") << position;

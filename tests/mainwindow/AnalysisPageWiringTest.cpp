@@ -5,6 +5,7 @@
 #include "tests/analysis/AnalysisFields.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
+#include "analysis/Filter.h"
 #include "analysis/OfflineAnalysePart.h"
 #include "data/FarbProfil.h"
 #include "data/QelArchiv.h"
@@ -13,10 +14,12 @@
 #include "mainwindow/TreeNodes.h"
 #include "recording/MonitorPart.h"
 #include "views/Messfeld2DPlot.h"
+#include "views/FormatMessfeldForm.h"
 #include "views/InputValue.h"
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
 #include "modules/CControlBoxForm.h"
+#include "tests/support/FocusKeys.h"
 #include "tests/support/UserInput.h"
 
 #include "platform/Chart.h"
@@ -114,6 +117,22 @@ protected:
     }
     // Analysing, then a double click on the field of the linked project.
     void AnalyseField(const std::string& name);
+    // The settings link the project messung.qel of one consistent 4x3 field
+    // "Messung 1".
+    void LinkMeasurementProject()
+    {
+        const std::string path = projects_ + "/messung.qel";
+        CQelDatei file("");
+        auto* field = new CMessfeld();
+        MakeAnalysisField(*field, 4, 3, 1, [](int c, int r) { return c * 10.0 + r; });
+        field->Name = "Messung 1";
+        field->SetDimensions(300, 100, 0, 0);
+        unsigned code = 0;
+        ASSERT_TRUE(field->CheckConsistency(code)) << code;
+        file.Fields.push_back(std::unique_ptr<CMessfeld>(field));
+        ASSERT_TRUE(file.Save(path));
+        WriteSettings("\r\n[filelocations]\r\nfile0=" + path + "\r\n");
+    }
     // The window shown with an archive of three value-vector records as the
     // analysed archive.
     void ShowVectorArchive()
@@ -428,19 +447,7 @@ TEST_F(AnalysisWiring, ARunLeavesTheMethodAndTheMenusAsTheUserLeftThem)
 {
     // As a new user tries it: analysing, a double click on the field
     // "Messung 1", the 2D tab, "average variance", "... apply".
-    const std::string path = projects_ + "/messung.qel";
-    {
-        CQelDatei file("");
-        auto* field = new CMessfeld();
-        MakeAnalysisField(*field, 4, 3, 1, [](int c, int r) { return c * 10.0 + r; });
-        field->Name = "Messung 1";
-        field->SetDimensions(300, 100, 0, 0);
-        unsigned code = 0;
-        ASSERT_TRUE(field->CheckConsistency(code)) << code;
-        file.Fields.push_back(std::unique_ptr<CMessfeld>(field));
-        ASSERT_TRUE(file.Save(path));
-    }
-    WriteSettings("\r\n[filelocations]\r\nfile0=" + path + "\r\n");
+    ASSERT_NO_FATAL_FAILURE(LinkMeasurementProject());
     CreateAndShow();
     ASSERT_NO_FATAL_FAILURE(AnalyseField("Messung 1"));
     QTabWidget* views = MainForm->Pages_Visualisation;
@@ -491,6 +498,46 @@ TEST_F(AnalysisWiring, ARunLeavesTheMethodAndTheMenusAsTheUserLeftThem)
 // A project in a folder whose name holds an umlaut and an emoji, analysed:
 // the page's file location and the memo show its path as the system names
 // it.
+// A weight typed into the chosen filter, not saved, then "Messfeld >
+// Eigensch./Formatieren" left with "Abbrechen": the dialog saved nothing, so
+// the analysis page stays as the user left it, the edit and its save button
+// with it.
+TEST_F(AnalysisWiring, TheFormatDialogCancelledKeepsAnUnsavedFilterEdit)
+{
+    ASSERT_NO_FATAL_FAILURE(LinkMeasurementProject());
+    CreateAndShow();
+    Optionen->SpatialFilters.Clear();
+    Optionen->SpatialFilters.Add("Mittel 3 3 0 0 0 1 1 1 1 1 1 1 1 1");
+    Optionen->FixedFilterCount = 0;
+    ASSERT_NO_FATAL_FAILURE(AnalyseField("Messung 1"));
+    QTabWidget* views = MainForm->Pages_Visualisation;
+    views->tabBar()->setCurrentIndex(views->indexOf(MainForm->Views->Page2DPlot));
+    Application->ProcessMessages();
+    UserStepComboTo(Page().OfflineAnalyse_ComboboxMethodes, 4);
+    UserStepComboTo(Page().ParamEditors.at(0)->Combo, 0);
+    ASSERT_NE(Page().CurrentFilter, nullptr);
+    QComboBox* weight = Page().ParamEditors.at(6)->Combo;
+    FocusOn(weight);
+    UserKey(weight, Qt::Key_A, Qt::ControlModifier);
+    UserType(weight, "2");
+    UserKey(weight, Qt::Key_Tab);
+    ASSERT_EQ(Page().CurrentFilter->Weights[0], 2.0);
+    ASSERT_TRUE(Page().Button_SaveNewAlgo->isEnabled());
+
+    QTimer::singleShot(0, [] {
+        ASSERT_NE(FormatMessfeldForm, nullptr);
+        UserClick(FormatMessfeldForm->Button_Cancel);
+    });
+    MainForm->Messfeld_Submenu_Formatieren->trigger();
+    Application->ProcessMessages();
+    EXPECT_EQ(Page().OfflineAnalyse_ComboboxMethodes->currentIndex(), 4);
+    ASSERT_NE(Page().CurrentFilter, nullptr);
+    EXPECT_EQ(Page().CurrentFilter->Weights[0], 2.0);
+    EXPECT_EQ(GetText(Page().ParamEditors.at(6)->Combo), "2");
+    EXPECT_TRUE(Page().Button_SaveNewAlgo->isEnabled());
+    EXPECT_EQ(MainForm->CurrentMessfeld()->Name, "Messung 1");
+}
+
 TEST_F(AnalysisWiring, APathBeyond1252ShowsAsTheSystemNamesIt)
 {
     const std::string folder = projects_ + "/home \xC3\x9C \xF0\x9F\x98\x80";

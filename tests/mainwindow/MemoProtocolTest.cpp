@@ -5,6 +5,7 @@
 #include "app/Texts.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include "platform/DialogScript.h"
 #include "platform/StringList.h"
@@ -144,17 +145,48 @@ TEST_F(Memo, EachPageIsWrittenOnceAsTheLinesGoOn)
     EXPECT_EQ(second.back(), "21) L21");
 }
 
-TEST_F(Memo, WithoutAFolderNoPageIsWrittenButLinesStillGo)
+// A page whose folder is not there (gone, or a file in its place) is said
+// with the folder and the reason, once a page; its lines stay until the
+// folder is there again and the next page holds them all.
+TEST_F(Memo, APageIntoAMissingFolderSaysWhichFolderAndKeepsItsLines)
 {
-    Start(10, 0, folder / "missing/TextMemo");
-    for (int i = 1; i <= 11; ++i)
-        Add("L" + std::to_string(i));
-    EXPECT_EQ(Lines().size(), 10u);
-    EXPECT_FALSE(DirectoryExists(folder / "missing"));
-    ScopedDialogScript dialogs;
-    EXPECT_FALSE(protocol->SaveToFile());
-    ASSERT_EQ(dialogs.Asked().size(), 1u) << "the save says why it wrote nothing";
-    EXPECT_EQ(dialogs.Last().Text.rfind(folder / "missing: ", 0), 0u) << dialogs.Last().Text;
+    struct Case {
+        const char* folder;
+        bool fileInItsPlace;
+        int reason;
+    };
+    const Case cases[] = {{"missing", false, ENOENT}, {"plainfile", true, ENOTDIR}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string place = folder / c.folder;
+        if (c.fileInItsPlace) {
+            ASSERT_TRUE(TStringList().SaveToFile(place));
+        }
+        ScopedDialogScript dialogs;
+        if (!protocol)
+            Start(10, 0, place + "/TextMemo");
+        protocol->FilePrefix = place + "/TextMemo";
+        protocol->Clear();
+        for (int i = 1; i <= 14; ++i)
+            Add("L" + std::to_string(i));
+        ASSERT_EQ(dialogs.Asked().size(), 1u) << "one message for the page not written";
+        EXPECT_EQ(dialogs.Last().Text, place + ": " + SystemReasonPhrase(c.reason));
+        EXPECT_EQ(Lines().size(), 14u) << "no line scrolls out unwritten";
+        EXPECT_FALSE(protocol->SaveToFile());
+        EXPECT_EQ(dialogs.Asked().size(), 2u) << "the save says why it wrote nothing";
+
+        if (c.fileInItsPlace)
+            std::filesystem::remove(place);
+        std::filesystem::create_directory(place);
+        for (int i = 15; i <= 21; ++i)
+            Add("L" + std::to_string(i));
+        EXPECT_EQ(dialogs.Asked().size(), 2u);
+        TStringList page;
+        ASSERT_TRUE(page.LoadFromFile(place + "/TextMemo_2x10.vuz"));
+        EXPECT_EQ(page[0], "1) L1");
+        EXPECT_EQ(page[page.Count() - 1], "21) L21");
+        EXPECT_EQ(Lines().size(), 10u);
+    }
 }
 
 TEST_F(Memo, APageThatCannotBeWrittenSaysWhyAndKeepsItsLines)
@@ -184,6 +216,29 @@ TEST_F(Memo, APageThatCannotBeWrittenSaysWhyAndKeepsItsLines)
     EXPECT_EQ(page[0], "1) L1");
     EXPECT_EQ(page[page.Count() - 1], "21) L21");
     EXPECT_EQ(Lines().size(), 10u);
+}
+
+// Lines held back after a page that could not be written stay when the
+// prefix then names a folder that is not there: the next page is said again.
+TEST_F(Memo, LinesHeldBackStayWhenThePrefixThenNamesAMissingFolder)
+{
+    ReadOnlyFolder shut;
+    if (!shut.Available())
+        GTEST_SKIP() << "needs a folder this user cannot write into";
+    ScopedDialogScript dialogs;
+    Start(10, 0, shut / "TextMemo");
+    for (int i = 1; i <= 12; ++i)
+        Add("L" + std::to_string(i));
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    ASSERT_EQ(Lines().size(), 12u);
+    protocol->FilePrefix = folder / "gone/TextMemo";
+    for (int i = 13; i <= 22; ++i)
+        Add("L" + std::to_string(i));
+    ASSERT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_EQ(dialogs.Last().Text, folder / "gone" + ": " + SystemReasonPhrase(ENOENT));
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 22u) << "no line held back goes";
+    EXPECT_EQ(lines.front(), "1) L1");
 }
 
 TEST_F(Memo, SaveNamesTheLinesReceived)
@@ -260,6 +315,33 @@ TEST_F(MainWindowTest, SavingTheMemoIntoAMissingFolderSaysWhichFolder)
         EXPECT_EQ(dialogs_.Last().Text, projects_ + "/nosuch: " + SystemReasonPhrase(ENOENT)) << language;
         EXPECT_FALSE(DirectoryExists(projects_ + "/nosuch"));
     }
+}
+
+// A prefix typed on the vuz page whose folder is not there: the page that
+// would scroll out is said with the folder, and every line stays.
+TEST_F(MainWindowTest, MemoLinesStayWhenThePrefixNamesAMissingFolder)
+{
+    TMainForm* form = CreateAndShow();
+    UserClick(form->ModeButton_Monitor);
+    Application->ProcessMessages();
+    QTabWidget* pages = form->Pages_Visualisation;
+    UserClick(pages->tabBar(), pages->tabBar()->tabRect(pages->indexOf(form->PageMemo)).center());
+    Application->ProcessMessages();
+    for (auto [edit, typed] : {std::pair{form->Edit_Logfilename, "fehlt/TextMemo"}, std::pair{form->Edit_MaxMemoLines, "10"}}) {
+        edit->setFocus();
+        UserKey(edit, Qt::Key_A, Qt::ControlModifier);
+        UserTypeText(edit, typed);
+        UserKey(edit, Qt::Key_Tab);
+    }
+    ASSERT_EQ(form->MemoProtocol->MaxLines, 10);
+    dialogs_.Clear();
+    for (int i = 1; i <= 14; ++i)
+        form->WriteVuz("line " + std::to_string(i));
+    ASSERT_EQ(dialogs_.Asked().size(), 1u);
+    EXPECT_EQ(dialogs_.Last().Text, projects_ + "/fehlt: " + SystemReasonPhrase(ENOENT));
+    const std::vector<std::string> lines = GetLines(form->Memo).Lines();
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines.front(), "1) line 1");
 }
 
 } // namespace

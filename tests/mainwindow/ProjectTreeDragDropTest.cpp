@@ -3,6 +3,9 @@
 // drags from the device-data tree that always copy.
 #include "tests/mainwindow/TreeFixture.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/LowMemory.h"
+
+#include "data/ReadFailure.h"
 
 #include "platform/Clock.h"
 #include "tests/support/UnwritableFolder.h"
@@ -12,6 +15,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <cerrno>
+#include <malloc.h>
 #include <sys/stat.h>
 
 namespace {
@@ -529,6 +534,33 @@ TEST_F(ProjectTreeUserDrag, AFieldDraggedOntoAnotherProjectIsCopiedThere)
     EXPECT_EQ(reread.Fields[1]->Name, "B");
     EXPECT_EQ(Level1(1)->childCount(), 2);
     EXPECT_EQ(CQelDatei(src_).Fields.size(), 2u);
+}
+
+// A field of 1000 x 1000 x 12 whose copy finds no memory left (a smaller one
+// is served from what the program's threads hold in reserve): the drop is
+// named with the target and the reason, and neither project changes.
+TEST_F(ProjectTreeUserDrag, AFieldWhoseCopyFindsNoMemoryIsNamedWithTheReason)
+{
+    if (!UserDragRuns())
+        GTEST_SKIP() << "a drag of Qt runs only under a display";
+    if (kUnderAllocatingSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process itself when memory runs out";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TwoProjects({NewField("A", 2, 1), NewField("Big", 2, 12, 1000, 1000)}, {NewField("T", 2, 1)});
+    auto dragWithLittleMemory = [&] {
+        ASSERT_TRUE(Prepare(Level1(0)->child(1)));
+        Answer(1);
+        // What the field's making left free goes back to the system first.
+        malloc_trim(0);
+        if (!LeaveOnlyMemory(4u << 20))
+            std::_Exit(3);
+        MouseDrag(Level1(0)->child(1), Level1(1));
+        const bool told = Dialogs.Asked().size() == 1 && Dialogs.Last().Text.find(dst_) != std::string::npos
+                          && Dialogs.Last().Text.find(FileFailureReason(ENOMEM)) != std::string::npos;
+        const bool unchanged = Level1(1)->childCount() == 1 && CQelDatei(dst_).Fields.size() == 1;
+        std::_Exit(told && unchanged ? 0 : 1);
+    };
+    EXPECT_EXIT(dragWithLittleMemory(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ProjectTreeUserDrag, AProjectFileDraggedOntoAFolderIsCopiedIntoIt)

@@ -2,10 +2,17 @@
 #include "data/QelDatei.h"
 #include "platform/StringList.h"
 #include "reports/BitmapFile.h"
+#include "tests/reports/ReportFolderFixture.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
 
+#include "app/Optionen.h"
+
 #include <QImage>
+#include <QMessageBox>
+
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -104,6 +111,41 @@ TEST_F(ElementContent, CopiesAreIndependentOfTheirSource)
     CReportElement target;
     EXPECT_FALSE(ElementOf("2|d|resource0001.tbl|0|0|9|9|0|0")->CopyTo(target));
     EXPECT_FALSE(ElementOf("32|t|resource0001.txt|0|0|9|9|0|3", "/missing/")->CopyTo(target));
+}
+
+// A report element whose resource file is damaged: the print view names the
+// element, the file and why it does not read, once; the element stays empty.
+TEST_F(ReportFolderGuard, AResourceThatDoesNotReadIsNamedWithItsElementAndWhy)
+{
+    struct Case {
+        const char* report;
+        std::function<void(const std::string&)> spoil;
+    };
+    const Case cases[] = {
+        {"Report0001_cut",
+         [](const std::string& path) {
+             std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
+         }},
+        {"Report0001_garbage", [](const std::string& path) { WriteTestFile(path, "garbage\r\n"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        const std::string folder = WritePlotReport(c.report);
+        const std::string resource = folder + "/resource0001.qel";
+        c.spoil(resource);
+        ASSERT_TRUE(Part->OpenReport(folder));
+        ShowPrintView();
+        ASSERT_EQ(Notices().size(), 1u);
+        const std::string lead = Optionen->GetText(6262) + "\r\nplot: " + resource + "\r\n";
+        EXPECT_EQ(Notices().front().rfind(lead, 0), 0u) << Notices().front();
+        EXPECT_GT(Notices().front().size(), lead.size()) << "the reason follows";
+        EXPECT_FALSE(Part->CurrentReport->Pages[0]->Elements[0]->DataLoaded);
+        Part->PrintView->LayoutPrintView();
+        EXPECT_EQ(Notices().size(), 1u) << "named once";
+        for (QMessageBox* box : Part->PagePrintView->window()->findChildren<QMessageBox*>())
+            delete box;
+        CloseWithoutSaving();
+    }
 }
 
 } // namespace

@@ -6,9 +6,15 @@
 #include "reports/ExportDispatch.h"
 #include "reports/ReportSource.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/LowMemory.h"
+
+#include "data/ReadFailure.h"
 
 #include <QLabel>
 #include <QPushButton>
+
+#include <cerrno>
+#include <malloc.h>
 
 namespace {
 
@@ -44,6 +50,34 @@ TEST_F(ExportDispatch, WithoutASourceOnlyA2DFieldOfType0Or2MakesAnElement)
     std::string target;
     EXPECT_FALSE(ExportToReportElement(none, &element, target, context));
     EXPECT_TRUE(script.Asked().empty());
+}
+
+// A map too large for the memory left: the copy into an element says why and
+// makes nothing.
+TEST_F(ExportDispatch, AMapWhoseCopyFindsNoMemorySaysWhyAndMakesNothing)
+{
+    if (kUnderAllocatingSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process itself when memory runs out";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto copyWithLittleMemory = [&] {
+        CMessfeld big;
+        big.Init(0, 3000, 3000, 1, nullptr, false);
+        for (int c = 0; c < 3000; ++c)
+            for (int r = 0; r < 3000; ++r)
+                big.Values[c][r] = c * 3000.5 + r;
+        big.SelectLayer(big.CurrentLayerIndex);
+        context.CurrentField = &big;
+        malloc_trim(0);
+        if (!LeaveOnlyMemory(4u << 20))
+            std::_Exit(3);
+        CReportSource none;
+        CReportElement element;
+        std::string target;
+        const bool made = ExportToReportElement(none, &element, target, context);
+        const bool told = script.Asked().size() == 1 && script.Asked()[0].Text == FileFailureReason(ENOMEM);
+        std::_Exit(!made && told && element.Kind == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(copyWithLittleMemory(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ExportDispatch, APlotShowingAnotherFieldGivesMessage5551AndNothing)

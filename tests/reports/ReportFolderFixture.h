@@ -5,6 +5,7 @@
 
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
+#include "platform/Cp1252.h"
 #include "platform/Files.h"
 #include "reports/PrintView.h"
 #include "tests/support/FocusKeys.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <algorithm>
@@ -72,6 +74,14 @@ protected:
     {
         ShowSheet();
         Part->PrintView->LayoutPrintView();
+    }
+    // The notices the print view shows (boxes left open on its window).
+    std::vector<std::string> Notices() const
+    {
+        std::vector<std::string> texts;
+        for (QMessageBox* box : Part->PagePrintView->window()->findChildren<QMessageBox*>())
+            texts.push_back(QStringToAnsi(box->text()));
+        return texts;
     }
     // Opens the report in folder and, with savedFirst, saves it once under
     // its name with an "x" added: the folder it is in afterwards.

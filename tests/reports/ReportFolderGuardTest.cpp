@@ -615,19 +615,13 @@ TEST_F(ReportFolderGuard, AResourceTooLargeToShowIsNamedAndSavedAsItIs)
     }
     ASSERT_TRUE(Part->OpenReport(folder));
     ShowPrintView();
-    auto notices = [this] {
-        std::vector<std::string> texts;
-        for (QMessageBox* box : Part->PagePrintView->window()->findChildren<QMessageBox*>())
-            texts.push_back(QStringToAnsi(box->text()));
-        return texts;
-    };
-    ASSERT_EQ(notices().size(), 1u);
-    EXPECT_EQ(notices().front(), "This file is too large to be shown in a report element and is not read:\r\n" + folder
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_EQ(Notices().front(), "This file is too large to be shown in a report element and is not read:\r\n" + folder
                                      + "/resource0001.txt\r\n" + folder + "/resource0002.bmp");
     for (const auto& element : Part->CurrentReport->Pages[0]->Elements)
         EXPECT_FALSE(element->DataLoaded) << element->Caption;
     Part->PrintView->LayoutPrintView();
-    EXPECT_EQ(notices().size(), 1u) << "named once";
+    EXPECT_EQ(Notices().size(), 1u) << "named once";
 
     TypeIntoNameAndSave();
     EXPECT_TRUE(Messages().empty()) << Messages().back();
