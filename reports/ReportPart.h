@@ -134,7 +134,7 @@ public:
     void TellFormerStateLeft() const;
     // Names what saves that did not finish left and what could not be put
     // right, with the system's reason (errno); nothing when left is empty.
-    void TellInterruptedSaveLeft(const std::vector<std::string>& left, int reason) const;
+    void TellInterruptedSaves(const CReport::InterruptedSaves& found) const;
     // A report folder the delete command could not wholly remove: what
     // stayed (left) and why (CReport::DeleteFolder's reason).
     void TellNotDeleted(const std::string& folder, const std::vector<std::string>& left, const std::string& why) const;
