@@ -4,6 +4,7 @@
 #include "data/QelDatei.h"
 #include "modules/BasisDefs.h"
 #include "modules/FolderHelpers.h"
+#include "platform/Cp1252.h"
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
@@ -15,6 +16,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/SystemReason.h"
 #include "reports/ElementNumbers.h"
+#include "reports/OwnLeftovers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -249,17 +251,6 @@ bool TakeName(const std::string& from, const std::string& to)
 // listed (CReport::FinishInterruptedSaves). The buffer's root.rpt still
 // there tells that the save had not finished.
 
-// Writes a list of lines (CR LF) into a new file, which appears whole or not
-// at all: false with the system's reason.
-bool WriteListFile(const std::string& path, const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    std::string taken;
-    return WriteNewFile([&](int n) { return n == 0 ? path : std::string(); }, text, taken);
-}
-
 // Deletes the save's marker from the folder once the save is done; one that
 // cannot go is named.
 void ForgetMarker(const std::string& folder, std::vector<std::string>& left, int& reason)
@@ -282,27 +273,6 @@ bool KeepFormerFile(const std::string& buffer, const std::string& target, const 
     if (!copy && disk::Link(from, NativePath(to)) == 0)
         return true;
     return CopyFile(AddTrailingBackslash(target) + name, to, true);
-}
-
-// The identity of the file or folder at path (device and inode), never of
-// what a link there leads to; empty when nothing is there. A folder renamed
-// keeps it; a copy, or another file put under the name, has another.
-std::string IdentityOf(const std::string& path, bool folderOnly = false)
-{
-    struct stat st {};
-    if (::lstat(NativePath(path).c_str(), &st) != 0 || (folderOnly && !S_ISDIR(st.st_mode)))
-        return {};
-    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-}
-
-// A name of one entry of a folder: no separator, no control character,
-// not "." or "..".
-bool SingleName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".."
-           && std::none_of(name.begin(), name.end(), [](char c) {
-                  return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32;
-              });
 }
 
 // What a save records of itself in its buffer, so that a later look can
@@ -343,12 +313,8 @@ struct SaveRecord {
     // version, which recorded paths).
     bool Read(const std::string& path)
     {
-        std::string text;
-        if (!PlainFileExists(path) || !ReadWholeFile(path, text) || text.size() > (1 << 20))
-            return false;
-        TStringList lines;
-        lines.SetText(text);
-        if (lines.Count() < 3)
+        std::vector<std::string> lines;
+        if (!ReadListFile(path, lines) || lines.size() < 3)
             return false;
         // Folder names may hold '|': the identity follows the last one.
         auto pair = [](const std::string& line, std::string& name, std::string& id) {
@@ -364,7 +330,7 @@ struct SaveRecord {
             return false;
         renamed = lines[2];
         files.clear();
-        for (int i = 3; i < lines.Count(); ++i) {
+        for (std::size_t i = 3; i < lines.size(); ++i) {
             TStringList fields;
             SplitString(lines[i], '|', fields);
             File file;
@@ -472,29 +438,6 @@ void ForgetFormerState(const std::string& buffer, std::vector<std::string>& left
     }
     RemoveReportFiles(buffer, {JournalName}, left, reason);
 }
-
-// A buffer folder held by a save while it runs: another copy of the program
-// that looks for what interrupted saves left passes over it.
-class HeldFolder {
-public:
-    explicit HeldFolder(const std::string& folder)
-        : fd_(::open(NativePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
-    }
-    ~HeldFolder()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    HeldFolder(const HeldFolder&) = delete;
-    HeldFolder& operator=(const HeldFolder&) = delete;
-    bool Held() const { return held_; }
-
-private:
-    int fd_;
-    bool held_ = false;
-};
 
 // A file the save replaces or deletes whose owner took the write permission
 // away, or one of those it writes into (inPlace) that this user may not

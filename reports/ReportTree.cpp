@@ -128,6 +128,13 @@ void CReportPart::FillReportsTree()
         interruptedSavesLooked_ = folder;
         CReport::InterruptedSaves found;
         CReport::FinishInterruptedSaves(folder, found);
+        const std::vector<std::string> undone = FinishInterruptedPoolSteps(folder, found);
+        if (!undone.empty())
+            TellPaths(InterfaceText("Ein unterbrochener Schritt der Ablage der Reportelemente wurde zur\xFC"
+                                    "ckgenommen; dies ist wieder wie zuvor:",
+                                    "An interrupted step of the pool of report elements was taken back; this is as "
+                                    "it was before:"),
+                      undone, "", Optionen->GetText(ReportTextId::ErrorCaption));
         TellInterruptedSaves(found);
     }
     QTreeWidgetItem* root = AddNode(Reports_TreeView, folder);
@@ -472,9 +479,24 @@ void CReportPart::ReportFolderClick()
         }
         if (result == 2) {
             // The pool's contents lie in the report folder: they go along.
+            // The folder and its files change together with the settings
+            // that name them: settings that cannot be saved take the change
+            // back, and the user is told.
+            const std::string formerSetting = Optionen->ReportFolder;
             const std::vector<std::string> notKept = MovePoolResources(working);
             Optionen->ReportFolder = working;
-            Optionen->Save();
+            if (!Optionen->Save(false, true)) {
+                Optionen->ReportFolder = formerSetting;
+                const std::vector<std::string> notBack = MovePoolResources(current);
+                FillReportsTree();
+                TellPoolSettingsNotSaved(InterfaceText("Der Reportordner wurde nicht ge\xE4ndert, denn die "
+                                                       "Einstellungen, die ihn nennen, lie\xDF" "en sich nicht "
+                                                       "speichern.",
+                                                       "The report folder was not changed, since the settings that "
+                                                       "name it could not be saved."));
+                TellPoolNotKept(notBack);
+                return;
+            }
             FillReportsTree();
             TellPoolNotKept(notKept);
         }
