@@ -605,13 +605,38 @@ std::vector<std::string> CReportPart::FinishInterruptedPoolSteps(const std::stri
         found.Reason = found.Reason ? found.Reason : GetLastOSError();
         found.Left.push_back(path);
     };
+    // A step's folder goes with the files left in it; what cannot go is
+    // named, the folder itself where nothing in it is.
+    auto removeStep = [&](const std::string& path) {
+        const std::string inside = AddTrailingBackslash(path);
+        const std::size_t named = found.Left.size();
+        std::error_code ignored;
+        for (std::filesystem::directory_iterator file(NativePath(path), ignored), end; !ignored && file != end;
+             file.increment(ignored))
+            if (!std::filesystem::is_directory(file->symlink_status(ignored))
+                && !DeleteFile(inside + FileNameToAnsi(file->path().filename().string())))
+                leave(inside + FileNameToAnsi(file->path().filename().string()));
+        if (!RemoveDir(path) && PoolPathTaken(path) && found.Left.size() == named)
+            leave(path);
+    };
     std::error_code ec;
     for (std::filesystem::directory_iterator it(NativePath(folder), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = FileNameToAnsi(it->path().filename().string());
         const std::string path = base + name;
         const std::string staged = AddTrailingBackslash(path);
-        if (!std::filesystem::is_directory(it->symlink_status(ec)) || !PoolPathTaken(staged + PoolRecordName))
+        if (!std::filesystem::is_directory(it->symlink_status(ec)))
             continue;
+        if (!PoolPathTaken(staged + PoolRecordName)) {
+            // A step's folder ("<name>.tmp" and six letters or digits)
+            // left before its record was whole.
+            if (name.size() > 10 && name.compare(name.size() - 10, 4, ".tmp") == 0
+                && HoldsNoRecordYet(path, PoolRecordName)) {
+                const HeldFolder held(path);
+                if (held.Held())
+                    removeStep(path);
+            }
+            continue;
+        }
         // A step still running holds its folder.
         const HeldFolder held(path);
         if (!held.Held())
@@ -670,15 +695,7 @@ std::vector<std::string> CReportPart::FinishInterruptedPoolSteps(const std::stri
             found.Untouched.push_back(path);
             continue;
         }
-        // The step's folder goes with what is left of it.
-        for (std::filesystem::directory_iterator file(NativePath(path), ec); !ec && file != end; file.increment(ec))
-            if (!std::filesystem::is_directory(file->symlink_status(ec))
-                && !DeleteFile(staged + FileNameToAnsi(file->path().filename().string())))
-                leave(staged + FileNameToAnsi(file->path().filename().string()));
-        if (!RemoveDir(path) && PoolPathTaken(path)
-            && std::none_of(found.Left.begin(), found.Left.end(),
-                            [&](const std::string& left) { return left.rfind(staged, 0) == 0; }))
-            leave(path);
+        removeStep(path);
     }
     return undone;
 }

@@ -6,6 +6,8 @@
 #include "platform/StringList.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -49,6 +51,19 @@ bool ReadListFile(const std::string& path, std::vector<std::string>& lines)
     for (int i = 0; i < list.Count(); ++i)
         lines.push_back(list[i]);
     return true;
+}
+
+bool HoldsNoRecordYet(const std::string& folder, const std::string& record)
+{
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(NativePath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!std::filesystem::is_regular_file(it->symlink_status(ec)) || name.size() != record.size() + 10
+            || name.compare(0, record.size() + 4, record + ".tmp") != 0
+            || !std::all_of(name.end() - 6, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            return false;
+    }
+    return !ec;
 }
 
 std::string RecordHead(const std::string& folder)

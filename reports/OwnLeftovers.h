@@ -27,6 +27,12 @@ bool WriteListFile(const std::string& path, const std::vector<std::string>& line
 // 1 MiB: false otherwise.
 bool ReadListFile(const std::string& path, std::vector<std::string>& lines);
 
+// Whether the folder holds nothing but what a write of the record of that
+// name left when the program ended before the record was whole (its
+// temporary files, "<record>.tmp" and six letters or digits), or nothing at
+// all: a folder of a step that ended before it had begun.
+bool HoldsNoRecordYet(const std::string& folder, const std::string& record);
+
 // The first line of a record: the name of the folder it lies in and that
 // folder's identity.
 std::string RecordHead(const std::string& folder);

@@ -1151,17 +1151,6 @@ bool CReport::DeleteFolder(const std::string& folder, const std::vector<AskedFil
 
 namespace {
 
-// Whether the folder holds nothing, or nothing but what a write of the
-// save's marker left when the program ended before the marker was whole: a
-// buffer whose save ended before it had begun.
-bool HoldsNoSave(const std::string& folder)
-{
-    const std::vector<FolderEntry> entries = Entries(folder);
-    return std::all_of(entries.begin(), entries.end(), [](const FolderEntry& entry) {
-        return entry.plainOrLink && TemporaryTarget(entry.name) == SavingName;
-    });
-}
-
 // Puts right what one save recorded in the folder at base + name (its
 // journal or its marker, read into record) left: see
 // FinishInterruptedSaves.
@@ -1246,7 +1235,7 @@ void CReport::FinishInterruptedSaves(const std::string& parent, InterruptedSaves
         const bool journaled = PathTaken(journal);
         if (!journaled && !PathTaken(marker)) {
             // A buffer folder left before its save had written anything.
-            if (name.rfind(BufferFolderName, 0) == 0 && HoldsNoSave(path)) {
+            if (name.rfind(BufferFolderName, 0) == 0 && HoldsNoRecordYet(path, SavingName)) {
                 const HeldFolder held(path);
                 if (held.Held()) {
                     RemoveOwnFiles(path, found.Left, found.Reason);

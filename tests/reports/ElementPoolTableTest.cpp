@@ -67,6 +67,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(Reports))
             names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
         return names;
     }
     // Whether one of the messages shown names text.
@@ -87,6 +88,17 @@ protected:
         Add("one");
         Dialogs.Clear();
     }
+    // The program's next start: the settings read anew, the part made.
+    void Restart()
+    {
+        Part->PageReport->hide();
+        Part.reset();
+        delete Optionen;
+        Optionen = Construct().release();
+        Optionen->SetLanguage(CTexts::English);
+        MakePart();
+    }
+    static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
     void SelectPoolRow(int row)
     {
         Part->Table_ElementPool->setCurrentCell(row, 1);
@@ -405,7 +417,7 @@ TEST_F(PoolTable, TakingAnElementInThatFailsOrEndsAtAnyStepLeavesThePoolWhole)
         FailFileStep(0, 0);
         if (!taken) {
             Part->TellPoolRefused();
-            EXPECT_TRUE(Said(Reports)) << "the folder is named";
+            EXPECT_TRUE(Said(Reports) || Said(IniPath())) << "the folder, or the settings that were not saved, named";
         }
         for (const std::string& message : Messages())
             EXPECT_NE(message.find(SystemReasonPhrase(EIO, false)), std::string::npos) << message;
@@ -429,26 +441,20 @@ TEST_F(PoolTable, TakingAnElementInThatFailsOrEndsAtAnyStepLeavesThePoolWhole)
         },
         [&](const CutSave& run) {
             SCOPED_TRACE("ended at step " + std::to_string(run.step));
-            // The part as the next start makes it: it puts right what the
-            // ended program left in the report folder.
-            Part->PageReport->hide();
-            Part.reset();
-            MakePart();
+            // The part as the next start makes it, with the settings as
+            // it reads them: it takes back what the ended program left in
+            // the report folder.
+            Restart();
             const std::vector<std::string> stored = StoredPool();
             EXPECT_TRUE(stored == former || stored == added) << stored.size();
             EXPECT_TRUE(run.reached || stored == added);
-            EXPECT_TRUE(Messages().empty()) << Messages().back();
-            for (const std::string& name : InFolder()) {
-                // A program ended after the element's file took its name
-                // but before the settings listed it leaves that file whole;
-                // the pool passes its number over.
-                const bool unlisted = name == "resource0002.txt" && stored == former
-                                      && ReadTestFile(Reports + "/" + name) == "two line\r\n";
-                bool named = name == "resource0001.txt" || (stored == added && name == "resource0002.txt");
-                for (const std::string& told : run.told)
-                    named = named || told.find(name) != std::string::npos;
-                EXPECT_TRUE(named || unlisted) << name << " stays unnamed";
+            // A file the settings never listed is removed, and named.
+            for (const std::string& message : Messages()) {
+                EXPECT_TRUE(Said("An interrupted step of the pool") && Has(message, Reports + "/resource0002.txt"))
+                    << message;
             }
+            const std::vector<std::string> files = {"resource0001.txt", "resource0002.txt"};
+            EXPECT_EQ(InFolder(), std::vector<std::string>(files.begin(), files.begin() + (stored == added ? 2 : 1)));
             StartWithOne();
         });
     EXPECT_EQ(ended, failed);

@@ -6,6 +6,7 @@
 
 #include "platform/FileSteps.h"
 #include "platform/SystemReason.h"
+#include "reports/OwnLeftovers.h"
 #include "tests/support/SaveSteps.h"
 #include "tests/support/Undeletable.h"
 
@@ -241,7 +242,10 @@ TEST_F(ReportSaveSteps, ALeftoverOfAnInterruptedSaveThatCannotGoIsNamedAtTheNext
     const std::map<std::string, std::string> former = State(folder);
     const std::string buffer = Reports + "/Report_Buffer";
     ForceDirectories(buffer);
-    WriteTestFile(buffer + "/saving.lst", folder + "\r\n" + folder + "\r\n");
+    // The marker a save writes: its buffer and the report folder by name
+    // and identity.
+    WriteTestFile(buffer + "/saving.lst", "Report_Buffer|" + IdentityOf(buffer, true) + "\r\nReport0001_name|"
+                                              + IdentityOf(folder, true) + "\r\nReport0001_name\r\n");
     WriteTestFile(buffer + "/resource0001.txt", "Erster Text ALT\r\n");
     Undeletable held(buffer + "/resource0001.txt");
     if (!held.Held())
@@ -281,8 +285,27 @@ TEST_F(ReportSaveSteps, ASaveWhoseProgramEndsAtAnyStepIsPutRightAtTheNextStart)
                 SCOPED_TRACE("ended at step " + std::to_string(run.step));
                 EXPECT_TRUE(run.killed || !run.reached) << "the save ended at that step";
                 CloseWithoutSaving();
+                // What each folder holds for its reader, without the save's
+                // own marker.
+                const auto reportState = [&](const std::string& name) {
+                    std::map<std::string, std::string> state = State(Reports + "/" + name);
+                    state.erase("saving.lst");
+                    return state;
+                };
+                std::map<std::string, std::map<std::string, std::string>> before;
+                for (const std::string& name : Names(Reports))
+                    before[name] = reportState(name);
                 StartAgain();
-                EXPECT_TRUE(Messages().empty()) << Messages().back();
+                // A report the start put back is named, and nothing else
+                // is said.
+                for (const std::string& message : Messages()) {
+                    EXPECT_TRUE(Has(message, "they have their former state back")) << message;
+                }
+                for (const std::string& name : ChildTexts()) {
+                    if (!before.count(name) || before[name] != reportState(name)) {
+                        EXPECT_TRUE(Named(Reports + "/" + name)) << name << " changed unnamed";
+                    }
+                }
                 // Each report listed holds the former or the new state
                 // whole; nothing else of the save stays.
                 for (const std::string& name : ChildTexts()) {
