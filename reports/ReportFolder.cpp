@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <new>
 #include <set>
+#include <tuple>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -282,9 +283,10 @@ bool KeepFormerFile(const std::string& buffer, const std::string& target, const 
 // journal, while the report's files are put into the folder one by one)
 // every file the save puts there: its name, the identity of the file it
 // replaces (none for a file new to the folder) and of the new file, and
-// for one whose new content goes into the former file itself that
-// content's size and print. No path is recorded: every name is looked up
-// beside the record, and only where the identities match.
+// the new content's size with its modification time (or, for a content
+// that goes into the former file itself, its print), so that a file edited
+// since is not taken for the save's. No path is recorded: every name is
+// looked up beside the record, and only where the identities match.
 struct SaveRecord {
     struct File {
         std::string name;
@@ -292,7 +294,7 @@ struct SaveRecord {
         std::string fresh;
         bool inPlace = false;
         std::uint64_t size = 0;
-        std::uint64_t print = 0;
+        std::uint64_t mark = 0; // the modification time (ns), or the content's print
     };
     std::string buffer, bufferId;
     std::string folder, folderId;
@@ -304,7 +306,7 @@ struct SaveRecord {
         std::vector<std::string> lines = {buffer + "|" + bufferId, folder + "|" + folderId, renamed};
         for (const File& file : files)
             lines.push_back(file.name + "|" + file.former + "|" + file.fresh + "|" + (file.inPlace ? "1" : "0") + "|"
-                            + std::to_string(file.size) + "|" + std::to_string(file.print));
+                            + std::to_string(file.size) + "|" + std::to_string(file.mark));
         return lines;
     }
 
@@ -341,7 +343,7 @@ struct SaveRecord {
             file.fresh = fields[2];
             file.inPlace = fields[3] == "1";
             file.size = std::strtoull(fields[4].c_str(), nullptr, 10);
-            file.print = std::strtoull(fields[5].c_str(), nullptr, 10);
+            file.mark = std::strtoull(fields[5].c_str(), nullptr, 10);
             files.push_back(file);
         }
         return true;
@@ -367,15 +369,27 @@ std::string FolderOfIdentity(const std::string& base, const std::string& id)
 // it since, or it moved).
 enum class FileState { Former, New, Other };
 
+// The size and modification time (ns) of the file at path, not following
+// a link.
+std::pair<std::uint64_t, std::uint64_t> SizeAndTime(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(NativePath(path).c_str(), &st) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + static_cast<std::uint64_t>(st.st_mtim.tv_nsec)};
+}
+
 FileState StateOf(const SaveRecord::File& file, const std::string& where, const std::string& kept)
 {
     const std::string path = AddTrailingBackslash(where) + file.name;
     const std::string now = IdentityOf(path);
+    const bool saved = now == file.fresh && PlainFileExists(path)
+                       && SizeAndTime(path) == std::make_pair(file.size, file.mark);
     if (file.former.empty())
-        return now.empty() ? FileState::Former : now == file.fresh && PlainFileExists(path) ? FileState::New
-                                                                                              : FileState::Other;
+        return now.empty() ? FileState::Former : saved ? FileState::New : FileState::Other;
     if (!file.inPlace)
-        return now == file.former ? FileState::Former : now == file.fresh ? FileState::New : FileState::Other;
+        return now == file.former ? FileState::Former : saved ? FileState::New : FileState::Other;
     // The new content went into the former file itself: the same file,
     // holding the former content (its kept copy) or the new one.
     if (now != file.former || !PlainFileExists(path))
@@ -386,7 +400,7 @@ FileState StateOf(const SaveRecord::File& file, const std::string& where, const 
     if (!PlainFileExists(kept) || (ReadWholeFile(kept, former) && current == former))
         return FileState::Former;
     const FileStamp stamp = StampFile(path, current);
-    return stamp.Size == file.size && stamp.ContentPrint == file.print ? FileState::New : FileState::Other;
+    return stamp.Size == file.size && stamp.ContentPrint == file.mark ? FileState::New : FileState::Other;
 }
 
 // Puts the former state back into the folder (where) the save recorded:
@@ -878,6 +892,15 @@ bool CReport::Save()
     record.folder = component;
     record.folderId = folderExists ? IdentityOf(folder, true) : std::string();
     record.renamed = ExtractFileName(newPath);
+    // The marker lists the report's former files as they are, so that a
+    // later look removes only those still so from the former folder.
+    for (const std::string& name : known) {
+        const std::string path = AddTrailingBackslash(folder) + name;
+        SaveRecord::File file{name, IdentityOf(path), "-"};
+        std::tie(file.size, file.mark) = SizeAndTime(path);
+        if (!file.former.empty())
+            record.files.push_back(file);
+    }
     if (record.bufferId.empty() || !WriteListFile(AddTrailingBackslash(buffer) + SavingName, record.Lines()))
         return notStored();
 
@@ -1059,11 +1082,10 @@ bool CReport::Save()
         std::vector<SaveRecord::File> files;
         for (const std::string& name : written) {
             SaveRecord::File file{name, IdentityOf(target + name), IdentityOf(source + name)};
+            std::tie(file.size, file.mark) = SizeAndTime(source + name);
             if (!file.former.empty() && inPlace.count(name)) {
                 file.inPlace = true;
-                const FileStamp stamp = StampFile(source + name);
-                file.size = stamp.Size;
-                file.print = stamp.ContentPrint;
+                file.mark = StampFile(source + name).ContentPrint;
             }
             files.push_back(file);
         }
@@ -1151,6 +1173,18 @@ bool CReport::DeleteFolder(const std::string& folder, const std::vector<AskedFil
 
 namespace {
 
+// Whether the save of the record gives a report folder that name: its name
+// before or after the save, or the one it is set aside under
+// (".<name>.old" and digits).
+bool NameOfTheSave(const std::string& name, const SaveRecord& record)
+{
+    const std::string aside = "." + record.folder + ".old";
+    return name == record.folder || name == record.renamed
+           || (name.rfind(aside, 0) == 0
+               && std::all_of(name.begin() + static_cast<long>(aside.size()), name.end(),
+                              [](char c) { return c >= '0' && c <= '9'; }));
+}
+
 // Puts right what one save recorded in the folder at base + name (its
 // journal or its marker, read into record) left: see
 // FinishInterruptedSaves.
@@ -1193,7 +1227,7 @@ void FinishSave(const std::string& base, const std::string& name, const SaveReco
         // is free (a name another program took meanwhile keeps the former
         // state aside, whole, and named).
         const std::string former = FolderOfIdentity(base, record.folderId);
-        if (!former.empty() && former != folder) {
+        if (!former.empty() && former != folder && NameOfTheSave(ExtractFileName(former), record)) {
             if (PathTaken(folder) || !TakeName(former, folder)) {
                 found.Reason = found.Reason ? found.Reason : PathTaken(folder) ? EEXIST : GetLastOSError();
                 found.Left.push_back(former);
@@ -1205,10 +1239,28 @@ void FinishSave(const std::string& base, const std::string& name, const SaveReco
         // The buffer became the report folder before the save removed the
         // former one: what of that is left goes, as the save would have
         // done; what of it stays is named whole.
+        // Only where every former file is as the save found it: one
+        // changed since (edited, replaced) keeps the former folder whole,
+        // named.
         const std::string former = FolderOfIdentity(base, record.folderId);
-        if (!former.empty() && former != path) {
-            RemoveOwnFiles(former, found.Left, found.Reason);
-            RemoveEmptiedFolder(former, found.Left, found.Reason);
+        if (!former.empty() && former != path && NameOfTheSave(ExtractFileName(former), record)) {
+            std::vector<std::string> names;
+            bool changed = false;
+            for (const SaveRecord::File& file : record.files) {
+                const std::string at = AddTrailingBackslash(former) + file.name;
+                if (!PathTaken(at))
+                    continue;
+                if (IdentityOf(at) == file.former && SizeAndTime(at) == std::make_pair(file.size, file.mark))
+                    names.push_back(file.name);
+                else
+                    changed = true;
+            }
+            if (changed) {
+                found.Untouched.push_back(former);
+            } else {
+                RemoveReportFiles(former, names, found.Left, found.Reason);
+                RemoveEmptiedFolder(former, found.Left, found.Reason);
+            }
         }
         ForgetMarker(path, found.Left, found.Reason);
         return;

@@ -331,4 +331,118 @@ TEST_F(ReportSaveSteps, ASaveWhoseProgramEndsAtAnyStepIsPutRightAtTheNextStart)
     }
 }
 
+// A save ended at any step, and before the next start the report changed
+// as a user meets it: another copy of the program saved it, the user edited
+// a file, moved the folder, or put a link in root.rpt's place. The next
+// start never takes the ended save back over that: the newer state stays
+// whole, nothing outside the report folders changes, and the ended save's
+// leftover and the report are named where it stays.
+TEST_F(ReportSaveSteps, AnEndedSaveIsNeverTakenBackOverWhatChangedSince)
+{
+    const std::string outside = Tmp / "outside";
+    ForceDirectories(outside);
+    WriteTestFile(outside + "/root.rpt", "outside");
+    // The report folder that holds the report now (empty when none does).
+    const auto holding = [&](const Road& road, const std::string& folder) {
+        for (const std::string& path : {folder, SavedFolder(road, folder)})
+            if (FileExists(path + "/root.rpt"))
+                return path;
+        return std::string();
+    };
+    struct Outside {
+        const char* name;
+        // Makes the change to the report at path; the folder whose state
+        // must stay as it is then (empty: the change could not be made).
+        std::function<std::string(const std::string& path)> make;
+    };
+    const Outside changes[] = {
+        {"another copy saves",
+         [this](const std::string&) {
+             // The same report, open in this copy, changed once more and
+             // saved; where the ended save had replaced a file already,
+             // this save is refused and says so.
+             ShowSheet();
+             UserStepComboTo(Part->CB_ReportPageMargin, 3);
+             ClickSave();
+             return Part->CurrentReport->Modified ? std::string() : Part->CurrentReport->Folder;
+         }},
+        {"the user edits a file",
+         [](const std::string& path) {
+             WriteTestFile(path + "/resource0001.txt", "edited by hand\r\n");
+             return path;
+         }},
+        {"the user moves the folder",
+         [this](const std::string& path) {
+             fs::rename(path, Reports + "/Moved");
+             return Reports + "/Moved";
+         }},
+        {"a link in root.rpt's place",
+         [&outside](const std::string& path) {
+             fs::remove(path + "/root.rpt");
+             fs::create_symlink(outside + "/root.rpt", path + "/root.rpt");
+             return path;
+         }},
+    };
+    for (const Outside& change : changes)
+        for (const Road& road : Roads) {
+            SCOPED_TRACE(std::string(change.name) + ", " + road.name);
+            std::string folder;
+            const auto setUp = [&] {
+                folder = WriteReportOf(road);
+                ASSERT_TRUE(Part->OpenReport(folder));
+                Change(road);
+            };
+            setUp();
+            unsigned long changed = 0;
+            const unsigned long walked = WalkSaveSteps(
+                0,
+                [&](std::string&) {
+                    Part->CurrentReport->Save();
+                    return true;
+                },
+                [&](const CutSave& run) {
+                    SCOPED_TRACE("ended at step " + std::to_string(run.step));
+                    const std::string path = holding(road, folder);
+                    const std::string kept = path.empty() ? std::string() : change.make(path);
+                    // What the folder holds (a link: where it leads), but
+                    // the save's marker.
+                    const auto contents = [](const std::string& at) {
+                        std::map<std::string, std::string> files;
+                        if (fs::is_directory(at))
+                            for (const auto& entry : fs::directory_iterator(at))
+                                files[entry.path().filename().string()] =
+                                    fs::is_symlink(entry.symlink_status()) ? "-> " + fs::read_symlink(entry.path()).string()
+                                                                           : ReadTestFile(entry.path().string());
+                        files.erase("saving.lst");
+                        return files;
+                    };
+                    const std::map<std::string, std::string> newer = contents(kept);
+                    changed += kept.empty() ? 0 : 1;
+                    if (Part->CurrentReport)
+                        CloseWithoutSaving();
+                    Dialogs.Clear();
+                    StartAgain();
+                    // The newer state stays whole, and nothing outside.
+                    if (!kept.empty()) {
+                        EXPECT_EQ(contents(kept), newer) << "the newer state stays";
+                    }
+                    EXPECT_EQ(ReadTestFile(outside + "/root.rpt"), "outside");
+                    // What of the program's own stays is named.
+                    for (const std::string& name : Names(Reports)) {
+                        if (name.rfind("Report_Buffer", 0) == 0) {
+                            EXPECT_TRUE(Named(Reports + "/" + name)) << name << " stays unnamed";
+                        }
+                    }
+                    ClearReports();
+                    if (run.reached)
+                        setUp();
+                },
+                0, 0, [] { return std::vector<std::string>{}; });
+            EXPECT_GT(walked, 5u);
+            EXPECT_GT(changed, 0u);
+            std::cout << "report save ended, then " << change.name << ", " << road.name << ": " << walked
+                      << " points walked, " << changed << " changed\n";
+        }
+}
+
 } // namespace
