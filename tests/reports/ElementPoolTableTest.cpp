@@ -498,4 +498,112 @@ TEST_F(PoolTable, DeletingAnElementThatFailsAtAnyStepLeavesNoLineOnAnothersFile)
     std::cout << "element pool, deleting an element: " << walked << " failure points walked\n";
 }
 
+// Deleting a pool element whose program ends at any of its steps: the
+// next start finds the pool as the settings list it, each element with its
+// own file, and nothing of the step's own left; what it took back is named.
+TEST_F(PoolTable, DeletingAnElementThatEndsAtAnyStepLeavesThePoolWhole)
+{
+    const std::vector<std::string> former {"one:one line\r\n", "two:two line\r\n"};
+    const std::vector<std::string> deleted {"two:two line\r\n"};
+    const auto setUp = [&] {
+        StartWithOne();
+        Add("two");
+        Dialogs.Clear();
+    };
+    setUp();
+    const unsigned long ended = WalkSaveSteps(
+        0,
+        [&](std::string&) {
+            SelectPoolRow(1);
+            Part->deletefrom_ReportElementPool();
+            return true;
+        },
+        [&](const CutSave& run) {
+            SCOPED_TRACE("ended at step " + std::to_string(run.step));
+            Restart();
+            const std::vector<std::string> stored = StoredPool();
+            EXPECT_TRUE(stored == former || stored == deleted) << stored.size();
+            EXPECT_TRUE(run.reached || stored == deleted);
+            for (const std::string& message : Messages()) {
+                EXPECT_TRUE(Has(message, "An interrupted step of the pool")) << message;
+            }
+            // Only the listed elements' files lie in the pool's folder.
+            EXPECT_EQ(InFolder().size(), stored.size());
+            setUp();
+        });
+    EXPECT_GT(ended, 3u);
+    std::cout << "element pool, deleting an element: " << ended << " ends walked\n";
+}
+
+// A step of the pool whose settings cannot be saved (the settings file
+// cannot be written) is taken back whole: the pool's files and the
+// settings stay as they were, and the user is told each time, even where
+// the settings' failure was told before.
+TEST_F(PoolTable, AStepWhoseSettingsCannotBeSavedIsTakenBackAndToldEachTime)
+{
+    const std::string moved = Tmp / "moved";
+    ForceDirectories(moved);
+    const struct {
+        const char* name;
+        std::function<void()> step;
+    } steps[] = {
+        {"taking an element in",
+         [this] {
+             auto element = TextBlock("three");
+             if (!Part->NamePoolResource(element))
+                 Part->TellPoolRefused();
+         }},
+        {"deleting an element",
+         [this] {
+             SelectPoolRow(1);
+             Part->deletefrom_ReportElementPool();
+         }},
+        {"changing the report folder",
+         [this, &moved] {
+             Answer(1);
+             Dialogs.AnswerFolder(moved);
+             Answer(2);
+             Part->ReportFolderClick();
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        StartWithOne();
+        Add("two");
+        const std::vector<std::string> stored = StoredPool();
+        const std::vector<std::string> files = InFolder();
+        WatchedStore::FailUpdates = true;
+        // The settings' failure told once before, by another change.
+        EXPECT_FALSE(Optionen->Save());
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(time);
+            Dialogs.Clear();
+            step.step();
+            std::vector<std::string> told;
+            for (const DialogRecord& record : Dialogs.Asked())
+                if (record.Kind != DialogKind::Folder)
+                    told.push_back(record.Text);
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_TRUE(Has(told[0], "disk full")) << told[0];
+            EXPECT_EQ(Optionen->ReportFolder, Reports);
+            EXPECT_EQ(InFolder(), files);
+            EXPECT_TRUE(std::filesystem::is_empty(moved));
+            EXPECT_EQ(Part->PoolElements().size(), 2u);
+        }
+        WatchedStore::FailUpdates = false;
+        EXPECT_EQ(StoredPool(), stored);
+        // After a restart every element copies its content onto a page.
+        Restart();
+        for (int row = 1; row <= 2; ++row) {
+            SelectPoolRow(row);
+            const std::size_t before = Part->CurrentReport ? Part->CurrentReport->CurrentPage->Elements.size() : 0;
+            Part->Table_ElementPoolDblClick();
+            ASSERT_TRUE(Part->CurrentReport) << row;
+            EXPECT_EQ(Part->CurrentReport->CurrentPage->Elements.size(), before + 1) << row;
+        }
+        Part->CurrentReport->Modified = false;
+        UserClick(Part->Button_CloseReport);
+    }
+}
+
 } // namespace
