@@ -256,10 +256,22 @@ void CReportPart::copyToPagefrom_ReportElementPool()
         return;
     CReportElement& source = *SelectedPoolElement;
     // Reading a big element's file and copying its field take a while: a
-    // step with progress.
-    auto copyOnto = [&source](CReport& report) {
-        const StepProgress step(GetText(ReportTextId::CopyToPage));
-        return report.AddElementCopy(source);
+    // step with progress. An element whose file cannot be read (gone, or
+    // moved by another program) adds nothing, and says which file.
+    auto copyOnto = [this, &source](CReport& report) {
+        SetLastOSError(0);
+        bool copied = false;
+        {
+            const StepProgress step(GetText(ReportTextId::CopyToPage));
+            copied = report.AddElementCopy(source);
+        }
+        if (!copied)
+            MessageBox(InterfaceText("Das Element lie\xDF sich nicht auf die Seite kopieren; seine Datei lie\xDF "
+                                     "sich nicht lesen:",
+                                     "The element could not be copied onto the page; its file could not be read:")
+                           + "\r\n" + AddTrailingBackslash(source.BaseFolder) + source.ResourceFile + ReasonLine(),
+                       Optionen->GetText(ReportTextId::ErrorCaption));
+        return copied;
     };
     if (!CurrentReport) {
         auto report = std::make_unique<CReport>([this](int) { return ReportElementChanged(); });

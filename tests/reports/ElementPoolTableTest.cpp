@@ -606,4 +606,18 @@ TEST_F(PoolTable, AStepWhoseSettingsCannotBeSavedIsTakenBackAndToldEachTime)
     }
 }
 
+// A pool element whose file another program removed adds nothing when
+// copied onto a page, and says which file it could not read.
+TEST_F(PoolTable, CopyingAnElementWhoseFileIsGoneSaysWhichFile)
+{
+    StartWithOne();
+    Restart();
+    RemoveTestFile(Reports + "/resource0001.txt");
+    SelectPoolRow(1);
+    Part->Table_ElementPoolDblClick();
+    EXPECT_FALSE(Part->CurrentReport);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Has(Messages()[0], Reports + "/resource0001.txt")) << Messages()[0];
+}
+
 } // namespace
