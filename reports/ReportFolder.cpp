@@ -245,12 +245,12 @@ bool TakeName(const std::string& from, const std::string& to)
 // former state is kept until the last of them, root.rpt, is in place: each
 // former file stays in the buffer's sub-folder KeptFolderName (a second
 // link to it, or a copy where the new content goes into the file itself),
-// and the buffer's journal names the report folder before the save, the
-// folder during it and the files new to it. A failure puts every former
-// file back (PutBackFormerState); a save the program did not finish (it
-// ended or was killed) is put back when the folder is next opened or
-// listed (CReport::FinishInterruptedSaves). The buffer's root.rpt still
-// there tells that the save had not finished.
+// and the buffer's journal (SaveRecord) names the report folder and every
+// file the save puts there. A failure puts every former file back
+// (PutBackFormerState); a save the program did not finish (it ended or was
+// killed) is put back when the folder is next opened or listed
+// (CReport::FinishInterruptedSaves), where the files are as it left them.
+// The buffer's root.rpt still there tells that the save had not finished.
 
 // Deletes the save's marker from the folder once the save is done; one that
 // cannot go is named.
@@ -1198,8 +1198,8 @@ void FinishSave(const std::string& base, const std::string& name, const SaveReco
         // root.rpt was in place, the former state goes back, where every
         // file is as the save left it.
         const std::string where = FolderOfIdentity(base, record.folderId);
-        const bool complete = PlainFileExists(AddTrailingBackslash(path) + CReport::RootFileName);
-        if (complete) {
+        const bool unfinished = PlainFileExists(AddTrailingBackslash(path) + CReport::RootFileName);
+        if (unfinished) {
             bool changed = where.empty() || (where != folder && where != base + record.renamed);
             bool put = false;
             const bool back = !changed && PutBackFormerState(path, where, record, found.Left, found.Reason, changed, put);
@@ -1238,10 +1238,9 @@ void FinishSave(const std::string& base, const std::string& name, const SaveReco
     } else {
         // The buffer became the report folder before the save removed the
         // former one: what of that is left goes, as the save would have
-        // done; what of it stays is named whole.
-        // Only where every former file is as the save found it: one
-        // changed since (edited, replaced) keeps the former folder whole,
-        // named.
+        // done, where every former file is as the save found it (what of
+        // it cannot go is named whole). One changed since (edited,
+        // replaced) keeps the former folder whole, named.
         const std::string former = FolderOfIdentity(base, record.folderId);
         if (!former.empty() && former != path && NameOfTheSave(ExtractFileName(former), record)) {
             std::vector<std::string> names;
