@@ -89,8 +89,10 @@ public:
     // forced). False, with the reason in LastSaveError and shown to the
     // user, when the store could not be written; the stored file or key is
     // then unchanged. The same failure again (a full disk at every later
-    // save) is not shown again until a save went through.
-    bool Save(bool force = false);
+    // save) is not shown again until a save went through. With
+    // callerTells the failure is not shown here: the caller, whose step
+    // depends on the save, tells it itself, each time.
+    bool Save(bool force = false, bool callerTells = false);
     std::string LastSaveError;
 
     // Lets the user choose the project folder (through the hook).

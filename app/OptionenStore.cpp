@@ -72,7 +72,7 @@ bool COptionen::Load(IniInterface& source)
     return true;
 }
 
-bool COptionen::Save(bool force)
+bool COptionen::Save(bool force, bool callerTells)
 {
     if (!force && NoSave)
         return true;
@@ -113,7 +113,7 @@ bool COptionen::Save(bool force)
         LastSaveError = GetText(6212) + error;
         // Settings are saved after every change of mode, page and option:
         // the user hears of a failure once, not at each of those saves.
-        if (error != reportedSaveFailure_) {
+        if (!callerTells && error != reportedSaveFailure_) {
             reportedSaveFailure_ = error;
             ShowMessage(LastSaveError);
         }

@@ -3,6 +3,7 @@
 // listed in Table_ElementPool; copied onto pages, added from pages and
 // deleted.
 #include "reports/ReportPart.h"
+#include "reports/OwnLeftovers.h"
 #include "reports/ReportTextIds.h"
 #include "reports/SystemReason.h"
 
@@ -44,10 +45,14 @@ bool PoolPathTaken(const std::string& path)
     return ::lstat(NativePath(path).c_str(), &st) == 0;
 }
 
-// Renames a pool resource file without ever replacing another file.
+// Renames a pool resource file without ever replacing another file; a
+// failure leaves the system's reason.
 bool RenamePoolResource(const std::string& from, const std::string& to)
 {
-    return RenameWithoutReplacing(NativePath(from), NativePath(to)) == 0;
+    const int error = RenameWithoutReplacing(NativePath(from), NativePath(to));
+    if (error)
+        SetLastOSError(error);
+    return error == 0;
 }
 
 // Moves a pool resource file into another folder without replacing
@@ -102,33 +107,66 @@ std::string FreePoolResourceName(const std::string& folder, const std::vector<CR
     return {};
 }
 
+// The file in a pool step's folder that proves it the program's: it names
+// the folder (RecordHead) and the step ("add" or "delete"), with what the
+// step needs to be taken back after the program ended during it.
+constexpr const char* PoolRecordName = "pool.lst";
+// A new element's record of its file, written just before the file takes
+// its name in the pool: the file's identity.
+constexpr const char* PlacedRecordName = "placed.lst";
+
 // A folder of its own beside the pool's files, in which one element's
-// resource is written before it takes its name in the pool: named as a
-// file being written for that name ("<name>.tmp" and six letters or
-// digits), and removed with what is left in it.
+// resource is written before it takes its name in the pool, or into which
+// a deleted element's file moves until the settings no longer list it. It
+// carries its record and is held while the step runs; it goes, with what
+// is left in it, when the step is done.
 class PoolStaging {
 public:
-    explicit PoolStaging(const std::string& target) : native_(NativePath(target) + ".tmpXXXXXX")
+    PoolStaging(const std::string& target, const std::vector<std::string>& record)
+        : native_(NativePath(target) + ".tmpXXXXXX")
     {
         if (disk::MakeTemporaryFolder(native_) != 0) {
             SetLastOSError(errno);
             native_.clear();
+            return;
+        }
+        held_ = std::make_unique<HeldFolder>(FileNameToAnsi(native_));
+        std::vector<std::string> lines = {RecordHead(FileNameToAnsi(native_))};
+        lines.insert(lines.end(), record.begin(), record.end());
+        if (!WriteListFile(Folder() + PoolRecordName, lines)) {
+            const int reason = GetLastOSError();
+            Remove();
+            SetLastOSError(reason);
         }
     }
-    ~PoolStaging()
-    {
-        std::error_code ignored;
-        if (!native_.empty())
-            std::filesystem::remove_all(native_, ignored);
-    }
+    ~PoolStaging() { Remove(); }
     PoolStaging(const PoolStaging&) = delete;
     PoolStaging& operator=(const PoolStaging&) = delete;
     // The folder with a trailing delimiter; empty when it could not be made.
     std::string Folder() const { return native_.empty() ? std::string() : AddTrailingBackslash(FileNameToAnsi(native_)); }
 
 private:
+    void Remove()
+    {
+        std::error_code ignored;
+        if (!native_.empty())
+            std::filesystem::remove_all(native_, ignored);
+        native_.clear();
+        held_.reset();
+    }
     std::string native_;
+    std::unique_ptr<HeldFolder> held_;
 };
+
+// The pool's resource names in order, as one record line ("-" for an
+// element without one): what the settings list.
+std::string PoolNames(const std::vector<CReportElement*>& pool)
+{
+    std::string line;
+    for (std::size_t i = 0; i < pool.size(); ++i)
+        line += (i ? "|" : "") + (pool[i]->ResourceFile.empty() ? std::string("-") : pool[i]->ResourceFile);
+    return line;
+}
 
 } // namespace
 
@@ -218,10 +256,22 @@ void CReportPart::copyToPagefrom_ReportElementPool()
         return;
     CReportElement& source = *SelectedPoolElement;
     // Reading a big element's file and copying its field take a while: a
-    // step with progress.
-    auto copyOnto = [&source](CReport& report) {
-        const StepProgress step(GetText(ReportTextId::CopyToPage));
-        return report.AddElementCopy(source);
+    // step with progress. An element whose file cannot be read (gone, or
+    // moved by another program) adds nothing, and says which file.
+    auto copyOnto = [this, &source](CReport& report) {
+        SetLastOSError(0);
+        bool copied = false;
+        {
+            const StepProgress step(GetText(ReportTextId::CopyToPage));
+            copied = report.AddElementCopy(source);
+        }
+        if (!copied)
+            MessageBox(InterfaceText("Das Element lie\xDF sich nicht auf die Seite kopieren; seine Datei lie\xDF "
+                                     "sich nicht lesen:",
+                                     "The element could not be copied onto the page; its file could not be read:")
+                           + "\r\n" + AddTrailingBackslash(source.BaseFolder) + source.ResourceFile + ReasonLine(),
+                       Optionen->GetText(ReportTextId::ErrorCaption));
+        return copied;
     };
     if (!CurrentReport) {
         auto report = std::make_unique<CReport>([this](int) { return ReportElementChanged(); });
@@ -247,56 +297,114 @@ void CReportPart::deletefrom_ReportElementPool()
                            [this](const auto& entry) { return entry.get() == SelectedPoolElement; });
     if (it == stored.end())
         return;
-    std::unique_ptr<ReportPoolElement> removed = std::move(*it);
-    stored.erase(it);
-    SelectedPoolElement = nullptr;
-    auto* element = static_cast<CReportElement*>(removed.get());
+    const std::size_t position = static_cast<std::size_t>(it - stored.begin());
+    auto* element = static_cast<CReportElement*>(it->get());
+    const std::vector<CReportElement*> before = PoolElements();
     // Only a file the program named goes: a pool line cannot delete
     // anything else.
     const std::string folder = AddTrailingBackslash(element->BaseFolder);
-    if (IsResourceFileName(element->ResourceFile, element->Kind) && FileExists(folder + element->ResourceFile)) {
-        SetLastOSError(0);
-        if (!DeleteFile(folder + element->ResourceFile)) {
-            // The entry goes from the pool all the same; its file, which
-            // the next element would otherwise be renamed over, is named.
-            MessageBox(InterfaceText("Die Datei des Elements lie\xDF sich nicht l\xF6schen:",
-                                     "The element's file could not be deleted:")
-                           + "\r\n" + folder + element->ResourceFile + ReasonLine(),
-                       Optionen->GetText(ReportTextId::ErrorCaption));
-        }
-    }
-    removed.reset();
+    const std::string file = element->ResourceFile;
+    const bool hasFile = IsResourceFileName(file, element->Kind) && PlainFileExists(folder + file);
 
-    // The elements that followed move up one number.
-    const std::vector<CReportElement*> pool = PoolElements();
-    std::vector<std::pair<CReportElement*, std::string>> renamed;
-    for (std::size_t j = static_cast<std::size_t>(i); j < pool.size(); ++j) {
-        CReportElement& next = *pool[j];
-        if (!IsResourceFileName(next.ResourceFile, next.Kind))
+    // The elements that follow move up one number, where that name is free.
+    struct Renamed {
+        CReportElement* element;
+        std::string from, to;
+    };
+    std::vector<Renamed> renames;
+    std::vector<CReportElement*> after;
+    std::vector<std::string> afterNames;
+    for (std::size_t j = 0; j < before.size(); ++j) {
+        if (before[j] == element)
             continue;
-        const std::string base = AddTrailingBackslash(next.BaseFolder);
-        const std::string name = ResourceBaseName(static_cast<int>(j) + 1) + ExtractFileExt(next.ResourceFile);
-        if (name != next.ResourceFile && RenamePoolResource(base + next.ResourceFile, base + name)) {
-            renamed.emplace_back(&next, next.ResourceFile);
-            next.ResourceFile = name;
+        CReportElement& next = *before[j];
+        const std::string name = ResourceBaseName(static_cast<int>(after.size()) + 1) + ExtractFileExt(next.ResourceFile);
+        const bool moves = j > static_cast<std::size_t>(i) && IsResourceFileName(next.ResourceFile, next.Kind)
+                           && name != next.ResourceFile;
+        if (moves)
+            renames.push_back({&next, next.ResourceFile, name});
+        after.push_back(&next);
+        afterNames.push_back(moves ? name : next.ResourceFile);
+    }
+    // The file, the renames and the settings are one step: the file waits
+    // in a folder of its own, recorded there with the pool's names before
+    // and after, until the settings no longer list it; should the settings
+    // not take the change, everything goes back.
+    std::string afterLine;
+    for (std::size_t j = 0; j < afterNames.size(); ++j)
+        afterLine += (j ? "|" : "") + (afterNames[j].empty() ? std::string("-") : afterNames[j]);
+    std::vector<std::string> record = {"delete", file + "|" + (hasFile ? IdentityOf(folder + file) : std::string()),
+                                       PoolNames(before), afterLine};
+    for (const Renamed& r : renames)
+        record.push_back(r.from + "|" + r.to + "|" + IdentityOf(AddTrailingBackslash(r.element->BaseFolder) + r.from));
+    std::unique_ptr<PoolStaging> staging;
+    auto notDeleted = [&](const std::string& path) {
+        MessageBox(InterfaceText("Das Element lie\xDF sich nicht aus der Ablage l\xF6schen:",
+                                 "The element could not be deleted from the pool:")
+                       + "\r\n" + path + ReasonLine(),
+                   Optionen->GetText(ReportTextId::ErrorCaption));
+    };
+    SetLastOSError(0);
+    if (hasFile) {
+        staging = std::make_unique<PoolStaging>(folder + file, record);
+        if (staging->Folder().empty()) {
+            notDeleted(folder);
+            return;
+        }
+        if (!RenamePoolResource(folder + file, staging->Folder() + file)) {
+            notDeleted(folder + file);
+            return;
         }
     }
-    // Settings that could not be stored still name the files by their
-    // former numbers: the files take them back, so that no stored line
-    // points at another element's file (the failure was named with the
-    // settings file and its reason).
-    if (!Optionen->Save())
-        for (auto it = renamed.rbegin(); it != renamed.rend(); ++it) {
-            CReportElement& next = *it->first;
-            const std::string base = AddTrailingBackslash(next.BaseFolder);
-            if (RenamePoolResource(base + next.ResourceFile, base + it->second))
-                next.ResourceFile = it->second;
+    std::unique_ptr<ReportPoolElement> removed = std::move(stored[position]);
+    stored.erase(stored.begin() + static_cast<long>(position));
+    SelectedPoolElement = nullptr;
+    std::vector<const Renamed*> done;
+    for (const Renamed& r : renames) {
+        const std::string base = AddTrailingBackslash(r.element->BaseFolder);
+        if (RenamePoolResource(base + r.from, base + r.to)) {
+            r.element->ResourceFile = r.to;
+            done.push_back(&r);
         }
+    }
+    if (!Optionen->Save(false, true)) {
+        // The settings still list the element and the former numbers: the
+        // files take them back, the element its place and its file.
+        for (auto back = done.rbegin(); back != done.rend(); ++back) {
+            const std::string base = AddTrailingBackslash((*back)->element->BaseFolder);
+            if (RenamePoolResource(base + (*back)->to, base + (*back)->from))
+                (*back)->element->ResourceFile = (*back)->from;
+        }
+        if (hasFile)
+            static_cast<void>(RenamePoolResource(staging->Folder() + file, folder + file));
+        stored.insert(stored.begin() + static_cast<long>(position), std::move(removed));
+        TellPoolSettingsNotSaved(InterfaceText("Das Element wurde nicht aus der Ablage der Reportelemente gel\xF6"
+                                               "scht, denn die Einstellungen, die sie auff\xFChren, lie\xDF"
+                                               "en sich nicht speichern.",
+                                               "The element was not deleted from the pool of report elements, "
+                                               "since the settings that list the pool could not be saved."));
+    }
+    // Done: the file goes with its folder.
+    staging.reset();
+    removed.reset();
     FillElementPoolTable();
+}
+
+void CReportPart::TellPoolSettingsNotSaved(const std::string& what) const
+{
+    MessageBox(what + "\r\n" + Optionen->LastSaveError, Optionen->GetText(ReportTextId::ErrorCaption));
 }
 
 void CReportPart::TellPoolRefused() const
 {
+    if (poolSettingsRefused_) {
+        TellPoolSettingsNotSaved(InterfaceText("Das Element wurde nicht in die Ablage der Reportelemente \xFC"
+                                               "bernommen, denn die Einstellungen, die sie auff\xFChren, lie\xDF"
+                                               "en sich nicht speichern.",
+                                               "The element was not added to the pool of report elements, since "
+                                               "the settings that list the pool could not be saved."));
+        return;
+    }
     // The text table has no line for this: German for the German
     // interface, English for every other.
     const bool german = GermanInterface();
@@ -332,7 +440,7 @@ bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
     // it takes the first pool name no file holds: a file another program
     // made under the chosen name meanwhile stays its own, and the element
     // takes the next number.
-    const PoolStaging staging(folder + freeName);
+    const PoolStaging staging(folder + freeName, {"add"});
     const std::string staged = staging.Folder();
     if (staged.empty())
         return false;
@@ -376,6 +484,11 @@ bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
         project = nullptr;
     if (!element->ResourceFile.empty()) {
         const std::string written = staged + element->ResourceFile;
+        // The file's identity is recorded before it takes its pool name:
+        // should the program end before the settings list it, the next
+        // start finds it by that and removes it.
+        if (!WriteListFile(staged + PlacedRecordName, {IdentityOf(written)}))
+            return fail();
         for (std::string name = freeName;;) {
             const int error = RenameWithoutReplacing(NativePath(written), NativePath(folder + name));
             if (error == 0) {
@@ -407,11 +520,13 @@ bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
     };
     Optionen->ReportElementPool.push_back(std::move(element));
     SetLastOSError(0);
-    if (!Optionen->Save()) {
+    poolSettingsRefused_ = false;
+    if (!Optionen->Save(false, true)) {
         // The pool holds the element only once the settings list it: a
         // file no settings line names would lie in the pool folder unseen.
         // The element goes back to the caller and its file goes again; the
-        // settings' failure was named with its file and reason.
+        // caller tells the settings' failure with its file and reason.
+        poolSettingsRefused_ = true;
         const int reason = GetLastOSError() ? GetLastOSError() : EIO;
         element.reset(static_cast<CReportElement*>(Optionen->ReportElementPool.back().release()));
         Optionen->ReportElementPool.pop_back();
@@ -482,4 +597,117 @@ void CReportPart::TellPoolNotKept(const std::vector<std::string>& captions) cons
     for (const std::string& caption : captions)
         text += "\r\n" + caption;
     MessageBox(text, Optionen ? Optionen->GetText(ReportTextId::ErrorCaption) : std::string());
+}
+
+std::vector<std::string> CReportPart::FinishInterruptedPoolSteps(const std::string& folder,
+                                                                 CReport::InterruptedSaves& found)
+{
+    std::vector<std::string> undone;
+    // The pool lies in the report folder the settings name.
+    if (!Optionen || folder.empty() || !SameFolder(folder, Optionen->ReportFolder))
+        return undone;
+    const std::string base = AddTrailingBackslash(folder);
+    const std::vector<CReportElement*> pool = PoolElements();
+    auto listed = [&](const std::string& name) {
+        return std::any_of(pool.begin(), pool.end(), [&](const CReportElement* element) {
+            return element->ResourceFile == name && SameFolder(element->BaseFolder, folder);
+        });
+    };
+    auto leave = [&](const std::string& path) {
+        found.Reason = found.Reason ? found.Reason : GetLastOSError();
+        found.Left.push_back(path);
+    };
+    // A step's folder goes with the files left in it; what cannot go is
+    // named, the folder itself where nothing in it is.
+    auto removeStep = [&](const std::string& path) {
+        const std::string inside = AddTrailingBackslash(path);
+        const std::size_t named = found.Left.size();
+        std::error_code ignored;
+        for (std::filesystem::directory_iterator file(NativePath(path), ignored), end; !ignored && file != end;
+             file.increment(ignored))
+            if (!std::filesystem::is_directory(file->symlink_status(ignored))
+                && !DeleteFile(inside + FileNameToAnsi(file->path().filename().string())))
+                leave(inside + FileNameToAnsi(file->path().filename().string()));
+        if (!RemoveDir(path) && PoolPathTaken(path) && found.Left.size() == named)
+            leave(path);
+    };
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(NativePath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = FileNameToAnsi(it->path().filename().string());
+        const std::string path = base + name;
+        const std::string staged = AddTrailingBackslash(path);
+        if (!std::filesystem::is_directory(it->symlink_status(ec)))
+            continue;
+        if (!PoolPathTaken(staged + PoolRecordName)) {
+            // A step's folder ("<name>.tmp" and six letters or digits)
+            // left before its record was whole.
+            if (name.size() > 10 && name.compare(name.size() - 10, 4, ".tmp") == 0
+                && HoldsNoRecordYet(path, PoolRecordName)) {
+                const HeldFolder held(path);
+                if (held.Held())
+                    removeStep(path);
+            }
+            continue;
+        }
+        // A step still running holds its folder.
+        const HeldFolder held(path);
+        if (!held.Held())
+            continue;
+        // Only a folder whose record names it is the program's.
+        std::vector<std::string> record;
+        if (!ReadListFile(staged + PoolRecordName, record) || record.size() < 2 || !RecordNames(record[0], path, name)) {
+            found.Untouched.push_back(path);
+            continue;
+        }
+        if (record[1] == "add") {
+            // The element's file took its pool name: where the settings do
+            // not list it, the program ended before they did, and the file,
+            // which no element names, goes.
+            std::vector<std::string> placed;
+            if (ReadListFile(staged + PlacedRecordName, placed) && placed.size() == 1 && !placed[0].empty())
+                for (std::filesystem::directory_iterator file(NativePath(folder), ec); !ec && file != end;
+                     file.increment(ec)) {
+                    const std::string fileName = FileNameToAnsi(file->path().filename().string());
+                    if (!std::filesystem::is_regular_file(file->symlink_status(ec))
+                        || IdentityOf(base + fileName) != placed[0] || listed(fileName))
+                        continue;
+                    if (DeleteFile(base + fileName))
+                        undone.push_back(base + fileName);
+                    else
+                        leave(base + fileName);
+                    break;
+                }
+        } else if (record[1] == "delete" && record.size() >= 4) {
+            const std::size_t bar = record[2].rfind('|');
+            const std::string file = bar == std::string::npos ? std::string() : record[2].substr(0, bar);
+            const std::string id = bar == std::string::npos ? std::string() : record[2].substr(bar + 1);
+            const std::string now = PoolNames(pool);
+            if (now == record[3]) {
+                // The settings still list the element as before: the
+                // renamed files take their names back, the file its own.
+                for (std::size_t n = record.size(); n-- > 4;) {
+                    TStringList fields;
+                    SplitString(record[n], '|', fields);
+                    if (fields.Count() == 3 && SingleName(fields[0]) && SingleName(fields[1])
+                        && IdentityOf(base + fields[1]) == fields[2] && !fields[2].empty())
+                        static_cast<void>(RenamePoolResource(base + fields[1], base + fields[0]));
+                }
+                if (SingleName(file) && !id.empty() && IdentityOf(staged + file) == id) {
+                    if (RenamePoolResource(staged + file, base + file))
+                        undone.push_back(base + file);
+                    else
+                        leave(staged + file);
+                }
+            } else if (now != (record.size() > 4 ? record[4] : std::string())) {
+                // The pool changed otherwise since: the file stays, named.
+                found.Untouched.push_back(path);
+                continue;
+            }
+        } else {
+            found.Untouched.push_back(path);
+            continue;
+        }
+        removeStep(path);
+    }
+    return undone;
 }

@@ -68,15 +68,33 @@ public:
     // names what, reason says why (DeleteAskedFiles).
     static bool DeleteFolder(const std::string& folder, const std::vector<AskedFile>& asked,
                              std::vector<std::string>& left, std::string& reason);
+    // What the look for saves that did not finish did and found.
+    struct InterruptedSaves {
+        // Report folders whose save was taken back: they hold their former
+        // state again.
+        std::vector<std::string> PutBack;
+        // What of the program's own leftovers could not be removed or put
+        // back, and the system's reason (errno).
+        std::vector<std::string> Left;
+        int Reason = 0;
+        // What looks like a save's leftover but is not proved the program's
+        // (its record names no folder that lies where and is what it says),
+        // or belongs to a report changed since, whose newer state the way
+        // back would destroy: left untouched, the record with the report.
+        std::vector<std::string> Untouched;
+    };
     // Puts right what saves that did not finish (the program ended or was
     // killed during them) left beside the report folders in parent: a
     // report folder whose files were being replaced gets its former state
     // back, one set aside gets its name back, and the rest of the
-    // program's own leftovers goes. A buffer that holds a complete new
-    // state stays (it is a report of its own), as does a save another copy
-    // of the program is running. What could not be put right is named in
-    // left, the system's reason (errno) in reason.
-    static void FinishInterruptedSaves(const std::string& parent, std::vector<std::string>& left, int& reason);
+    // program's own leftovers goes. Only what the save's own record proves
+    // its own is touched: the record names its buffer and the one report
+    // folder it was written for by their names in parent and their
+    // identities, and every file by its name in them with the state the
+    // save found and left. A buffer that holds a complete new state stays
+    // (it is a report of its own), as does a save another copy of the
+    // program is running.
+    static void FinishInterruptedSaves(const std::string& parent, InterruptedSaves& found);
 
     ReportChangeCallback ChangeCallback;
     CPageVector Pages;
@@ -94,11 +112,9 @@ public:
     // (a link, a pipe, a device, a folder, or no right to read); their
     // elements show no content.
     std::vector<std::string> UnreadResources;
-    // After a Load: what saves that did not finish left beside the folder
-    // and could not be put right (FinishInterruptedSaves), and the system's
-    // reason (errno).
-    std::vector<std::string> InterruptedLeft;
-    int InterruptedReason = 0;
+    // After a Load: what the look for saves that did not finish beside the
+    // folder did and found (FinishInterruptedSaves).
+    InterruptedSaves Interrupted;
     // After a save: the former folder, kept because it still holds files
     // that are not the report's own or files that could not be deleted
     // (empty when none was kept).

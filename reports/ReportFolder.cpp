@@ -4,6 +4,7 @@
 #include "data/QelDatei.h"
 #include "modules/BasisDefs.h"
 #include "modules/FolderHelpers.h"
+#include "platform/Cp1252.h"
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
@@ -15,6 +16,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/SystemReason.h"
 #include "reports/ElementNumbers.h"
+#include "reports/OwnLeftovers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,6 +26,7 @@
 #include <filesystem>
 #include <new>
 #include <set>
+#include <tuple>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,6 +110,41 @@ bool HoldsOnly(const std::string& folder, const std::set<std::string>& files)
     return true;
 }
 
+// A size for the reader: bytes, KB or MB (decimal, rounded).
+std::string SizeText(std::uint64_t bytes)
+{
+    if (bytes < 1000)
+        return std::to_string(bytes) + " Bytes";
+    if (bytes < 1000 * 1000)
+        return std::to_string((bytes + 500) / 1000) + " KB";
+    return std::to_string((bytes + 500 * 1000) / (1000 * 1000)) + " MB";
+}
+
+// A folder that stays whole, named with what it holds: its name and the
+// count and size of its files.
+std::string WholeFolderText(const std::string& folder)
+{
+    std::uint64_t count = 0, bytes = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(NativePath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::file_status status = it->symlink_status(ec);
+        if (fs::is_directory(status))
+            continue;
+        ++count;
+        if (fs::is_regular_file(status))
+            bytes += it->file_size(ec);
+    }
+    return folder + InterfaceText(" (mit allem darin: " + std::to_string(count) + (count == 1 ? " Datei, " : " Dateien, "),
+                                  " (with all it holds: " + std::to_string(count) + (count == 1 ? " file, " : " files, "))
+           + SizeText(bytes) + ")";
+}
+
+// Whether a path named in a message names the folder or something in it.
+bool NamesWithin(const std::string& named, const std::string& folder)
+{
+    return named == folder || named.rfind(AddTrailingBackslash(folder), 0) == 0 || named.rfind(folder + " (", 0) == 0;
+}
+
 // Deletes the named files of the report from the folder (a link itself,
 // never what it points to), root.rpt first: while it cannot go, the folder
 // stays a whole report and nothing else of it goes. What could not be
@@ -126,9 +164,13 @@ void RemoveReportFiles(const std::string& folder, std::vector<std::string> names
                 continue;
             if (!reason)
                 reason = GetLastOSError();
-            left.push_back(path);
-            if (name == CReport::RootFileName)
+            // While root.rpt stays the folder is a whole report: it is named
+            // with all it holds, not the one file.
+            if (name == CReport::RootFileName) {
+                left.push_back(WholeFolderText(folder));
                 return;
+            }
+            left.push_back(path);
         }
     });
 }
@@ -157,9 +199,8 @@ void RemoveEmptiedFolder(const std::string& folder, std::vector<std::string>& le
     const int error = GetLastOSError();
     if (error == ENOTEMPTY || error == EEXIST)
         return;
-    const std::string inside = AddTrailingBackslash(folder);
     const bool named = std::any_of(left.begin(), left.end(),
-                                   [&](const std::string& path) { return path.rfind(inside, 0) == 0; });
+                                   [&](const std::string& path) { return NamesWithin(path, folder); });
     if (!named) {
         left.push_back(folder);
         reason = error;
@@ -204,23 +245,12 @@ bool TakeName(const std::string& from, const std::string& to)
 // former state is kept until the last of them, root.rpt, is in place: each
 // former file stays in the buffer's sub-folder KeptFolderName (a second
 // link to it, or a copy where the new content goes into the file itself),
-// and the buffer's journal names the report folder before the save, the
-// folder during it and the files new to it. A failure puts every former
-// file back (PutBackFormerState); a save the program did not finish (it
-// ended or was killed) is put back when the folder is next opened or
-// listed (CReport::FinishInterruptedSaves). The buffer's root.rpt still
-// there tells that the save had not finished.
-
-// Writes a list of lines (CR LF) into a new file, which appears whole or not
-// at all: false with the system's reason.
-bool WriteListFile(const std::string& path, const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    std::string taken;
-    return WriteNewFile([&](int n) { return n == 0 ? path : std::string(); }, text, taken);
-}
+// and the buffer's journal (SaveRecord) names the report folder and every
+// file the save puts there. A failure puts every former file back
+// (PutBackFormerState); a save the program did not finish (it ended or was
+// killed) is put back when the folder is next opened or listed
+// (CReport::FinishInterruptedSaves), where the files are as it left them.
+// The buffer's root.rpt still there tells that the save had not finished.
 
 // Deletes the save's marker from the folder once the save is done; one that
 // cannot go is named.
@@ -246,38 +276,166 @@ bool KeepFormerFile(const std::string& buffer, const std::string& target, const 
     return CopyFile(AddTrailingBackslash(target) + name, to, true);
 }
 
-// Whether the file at path is still the kept one (the same file, or the
-// same bytes): the save had not replaced it yet.
-bool StillHolds(const std::string& path, const std::string& kept)
-{
-    struct stat a {}, b {};
-    if (::stat(NativePath(path).c_str(), &a) != 0 || ::stat(NativePath(kept).c_str(), &b) != 0)
-        return false;
-    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+// What a save records of itself in its buffer, so that a later look can
+// prove what is its own: the buffer's name beside the report folder and its
+// identity, the report folder's name before the save with its identity
+// (none where there was no folder) and its name after, and (in the
+// journal, while the report's files are put into the folder one by one)
+// every file the save puts there: its name, the identity of the file it
+// replaces (none for a file new to the folder) and of the new file, and
+// the new content's size with its modification time (or, for a content
+// that goes into the former file itself, its print), so that a file edited
+// since is not taken for the save's. No path is recorded: every name is
+// looked up beside the record, and only where the identities match.
+struct SaveRecord {
+    struct File {
+        std::string name;
+        std::string former;
+        std::string fresh;
+        bool inPlace = false;
+        std::uint64_t size = 0;
+        std::uint64_t mark = 0; // the modification time (ns), or the content's print
+    };
+    std::string buffer, bufferId;
+    std::string folder, folderId;
+    std::string renamed;
+    std::vector<File> files;
+
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines = {buffer + "|" + bufferId, folder + "|" + folderId, renamed};
+        for (const File& file : files)
+            lines.push_back(file.name + "|" + file.former + "|" + file.fresh + "|" + (file.inPlace ? "1" : "0") + "|"
+                            + std::to_string(file.size) + "|" + std::to_string(file.mark));
+        return lines;
+    }
+
+    // Reads the record from a plain file: false where it is not one whole
+    // record of single names (a file of another program, or of an older
+    // version, which recorded paths).
+    bool Read(const std::string& path)
+    {
+        std::vector<std::string> lines;
+        if (!ReadListFile(path, lines) || lines.size() < 3)
+            return false;
+        // Folder names may hold '|': the identity follows the last one.
+        auto pair = [](const std::string& line, std::string& name, std::string& id) {
+            const std::size_t bar = line.rfind('|');
+            if (bar == std::string::npos)
+                return false;
+            name = line.substr(0, bar);
+            id = line.substr(bar + 1);
+            return SingleName(name);
+        };
+        if (!pair(lines[0], buffer, bufferId) || bufferId.empty() || !pair(lines[1], folder, folderId)
+            || !SingleName(lines[2]))
+            return false;
+        renamed = lines[2];
+        files.clear();
+        for (std::size_t i = 3; i < lines.size(); ++i) {
+            TStringList fields;
+            SplitString(lines[i], '|', fields);
+            File file;
+            if (fields.Count() != 6 || !IsOwnFileName(fields[0]) || fields[2].empty())
+                return false;
+            file.name = fields[0];
+            file.former = fields[1];
+            file.fresh = fields[2];
+            file.inPlace = fields[3] == "1";
+            file.size = std::strtoull(fields[4].c_str(), nullptr, 10);
+            file.mark = std::strtoull(fields[5].c_str(), nullptr, 10);
+            files.push_back(file);
+        }
         return true;
-    std::string current, former;
-    return a.st_size == b.st_size && ReadWholeFile(path, current) && ReadWholeFile(kept, former) && current == former;
+    }
+};
+
+// The folder in parent (base, with its delimiter) that is the one of that
+// identity, under whatever name it has now (a save sets a report folder
+// aside under a free name); empty when none is.
+std::string FolderOfIdentity(const std::string& base, const std::string& id)
+{
+    if (id.empty())
+        return {};
+    for (const FolderEntry& entry : Entries(base))
+        if (!entry.plainOrLink && IdentityOf(base + FileNameToAnsi(entry.name), true) == id)
+            return base + FileNameToAnsi(entry.name);
+    return {};
 }
 
-// Puts the former state back into the folder (where): the files new to it
-// go, each kept former file goes back over the file of its name where that
-// was replaced. What could not be put back stays kept (named in left, the
-// system's reason in reason); the journal then stays too, so that the next
-// opening tries again. Whether all of it is back.
-bool PutBackFormerState(const std::string& buffer, const std::string& where, const std::vector<std::string>& newNames,
-                        std::vector<std::string>& left, int& reason)
+// Where a file the save put into the report folder is found in the state
+// the save left it: the former file (the save had not replaced it yet),
+// the new one, or neither (another program or copy of the program wrote
+// it since, or it moved).
+enum class FileState { Former, New, Other };
+
+// The size and modification time (ns) of the file at path, not following
+// a link.
+std::pair<std::uint64_t, std::uint64_t> SizeAndTime(const std::string& path)
 {
-    const std::size_t before = left.size();
-    RemoveReportFiles(where, newNames, left, reason);
+    struct stat st {};
+    if (::lstat(NativePath(path).c_str(), &st) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + static_cast<std::uint64_t>(st.st_mtim.tv_nsec)};
+}
+
+FileState StateOf(const SaveRecord::File& file, const std::string& where, const std::string& kept)
+{
+    const std::string path = AddTrailingBackslash(where) + file.name;
+    const std::string now = IdentityOf(path);
+    const bool saved = now == file.fresh && PlainFileExists(path)
+                       && SizeAndTime(path) == std::make_pair(file.size, file.mark);
+    if (file.former.empty())
+        return now.empty() ? FileState::Former : saved ? FileState::New : FileState::Other;
+    if (!file.inPlace)
+        return now == file.former ? FileState::Former : saved ? FileState::New : FileState::Other;
+    // The new content went into the former file itself: the same file,
+    // holding the former content (its kept copy) or the new one.
+    if (now != file.former || !PlainFileExists(path))
+        return FileState::Other;
+    std::string current, former;
+    if (!ReadWholeFile(path, current))
+        return FileState::Other;
+    if (!PlainFileExists(kept) || (ReadWholeFile(kept, former) && current == former))
+        return FileState::Former;
+    const FileStamp stamp = StampFile(path, current);
+    return stamp.Size == file.size && stamp.ContentPrint == file.mark ? FileState::New : FileState::Other;
+}
+
+// Puts the former state back into the folder (where) the save recorded:
+// each file the save put there goes, and its kept former file goes back in
+// its place. Only where every file is in a state the save itself left: a
+// file in another state (another copy of the program saved the report
+// since, a user or program changed, moved or replaced a file) keeps the
+// whole folder as it is, and changed is set. What could not be put back
+// stays kept (named in left, the system's reason in reason); the journal
+// then stays too, so that the next opening tries again. Whether all of it
+// is back; put tells whether any file was.
+bool PutBackFormerState(const std::string& buffer, const std::string& where, const SaveRecord& record,
+                        std::vector<std::string>& left, int& reason, bool& changed, bool& put)
+{
     const std::string kept = AddTrailingBackslash(buffer) + KeptFolderName;
-    for (const FolderEntry& entry : Entries(kept)) {
-        const std::string name = FileNameToAnsi(entry.name);
-        if (!IsOwnFileName(name) || StillHolds(AddTrailingBackslash(where) + name, AddTrailingBackslash(kept) + name))
-            continue;
-        if (!Replace(AddTrailingBackslash(kept) + name, AddTrailingBackslash(where) + name)) {
+    std::vector<const SaveRecord::File*> back;
+    for (const SaveRecord::File& file : record.files) {
+        const FileState state = StateOf(file, where, AddTrailingBackslash(kept) + file.name);
+        if (state == FileState::Other) {
+            changed = true;
+            return false;
+        }
+        if (state == FileState::New)
+            back.push_back(&file);
+    }
+    const std::size_t before = left.size();
+    for (const SaveRecord::File* file : back) {
+        const std::string path = AddTrailingBackslash(where) + file->name;
+        put = true;
+        if (file->former.empty()) {
+            RemoveReportFiles(where, {file->name}, left, reason);
+        } else if (!Replace(AddTrailingBackslash(kept) + file->name, path)) {
             if (!reason)
                 reason = GetLastOSError();
-            left.push_back(AddTrailingBackslash(kept) + name);
+            left.push_back(AddTrailingBackslash(kept) + file->name);
         }
     }
     return left.size() == before;
@@ -294,29 +452,6 @@ void ForgetFormerState(const std::string& buffer, std::vector<std::string>& left
     }
     RemoveReportFiles(buffer, {JournalName}, left, reason);
 }
-
-// A buffer folder held by a save while it runs: another copy of the program
-// that looks for what interrupted saves left passes over it.
-class HeldFolder {
-public:
-    explicit HeldFolder(const std::string& folder)
-        : fd_(::open(NativePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
-    }
-    ~HeldFolder()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    HeldFolder(const HeldFolder&) = delete;
-    HeldFolder& operator=(const HeldFolder&) = delete;
-    bool Held() const { return held_; }
-
-private:
-    int fd_;
-    bool held_ = false;
-};
 
 // A file the save replaces or deletes whose owner took the write permission
 // away, or one of those it writes into (inPlace) that this user may not
@@ -477,9 +612,8 @@ bool CReport::Load(const std::string& folder, const ReportChangeCallback& change
     const std::string base = AddTrailingBackslash(Folder);
     // A save of this report that did not finish is put right first: the
     // report then reads the state its last complete save left.
-    InterruptedLeft.clear();
-    InterruptedReason = 0;
-    FinishInterruptedSaves(ExtractFilePath(Folder), InterruptedLeft, InterruptedReason);
+    Interrupted = {};
+    FinishInterruptedSaves(ExtractFilePath(Folder), Interrupted);
     TStringList lines;
     ReadError = 0;
     // An index far beyond what 9999 element lines take is no report's: it
@@ -750,7 +884,24 @@ bool CReport::Save()
         ProblemPath = reason == EEXIST && path == newPath ? std::string() : path;
         return false;
     };
-    if (!WriteListFile(AddTrailingBackslash(buffer) + SavingName, {folder, newPath}))
+    // The save's record: its buffer and the report folder it is for, by
+    // name beside them and identity.
+    SaveRecord record;
+    record.buffer = ExtractFileName(buffer);
+    record.bufferId = IdentityOf(buffer, true);
+    record.folder = component;
+    record.folderId = folderExists ? IdentityOf(folder, true) : std::string();
+    record.renamed = ExtractFileName(newPath);
+    // The marker lists the report's former files as they are, so that a
+    // later look removes only those still so from the former folder.
+    for (const std::string& name : known) {
+        const std::string path = AddTrailingBackslash(folder) + name;
+        SaveRecord::File file{name, IdentityOf(path), "-"};
+        std::tie(file.size, file.mark) = SizeAndTime(path);
+        if (!file.former.empty())
+            record.files.push_back(file);
+    }
+    if (record.bufferId.empty() || !WriteListFile(AddTrailingBackslash(buffer) + SavingName, record.Lines()))
         return notStored();
 
     TStringList root;
@@ -888,8 +1039,6 @@ bool CReport::Save()
             return failedRename(newPath);
         const std::string target = AddTrailingBackslash(newPath);
         const std::string source = AddTrailingBackslash(buffer);
-        // The report's files new to the report folder.
-        std::vector<std::string> newNames;
         // A failure puts the former state back, then the folder under its
         // name. What of it could not be put back stays kept in the buffer
         // and is named; its journal lets the next opening try again.
@@ -897,7 +1046,14 @@ bool CReport::Save()
             const int reason = GetLastOSError();
             std::vector<std::string> stays;
             int stayReason = 0;
-            const bool back = PutBackFormerState(buffer, newPath, newNames, stays, stayReason);
+            bool changedSince = false, put = false;
+            bool back = PutBackFormerState(buffer, newPath, record, stays, stayReason, changedSince, put);
+            if (changedSince) {
+                // Another program changed the report's files meanwhile:
+                // they stay as it left them, the former ones kept.
+                back = false;
+                stays.push_back(AddTrailingBackslash(buffer) + KeptFolderName);
+            }
             if (back)
                 ForgetFormerState(buffer, stays, stayReason);
             if (back && newPath != folder && !TakeName(newPath, folder)) {
@@ -920,13 +1076,24 @@ bool CReport::Save()
                 SetLastOSError(EEXIST);
                 return failedInside(target + name);
             }
-        for (const std::string& name : written)
-            if (!PathTaken(target + name))
-                newNames.push_back(name);
-        std::vector<std::string> journal = {folder, newPath};
-        journal.insert(journal.end(), newNames.begin(), newNames.end());
-        if (!WriteListFile(source + JournalName, journal))
+        // The journal: every file the save puts into the folder, with the
+        // file it replaces and the new one, so that a way back touches
+        // only what the save itself put there.
+        std::vector<SaveRecord::File> files;
+        for (const std::string& name : written) {
+            SaveRecord::File file{name, IdentityOf(target + name), IdentityOf(source + name)};
+            std::tie(file.size, file.mark) = SizeAndTime(source + name);
+            if (!file.former.empty() && inPlace.count(name)) {
+                file.inPlace = true;
+                file.mark = StampFile(source + name).ContentPrint;
+            }
+            files.push_back(file);
+        }
+        record.files = files;
+        if (!WriteListFile(source + JournalName, record.Lines())) {
+            record.files.clear();
             return failedInside(source + JournalName);
+        }
         for (const std::string& name : written)
             if (PathTaken(target + name) && !KeepFormerFile(buffer, newPath, name, inPlace.count(name) > 0))
                 return failedInside(target + name);
@@ -1006,16 +1173,107 @@ bool CReport::DeleteFolder(const std::string& folder, const std::vector<AskedFil
 
 namespace {
 
-// Whether a folder of this name is one the element pool stages a resource
-// file in.
-bool PoolStagingFolder(const std::string& name)
+// Whether the save of the record gives a report folder that name: its name
+// before or after the save, or the one it is set aside under
+// (".<name>.old" and digits).
+bool NameOfTheSave(const std::string& name, const SaveRecord& record)
 {
-    return TemporaryTarget(name).rfind("resource", 0) == 0;
+    const std::string aside = "." + record.folder + ".old";
+    return name == record.folder || name == record.renamed
+           || (name.rfind(aside, 0) == 0
+               && std::all_of(name.begin() + static_cast<long>(aside.size()), name.end(),
+                              [](char c) { return c >= '0' && c <= '9'; }));
+}
+
+// Puts right what one save recorded in the folder at base + name (its
+// journal or its marker, read into record) left: see
+// FinishInterruptedSaves.
+void FinishSave(const std::string& base, const std::string& name, const SaveRecord& record, bool journal,
+                CReport::InterruptedSaves& found)
+{
+    const std::string path = base + name;
+    const std::string folder = base + record.folder;
+    if (journal) {
+        // The save was putting its files into the report folder: until
+        // root.rpt was in place, the former state goes back, where every
+        // file is as the save left it.
+        const std::string where = FolderOfIdentity(base, record.folderId);
+        const bool unfinished = PlainFileExists(AddTrailingBackslash(path) + CReport::RootFileName);
+        if (unfinished) {
+            bool changed = where.empty() || (where != folder && where != base + record.renamed);
+            bool put = false;
+            const bool back = !changed && PutBackFormerState(path, where, record, found.Left, found.Reason, changed, put);
+            if (changed) {
+                // The report changed since (another copy of the program
+                // saved it, it moved, a file was replaced): its newer state
+                // stays, and so does the kept former one, both named.
+                found.Untouched.push_back(path);
+                found.Untouched.push_back(where.empty() ? folder : where);
+                return;
+            }
+            if (!back)
+                return;
+            if (where != folder && !TakeName(where, folder)) {
+                found.Reason = found.Reason ? found.Reason : GetLastOSError();
+                found.Left.push_back(where);
+            }
+            if (put || where != folder)
+                found.PutBack.push_back(folder);
+        }
+        ForgetFormerState(path, found.Left, found.Reason);
+    } else if (name == record.buffer) {
+        // The buffer never took the report folder's place: a report folder
+        // the save had set aside or renamed gets its name back, where that
+        // is free (a name another program took meanwhile keeps the former
+        // state aside, whole, and named).
+        const std::string former = FolderOfIdentity(base, record.folderId);
+        if (!former.empty() && former != folder && NameOfTheSave(ExtractFileName(former), record)) {
+            if (PathTaken(folder) || !TakeName(former, folder)) {
+                found.Reason = found.Reason ? found.Reason : PathTaken(folder) ? EEXIST : GetLastOSError();
+                found.Left.push_back(former);
+            } else {
+                found.PutBack.push_back(folder);
+            }
+        }
+    } else {
+        // The buffer became the report folder before the save removed the
+        // former one: what of that is left goes, as the save would have
+        // done, where every former file is as the save found it (what of
+        // it cannot go is named whole). One changed since (edited,
+        // replaced) keeps the former folder whole, named.
+        const std::string former = FolderOfIdentity(base, record.folderId);
+        if (!former.empty() && former != path && NameOfTheSave(ExtractFileName(former), record)) {
+            std::vector<std::string> names;
+            bool changed = false;
+            for (const SaveRecord::File& file : record.files) {
+                const std::string at = AddTrailingBackslash(former) + file.name;
+                if (!PathTaken(at))
+                    continue;
+                if (IdentityOf(at) == file.former && SizeAndTime(at) == std::make_pair(file.size, file.mark))
+                    names.push_back(file.name);
+                else
+                    changed = true;
+            }
+            if (changed) {
+                found.Untouched.push_back(former);
+            } else {
+                RemoveReportFiles(former, names, found.Left, found.Reason);
+                RemoveEmptiedFolder(former, found.Left, found.Reason);
+            }
+        }
+        ForgetMarker(path, found.Left, found.Reason);
+        return;
+    }
+    // What a save wrote before it was interrupted is no report: the report
+    // folder it was for holds a whole state.
+    ForgetMarker(path, found.Left, found.Reason);
+    RemoveOwnFiles(path, found.Left, found.Reason);
+    RemoveEmptiedFolder(path, found.Left, found.Reason);
 }
 
 } // namespace
 
-void CReport::FinishInterruptedSaves(const std::string& parent, std::vector<std::string>& left, int& reason)
+void CReport::FinishInterruptedSaves(const std::string& parent, InterruptedSaves& found)
 {
     const std::string base = AddTrailingBackslash(parent);
     for (const FolderEntry& entry : Entries(parent)) {
@@ -1023,102 +1281,36 @@ void CReport::FinishInterruptedSaves(const std::string& parent, std::vector<std:
         const std::string path = base + name;
         if (entry.plainOrLink || !DirectoryExists(path) || IsSymbolicLink(path))
             continue;
-        if (name.rfind(BufferFolderName, 0) == 0) {
-            // A save still running holds its buffer.
-            const HeldFolder held(path);
-            if (!held.Held())
-                continue;
-            const std::string journal = AddTrailingBackslash(path) + JournalName;
-            const bool marked = PlainFileExists(AddTrailingBackslash(path) + SavingName);
-            const bool complete = PlainFileExists(AddTrailingBackslash(path) + RootFileName);
-            if (PlainFileExists(journal)) {
-                // The save was putting its files into the report folder:
-                // until root.rpt was in place, the former state goes back.
-                TStringList lines;
-                if (!lines.LoadFromFile(journal)) {
-                    reason = reason ? reason : errno;
-                    left.push_back(journal);
-                    continue;
+        const std::string journal = AddTrailingBackslash(path) + JournalName;
+        const std::string marker = AddTrailingBackslash(path) + SavingName;
+        const bool journaled = PathTaken(journal);
+        if (!journaled && !PathTaken(marker)) {
+            // A buffer folder left before its save had written anything.
+            if (name.rfind(BufferFolderName, 0) == 0 && HoldsNoRecordYet(path, SavingName)) {
+                const HeldFolder held(path);
+                if (held.Held()) {
+                    RemoveOwnFiles(path, found.Left, found.Reason);
+                    RemoveEmptiedFolder(path, found.Left, found.Reason);
                 }
-                // A journal not yet written whole: nothing was replaced.
-                const bool written = lines.Count() >= 2;
-                const std::string folder = written ? lines[0] : std::string();
-                const std::string during = written ? lines[1] : std::string();
-                std::vector<std::string> newNames;
-                for (int i = 2; i < lines.Count(); ++i)
-                    if (IsOwnFileName(lines[i]))
-                        newNames.push_back(lines[i]);
-                if (complete && written) {
-                    const std::string where = DirectoryExists(during) ? during : folder;
-                    if (!PutBackFormerState(path, where, newNames, left, reason))
-                        continue;
-                    if (where != folder && !TakeName(where, folder)) {
-                        reason = reason ? reason : GetLastOSError();
-                        left.push_back(where);
-                    }
-                }
-                ForgetFormerState(path, left, reason);
-            } else if (complete && !marked) {
-                // The complete new state of a save whose folder could not
-                // take its place: a report of its own, listed as such.
-                continue;
             }
-            // What a save wrote before it was interrupted is no report: the
-            // report folder it was for still holds the former state whole.
-            ForgetMarker(path, left, reason);
-            RemoveOwnFiles(path, left, reason);
-            RemoveEmptiedFolder(path, left, reason);
             continue;
         }
-        // A folder in which the element pool wrote one element's resource
-        // before it took its name in the pool ("<name>.tmp" and six letters
-        // or digits): the program ended before the element reached the
-        // pool, and the folder goes with that file and the one the write
-        // of it had begun.
-        if (PoolStagingFolder(name)) {
-            std::set<std::string> staged;
-            for (const FolderEntry& file : Entries(path))
-                staged.insert(FileNameToAnsi(file.name));
-            RemoveFiles(path, staged, left, reason);
-            RemoveEmptiedFolder(path, left, reason);
+        // A save still running holds its buffer, which it took into the
+        // report folder's place.
+        const HeldFolder held(path);
+        if (!held.Held())
+            continue;
+        // The record proves the folder the save's own: it names this very
+        // folder (its identity, under a name the save gives it). A record
+        // in any other folder (copied or received with it, or made by
+        // hand) is not the program's: nothing is done, and it is named.
+        SaveRecord record;
+        if (!record.Read(journaled ? journal : marker) || IdentityOf(path, true) != record.bufferId
+            || (journaled ? name != record.buffer
+                          : name != record.buffer && name != record.folder && name != record.renamed)) {
+            found.Untouched.push_back(path);
             continue;
         }
-        // A report folder that a save's buffer became, before the save
-        // removed the former folder: what of that is left goes, as the
-        // save would have done.
-        if (const std::string marker = AddTrailingBackslash(path) + SavingName; PlainFileExists(marker)) {
-            const HeldFolder held(path);
-            TStringList lines;
-            if (!held.Held() || !lines.LoadFromFile(marker) || lines.Count() < 2)
-                continue;
-            const std::string former = lines[0];
-            if (former != path && DirectoryExists(former)) {
-                RemoveOwnFiles(former, left, reason);
-                RemoveEmptiedFolder(former, left, reason);
-            }
-            ForgetMarker(path, left, reason);
-            continue;
-        }
-        // A report folder set aside under ".name.old" while its buffer
-        // took its name: where the name is free, the save did not finish
-        // and the folder goes back; where the buffer took it, what is left
-        // of the former state goes.
-        const std::size_t old = name.rfind(".old");
-        if (name.size() < 6 || name[0] != '.' || old == std::string::npos || old < 2
-            || !std::all_of(name.begin() + static_cast<long>(old) + 4, name.end(),
-                            [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        // A name another program took meanwhile keeps the former state
-        // aside, whole, as the save said.
-        const std::string original = base + name.substr(1, old - 1);
-        if (!PathTaken(original)) {
-            if (PlainFileExists(AddTrailingBackslash(path) + RootFileName) && !TakeName(path, original)) {
-                reason = reason ? reason : GetLastOSError();
-                left.push_back(path);
-            }
-        } else if (PlainFileExists(AddTrailingBackslash(original) + RootFileName)) {
-            RemoveOwnFiles(path, left, reason);
-            RemoveEmptiedFolder(path, left, reason);
-        }
+        FinishSave(base, name, record, journaled, found);
     }
 }

@@ -69,7 +69,7 @@ bool CReportPart::OpenReport(const std::string& folder)
     const ReportChangeCallback changed = [this](int) { return ReportElementChanged(); };
     CurrentReport = std::make_unique<CReport>(changed);
     const bool loaded = CurrentReport->Load(folder, changed);
-    TellInterruptedSaveLeft(CurrentReport->InterruptedLeft, CurrentReport->InterruptedReason);
+    TellInterruptedSaves(CurrentReport->Interrupted);
     if (!loaded) {
         TellReportNotOpened(*CurrentReport);
         // Nothing was read: there is nothing to import or save, and saving
@@ -271,7 +271,7 @@ bool CReportPart::ReloadReport()
     const ReportChangeCallback changed = [this](int) { return ReportElementChanged(); };
     auto fresh = std::make_unique<CReport>(changed);
     const bool loaded = fresh->Load(folder, changed);
-    TellInterruptedSaveLeft(fresh->InterruptedLeft, fresh->InterruptedReason);
+    TellInterruptedSaves(fresh->Interrupted);
     if (!loaded) {
         TellReportNotOpened(*fresh);
         Button_CloseReportClick(nullptr);

@@ -134,7 +134,7 @@ public:
     void TellFormerStateLeft() const;
     // Names what saves that did not finish left and what could not be put
     // right, with the system's reason (errno); nothing when left is empty.
-    void TellInterruptedSaveLeft(const std::vector<std::string>& left, int reason) const;
+    void TellInterruptedSaves(const CReport::InterruptedSaves& found) const;
     // A report folder the delete command could not wholly remove: what
     // stayed (left) and why (CReport::DeleteFolder's reason).
     void TellNotDeleted(const std::string& folder, const std::vector<std::string>& left, const std::string& why) const;
@@ -277,6 +277,16 @@ public:
     std::vector<std::string> MovePoolResources(const std::string& folder);
     // Tells which pool elements lost their content with the folder change.
     void TellPoolNotKept(const std::vector<std::string>& captions) const;
+    // Tells that a step of the pool was taken back because the settings
+    // that list the pool could not be saved (what), with their reason.
+    void TellPoolSettingsNotSaved(const std::string& what) const;
+    // Takes back what a step of the pool (an element added or deleted)
+    // left in folder, the pool's folder, when the program ended during it:
+    // the settings as read say whether the step was done. Only a step
+    // folder whose record names it is touched; any other is named in
+    // found.Untouched, what could not go in found.Left. The files put back
+    // or removed.
+    std::vector<std::string> FinishInterruptedPoolSteps(const std::string& folder, CReport::InterruptedSaves& found);
     // The pool's report elements (lines the program could not read are
     // kept by the settings but are no elements).
     std::vector<CReportElement*> PoolElements() const;
@@ -452,6 +462,9 @@ private:
     std::string printerName_;
     // The report folder last looked through for what interrupted saves left.
     std::string interruptedSavesLooked_;
+    // The last NamePoolResource failed because the settings could not be
+    // saved (not the element's file).
+    bool poolSettingsRefused_ = false;
     // Where the last menu of the sheet popped up (screen coordinates).
     QPoint lastPopupAt_;
 };

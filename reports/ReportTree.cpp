@@ -126,10 +126,16 @@ void CReportPart::FillReportsTree()
     // folder; what of it stays is named.
     if (folder != interruptedSavesLooked_) {
         interruptedSavesLooked_ = folder;
-        std::vector<std::string> left;
-        int reason = 0;
-        CReport::FinishInterruptedSaves(folder, left, reason);
-        TellInterruptedSaveLeft(left, reason);
+        CReport::InterruptedSaves found;
+        CReport::FinishInterruptedSaves(folder, found);
+        const std::vector<std::string> undone = FinishInterruptedPoolSteps(folder, found);
+        if (!undone.empty())
+            TellPaths(InterfaceText("Ein unterbrochener Schritt der Ablage der Reportelemente wurde zur\xFC"
+                                    "ckgenommen; dies ist wieder wie zuvor:",
+                                    "An interrupted step of the pool of report elements was taken back; this is as "
+                                    "it was before:"),
+                      undone, "", Optionen->GetText(ReportTextId::ErrorCaption));
+        TellInterruptedSaves(found);
     }
     QTreeWidgetItem* root = AddNode(Reports_TreeView, folder);
     SetNodeImage(root, ReportImage);
@@ -310,13 +316,25 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
     MessageBox(text, Optionen->GetText(ReportTextId::ErrorCaption));
 }
 
-void CReportPart::TellInterruptedSaveLeft(const std::vector<std::string>& left, int reason) const
+void CReportPart::TellInterruptedSaves(const CReport::InterruptedSaves& found) const
 {
-    if (left.empty())
-        return;
-    TellPaths(InterfaceText("Ein unterbrochenes Speichern hat dies hinterlassen; es lie\xDF sich nicht entfernen:",
-                            "A save that was interrupted left this behind; it could not be removed:"),
-              left, SystemReasonText(reason, GermanInterface()), Optionen->GetText(ReportTextId::ErrorCaption));
+    const std::string caption = Optionen->GetText(ReportTextId::ErrorCaption);
+    if (!found.PutBack.empty())
+        TellPaths(InterfaceText("Das Speichern dieser Reports wurde unterbrochen; sie haben wieder ihren Stand von vorher:",
+                                "The save of these reports was interrupted; they have their former state back:"),
+                  found.PutBack, "", caption);
+    if (!found.Untouched.empty())
+        TellPaths(InterfaceText("Dies sieht aus wie der Rest eines unterbrochenen Speicherns, l\xE4\xDF" "t sich aber nicht "
+                                "als solcher nachweisen, oder der Report wurde seither ge\xE4ndert; es wurde nicht "
+                                "angetastet. Sehen Sie es durch und entfernen Sie es selbst, wenn Sie es nicht brauchen:",
+                                "This looks like what an interrupted save left, but cannot be proved to be that, or the "
+                                "report was changed since; it was left untouched. Look through it and remove it yourself "
+                                "if you do not need it:"),
+                  found.Untouched, "", caption);
+    if (!found.Left.empty())
+        TellPaths(InterfaceText("Ein unterbrochenes Speichern hat dies hinterlassen; es lie\xDF sich nicht entfernen:",
+                                "A save that was interrupted left this behind; it could not be removed:"),
+                  found.Left, SystemReasonText(found.Reason, GermanInterface()), caption);
 }
 
 void CReportPart::TellFormerStateLeft() const
@@ -329,7 +347,8 @@ void CReportPart::TellFormerStateLeft() const
     const std::string inside = AddTrailingBackslash(report.KeptFolder);
     if (!report.KeptFolder.empty()
         && std::none_of(left.begin(), left.end(), [&](const std::string& path) {
-               return path == report.KeptFolder || path.rfind(inside, 0) == 0;
+               return path == report.KeptFolder || path.rfind(inside, 0) == 0
+                      || path.rfind(report.KeptFolder + " (", 0) == 0;
            }))
         left.push_back(report.KeptFolder);
     if (left.empty())
@@ -460,9 +479,24 @@ void CReportPart::ReportFolderClick()
         }
         if (result == 2) {
             // The pool's contents lie in the report folder: they go along.
+            // The folder and its files change together with the settings
+            // that name them: settings that cannot be saved take the change
+            // back, and the user is told.
+            const std::string formerSetting = Optionen->ReportFolder;
             const std::vector<std::string> notKept = MovePoolResources(working);
             Optionen->ReportFolder = working;
-            Optionen->Save();
+            if (!Optionen->Save(false, true)) {
+                Optionen->ReportFolder = formerSetting;
+                const std::vector<std::string> notBack = MovePoolResources(current);
+                FillReportsTree();
+                TellPoolSettingsNotSaved(InterfaceText("Der Reportordner wurde nicht ge\xE4ndert, denn die "
+                                                       "Einstellungen, die ihn nennen, lie\xDF" "en sich nicht "
+                                                       "speichern.",
+                                                       "The report folder was not changed, since the settings that "
+                                                       "name it could not be saved."));
+                TellPoolNotKept(notBack);
+                return;
+            }
             FillReportsTree();
             TellPoolNotKept(notKept);
         }

@@ -67,6 +67,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(Reports))
             names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
         return names;
     }
     // Whether one of the messages shown names text.
@@ -87,6 +88,17 @@ protected:
         Add("one");
         Dialogs.Clear();
     }
+    // The program's next start: the settings read anew, the part made.
+    void Restart()
+    {
+        Part->PageReport->hide();
+        Part.reset();
+        delete Optionen;
+        Optionen = Construct().release();
+        Optionen->SetLanguage(CTexts::English);
+        MakePart();
+    }
+    static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
     void SelectPoolRow(int row)
     {
         Part->Table_ElementPool->setCurrentCell(row, 1);
@@ -405,7 +417,7 @@ TEST_F(PoolTable, TakingAnElementInThatFailsOrEndsAtAnyStepLeavesThePoolWhole)
         FailFileStep(0, 0);
         if (!taken) {
             Part->TellPoolRefused();
-            EXPECT_TRUE(Said(Reports)) << "the folder is named";
+            EXPECT_TRUE(Said(Reports) || Said(IniPath())) << "the folder, or the settings that were not saved, named";
         }
         for (const std::string& message : Messages())
             EXPECT_NE(message.find(SystemReasonPhrase(EIO, false)), std::string::npos) << message;
@@ -429,26 +441,20 @@ TEST_F(PoolTable, TakingAnElementInThatFailsOrEndsAtAnyStepLeavesThePoolWhole)
         },
         [&](const CutSave& run) {
             SCOPED_TRACE("ended at step " + std::to_string(run.step));
-            // The part as the next start makes it: it puts right what the
-            // ended program left in the report folder.
-            Part->PageReport->hide();
-            Part.reset();
-            MakePart();
+            // The part as the next start makes it, with the settings as
+            // it reads them: it takes back what the ended program left in
+            // the report folder.
+            Restart();
             const std::vector<std::string> stored = StoredPool();
             EXPECT_TRUE(stored == former || stored == added) << stored.size();
             EXPECT_TRUE(run.reached || stored == added);
-            EXPECT_TRUE(Messages().empty()) << Messages().back();
-            for (const std::string& name : InFolder()) {
-                // A program ended after the element's file took its name
-                // but before the settings listed it leaves that file whole;
-                // the pool passes its number over.
-                const bool unlisted = name == "resource0002.txt" && stored == former
-                                      && ReadTestFile(Reports + "/" + name) == "two line\r\n";
-                bool named = name == "resource0001.txt" || (stored == added && name == "resource0002.txt");
-                for (const std::string& told : run.told)
-                    named = named || told.find(name) != std::string::npos;
-                EXPECT_TRUE(named || unlisted) << name << " stays unnamed";
+            // A file the settings never listed is removed, and named.
+            for (const std::string& message : Messages()) {
+                EXPECT_TRUE(Said("An interrupted step of the pool") && Has(message, Reports + "/resource0002.txt"))
+                    << message;
             }
+            const std::vector<std::string> files = {"resource0001.txt", "resource0002.txt"};
+            EXPECT_EQ(InFolder(), std::vector<std::string>(files.begin(), files.begin() + (stored == added ? 2 : 1)));
             StartWithOne();
         });
     EXPECT_EQ(ended, failed);
@@ -490,6 +496,128 @@ TEST_F(PoolTable, DeletingAnElementThatFailsAtAnyStepLeavesNoLineOnAnothersFile)
     }
     EXPECT_GT(walked, 3u);
     std::cout << "element pool, deleting an element: " << walked << " failure points walked\n";
+}
+
+// Deleting a pool element whose program ends at any of its steps: the
+// next start finds the pool as the settings list it, each element with its
+// own file, and nothing of the step's own left; what it took back is named.
+TEST_F(PoolTable, DeletingAnElementThatEndsAtAnyStepLeavesThePoolWhole)
+{
+    const std::vector<std::string> former {"one:one line\r\n", "two:two line\r\n"};
+    const std::vector<std::string> deleted {"two:two line\r\n"};
+    const auto setUp = [&] {
+        StartWithOne();
+        Add("two");
+        Dialogs.Clear();
+    };
+    setUp();
+    const unsigned long ended = WalkSaveSteps(
+        0,
+        [&](std::string&) {
+            SelectPoolRow(1);
+            Part->deletefrom_ReportElementPool();
+            return true;
+        },
+        [&](const CutSave& run) {
+            SCOPED_TRACE("ended at step " + std::to_string(run.step));
+            Restart();
+            const std::vector<std::string> stored = StoredPool();
+            EXPECT_TRUE(stored == former || stored == deleted) << stored.size();
+            EXPECT_TRUE(run.reached || stored == deleted);
+            for (const std::string& message : Messages()) {
+                EXPECT_TRUE(Has(message, "An interrupted step of the pool")) << message;
+            }
+            // Only the listed elements' files lie in the pool's folder.
+            EXPECT_EQ(InFolder().size(), stored.size());
+            setUp();
+        });
+    EXPECT_GT(ended, 3u);
+    std::cout << "element pool, deleting an element: " << ended << " ends walked\n";
+}
+
+// A step of the pool whose settings cannot be saved (the settings file
+// cannot be written) is taken back whole: the pool's files and the
+// settings stay as they were, and the user is told each time, even where
+// the settings' failure was told before.
+TEST_F(PoolTable, AStepWhoseSettingsCannotBeSavedIsTakenBackAndToldEachTime)
+{
+    const std::string moved = Tmp / "moved";
+    ForceDirectories(moved);
+    const struct {
+        const char* name;
+        std::function<void()> step;
+    } steps[] = {
+        {"taking an element in",
+         [this] {
+             auto element = TextBlock("three");
+             if (!Part->NamePoolResource(element))
+                 Part->TellPoolRefused();
+         }},
+        {"deleting an element",
+         [this] {
+             SelectPoolRow(1);
+             Part->deletefrom_ReportElementPool();
+         }},
+        {"changing the report folder",
+         [this, &moved] {
+             Answer(1);
+             Dialogs.AnswerFolder(moved);
+             Answer(2);
+             Part->ReportFolderClick();
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        StartWithOne();
+        Add("two");
+        const std::vector<std::string> stored = StoredPool();
+        const std::vector<std::string> files = InFolder();
+        WatchedStore::FailUpdates = true;
+        // The settings' failure told once before, by another change.
+        EXPECT_FALSE(Optionen->Save());
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(time);
+            Dialogs.Clear();
+            step.step();
+            std::vector<std::string> told;
+            for (const DialogRecord& record : Dialogs.Asked())
+                if (record.Kind != DialogKind::Folder)
+                    told.push_back(record.Text);
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_TRUE(Has(told[0], "disk full")) << told[0];
+            EXPECT_EQ(Optionen->ReportFolder, Reports);
+            EXPECT_EQ(InFolder(), files);
+            EXPECT_TRUE(std::filesystem::is_empty(moved));
+            EXPECT_EQ(Part->PoolElements().size(), 2u);
+        }
+        WatchedStore::FailUpdates = false;
+        EXPECT_EQ(StoredPool(), stored);
+        // After a restart every element copies its content onto a page.
+        Restart();
+        for (int row = 1; row <= 2; ++row) {
+            SelectPoolRow(row);
+            const std::size_t before = Part->CurrentReport ? Part->CurrentReport->CurrentPage->Elements.size() : 0;
+            Part->Table_ElementPoolDblClick();
+            ASSERT_TRUE(Part->CurrentReport) << row;
+            EXPECT_EQ(Part->CurrentReport->CurrentPage->Elements.size(), before + 1) << row;
+        }
+        Part->CurrentReport->Modified = false;
+        UserClick(Part->Button_CloseReport);
+    }
+}
+
+// A pool element whose file another program removed adds nothing when
+// copied onto a page, and says which file it could not read.
+TEST_F(PoolTable, CopyingAnElementWhoseFileIsGoneSaysWhichFile)
+{
+    StartWithOne();
+    Restart();
+    RemoveTestFile(Reports + "/resource0001.txt");
+    SelectPoolRow(1);
+    Part->Table_ElementPoolDblClick();
+    EXPECT_FALSE(Part->CurrentReport);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Has(Messages()[0], Reports + "/resource0001.txt")) << Messages()[0];
 }
 
 } // namespace

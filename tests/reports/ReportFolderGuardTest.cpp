@@ -531,14 +531,14 @@ TEST_F(ReportFolderGuard, ASaveNamesWhatOfTheFormerStateItCouldNotRemove)
     const struct {
         const char* change;
         const char* saved;  // the report's folder after the save
-        const char* stayed; // the file that could not be removed
+        const char* stayed; // the file that could not be removed, or the whole folder where root.rpt stays
         const char* locked; // the former file that cannot be removed
         std::vector<std::string> former; // what the former folder keeps
     } cases[] = {{"margin", "Report0002_name", ".Report0002_name.old/resource0001.txt", "resource0001.txt",
                   {"resource0001.txt"}},
                  {"name", "Report0002_namex", "Report0002_name/resource0001.txt", "resource0001.txt",
                   {"resource0001.txt"}},
-                 {"name", "Report0002_namex", "Report0002_name/root.rpt", "root.rpt",
+                 {"name", "Report0002_namex", "Report0002_name (mit allem darin: 2 Dateien, 151 Bytes)", "root.rpt",
                   {"resource0001.txt", "root.rpt"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.change) + " " + c.locked);
@@ -565,7 +565,8 @@ TEST_F(ReportFolderGuard, ASaveNamesWhatOfTheFormerStateItCouldNotRemove)
         EXPECT_EQ(Part->CurrentReport->Folder, saved);
         EXPECT_EQ(ReadTestFile(saved + "/resource0001.txt"), "note line\r\n");
         EXPECT_TRUE(FileExists(saved + "/root.rpt"));
-        EXPECT_EQ(Names(Reports + "/" + ExtractFilePath(c.stayed)), c.former);
+        const std::string stayed = c.stayed;
+        EXPECT_EQ(Names(Reports + "/" + stayed.substr(0, stayed.find_first_of("/ "))), c.former);
         CloseWithoutSaving();
         locked.reset();
         for (const auto& entry : fs::directory_iterator(Reports))

@@ -6,6 +6,7 @@
 
 #include "platform/FileSteps.h"
 #include "platform/SystemReason.h"
+#include "reports/OwnLeftovers.h"
 #include "tests/support/SaveSteps.h"
 #include "tests/support/Undeletable.h"
 
@@ -241,7 +242,10 @@ TEST_F(ReportSaveSteps, ALeftoverOfAnInterruptedSaveThatCannotGoIsNamedAtTheNext
     const std::map<std::string, std::string> former = State(folder);
     const std::string buffer = Reports + "/Report_Buffer";
     ForceDirectories(buffer);
-    WriteTestFile(buffer + "/saving.lst", folder + "\r\n" + folder + "\r\n");
+    // The marker a save writes: its buffer and the report folder by name
+    // and identity.
+    WriteTestFile(buffer + "/saving.lst", "Report_Buffer|" + IdentityOf(buffer, true) + "\r\nReport0001_name|"
+                                              + IdentityOf(folder, true) + "\r\nReport0001_name\r\n");
     WriteTestFile(buffer + "/resource0001.txt", "Erster Text ALT\r\n");
     Undeletable held(buffer + "/resource0001.txt");
     if (!held.Held())
@@ -281,8 +285,27 @@ TEST_F(ReportSaveSteps, ASaveWhoseProgramEndsAtAnyStepIsPutRightAtTheNextStart)
                 SCOPED_TRACE("ended at step " + std::to_string(run.step));
                 EXPECT_TRUE(run.killed || !run.reached) << "the save ended at that step";
                 CloseWithoutSaving();
+                // What each folder holds for its reader, without the save's
+                // own marker.
+                const auto reportState = [&](const std::string& name) {
+                    std::map<std::string, std::string> state = State(Reports + "/" + name);
+                    state.erase("saving.lst");
+                    return state;
+                };
+                std::map<std::string, std::map<std::string, std::string>> before;
+                for (const std::string& name : Names(Reports))
+                    before[name] = reportState(name);
                 StartAgain();
-                EXPECT_TRUE(Messages().empty()) << Messages().back();
+                // A report the start put back is named, and nothing else
+                // is said.
+                for (const std::string& message : Messages()) {
+                    EXPECT_TRUE(Has(message, "they have their former state back")) << message;
+                }
+                for (const std::string& name : ChildTexts()) {
+                    if (!before.count(name) || before[name] != reportState(name)) {
+                        EXPECT_TRUE(Named(Reports + "/" + name)) << name << " changed unnamed";
+                    }
+                }
                 // Each report listed holds the former or the new state
                 // whole; nothing else of the save stays.
                 for (const std::string& name : ChildTexts()) {
@@ -306,6 +329,120 @@ TEST_F(ReportSaveSteps, ASaveWhoseProgramEndsAtAnyStepIsPutRightAtTheNextStart)
         EXPECT_GT(walked, 5u);
         std::cout << "report save ended, " << road.name << ": " << walked << " points walked\n";
     }
+}
+
+// A save ended at any step, and before the next start the report changed
+// as a user meets it: another copy of the program saved it, the user edited
+// a file, moved the folder, or put a link in root.rpt's place. The next
+// start never takes the ended save back over that: the newer state stays
+// whole, nothing outside the report folders changes, and the ended save's
+// leftover and the report are named where it stays.
+TEST_F(ReportSaveSteps, AnEndedSaveIsNeverTakenBackOverWhatChangedSince)
+{
+    const std::string outside = Tmp / "outside";
+    ForceDirectories(outside);
+    WriteTestFile(outside + "/root.rpt", "outside");
+    // The report folder that holds the report now (empty when none does).
+    const auto holding = [&](const Road& road, const std::string& folder) {
+        for (const std::string& path : {folder, SavedFolder(road, folder)})
+            if (FileExists(path + "/root.rpt"))
+                return path;
+        return std::string();
+    };
+    struct Outside {
+        const char* name;
+        // Makes the change to the report at path; the folder whose state
+        // must stay as it is then (empty: the change could not be made).
+        std::function<std::string(const std::string& path)> make;
+    };
+    const Outside changes[] = {
+        {"another copy saves",
+         [this](const std::string&) {
+             // The same report, open in this copy, changed once more and
+             // saved; where the ended save had replaced a file already,
+             // this save is refused and says so.
+             ShowSheet();
+             UserStepComboTo(Part->CB_ReportPageMargin, 3);
+             ClickSave();
+             return Part->CurrentReport->Modified ? std::string() : Part->CurrentReport->Folder;
+         }},
+        {"the user edits a file",
+         [](const std::string& path) {
+             WriteTestFile(path + "/resource0001.txt", "edited by hand\r\n");
+             return path;
+         }},
+        {"the user moves the folder",
+         [this](const std::string& path) {
+             fs::rename(path, Reports + "/Moved");
+             return Reports + "/Moved";
+         }},
+        {"a link in root.rpt's place",
+         [&outside](const std::string& path) {
+             fs::remove(path + "/root.rpt");
+             fs::create_symlink(outside + "/root.rpt", path + "/root.rpt");
+             return path;
+         }},
+    };
+    for (const Outside& change : changes)
+        for (const Road& road : Roads) {
+            SCOPED_TRACE(std::string(change.name) + ", " + road.name);
+            std::string folder;
+            const auto setUp = [&] {
+                folder = WriteReportOf(road);
+                ASSERT_TRUE(Part->OpenReport(folder));
+                Change(road);
+            };
+            setUp();
+            unsigned long changed = 0;
+            const unsigned long walked = WalkSaveSteps(
+                0,
+                [&](std::string&) {
+                    Part->CurrentReport->Save();
+                    return true;
+                },
+                [&](const CutSave& run) {
+                    SCOPED_TRACE("ended at step " + std::to_string(run.step));
+                    const std::string path = holding(road, folder);
+                    const std::string kept = path.empty() ? std::string() : change.make(path);
+                    // What the folder holds (a link: where it leads), but
+                    // the save's marker.
+                    const auto contents = [](const std::string& at) {
+                        std::map<std::string, std::string> files;
+                        if (fs::is_directory(at))
+                            for (const auto& entry : fs::directory_iterator(at))
+                                files[entry.path().filename().string()] =
+                                    fs::is_symlink(entry.symlink_status()) ? "-> " + fs::read_symlink(entry.path()).string()
+                                                                           : ReadTestFile(entry.path().string());
+                        files.erase("saving.lst");
+                        return files;
+                    };
+                    const std::map<std::string, std::string> newer = contents(kept);
+                    changed += kept.empty() ? 0 : 1;
+                    if (Part->CurrentReport)
+                        CloseWithoutSaving();
+                    Dialogs.Clear();
+                    StartAgain();
+                    // The newer state stays whole, and nothing outside.
+                    if (!kept.empty()) {
+                        EXPECT_EQ(contents(kept), newer) << "the newer state stays";
+                    }
+                    EXPECT_EQ(ReadTestFile(outside + "/root.rpt"), "outside");
+                    // What of the program's own stays is named.
+                    for (const std::string& name : Names(Reports)) {
+                        if (name.rfind("Report_Buffer", 0) == 0) {
+                            EXPECT_TRUE(Named(Reports + "/" + name)) << name << " stays unnamed";
+                        }
+                    }
+                    ClearReports();
+                    if (run.reached)
+                        setUp();
+                },
+                0, 0, [] { return std::vector<std::string>{}; });
+            EXPECT_GT(walked, 5u);
+            EXPECT_GT(changed, 0u);
+            std::cout << "report save ended, then " << change.name << ", " << road.name << ": " << walked
+                      << " points walked, " << changed << " changed\n";
+        }
 }
 
 } // namespace
