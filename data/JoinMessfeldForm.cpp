@@ -402,6 +402,12 @@ void TJoinMessfeldForm::Button_CreateJoinFieldClick()
 {
     if (busy_ || !Join.BaseChosen)
         return;
+    // A field wider or higher than a ruler reaches is not made: the user
+    // is told and can move the fields closer.
+    if (const std::string refusal = Join.ExtentRefusal(LengthUnit); !refusal.empty()) {
+        DataEnv().ShowMessage(refusal);
+        return;
+    }
     busy_ = true;
     GreyWhileBusy(Button_CreateJoinField);
     // The percentage done in the button, and the windows kept alive, once

@@ -4,6 +4,7 @@
 #include "modules/TextLookup.h"
 #include "platform/FiniteStatistics.h"
 #include "platform/Numbers.h"
+#include "platform/SystemReason.h"
 
 #include <QPainter>
 
@@ -622,9 +623,30 @@ std::string CMessfeldJoin::ProposedName() const
     return GetText(TXT_JOIN_NAME_PROPOSAL) + "(" + IntToStr(ResultColumns()) + "x" + IntToStr(ResultRows()) + ")";
 }
 
+bool CMessfeldJoin::ResultExtentFits() const
+{
+    // The rulers run from 0 to (cells - 1) steps: every position between
+    // fits where the far end does.
+    return static_cast<std::int64_t>(ResultColumns() - 1) * BaseStepX <= MF_RULER_LIMIT
+           && static_cast<std::int64_t>(ResultRows() - 1) * BaseStepY <= MF_RULER_LIMIT;
+}
+
+std::string CMessfeldJoin::ExtentRefusal(int lengthUnit) const
+{
+    if (ResultExtentFits())
+        return {};
+    const std::string unit = " " + JoinUnitSuffix(lengthUnit);
+    const std::string size = JoinLength(static_cast<double>(ResultColumns() - 1) * BaseStepX, lengthUnit) + " x "
+                             + JoinLength(static_cast<double>(ResultRows() - 1) * BaseStepY, lengthUnit) + unit;
+    const std::string limit = JoinLength(MF_RULER_LIMIT, lengthUnit) + unit;
+    return GetText(TXT_JOIN_REFUSED) + LineBreak
+           + InterfaceText("Das vereinigte Feld w\xE4re " + size + " gro\xDF; ein Lineal reicht nur bis " + limit + ".",
+                           "The joined array would measure " + size + "; a ruler reaches only " + limit + ".");
+}
+
 std::unique_ptr<CMessfeld> CMessfeldJoin::BuildResult(int corner, const std::function<void(int)>& progress)
 {
-    if (!BaseChosen || !BaseItem || !UpdateResultSize())
+    if (!BaseChosen || !BaseItem || !UpdateResultSize() || !ResultExtentFits())
         return nullptr;
     const CMessfeld& base = *BaseItem->Field;
     const int columns = ResultColumns();

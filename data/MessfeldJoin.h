@@ -234,8 +234,16 @@ public:
     // origin at corner; every cell the mean of the defined values of the
     // checked items there, MF_MARKED_NO_VALUE where only marked cells lie,
     // MF_NO_VALUE where nothing lies. progress, when given, is called with
-    // the percentage done each time it changes. Null without a base.
+    // the percentage done each time it changes. Null without a base, and
+    // where the extent is beyond a ruler (ResultExtentFits).
     std::unique_ptr<CMessfeld> BuildResult(int corner, const std::function<void(int)>& progress = {});
+
+    // Whether the joined field's width and height, in millimetres, are
+    // positions a ruler holds; BuildResult makes no field where they are not.
+    bool ResultExtentFits() const;
+    // Why the joined field cannot be made at its present extent (text 6126,
+    // its size and what a ruler holds, in the length unit); empty where it fits.
+    std::string ExtentRefusal(int lengthUnit) const;
 
     // The name proposed for the joined field: text 6116 and "(WxH)".
     std::string ProposedName() const;

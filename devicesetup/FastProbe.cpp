@@ -2,6 +2,7 @@
 #include "devicesetup/FastProbe.h"
 
 #include "data/Messfeld.h"
+#include "platform/FiniteStatistics.h"
 
 #include <cmath>
 
@@ -28,25 +29,31 @@ FastProbeResult ReduceFastProbe(const std::vector<FastReading>& readings, FastPr
     FastProbeResult r;
     if (readings.empty())
         return r;
-    const double count = static_cast<double>(readings.size());
+    // The means and the spread stay finite wherever they are, whatever
+    // the readings' size.
+    FiniteSum values, frequencies;
     for (const FastReading& reading : readings) {
-        r.meanValue += reading.value;
-        r.meanFrequency += reading.frequency;
+        values.Add(reading.value);
+        frequencies.Add(reading.frequency);
     }
-    r.meanValue /= count;
-    r.meanFrequency /= count;
+    r.meanValue = values.Mean();
+    r.meanFrequency = frequencies.Mean();
     const bool byFrequency = method == FastProbeMethod::MinimumFrequency;
-    double sum = 0, closest = 0;
+    const double mean = byFrequency ? r.meanFrequency : r.meanValue;
+    std::vector<double> compared(readings.size());
+    long double closest = 0;
     for (size_t i = 0; i < readings.size(); ++i) {
-        const double d = byFrequency ? readings[i].frequency - r.meanFrequency : readings[i].value - r.meanValue;
-        sum += d * d;
-        if (r.representative < 0 || d * d < closest) {
-            closest = d * d;
+        compared[i] = byFrequency ? readings[i].frequency : readings[i].value;
+        // The distance in the wider type, which holds it for any two reals.
+        const long double d = std::fabs(static_cast<long double>(compared[i]) - mean);
+        if (r.representative < 0 || d < closest) {
+            closest = d;
             r.representative = static_cast<int>(i);
         }
     }
     r.any = true;
-    r.spread = sum / count;
+    const double deviation = FiniteStdDev(compared, mean);
+    r.spread = deviation * deviation;
     const FastReading& chosen = readings[static_cast<size_t>(r.representative)];
     r.value = averageMode ? r.meanValue : chosen.value;
     r.frequency = averageMode ? r.meanFrequency : chosen.frequency;

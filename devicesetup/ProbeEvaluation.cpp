@@ -100,10 +100,10 @@ ProbeEvaluationResult EvaluateProbeSweeps(const std::vector<std::vector<double>>
     result.curve.assign(m, 0);
     if (mode == ProbeResultMode::Average) {
         for (size_t j = 0; j < m; ++j) {
-            double sum = 0;
+            FiniteSum sum;
             for (size_t s = 0; s < n; ++s)
-                sum += fi[s][j] / static_cast<double>(n);
-            result.curve[j] = sum;
+                sum.Add(fi[s][j]);
+            result.curve[j] = sum.Mean();
         }
         result.varianceIndex = 0;
         return result;

@@ -36,9 +36,14 @@ inline double FiniteShare(double value, double low, double high)
 
 // The point k parts of parts along the way from low to high,
 // low + (high - low) / parts * k, where the span leaves the range taken from
-// the halves' span added twice: the point lies between the ends.
+// the halves' span added twice: the point lies between the ends; the k-th
+// of k parts is high.
 inline double FiniteStep(double low, double high, double parts, double k)
 {
+    // The far end itself: low plus a span that is rounded gives another
+    // value wherever low is large against high.
+    if (k == parts)
+        return high;
     const double span = high - low;
     if (std::isfinite(span))
         return low + span / parts * k;
@@ -87,31 +92,49 @@ public:
         lost_ += std::fabs(sum_) >= std::fabs(v) ? (sum_ - sum) + v : (v - sum) + sum_;
         sum_ = sum;
     }
-    // The terms of other added after these.
+    // The terms of other added after these (a sum beyond the range has
+    // nothing kept aside).
     void Add(const CompensatedSum& other)
     {
         Add(other.sum_);
-        Add(other.lost_);
+        if (std::isfinite(other.sum_))
+            Add(other.lost_);
     }
     double Value() const { return std::isfinite(sum_) ? sum_ + lost_ : sum_; }
-    bool Finite() const { return std::isfinite(sum_); }
+    // Value() / n rounded once: the quotient of the running sum, corrected
+    // by what its rounding left (exact) and the part kept aside.
+    double Over(double n) const
+    {
+        const double q = sum_ / n;
+        if (!std::isfinite(q) || q == 0)
+            return Value() / n;
+        return q + (std::fma(-q, n, sum_) + lost_) / n;
+    }
+    // Whether Value is finite: the part kept aside can carry a sum just
+    // below the largest real beyond it.
+    bool Finite() const { return std::isfinite(Value()); }
 
 private:
     double sum_ = 0, lost_ = 0;
 };
 
 // A running sum of finite readings whose mean stays finite: the sum, and
-// beside it the readings scaled by 2^-64 (exact, apart from readings below
-// 2^-958, which matter only where the plain sum is finite), whose sum
-// cannot leave the range for fewer than 2^64 readings. Both sums are
-// compensated: a million readings of 1e308 have the mean 1e308 within its
-// last place, halves of a reading and its negative the mean 0.
+// beside it the readings scaled by 2^-64, whose sum cannot leave the range
+// for fewer than 2^64 readings, with the digits the scaling drops from
+// readings below 2^-958 summed apart (exact, each below 2^-1010): a sum
+// that leaves the range and comes back by readings that cancel keeps them.
+// All three sums are compensated: a million readings of 1e308 have the mean
+// 1e308 within its last place, halves of a reading and its negative the
+// mean 0, the largest real with readings below half its last place the mean
+// of them all.
 class FiniteSum {
 public:
     void Add(double v)
     {
         plain_.Add(v);
-        scaled_.Add(v * 0x1p-64);
+        const double scaled = v * 0x1p-64;
+        scaled_.Add(scaled);
+        dropped_.Add(v - scaled * 0x1p64);
         ++count_;
     }
     // The readings of other added after these.
@@ -119,6 +142,7 @@ public:
     {
         plain_.Add(other.plain_);
         scaled_.Add(other.scaled_);
+        dropped_.Add(other.dropped_);
         count_ += other.count_;
     }
     std::size_t Count() const { return count_; }
@@ -127,13 +151,18 @@ public:
     // The sum of the readings added divided by n, finite wherever that is.
     double Over(double n) const
     {
-        return plain_.Finite() ? plain_.Value() / n : scaled_.Value() / n * 0x1p64;
+        if (plain_.Finite())
+            return plain_.Over(n);
+        return scaled_.Over(n) * 0x1p64 + dropped_.Over(n);
     }
     // Whether the readings added sum to exactly 0.
-    bool Zero() const { return plain_.Value() == 0; }
+    bool Zero() const
+    {
+        return plain_.Finite() ? plain_.Value() == 0 : scaled_.Value() == 0 && dropped_.Value() == 0;
+    }
 
 private:
-    CompensatedSum plain_, scaled_;
+    CompensatedSum plain_, scaled_, dropped_;
     std::size_t count_ = 0;
 };
 

@@ -1465,75 +1465,94 @@ QRect CMessfeld2DPlot::EditPlace(const QLineEdit* edit)
 
 void CMessfeld2DPlot::DimensionEditChange()
 {
-    QLineEdit* edits[4] = {EditLeft, EditTop, EditRight, EditBottom};
-    double* values[4] = {&EditedLeft, &EditedTop, &EditedRight, &EditedBottom};
     // The plot's own text changes while drawing are no input, and keep the
     // colours the drawing gives the texts.
     if (Drawing || !EditLeft)
         return;
-    for (QLineEdit* edit : edits)
-        SetEditRed(edit, false);
+    const ExtentCheck check = CheckExtent();
+    QLineEdit* edits[4] = {EditLeft, EditTop, EditRight, EditBottom};
+    double* values[4] = {&EditedLeft, &EditedTop, &EditedRight, &EditedBottom};
     for (int i = 0; i < 4; ++i) {
-        if (!TryStrToFloat(GetText(edits[i]), *values[i])) {
-            SetEditRed(edits[i], true);
-            return;
-        }
+        SetEditRed(edits[i], check.Refused[i]);
+        if (check.Read[i])
+            *values[i] = check.Values[i];
     }
-    if (EditedLeft == EditedRight)
-        SetEditRed(EditLeft, true), SetEditRed(EditRight, true);
-    if (EditedTop == EditedBottom)
-        SetEditRed(EditTop, true), SetEditRed(EditBottom, true);
-    // A negative end, or one beyond what a ruler holds, is no extent.
-    const double q = Unit().Factor * 0.1;
-    for (int i = 0; i < 4; ++i) {
-        int position = 0;
-        if (*values[i] < 0 || !RulerPosition(*values[i] * q, position))
-            SetEditRed(edits[i], true);
-    }
-    for (QLineEdit* edit : edits) {
-        if (EditIsRed(edit))
-            return;
-    }
+    if (!check.Reason.empty())
+        return;
     Changed = true;
     if (ChangeCallback)
         ChangeCallback(0);
 }
 
-bool CMessfeld2DPlot::RulersStorable()
+CMessfeld2DPlot::ExtentCheck CMessfeld2DPlot::CheckExtent() const
 {
-    StoreError.clear();
+    ExtentCheck check;
     const QLineEdit* edits[4] = {EditLeft, EditTop, EditRight, EditBottom};
-    const double values[4] = {EditedLeft, EditedTop, EditedRight, EditedBottom};
+    const double edited[4] = {EditedLeft, EditedTop, EditedRight, EditedBottom};
     const PlotLengthUnit unit = Unit();
+    const double q = unit.Factor * 0.1;
+    // Points start at 0 on both axes: their left and bottom edits show it.
+    const bool fromZero = Messfeld && Messfeld->Type == MF_TYPE_3D_POINTS;
+    auto quoted = [&](int i) {
+        return "\"" + QuotedPiece(edits[i] ? GetText(edits[i]) : FloatToStr(edited[i])) + "\": ";
+    };
+    auto refuse = [&](int i, const std::string& reason) {
+        check.Refused[i] = true;
+        if (check.Reason.empty())
+            check.Reason = reason;
+    };
+    // The edits are read left, top, right, bottom; the first text that is no
+    // number ends the reading.
     for (int i = 0; i < 4; ++i) {
-        int position = 0;
-        if (!RulerPosition(values[i] * unit.Factor * 0.1, position)) {
-            StoreError = RulerRangeText(edits[i] ? GetText(edits[i]) : FloatToStr(values[i]), unit.Factor * 0.1,
-                                        unit.Format);
-            return false;
+        const bool fixed = fromZero && (i == 0 || i == 3);
+        check.Values[i] = fixed ? 0 : edited[i];
+        if (!fixed && edits[i] && !TryStrToFloat(GetText(edits[i]), check.Values[i])) {
+            refuse(i, quoted(i) + InterfaceText("Die Eingabe ist keine g\xFCltige Zahl.", "The input is not a valid number."));
+            return check;
+        }
+        check.Read[i] = true;
+    }
+    // A negative end, or one beyond what a ruler holds, is no extent.
+    for (int i = 0; i < 4; ++i) {
+        if (check.Values[i] < 0)
+            refuse(i, quoted(i) + InterfaceText("Die Position liegt unter 0.", "The position lies below 0."));
+        else if (!RulerPosition(check.Values[i] * q, check.Positions[i]))
+            refuse(i, RulerRangeText(edits[i] ? GetText(edits[i]) : FloatToStr(edited[i]), q, unit.Format));
+    }
+    // Two ends typed alike span nothing.
+    for (const auto& [a, b] : {std::pair{0, 2}, std::pair{1, 3}}) {
+        if (check.Values[a] == check.Values[b]) {
+            refuse(a, quoted(a) + InterfaceText("Beide Enden liegen an derselben Stelle.",
+                                                 "Both ends lie at the same place."));
+            check.Refused[b] = true;
         }
     }
-    return true;
+    return check;
+}
+
+bool CMessfeld2DPlot::RulersStorable()
+{
+    StoreError = CheckExtent().Reason;
+    return StoreError.empty();
 }
 
 bool CMessfeld2DPlot::StoreRulersToField()
 {
-    if (!RulersStorable())
+    const ExtentCheck check = CheckExtent();
+    StoreError = check.Reason;
+    if (!StoreError.empty())
         return false;
     CMessfeld& field = *Messfeld;
-    const double q = Unit().Factor * 0.1;
-    // Every end is a ruler position: RulersStorable checked them.
-    auto mm = [q](double value) {
-        int position = 0;
-        RulerPosition(value * q, position);
-        return position;
-    };
+    // Each end a position from 0 to the largest a ruler holds: every
+    // difference of two of them, and every point between, is one as well.
+    const int left = check.Positions[0], top = check.Positions[1];
+    const int right = check.Positions[2], bottom = check.Positions[3];
     if (field.Type == MF_TYPE_3D_POINTS) {
         const size_t points = std::min(field.XRuler.size(), field.YRuler.size());
         field.XOffset = 0;
         field.YOffset = 0;
-        field.Width = mm(EditedRight);
-        field.Height = mm(EditedTop);
+        field.Width = right;
+        field.Height = top;
         for (size_t i = 0; i < points; ++i) {
             field.Width = std::max(field.Width, field.XRuler[i]);
             field.Height = std::max(field.Height, field.YRuler[i]);
@@ -1545,20 +1564,19 @@ bool CMessfeld2DPlot::StoreRulersToField()
         ruler.assign(static_cast<size_t>(std::max(n, 0)), from);
         if (n < 2)
             return;
-        const double step = static_cast<double>(to - from) / (n - 1);
+        const double step = (static_cast<double>(to) - from) / (n - 1);
         for (int i = 1; i < n - 1; ++i)
-            ruler[static_cast<size_t>(i)] = static_cast<int>(from + i * step + 0.5);
+            ruler[static_cast<size_t>(i)] = static_cast<int>(std::lround(from + i * step));
         ruler[static_cast<size_t>(n - 1)] = to;
     };
     // An axis from the two typed ends: the ruler runs from the first end's
     // point to the second's, up or down.
-    auto store = [&](double first, double second, int& offset, int& size, std::vector<int>& ruler, int n) {
-        const bool up = second > first;
-        offset = mm(up ? first : second);
-        size = mm(up ? second : first) - offset;
-        rebuild(ruler, n, up ? offset : offset + size, up ? offset + size : offset);
+    auto store = [&](int first, int second, int& offset, int& size, std::vector<int>& ruler, int n) {
+        offset = std::min(first, second);
+        size = std::max(first, second) - offset;
+        rebuild(ruler, n, first, second);
     };
-    store(EditedLeft, EditedRight, field.XOffset, field.Width, field.XRuler, field.Columns);
-    store(EditedTop, EditedBottom, field.YOffset, field.Height, field.YRuler, field.Rows);
+    store(left, right, field.XOffset, field.Width, field.XRuler, field.Columns);
+    store(top, bottom, field.YOffset, field.Height, field.YRuler, field.Rows);
     return true;
 }

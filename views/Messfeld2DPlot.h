@@ -125,8 +125,10 @@ public:
     // The typed extent into the field's header dimensions and rulers; false,
     // and nothing written, where RulersStorable is false.
     bool StoreRulersToField();
-    // Whether every typed end is a position a ruler holds; false with the
-    // range refusal of the first that is not in StoreError.
+    // Whether the four ends are an extent: numbers, none below 0 or beyond
+    // what a ruler holds, the two ends of an axis at different millimetres.
+    // The edits turn red by the same check. False with the reason for the
+    // first end refused in StoreError.
     bool RulersStorable();
     // Hides the image and the edits.
     void HideControls();
@@ -173,6 +175,17 @@ public:
     int LengthFactor = 0;
 
 private:
+    // The four ends (left, top, right, bottom) as the edits show them, or
+    // as last read where there are no edits: which were read as numbers,
+    // their values and ruler positions, which are refused and why the first.
+    struct ExtentCheck {
+        bool Read[4] = {};
+        bool Refused[4] = {};
+        double Values[4] = {};
+        int Positions[4] = {};
+        std::string Reason;
+    };
+    ExtentCheck CheckExtent() const;
     friend class PictureInSightWatch;
     PlotLengthUnit Unit() const;
     // The part of the picture control that its parent shows (the whole

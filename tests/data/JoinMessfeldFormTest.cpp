@@ -56,10 +56,10 @@ protected:
     }
 
     // A field of 10 x 5 cells on a 100 mm grid holding value in every cell.
-    void AddField(const std::string& name, double value, int columns = 10, int rows = 5)
+    void AddField(const std::string& name, double value, int columns = 10, int rows = 5, int step = 100)
     {
         auto* field = new CMessfeld;
-        MakeFlatField(*field, columns, rows, value, 2);
+        MakeFlatField(*field, columns, rows, value, 2, step);
         field->Name = name;
         ASSERT_TRUE(project->AddField(field));
     }
@@ -589,51 +589,117 @@ TEST_F(JoinFormTest, AFieldIsPlacedBesideTheBaseByKeys)
     EXPECT_EQ(reread.Fields[2]->Layers[0]->Values[19][4], 4.0);
 }
 
-// Two fields laid on top of each other by keys join into the mean of their
-// cells, also where their sum leaves the range of reals: the file holds the
-// mean, never a cell without a value.
+// Two fields whose rulers reach far, placed side by side by keys: a joined
+// field wider than a ruler reaches is refused with its size and the reach,
+// nothing is asked or added and the dialog stays open; a step less and it
+// is made up to the last millimetre a ruler holds.
+TEST_F(JoinFormTest, AJoinedFieldBeyondWhatARulerHoldsIsRefusedWithItsSize)
+{
+    for (const auto& [step, taken] : {std::pair{1000000000, false}, std::pair{MF_RULER_LIMIT / 5, true}}) {
+        SCOPED_TRACE(step);
+        form.reset();
+        path = dir / ("wide" + std::to_string(step) + ".qel");
+        project = std::make_unique<CQelDatei>(path);
+        AddField("A", 1, 3, 3, step);
+        AddField("B", 2, 3, 3, step);
+        TJoinMessfeldForm& f = Open();
+        ASSERT_TRUE(TabTo(&f, f.SourceFields_CheckListBox));
+        UserKey(&f, Qt::Key_Space);
+        UserKey(&f, Qt::Key_Down);
+        UserKey(&f, Qt::Key_Space);
+        ASSERT_NE(f.Join.Entries[1].Item, nullptr);
+        const MFJoinItem& base = *f.Join.Entries[0].Item;
+        const MFJoinItem& second = *f.Join.Entries[1].Item;
+        ASSERT_TRUE(TabTo(&f, f.JoinFieldImage));
+        for (const auto& [count, key] : {std::pair{(base.X + base.DisplayedWidth() - second.X) / JoinCellPixels, Qt::Key_Right},
+                                         std::pair{(base.Y - second.Y) / JoinCellPixels, Qt::Key_Down}})
+            for (int i = 0; i < count; ++i)
+                UserKey(&f, key, Qt::ControlModifier);
+        ASSERT_EQ(second.X, base.X + base.DisplayedWidth());
+        const std::string width = std::to_string(5LL * step), height = std::to_string(2LL * step);
+        EXPECT_EQ(Caption(f.Label_Size_Result), "(6x3) (" + width + "x" + height + ")mm");
+        prompts.Type("Weit");
+        services.messages.clear();
+        EXPECT_EQ(CreateByKeys(f), taken);
+        CQelDatei reread(path);
+        if (taken) {
+            ASSERT_EQ(reread.Fields.size(), 3u);
+            EXPECT_EQ(reread.Fields[2]->XRuler, (std::vector<int>{0, step, 2 * step, 3 * step, 4 * step, 5 * step}));
+            EXPECT_EQ(reread.Fields[2]->Width, 5 * step);
+            EXPECT_TRUE(reread.Fields[2]->Consistent);
+            EXPECT_TRUE(services.messages.empty());
+        } else {
+            EXPECT_EQ(reread.Fields.size(), 2u);
+            EXPECT_TRUE(prompts.Asked.empty()) << "no name asked";
+            EXPECT_TRUE(f.isVisible());
+            ASSERT_EQ(services.messages.size(), 1u);
+            const std::string& message = services.messages[0];
+            EXPECT_EQ(message.rfind(GetText(TXT_JOIN_REFUSED), 0), 0u) << message;
+            EXPECT_NE(message.find(width + " x " + height + " mm"), std::string::npos) << message;
+            EXPECT_NE(message.find(std::to_string(MF_RULER_LIMIT) + " mm"), std::string::npos) << message;
+        }
+    }
+}
+
+// Fields laid on top of each other by keys join into the mean of their
+// cells, also where their sum leaves the range of reals, or where only what
+// the sum's rounding kept aside does: the file holds the mean, never a cell
+// without a value.
 TEST_F(JoinFormTest, OverlappingValuesAtTheEndsOfTheRangeJoinIntoTheirMean)
 {
+    std::vector<std::vector<double>> cases{{kLargest, 9e291, 9e291}};
+    for (double v : {kSmallest, 1e-300, 1e19, 1e308, kLargest})
+        for (const std::vector<double>& c :
+             std::initializer_list<std::vector<double>>{{v, v}, {-v, -v}, {v, -v}, {kLargest, v}})
+            cases.push_back(c);
     int run = 0;
-    for (double v : {kSmallest, 1e-300, 1e19, 1e308, kLargest}) {
-        for (const auto& [a, b, mean] : {std::tuple{v, v, v}, std::tuple{-v, -v, -v}, std::tuple{v, -v, 0.0},
-                                         std::tuple{kLargest, v, kLargest / 2 + v / 2}}) {
-            SCOPED_TRACE(FloatToStr(a) + " over " + FloatToStr(b));
-            form.reset();
-            path = dir / ("overlap" + std::to_string(++run) + ".qel");
-            project = std::make_unique<CQelDatei>(path);
-            AddField("A", a, 3, 3);
-            AddField("B", b, 3, 3);
-            TJoinMessfeldForm& f = Open();
+    for (const std::vector<double>& values : cases) {
+        long double exact = 0;
+        std::string trace;
+        for (const double v : values) {
+            exact += static_cast<long double>(v) / values.size();
+            trace += FloatToStr(v) + " ";
+        }
+        const double mean = static_cast<double>(exact);
+        SCOPED_TRACE(trace);
+        form.reset();
+        path = dir / ("overlap" + std::to_string(++run) + ".qel");
+        project = std::make_unique<CQelDatei>(path);
+        for (std::size_t k = 0; k < values.size(); ++k)
+            AddField(std::string(1, static_cast<char>('A' + k)), values[k], 3, 3);
+        TJoinMessfeldForm& f = Open();
+        ASSERT_TRUE(TabTo(&f, f.SourceFields_CheckListBox));
+        UserKey(&f, Qt::Key_Space);
+        // Each further field checked, then moved onto the base.
+        for (std::size_t k = 1; k < values.size(); ++k) {
             ASSERT_TRUE(TabTo(&f, f.SourceFields_CheckListBox));
-            UserKey(&f, Qt::Key_Space);
             UserKey(&f, Qt::Key_Down);
             UserKey(&f, Qt::Key_Space);
-            ASSERT_NE(f.Join.Entries[1].Item, nullptr);
+            ASSERT_NE(f.Join.Entries[k].Item, nullptr);
             const MFJoinItem& base = *f.Join.Entries[0].Item;
-            const MFJoinItem& second = *f.Join.Entries[1].Item;
+            const MFJoinItem& placed = *f.Join.Entries[k].Item;
             ASSERT_TRUE(TabTo(&f, f.JoinFieldImage));
-            for (const auto& [count, key] : {std::pair{(base.X - second.X) / JoinCellPixels, Qt::Key_Right},
-                                             std::pair{(base.Y - second.Y) / JoinCellPixels, Qt::Key_Down}})
+            for (const auto& [count, key] : {std::pair{(base.X - placed.X) / JoinCellPixels, Qt::Key_Right},
+                                             std::pair{(base.Y - placed.Y) / JoinCellPixels, Qt::Key_Down}})
                 for (int i = 0; i < count; ++i)
                     UserKey(&f, key, Qt::ControlModifier);
-            ASSERT_EQ(second.X, base.X);
-            ASSERT_EQ(second.Y, base.Y);
-            prompts.Type("Joined");
-            ASSERT_TRUE(CreateByKeys(f));
-
-            CQelDatei reread(path);
-            ASSERT_EQ(reread.Fields.size(), 3u);
-            const CMessfeld& joined = *reread.Fields[2];
-            ASSERT_EQ(joined.Columns, 3);
-            ASSERT_EQ(joined.Rows, 3);
-            for (int c = 0; c < 3; ++c)
-                for (int r = 0; r < 3; ++r)
-                    // The file's numbers carry fifteen digits.
-                    EXPECT_NEAR(joined.Layers[0]->Values[static_cast<size_t>(c)][static_cast<size_t>(r)], mean,
-                                1e-14 * std::fabs(mean))
-                        << c << "," << r;
-            EXPECT_TRUE(services.messages.empty());
+            ASSERT_EQ(placed.X, base.X);
+            ASSERT_EQ(placed.Y, base.Y);
         }
+        prompts.Type("Joined");
+        ASSERT_TRUE(CreateByKeys(f));
+
+        CQelDatei reread(path);
+        ASSERT_EQ(reread.Fields.size(), values.size() + 1);
+        const CMessfeld& joined = *reread.Fields.back();
+        ASSERT_EQ(joined.Columns, 3);
+        ASSERT_EQ(joined.Rows, 3);
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r)
+                // The file's numbers carry fifteen digits.
+                EXPECT_NEAR(joined.Layers[0]->Values[static_cast<size_t>(c)][static_cast<size_t>(r)], mean,
+                            1e-14 * std::fabs(mean))
+                    << c << "," << r;
+        EXPECT_TRUE(services.messages.empty());
     }
 }

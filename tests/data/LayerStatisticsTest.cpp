@@ -173,6 +173,48 @@ TEST(LayerStatistics, DiagonalSpreadsHalfAGroupOverItsClasses)
 // the mean and the standard deviation are the exact ones (long double sums
 // every cell), rounded once, also where the plain sums pass the largest
 // real; one reading has no spread at all.
+// Every set of readings over the magnitudes, in one column: the count, the
+// exact mean and the exact standard deviation (around the mean as rounded).
+TEST(LayerStatistics, MeanAndSpreadOfEveryReadingSet)
+{
+    for (const std::vector<double>& values : EndReadingSets()) {
+        SCOPED_TRACE(ReadingsText(values));
+        CLayer layer;
+        layer.Values = {CDoubleVector(values.begin(), values.end())};
+        const Stats s = Compute(layer, false);
+        EXPECT_EQ(s.count, static_cast<int>(values.size()));
+        const long double mean = ExactMean(values);
+        long double squares = 0;
+        for (const double x : values)
+            squares += (mean - x) * (mean - x) / values.size();
+        EXPECT_TRUE(NearExact(s.mean, mean));
+        // Taken around the mean rounded: within the rounding of the mean.
+        const double sd = static_cast<double>(std::sqrt(squares));
+        EXPECT_NEAR(s.sd, sd, 1e-15 * std::max(sd, std::fabs(static_cast<double>(mean))) + 4 * kSmallest);
+    }
+}
+
+// A layer of two parts whose first holds the largest real and a reading
+// below half its last place, the second another such reading: put
+// together, the rounding kept aside alone passes the largest real, while
+// the mean is finite.
+TEST(LayerStatistics, PartsWhoseRoundingKeptAsidePassesTheLargestReal)
+{
+    constexpr size_t rows = size_t(1) << 18;
+    CLayer layer;
+    layer.Values.assign(2, CDoubleVector(rows, 0.0));
+    layer.Values[0][0] = kLargest;
+    layer.Values[0][1] = 9e291;
+    layer.Values[1][0] = 9e291;
+    const Stats s = Compute(layer, false);
+    EXPECT_EQ(s.count, static_cast<int>(2 * rows));
+    const long double mean = (static_cast<long double>(kLargest) + 1.8e292L) / (2 * rows);
+    EXPECT_TRUE(NearExact(s.mean, mean));
+    const long double sd = std::sqrt(((kLargest - mean) * (kLargest - mean) + 2 * (9e291L - mean) * (9e291L - mean)
+                                      + (2 * rows - 3) * mean * mean) / (2 * rows));
+    EXPECT_TRUE(NearExact(s.sd, sd, 4));
+}
+
 TEST(LayerStatistics, OneReadingAndOppositeHalvesHaveTheExactMeanAndSpreadAtEveryMagnitude)
 {
     constexpr size_t columns = 301, rows = 1000; // two parts

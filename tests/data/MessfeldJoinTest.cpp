@@ -4,6 +4,7 @@
 
 #include "modules/TextLookup.h"
 #include "tests/data/JoinTestSupport.h"
+#include "tests/support/FloatValues.h"
 #include "tests/support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,63 @@ TEST_F(JoinTest, MeansSkipMarkersAndMarkedCellsStayMarked)
     EXPECT_EQ(Cell(*result, 1, 1), 3.0);
     EXPECT_EQ(Cell(*result, 2, 0), MF_MARKED_NO_VALUE);
     EXPECT_EQ(Cell(*result, 2, 1), MF_MARKED_NO_VALUE);
+}
+
+// Every set of readings over the magnitudes, one field a reading, laid on
+// the same spot: each cell is the set's exact mean.
+TEST_F(JoinTest, MeansOfEveryReadingSet)
+{
+    for (const std::vector<double>& values : EndReadingSets()) {
+        join_.reset();
+        fields_.clear();
+        for (const double v : values)
+            MakeFlatField(Add(), 2, 2, v);
+        CheckAll();
+        for (size_t i = 1; i < values.size(); ++i) {
+            Item(static_cast<int>(i)).X = Item(0).X;
+            Item(static_cast<int>(i)).Y = Item(0).Y;
+        }
+        const auto result = Build();
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(NearExact(Cell(*result, 1, 1), ExactMean(values))) << ReadingsText(values);
+    }
+}
+
+// Two fields side by side whose joined width lies about the largest a
+// ruler holds: made, with its rulers' far end at that width, where the
+// width is within a ruler's reach, else refused with its size.
+TEST_F(JoinTest, AJoinedWidthAboutWhatARulerHolds)
+{
+    // Two fields of three columns side by side: five steps.
+    for (const int step : {100, MF_RULER_LIMIT / 5, MF_RULER_LIMIT / 5 + 1, MF_RULER_LIMIT / 2, 1000000000}) {
+        SCOPED_TRACE(step);
+        join_.reset();
+        fields_.clear();
+        MakeFlatField(Add(), 3, 3, 1.0, 1, step);
+        MakeFlatField(Add(), 3, 3, 2.0, 1, step);
+        CheckAll();
+        Item(1).X = Item(0).X + Item(0).DisplayedWidth();
+        Item(1).Y = Item(0).Y;
+        ASSERT_TRUE(Join().UpdateResultSize());
+        ASSERT_EQ(Join().ResultColumns(), 6);
+        const std::int64_t width = 5LL * step;
+        const bool fits = width <= MF_RULER_LIMIT;
+        EXPECT_EQ(Join().ResultExtentFits(), fits);
+        const std::string refusal = Join().ExtentRefusal(10);
+        const auto result = Build();
+        if (fits) {
+            EXPECT_TRUE(refusal.empty()) << refusal;
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->Width, width);
+            EXPECT_EQ(result->XRuler.back(), width);
+            EXPECT_TRUE(result->Consistent);
+        } else {
+            EXPECT_FALSE(result);
+            EXPECT_NE(refusal.find(std::to_string(width) + " x " + std::to_string(2LL * step) + " mm"),
+                      std::string::npos)
+                << refusal;
+        }
+    }
 }
 
 TEST_F(JoinTest, ResultTakesHeaderAndLayersOfTheBase)

@@ -1,6 +1,7 @@
 #include "data/Messfeld.h"
 
 #include "tests/data/DataTestSupport.h"
+#include "tests/support/FloatValues.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,29 @@ TEST(Messfeld, StoringAnEmptyMatrixKeepsTheRows)
     f.SelectLayer(0);
     EXPECT_EQ(f.YRuler.size(), 3u);
     EXPECT_TRUE(f.Layers[0]->Values.empty());
+}
+
+// A position in millimetres at every magnitude of either sign, and around
+// 2^31 and the largest a ruler holds: the nearest whole millimetre where
+// that lies within the ruler's reach, else refused with the position as it
+// was; never the marker of an undefined position.
+TEST(Messfeld, RulerPositionsOverTheWholeRange)
+{
+    std::vector<double> positions{kNaN, kInf, -kInf};
+    for (const double m : EndMagnitudes())
+        positions.push_back(m);
+    for (const double edge : {2147483648.0, static_cast<double>(MF_RULER_LIMIT)})
+        for (const double d : {-1.0, -0.5, -0.49, 0.0, 0.49, 0.5, 1.0})
+            positions.push_back(edge + d);
+    for (const double p : positions)
+        for (const double x : {p, -p}) {
+            const long double nearest = std::round(static_cast<long double>(x));
+            const bool within = std::fabs(nearest) <= MF_RULER_LIMIT;
+            int position = 12345;
+            EXPECT_EQ(RulerPosition(x, position), within) << x;
+            EXPECT_EQ(position, within ? static_cast<int>(nearest) : 12345) << x;
+            EXPECT_NE(position, MF_UNDEF_INT) << x;
+        }
 }
 
 TEST(Messfeld, SetDimensionsSpreadsTheRulers)

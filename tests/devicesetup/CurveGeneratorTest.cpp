@@ -10,6 +10,7 @@
 
 #include "data/Messfeld.h"
 #include "platform/DialogScript.h"
+#include "tests/support/FloatValues.h"
 #include "tests/support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,43 @@ TEST(FastProbe, Reduction)
     r = ReduceFastProbe({}, FastProbeMethod::FixedFrequency, false);
     EXPECT_FALSE(r.any);
     EXPECT_EQ(r.spread, -1);
+}
+
+// Readings at every magnitude of either sign reduce to their exact means
+// and spread (the mean square distance, beyond the largest real where that
+// is), and the representative is the reading nearest the mean.
+TEST(FastProbe, ReductionOverTheWholeRange)
+{
+    for (const std::vector<double>& values : EndReadingSets()) {
+        SCOPED_TRACE(ReadingsText(values));
+        std::vector<FastReading> readings;
+        std::vector<double> halves;
+        for (const double v : values) {
+            readings.push_back({v, v / 2});
+            halves.push_back(v / 2);
+        }
+        for (const FastProbeMethod method : {FastProbeMethod::Minimum, FastProbeMethod::MinimumFrequency}) {
+            const FastProbeResult r = ReduceFastProbe(readings, method, true);
+            EXPECT_TRUE(NearExact(r.meanValue, ExactMean(values)));
+            EXPECT_TRUE(NearExact(r.meanFrequency, ExactMean(halves), 2));
+            const std::vector<double>& compared = method == FastProbeMethod::Minimum ? values : halves;
+            const long double mean = ExactMean(compared);
+            long double squares = 0, nearest = -1;
+            for (const double v : compared) {
+                const long double d = v - mean;
+                squares += d * d / compared.size();
+                nearest = nearest < 0 ? std::fabs(d) : std::min(nearest, std::fabs(d));
+            }
+            // The spread of readings far apart is their mean square, of a
+            // subnormal distance the square of nothing.
+            if (squares >= 1e-290L) {
+                EXPECT_TRUE(NearExact(r.spread, squares, 4)) << r.spread;
+            }
+            ASSERT_GE(r.representative, 0);
+            EXPECT_TRUE(NearExact(static_cast<double>(std::fabs(compared[static_cast<size_t>(r.representative)] - mean)),
+                                  nearest, 2));
+        }
+    }
 }
 
 TEST(FastProbe, HeaterAndConditionIds)

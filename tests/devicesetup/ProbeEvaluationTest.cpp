@@ -2,6 +2,7 @@
 #include "devicesetup/ProbeEvaluation.h"
 
 #include "data/Messfeld.h"
+#include "tests/support/FloatValues.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,21 @@ TEST(ProbeEvaluation, RepresentativeSweepAndVarianceIndex)
     const ProbeEvaluationResult avg = EvaluateProbeSweeps({{100, 1000}, {200, 1100}}, ProbeResultMode::Average, 4000);
     EXPECT_EQ(avg.varianceIndex, 0);
     EXPECT_EQ(avg.curve, (std::vector<double> {150, 1050}));
+}
+
+// The average of sweeps at every magnitude of either sign is their exact
+// mean at each frequency.
+TEST(ProbeEvaluation, TheAverageOverTheWholeRange)
+{
+    for (const std::vector<double>& values : EndReadingSets()) {
+        std::vector<std::vector<double>> fi;
+        for (const double v : values)
+            fi.push_back({v, -v});
+        const ProbeEvaluationResult avg = EvaluateProbeSweeps(fi, ProbeResultMode::Average, 4000);
+        ASSERT_EQ(avg.curve.size(), 2u);
+        EXPECT_TRUE(NearExact(avg.curve[0], ExactMean(values))) << ReadingsText(values);
+        EXPECT_TRUE(NearExact(avg.curve[1], -ExactMean(values))) << ReadingsText(values);
+    }
 }
 
 TEST(ProbeEvaluation, NothingValidGivesMinusOne)

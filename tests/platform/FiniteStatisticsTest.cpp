@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,7 +43,9 @@ TEST(FiniteStatistics, MidpointsSharesAndStepsOverEveryRange)
         ExpectClose(FiniteMean({r.Low, r.High, r.High, r.Low}), (low + high) / 2, "mean of " + where);
         if (r.High > r.Low) {
             for (const long double share : {0.0L, 0.25L, 0.5L, 1.0L}) {
-                const long double at = low + share * (high - low);
+                // The far end itself, which the wider type cannot always
+                // reach from a low end far larger.
+                const long double at = share == 1 ? high : low + share * (high - low);
                 const double value = static_cast<double>(at);
                 // The share of a value that is itself rounded.
                 const long double exactShare = (static_cast<long double>(value) - low) / (high - low);
@@ -75,6 +78,50 @@ TEST(FiniteStatistics, ScaledQuotientsWhereverTheyAreFinite)
     EXPECT_EQ(FiniteScaled(0.1, 3, 7), 0.1 * 3 / 7);
     EXPECT_EQ(FiniteScaled(1e200, 1e100, 1e150), 1e200 * 1e100 / 1e150);
     EXPECT_EQ(FiniteScaled(0, 1e19, kSmallest), 0.0);
+}
+
+// Sums and means of readings at every magnitude of either sign, among them
+// the largest real with readings below half its last place, whose rounding
+// kept aside takes the sum beyond the range while the mean stays inside:
+// the compensated sum is the exact sum rounded once (beyond the largest
+// real, or once a running sum was, not finite), the mean the exact mean
+// wherever the readings are finite, also when two sums are put together.
+TEST(FiniteStatistics, SumsAndMeansAtTheEndsOfTheirOwnRange)
+{
+    for (const std::vector<double>& values : EndReadingSets()) {
+        const std::string where = ReadingsText(values);
+        // Two halves put together, as parts of a layer are.
+        CompensatedSum sum, first, second;
+        FiniteSum mean, firstPart, secondPart;
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            sum.Add(values[k]);
+            mean.Add(values[k]);
+            (k < values.size() / 2 ? first : second).Add(values[k]);
+            (k < values.size() / 2 ? firstPart : secondPart).Add(values[k]);
+        }
+        first.Add(second);
+        firstPart.Add(secondPart);
+        // Only a sum that left the range on the way may stay beyond it.
+        long double partial = 0;
+        bool stays = true;
+        for (const double v : values)
+            stays = stays && std::isfinite(static_cast<double>(partial += v));
+        const long double exact = ExactSum(values);
+        const bool finite = std::isfinite(static_cast<double>(exact));
+        if (stays && finite) {
+            EXPECT_TRUE(sum.Finite()) << "sum of " << where << Text(sum.Value());
+        }
+        for (const CompensatedSum& s : {sum, first}) {
+            EXPECT_EQ(s.Finite(), std::isfinite(s.Value()));
+            if (!finite || s.Finite()) {
+                EXPECT_TRUE(NearExact(s.Value(), exact)) << "sum of " << where;
+            }
+        }
+        for (const FiniteSum& m : {mean, firstPart}) {
+            EXPECT_TRUE(NearExact(m.Mean(), ExactMean(values))) << "mean of " << where;
+            EXPECT_EQ(m.Count(), values.size());
+        }
+    }
 }
 
 } // namespace

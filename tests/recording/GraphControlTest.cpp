@@ -222,6 +222,25 @@ TEST_F(DiagramPage, MovingMeanAndLabelsOfReadingsAtTheEndsOfTheRange)
     }
 }
 
+// Every set of readings over the magnitudes, after a period of failed
+// readings: the moving mean the curve gets is their exact mean.
+TEST_F(DiagramPage, MovingMeanOfEveryReadingSet)
+{
+    Optionen->DimY = 1;
+    SetGraph(0, "T|%|5|1|-1|2");
+    part->LayoutDiagramPage();
+    CGraphControl& panel = Panel(0);
+    double t = 46000;
+    for (const std::vector<double>& values : EndReadingSets()) {
+        for (int i = 0; i < 5; ++i)
+            panel.ShowValue(MF_NO_VALUE, t++, 0);
+        for (const double v : values)
+            panel.ShowValue(v, t++, 0);
+        const CChartSeries* curve = part->ChannelSeries(0);
+        EXPECT_TRUE(NearExact(curve->YValue(curve->Count() - 1), ExactMean(values))) << ReadingsText(values);
+    }
+}
+
 TEST_F(DiagramPage, PeriodInputKeepsToNumbersWithinTwiceTheFieldLength)
 {
     Optionen->DimX = 10;

@@ -202,4 +202,20 @@ TEST_F(LiveFieldImageTest, MeanAndValuesOfReadingsAtTheEndsOfTheRange)
     }
 }
 
+// Every set of readings over the magnitudes, each line holding the set as
+// often as it fits and no value in the cells left: the mean of the lines
+// in view is the set's exact mean.
+TEST_F(LiveFieldImageTest, MeanOfEveryReadingSet)
+{
+    state.RingIndex = 12;
+    for (const std::vector<double>& values : EndReadingSets()) {
+        const int n = static_cast<int>(values.size());
+        for (int slot = 0; slot < 24; ++slot)
+            for (int j = 0; j < 8; ++j)
+                state.RingColumns[slot]->Set(j, j < 8 / n * n ? values[static_cast<size_t>(j % n)] : RecordingMissingValue);
+        image.DrawFieldImage(0, settings);
+        EXPECT_TRUE(NearExact(state.LiveFieldMean, ExactMean(values))) << ReadingsText(values);
+    }
+}
+
 } // namespace

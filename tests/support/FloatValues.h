@@ -1,7 +1,11 @@
 #pragma once
 // Values tests feed in to check how code treats gaps, overflows and the ends
 // of the range of reals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +32,11 @@ inline const std::vector<double>& EndMagnitudes()
                                             1,
                                             1e15,
                                             1e40,
+                                            1e150,
+                                            1e152,
+                                            1e154,
                                             1e300,
+                                            1e305,
                                             1e307,
                                             6.666666666666667e307,
                                             1e308,
@@ -50,6 +58,75 @@ inline std::vector<EndRange> EndRanges()
                            EndRange{v, kLargest}, EndRange{-kLargest, -v}})
             ranges.push_back(r);
     return ranges;
+}
+
+// Sets of readings over the magnitudes: each magnitude a with each b of
+// either sign twice, with b and -a (what cancels), and b with a three
+// times; first the largest real with readings below half its last place,
+// whose rounding kept aside alone leaves the range, and sums that leave the
+// range and come back.
+inline std::vector<std::vector<double>> EndReadingSets()
+{
+    std::vector<std::vector<double>> sets{{kLargest, 9e291, 9e291},
+                                          {-kLargest, -9e291, -9e291},
+                                          {kLargest, kLargest, -kLargest},
+                                          {kLargest, 9.9e291, 9.9e291, -kLargest},
+                                          {kLargest, kLargest, -kLargest, -kLargest, 1e-320}};
+    for (const double a : EndMagnitudes())
+        for (const double b : EndMagnitudes())
+            for (const double sign : {1.0, -1.0})
+                for (const std::vector<double>& set : std::initializer_list<std::vector<double>>{
+                         {a, sign * b, sign * b}, {a, sign * b, -a}, {sign * b, a, a, a}})
+                    sets.push_back(set);
+    return sets;
+}
+
+// The exact sum and mean of readings in the wider type, the largest first
+// so that what cancels is kept.
+inline long double ExactSum(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end(), [](double x, double y) { return std::fabs(x) > std::fabs(y); });
+    long double sum = 0;
+    for (const double v : values)
+        sum += v;
+    return sum;
+}
+inline long double ExactMean(const std::vector<double>& values)
+{
+    std::vector<double> ordered = values;
+    std::sort(ordered.begin(), ordered.end(), [](double x, double y) { return std::fabs(x) > std::fabs(y); });
+    long double mean = 0;
+    for (const double v : ordered)
+        mean += static_cast<long double>(v) / static_cast<long double>(values.size());
+    return mean;
+}
+
+// The readings as text, for a failure's message.
+inline std::string ReadingsText(const std::vector<double>& values)
+{
+    std::string text;
+    for (const double v : values) {
+        char number[40];
+        std::snprintf(number, sizeof number, "%.17g ", v);
+        text += number;
+    }
+    return text;
+}
+
+// Whether got is the exact answer within the rounding of a double (or
+// places of the smallest subnormal); an exact answer beyond the largest
+// real is the infinity of its sign.
+inline ::testing::AssertionResult NearExact(double got, long double exact, double places = 1)
+{
+    const double expected = static_cast<double>(exact);
+    const bool close = std::isinf(expected)
+                           ? got == expected
+                           : std::fabs(got - expected) <= std::max(1e-15 * std::fabs(expected), places * kSmallest);
+    if (close)
+        return ::testing::AssertionSuccess();
+    char text[100];
+    std::snprintf(text, sizeof text, "%.17g where %.17g is due", got, expected);
+    return ::testing::AssertionFailure() << text;
 }
 
 // A bound on a step that could loop for good: when the step has not ended

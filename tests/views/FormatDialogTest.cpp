@@ -184,6 +184,23 @@ protected:
         QApplication::processEvents();
     }
 
+    // The dialog on a 2D field (Field2D) turned to its map by a click.
+    TFormatMessfeldForm& OpenMap(CMessfeld& f)
+    {
+        Field2D(f);
+        TFormatMessfeldForm& d = Open(f);
+        UserClick(d.RadioButton_2DPlot);
+        return d;
+    }
+
+    // An end of the map's extent typed over what its edit shows.
+    static void TypeEnd(QLineEdit* edit, const std::string& text)
+    {
+        UserClick(edit);
+        UserKey(edit, Qt::Key_A, Qt::ControlModifier);
+        UserType(edit, text);
+    }
+
     // A double click on data cell (col, row), the number typed, then Enter.
     static void TypeIntoCell(TFormatMessfeldForm& d, int col, int row, const QString& text)
     {
@@ -1008,19 +1025,12 @@ TEST_F(FormatDialog, AnExtentBeyondWhatARulerHoldsIsRefusedAtItsBox)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         CMessfeld f;
-        Field2D(f);
-        TFormatMessfeldForm& d = Open(f);
-        UserClick(d.RadioButton_2DPlot);
+        TFormatMessfeldForm& d = OpenMap(f);
         ASSERT_TRUE(d.PlotPreview);
         CMessfeld2DPlot& plot = *d.PlotPreview;
-        auto type = [](QLineEdit* edit, const std::string& text) {
-            UserClick(edit);
-            UserKey(edit, Qt::Key_A, Qt::ControlModifier);
-            UserType(edit, text);
-        };
         // A first end that is taken, then the one of the case.
-        type(plot.EditTop, "10");
-        type(plot.EditRight, c.typed);
+        TypeEnd(plot.EditTop, "10");
+        TypeEnd(plot.EditRight, c.typed);
         EXPECT_EQ(plot.EditRight->palette().color(QPalette::Text) == QColor(Qt::red), !c.taken);
         dialogs.Clear();
         Saved.clear();
@@ -1040,6 +1050,61 @@ TEST_F(FormatDialog, AnExtentBeyondWhatARulerHoldsIsRefusedAtItsBox)
             EXPECT_EQ(f.XRuler, (std::vector<int>{0, 100, 200}));
             EXPECT_EQ(f.Width, 200);
             EXPECT_EQ(GetText(plot.EditRight), c.typed) << "kept for a correction";
+        }
+    }
+}
+
+// The save judges the typed ends as the map's edits do: after an end that
+// was taken, an end shown red (below 0, alike the other end, no number)
+// refuses the save with its reason, and the field keeps its rulers, also
+// where the ends lie at the largest a ruler holds. Ends that are taken are
+// stored, up or down, to the largest a ruler holds.
+TEST_F(FormatDialog, TheSaveTakesTheExtentOnlyWhereNoEndIsRed)
+{
+    if (Optionen)
+        Optionen->LengthUnit = 100; // cm
+    const std::string largest = "214748364,6";
+    const struct {
+        std::string right, left; // typed in this order
+        std::string why;         // the message; empty where the extent is taken
+        int xOffset = 0, width = 0;
+        std::vector<int> ruler{};
+    } cases[] = {
+        {"30", "-10", "\"-10\": Die Position liegt unter 0."},
+        {largest, "-" + largest, "\"-" + largest + "\": Die Position liegt unter 0."},
+        {"30", "30", "\"30\": Beide Enden liegen an derselben Stelle."},
+        {"30", "1x", "\"1x\": Die Eingabe ist keine g\xFCltige Zahl."},
+        {"30", "10", "", 100, 200, {100, 200, 300}},
+        {largest, "0", "", 0, MF_RULER_LIMIT, {0, MF_RULER_LIMIT / 2, MF_RULER_LIMIT}},
+        {"0", largest, "", 0, MF_RULER_LIMIT, {MF_RULER_LIMIT, MF_RULER_LIMIT / 2, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.right + " then " + c.left);
+        CMessfeld f;
+        TFormatMessfeldForm& d = OpenMap(f);
+        ASSERT_TRUE(d.PlotPreview);
+        CMessfeld2DPlot& plot = *d.PlotPreview;
+        TypeEnd(plot.EditRight, c.right);
+        TypeEnd(plot.EditLeft, c.left);
+        EXPECT_EQ(plot.EditLeft->palette().color(QPalette::Text) == QColor(Qt::red), !c.why.empty());
+        dialogs.Clear();
+        Saved.clear();
+        UserClick(d.Button_Save);
+        if (c.why.empty()) {
+            EXPECT_TRUE(dialogs.Asked().empty());
+            EXPECT_EQ(Saved.size(), 1u);
+            EXPECT_EQ(f.XOffset, c.xOffset);
+            EXPECT_EQ(f.Width, c.width);
+            EXPECT_EQ(f.XRuler, c.ruler);
+            EXPECT_TRUE(f.Consistent) << f.ConsistencyError;
+        } else {
+            ASSERT_EQ(dialogs.Asked().size(), 1u);
+            EXPECT_EQ(dialogs.Last().Text, c.why);
+            EXPECT_TRUE(Saved.empty());
+            EXPECT_EQ(f.XOffset, 0);
+            EXPECT_EQ(f.Width, 200);
+            EXPECT_EQ(f.XRuler, (std::vector<int>{0, 100, 200}));
+            EXPECT_EQ(GetText(plot.EditLeft), c.left) << "kept for a correction";
         }
     }
 }

@@ -653,7 +653,8 @@ TEST_F(LayerPagesDialog, ATypedBoundOfAnyMagnitudeIsTakenWholeAndApplied)
         const double from = upper ? 0 : c.bound, to = upper ? c.bound : 90;
         const double values[] = {0, 30, 60, 90};
         for (int i = 0; i < 4; ++i) {
-            const double expected = (from / 2 + values[i] / 90 * (to / 2 - from / 2)) * 2;
+            // The line's far end is mapped onto its bound itself.
+            const double expected = values[i] == 90 ? to : (from / 2 + values[i] / 90 * (to / 2 - from / 2)) * 2;
             ASSERT_TRUE(std::isfinite(f.Layers[0]->Values[static_cast<size_t>(i)][0])) << values[i];
             EXPECT_NEAR(f.Layers[0]->Values[static_cast<size_t>(i)][0], expected, std::fabs(expected) * 1e-14)
                 << values[i];

@@ -412,6 +412,11 @@ TEST(Messfeld2DPlot, PointValueIsTheRealMeanOfItsDepthValues)
             HangGuard guard("point mean of " + std::to_string(v));
             EXPECT_DOUBLE_EQ(PointMeanValue({v, v, MF_NO_VALUE, v}), v);
         }
+    for (const std::vector<double>& values : EndReadingSets()) {
+        CDoubleVector depth(values.begin(), values.end());
+        depth.push_back(MF_NO_VALUE);
+        EXPECT_TRUE(NearExact(PointMeanValue(depth), ExactMean(values))) << ReadingsText(values);
+    }
 }
 
 int CountOther(const QImage& image, const QRect& inside, QRgb colour, bool within)
