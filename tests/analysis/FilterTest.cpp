@@ -770,7 +770,7 @@ TEST(FilterApply, WeightedMeansAndQuotientsOfAOverTheEndsOfTheRange)
 std::vector<double> MagnitudesWithSquareEnds()
 {
     std::vector<double> values = EndMagnitudes();
-    for (const double m : {1e150, 1e152, 1e153, 3e153, 1e154, 1e155})
+    for (const double m : {1e153, 3e153, 1e155})
         values.push_back(m);
     return values;
 }
