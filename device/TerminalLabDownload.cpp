@@ -72,6 +72,19 @@ bool Repeat(CComPortQEL2& port, int& error, Read read)
     return RepeatRead(port, ChunkAttempts, error, read);
 }
 
+// The bytes of the count records of a chunk, channel by channel as the
+// record layout gives their widths.
+std::vector<uint8_t> ChunkRecordBytes(const std::vector<const uint8_t*>& pointers, int count,
+                                      const std::vector<int>& kinds)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < static_cast<size_t>(count) * kinds.size() && i < pointers.size(); ++i) {
+        const int width = std::max(QuantityRawWidth(kinds[i % kinds.size()]), 0);
+        bytes.insert(bytes.end(), pointers[i], pointers[i] + width);
+    }
+    return bytes;
+}
+
 // What a download that failed for good did not take over, for the user:
 // data sets first to last (counted from 0, shown from 1).
 std::string DataSetsNotRead(int first, int last)
@@ -340,13 +353,21 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
             bool layerSame = true;
             long read = 0;
             // The records the device holds behind the last answer taken (a
-            // count of 255 or more tells only that there are that many).
+            // count of 255 or more tells only that there are that many), and
+            // behind the answer before it.
             long behind = stored;
+            long behindBefore = stored;
+            // The records of the last answer taken.
+            std::vector<uint8_t> lastChunk;
             while (read < static_cast<long>(layer->Values.size()) && read < MaxRecordsPerBlock && !cancelled_) {
                 RecordRequest chunk;
                 const size_t channels = kinds.size();
                 // The first request acknowledges the chunk before; one sent
-                // again after a failed answer asks for the same chunk.
+                // again after a failed answer asks for the same chunk. When
+                // that answer is the chunk taken last (its records and those
+                // behind it add up to what was behind the answer before, and
+                // its bytes are the same), the device did not hear the
+                // acknowledgement: it is sent again.
                 bool acknowledge = true;
                 const bool got = Repeat(port, error, [&](int& e) {
                     chunk = RecordRequest();
@@ -361,8 +382,17 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
                     // request) is no answer to rely on.
                     const int count = std::clamp<int>(chunk.RecordsReceived, 0, perChunk);
                     const long still = chunk.Status;
-                    if (pointers.size() < static_cast<size_t>(count) * channels || (count == 0 && still > 0)
-                        || (behind < CountLimit && count + still != behind)) {
+                    if (pointers.size() < static_cast<size_t>(count) * channels || (count == 0 && still > 0)) {
+                        e = ErrorCode::AnswerNotUnderstood;
+                        return false;
+                    }
+                    if (read > 0 && behindBefore < CountLimit && count + still == behindBefore
+                        && ChunkRecordBytes(pointers, count, kinds) == lastChunk) {
+                        acknowledge = true;
+                        e = ErrorCode::AnswerNotUnderstood;
+                        return false;
+                    }
+                    if (behind < CountLimit && count + still != behind) {
                         e = ErrorCode::AnswerNotUnderstood;
                         return false;
                     }
@@ -375,7 +405,9 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
                     break;
                 }
                 const int received = std::clamp<int>(chunk.RecordsReceived, 0, perChunk);
+                behindBefore = behind;
                 behind = chunk.Status;
+                lastChunk = ChunkRecordBytes(pointers, received, kinds);
                 for (int j = 0; j < received; ++j) {
                     const long column = read + j;
                     if (column >= static_cast<long>(layer->Values.size()))

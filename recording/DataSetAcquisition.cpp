@@ -369,7 +369,21 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
         int error = 0;
         const bool ok = device_.ReadValueBlock(error, settings_.Sensors.SubSensorIdFirst,
                                                settings_.Sensors.SubSensorIdLast, request, values_);
-        if (ok) {
+        // Asked without acknowledging after a failed request, the sensor
+        // sends the block it sent last again when it never heard the
+        // acknowledgement: the same data sets, byte for byte, with no fewer
+        // behind them. It is acknowledged, not stored a second time.
+        const int received = ok ? std::max(request.RecordsReceived, 0) : 0;
+        const bool sentAgain = ok && !stream && !counting && (request.Request & 0xC0) == 0 && received > 0
+                               && request.Status >= lastPending_
+                               && static_cast<size_t>(received) * static_cast<size_t>(perSet) == lastBlock_.size()
+                               && values_.size() >= lastBlock_.size()
+                               && std::equal(lastBlock_.begin(), lastBlock_.end(), values_.begin());
+        if (sentAgain) {
+            blockFlags_ = 0x80;
+            pending = std::max(request.Status, 0);
+            status_.Answered(1);
+        } else if (ok) {
             blockFlags_ = 0x80;
             // A stream that passed over bytes in front of this frame lost
             // what they were (a frame whose start was spoiled), unless the
@@ -378,8 +392,14 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
                 ReportFailure(1, ErrorCode::FrameStart);
             joining_ = false;
             pending = std::max(request.Status, 0);
-            const int received = std::max(request.RecordsReceived, 0);
             const double at = stream ? Now() : asked;
+            if (!stream) {
+                lastBlock_.assign(values_.begin(),
+                                  values_.begin()
+                                      + static_cast<std::ptrdiff_t>(std::min(values_.size(), static_cast<size_t>(received)
+                                                                                             * static_cast<size_t>(perSet))));
+                lastPending_ = pending;
+            }
             if (counting) {
                 // Everything the sensor holds now it measured before the
                 // start. A count that came only after a failed one holds what
@@ -438,7 +458,7 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
                 ReportFailure(1, error);
             host_.ProcessMessages();
         }
-        again = (pending > (request.Request & 0x3F) / 4 || !ok) && !state_.StopRequested && result < limit;
+        again = (pending > (request.Request & 0x3F) / 4 || !ok || sentAgain) && !state_.StopRequested && result < limit;
         // A failed count is asked again at the next cycle.
         if (!ok && counting) {
             if (!countFailed_)
@@ -472,6 +492,7 @@ void CDataSetAcquisition::DropSensorBacklog(bool start)
     if (start) {
         taken_ = 0;
         lastStamp_ = 0;
+        lastBlock_.clear();
     }
     startedAt_ = Now();
     // A block read's count goes on through a pause: the sensor kept

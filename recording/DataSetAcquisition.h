@@ -185,6 +185,11 @@ private:
     std::vector<int32_t> values_;
     int blockFlags_ = 0;
     int setsPerRequest_ = 0;
+    // The block of data sets a block read stored last, as the sensor sent
+    // it, and the count it held behind it: a request that would acknowledge
+    // it may not have been heard, and the sensor then sends it again.
+    std::vector<int32_t> lastBlock_;
+    int lastPending_ = 0;
     // The backlog of a stream read's start: the first frame is still to
     // tell what the sensor held; the data sets still to drop; whether the
     // count so far was cut at the pending count's top (its size is not

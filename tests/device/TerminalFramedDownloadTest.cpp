@@ -452,8 +452,9 @@ protected:
 // The framed handheld's download behind a line that spoils one place of its
 // conversation, for every place, one fault per test: a byte flipped, lost or
 // doubled at every byte of every answer, noise before and a late answer at
-// every answer. Every command of the walk is sent again until it is
-// answered, so one spoiled or late answer costs nothing; where the two
+// every answer, and every request not heard. Every command of the walk is
+// sent again until it is answered, so one spoiled or late answer or one
+// request not heard costs nothing; where the two
 // identity commands, sent once, lose their answer, the download fails with
 // nothing kept.
 class FramedConversationTest : public FramedLineTest, public ::testing::WithParamInterface<LineFault> {};
@@ -470,9 +471,9 @@ TEST_P(FramedConversationTest, OneFaultAtEveryPlaceCostsNothing)
     // The identity answers ('s', 'X') come first.
     const std::vector<size_t> starts = count->Starts();
     ASSERT_GT(starts.size(), 2u);
-    const size_t walkStart = starts[2];
-
     const LineFault fault = GetParam();
+    const size_t walkStart = fault == LineFault::Unheard ? 2 : starts[2];
+
     std::map<LineFault, Outcome> outcomes;
     int identityFailures = 0;
     for (size_t at : spoiled::Places(*count, fault)) {
@@ -481,7 +482,7 @@ TEST_P(FramedConversationTest, OneFaultAtEveryPlaceCostsNothing)
         CTerminalConverter converter(&port, nullptr, ConverterFramedHandheld, nullptr, 0x0000FF, 0xFF0000);
         const bool succeeded = converter.Convert(nullptr);
         sim.SetLine(nullptr);
-        const std::string where = std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at);
+        const std::string where = spoiled::PlaceName(fault, at);
         EXPECT_EQ(relay->TalkedOver(), 0u) << where << ": asked while the rest of the spoiled answer was on its way";
         spoiled::Judge(FullSignatures(converter), converter, succeeded, expected, outcomes[fault], where);
         if (!succeeded && at < walkStart)
