@@ -328,6 +328,22 @@ int CDataSetAcquisition::ReadCalibratedRange()
     return 1;
 }
 
+int CDataSetAcquisition::SetsSentAgain(const std::vector<int32_t>& answer, int received, int pending) const
+{
+    // Asked without acknowledging after a failed request, the sensor sends
+    // first again what it sent last when it never heard the request that
+    // acknowledged it: the answer begins with the block stored last, byte
+    // for byte, and the answer and the count behind it hold no fewer data
+    // sets than that block and its count did. Those are not stored a
+    // second time; what follows them is new.
+    const int perSet = std::max(state_.SubSensorCount, 1);
+    const int held = static_cast<int>(lastBlock_.size()) / perSet;
+    if (held <= 0 || received < held || received + pending < held + lastPending_ || answer.size() < lastBlock_.size()
+        || !std::equal(lastBlock_.begin(), lastBlock_.end(), answer.begin()))
+        return 0;
+    return held;
+}
+
 int CDataSetAcquisition::ReadBlocks(bool stream)
 {
     const int perSet = state_.SubSensorCount;
@@ -369,21 +385,20 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
         int error = 0;
         const bool ok = device_.ReadValueBlock(error, settings_.Sensors.SubSensorIdFirst,
                                                settings_.Sensors.SubSensorIdLast, request, values_);
-        // Asked without acknowledging after a failed request, the sensor
-        // sends the block it sent last again when it never heard the
-        // acknowledgement: the same data sets, byte for byte, with no fewer
-        // behind them. It is acknowledged, not stored a second time.
-        const int received = ok ? std::max(request.RecordsReceived, 0) : 0;
-        const bool sentAgain = ok && !stream && !counting && (request.Request & 0xC0) == 0 && received > 0
-                               && request.Status >= lastPending_
-                               && static_cast<size_t>(received) * static_cast<size_t>(perSet) == lastBlock_.size()
-                               && values_.size() >= lastBlock_.size()
-                               && std::equal(lastBlock_.begin(), lastBlock_.end(), values_.begin());
-        if (sentAgain) {
-            blockFlags_ = 0x80;
-            pending = std::max(request.Status, 0);
-            status_.Answered(1);
-        } else if (ok) {
+        int received = ok ? std::max(request.RecordsReceived, 0) : 0;
+        std::vector<int32_t> answer;
+        int sentAgain = 0;
+        if (ok && !stream) {
+            answer.assign(values_.begin(),
+                          values_.begin()
+                              + static_cast<std::ptrdiff_t>(std::min(values_.size(), static_cast<size_t>(received)
+                                                                                     * static_cast<size_t>(perSet))));
+            if (!counting && (request.Request & 0xC0) == 0)
+                sentAgain = SetsSentAgain(answer, received, request.Status);
+            values_.erase(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(sentAgain) * perSet);
+            received -= sentAgain;
+        }
+        if (ok) {
             blockFlags_ = 0x80;
             // A stream that passed over bytes in front of this frame lost
             // what they were (a frame whose start was spoiled), unless the
@@ -394,10 +409,7 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
             pending = std::max(request.Status, 0);
             const double at = stream ? Now() : asked;
             if (!stream) {
-                lastBlock_.assign(values_.begin(),
-                                  values_.begin()
-                                      + static_cast<std::ptrdiff_t>(std::min(values_.size(), static_cast<size_t>(received)
-                                                                                             * static_cast<size_t>(perSet))));
+                lastBlock_ = std::move(answer);
                 lastPending_ = pending;
             }
             if (counting) {
@@ -458,7 +470,8 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
                 ReportFailure(1, error);
             host_.ProcessMessages();
         }
-        again = (pending > (request.Request & 0x3F) / 4 || !ok || sentAgain) && !state_.StopRequested && result < limit;
+        again = (pending > (request.Request & 0x3F) / 4 || !ok || sentAgain > 0) && !state_.StopRequested
+                && result < limit;
         // A failed count is asked again at the next cycle.
         if (!ok && counting) {
             if (!countFailed_)

@@ -135,6 +135,9 @@ private:
     int ReadPairs();
     int ReadCalibratedRange();
     int ReadBlocks(bool stream);
+    // How many data sets at the start of a block read's answer (received
+    // of them, pending behind) are the block stored last, sent again.
+    int SetsSentAgain(const std::vector<int32_t>& answer, int received, int pending) const;
     int Unsupported();
     int Simulate();
     // The held data sets into the ring from slot 0 on, each through the
