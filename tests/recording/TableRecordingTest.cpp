@@ -1090,7 +1090,10 @@ protected:
             const int requests = device->RecordRequests();
             if (acknowledgedAt < 0 && device->RecordsAcknowledged() >= kRecords)
                 acknowledgedAt = requests;
-            if (!stopped && (acknowledgedAt >= 0 || requests >= maxRequests)
+            // A table that filled up (records stored twice) pauses the
+            // recording: it is stopped there too, to be counted.
+            const bool paused = part->Recording.MonitorState.Current == CRecordingState::StatePaused;
+            if (!stopped && (acknowledgedAt >= 0 || requests >= maxRequests || paused)
                 && part->Button_MonitorBreak->isEnabled()) {
                 stopped = true;
                 UserClick(part->Button_MonitorBreak);
