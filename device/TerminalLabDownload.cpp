@@ -11,6 +11,7 @@
 #include "device/TerminalConverter.h"
 
 #include "device/ComPortQEL2.h"
+#include "device/GivenAgain.h"
 #include "device/RepeatedRead.h"
 #include "device/TerminalImportSupport.h"
 #include "modules/BasisDefs.h"
@@ -353,21 +354,18 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
             bool layerSame = true;
             long read = 0;
             // The records the device holds behind the last answer taken (a
-            // count of 255 or more tells only that there are that many), and
-            // behind the answer before it.
+            // count of 255 or more tells only that there are that many).
             long behind = stored;
-            long behindBefore = stored;
-            // The records of the last answer taken.
+            // The records of the last answer taken, and how many.
             std::vector<uint8_t> lastChunk;
+            long lastCount = 0;
             while (read < static_cast<long>(layer->Values.size()) && read < MaxRecordsPerBlock && !cancelled_) {
                 RecordRequest chunk;
                 const size_t channels = kinds.size();
                 // The first request acknowledges the chunk before; one sent
                 // again after a failed answer asks for the same chunk. When
-                // that answer is the chunk taken last (its records and those
-                // behind it add up to what was behind the answer before, and
-                // its bytes are the same), the device did not hear the
-                // acknowledgement: it is sent again.
+                // that answer is the chunk taken last, given again, the
+                // device did not hear the acknowledgement: it is sent again.
                 bool acknowledge = true;
                 const bool got = Repeat(port, error, [&](int& e) {
                     chunk = RecordRequest();
@@ -386,8 +384,8 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
                         e = ErrorCode::AnswerNotUnderstood;
                         return false;
                     }
-                    if (read > 0 && behindBefore < CountLimit && count + still == behindBefore
-                        && ChunkRecordBytes(pointers, count, kinds) == lastChunk) {
+                    if (behind < CountLimit
+                        && GivenAgain(lastChunk, lastCount, behind, ChunkRecordBytes(pointers, count, kinds), count, still)) {
                         acknowledge = true;
                         e = ErrorCode::AnswerNotUnderstood;
                         return false;
@@ -405,9 +403,9 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
                     break;
                 }
                 const int received = std::clamp<int>(chunk.RecordsReceived, 0, perChunk);
-                behindBefore = behind;
                 behind = chunk.Status;
                 lastChunk = ChunkRecordBytes(pointers, received, kinds);
+                lastCount = received;
                 for (int j = 0; j < received; ++j) {
                     const long column = read + j;
                     if (column >= static_cast<long>(layer->Values.size()))

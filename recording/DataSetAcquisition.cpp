@@ -2,6 +2,7 @@
 #include "platform/Numbers.h"
 
 #include "device/ComPortQEL2.h"
+#include "device/GivenAgain.h"
 #include "modules/DblVec.h"
 #include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
@@ -332,16 +333,11 @@ int CDataSetAcquisition::SetsSentAgain(const std::vector<int32_t>& answer, int r
 {
     // Asked without acknowledging after a failed request, the sensor sends
     // first again what it sent last when it never heard the request that
-    // acknowledged it: the answer begins with the block stored last, byte
-    // for byte, and the answer and the count behind it hold no fewer data
-    // sets than that block and its count did. Those are not stored a
-    // second time; what follows them is new.
+    // acknowledged it. Those data sets are not stored a second time; what
+    // follows them is new.
     const int perSet = std::max(state_.SubSensorCount, 1);
     const int held = static_cast<int>(lastBlock_.size()) / perSet;
-    if (held <= 0 || received < held || received + pending < held + lastPending_ || answer.size() < lastBlock_.size()
-        || !std::equal(lastBlock_.begin(), lastBlock_.end(), answer.begin()))
-        return 0;
-    return held;
+    return GivenAgain(lastBlock_, held, lastPending_, answer, received, pending) ? held : 0;
 }
 
 int CDataSetAcquisition::ReadBlocks(bool stream)

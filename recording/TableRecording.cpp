@@ -10,6 +10,7 @@
 #include "modules/TextLookup.h"
 #include "data/FarbProfil.h"
 #include "device/ComPortQEL2.h"
+#include "device/GivenAgain.h"
 #include "device/ProtocolQEL2.h"
 #include "device/RepeatedRead.h"
 #include "modules/ErrorCodes.h"
@@ -595,13 +596,11 @@ void CTableRecording::RunCycle()
                     }
                     answer.push_back(std::move(bytes));
                 }
-                const int behind = std::max(request.Status, 0);
-                const size_t held = lastRecords_.size();
-                const bool sentAgain = !acknowledging && held > 0 && answer.size() >= held
-                                       && static_cast<int>(answer.size()) + behind >= static_cast<int>(held) + lastBehind_
-                                       && std::equal(lastRecords_.begin(), lastRecords_.end(), answer.begin());
-                records.insert(records.end(), answer.begin() + static_cast<std::ptrdiff_t>(sentAgain ? held : 0),
-                               answer.end());
+                const long behind = std::max(request.Status, 0);
+                const long held = static_cast<long>(lastRecords_.size());
+                const bool again = !acknowledging
+                                   && GivenAgain(lastRecords_, held, lastBehind_, answer, static_cast<long>(answer.size()), behind);
+                records.insert(records.end(), answer.begin() + (again ? held : 0), answer.end());
                 lastRecords_ = std::move(answer);
                 lastBehind_ = behind;
                 return true;

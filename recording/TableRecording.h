@@ -115,7 +115,7 @@ private:
     // device held behind them: a request that acknowledges them may not
     // have been heard, and the device then gives them again.
     std::vector<std::vector<uint8_t>> lastRecords_;
-    int lastBehind_ = 0;
+    long lastBehind_ = 0;
     int row_ = 1;
     int firstCurve_ = -1;
     bool structureChanged_ = true;
