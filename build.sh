@@ -52,8 +52,9 @@ build() {
 }
 
 # Each test suite is one CTest entry (one process); the benchmarks and fuzz
-# targets run briefly under the labels bench and fuzz, so that
-# `ctest -LE 'bench|fuzz'` in a build folder is the quick loop.
+# targets run briefly under the labels bench and fuzz, and the exhaustive
+# sweeps carry the label sweep, so that `ctest -LE 'bench|fuzz|sweep'` in a
+# build folder is the quick loop. This runs them all.
 run_tests() {
   local dir="$1" timeout="${2:-300}"
   export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"

@@ -83,16 +83,24 @@ endfunction()
 # KELMO_SUITE_PROCESSES, set before, lists suites whose tests wait on device
 # lines as Suite=N: each such entry runs its tests in N processes of the
 # binary at the same time (tests/support/TestProcesses.h).
+#
+# KELMO_SWEEP_SUITES, set before, names the suites that walk a whole class of
+# cases (every byte of a conversation spoiled, every request lost, a save cut
+# short at every step): their entries get the label sweep, so that
+# `ctest -LE 'bench|fuzz|sweep'` is the quick loop after a change while a
+# full run still runs them.
 function(kelmo_suite_tests target)
   set(_suites ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(_include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   string(REPLACE ";" "|" _processes "${KELMO_SUITE_PROCESSES}")
+  string(REPLACE ";" "|" _sweeps "${KELMO_SWEEP_SUITES}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND}
       -D EXECUTABLE=$<TARGET_FILE:${target}>
       -D CTEST_FILE=${_suites}
       -D "ENVIRONMENT=QT_QPA_PLATFORM=offscreen|LC_ALL=C.UTF-8"
       -D "PROCESSES=${_processes}"
+      -D "SWEEPS=${_sweeps}"
       -P ${PROJECT_SOURCE_DIR}/cmake/KelmoSuiteTests.cmake
     BYPRODUCTS ${_suites}
     VERBATIM)

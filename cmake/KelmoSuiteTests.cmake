@@ -6,7 +6,8 @@
 #
 # Arguments (-D): EXECUTABLE, CTEST_FILE, ENVIRONMENT (entries joined by "|"),
 # PROCESSES (Suite=N entries joined by "|": that suite's tests run in N
-# processes at the same time, through KELMO_TEST_PROCESSES).
+# processes at the same time, through KELMO_TEST_PROCESSES), SWEEPS (suite
+# names joined by "|": their entries get the label sweep).
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(
@@ -22,6 +23,7 @@ endif()
 
 string(REPLACE "|" ";" environment "${ENVIRONMENT}")
 string(REPLACE "|" ";" processes "${PROCESSES}")
+string(REPLACE "|" ";" sweeps "${SWEEPS}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(script "")
 set(count 0)
@@ -39,6 +41,9 @@ foreach(line IN LISTS lines)
     string(APPEND script
       "add_test([==[${suite}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${suite}]==] PROPERTIES ENVIRONMENT [==[${suite_environment}]==])\n")
+    if(suite IN_LIST sweeps)
+      string(APPEND script "set_tests_properties([==[${suite}]==] PROPERTIES LABELS sweep)\n")
+    endif()
     math(EXPR count "${count} + 1")
   endif()
 endforeach()

@@ -573,13 +573,16 @@ bool CTerminalConverter::ReadHandheldDevice(bool checkOnly)
             ShowMessage(terminal::Text(1272));
         return false;
     };
+    // The identity is read as every command of the walk is: a lost request
+    // or answer is asked again.
+    CComPortQEL2& port = *MainPort;
     int error = 0;
     uint32_t serial = 0;
-    if (!MainPort->ReadSerialNumber(error, serial))
+    if (!RepeatRead(port, Attempts, error, [&](int& e) { return port.ReadSerialNumber(e, serial); }))
         return identityFailed(error);
     DeviceSerial = serial;
     int type = 0;
-    if (!MainPort->ReadDeviceType(error, type))
+    if (!RepeatRead(port, Attempts, error, [&](int& e) { return port.ReadDeviceType(e, type); }))
         return identityFailed(error);
     if (type != HandheldDeviceType)
         return false;

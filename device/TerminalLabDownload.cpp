@@ -11,6 +11,7 @@
 #include "device/TerminalConverter.h"
 
 #include "device/ComPortQEL2.h"
+#include "device/GivenAgain.h"
 #include "device/RepeatedRead.h"
 #include "device/TerminalImportSupport.h"
 #include "modules/BasisDefs.h"
@@ -70,6 +71,19 @@ template <typename Read>
 bool Repeat(CComPortQEL2& port, int& error, Read read)
 {
     return RepeatRead(port, ChunkAttempts, error, read);
+}
+
+// The bytes of the count records of a chunk, channel by channel as the
+// record layout gives their widths.
+std::vector<uint8_t> ChunkRecordBytes(const std::vector<const uint8_t*>& pointers, int count,
+                                      const std::vector<int>& kinds)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < static_cast<size_t>(count) * kinds.size() && i < pointers.size(); ++i) {
+        const int width = std::max(QuantityRawWidth(kinds[i % kinds.size()]), 0);
+        bytes.insert(bytes.end(), pointers[i], pointers[i] + width);
+    }
+    return bytes;
 }
 
 // What a download that failed for good did not take over, for the user:
@@ -342,11 +356,16 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
             // The records the device holds behind the last answer taken (a
             // count of 255 or more tells only that there are that many).
             long behind = stored;
+            // The records of the last answer taken, and how many.
+            std::vector<uint8_t> lastChunk;
+            long lastCount = 0;
             while (read < static_cast<long>(layer->Values.size()) && read < MaxRecordsPerBlock && !cancelled_) {
                 RecordRequest chunk;
                 const size_t channels = kinds.size();
                 // The first request acknowledges the chunk before; one sent
-                // again after a failed answer asks for the same chunk.
+                // again after a failed answer asks for the same chunk. When
+                // that answer is the chunk taken last, given again, the
+                // device did not hear the acknowledgement: it is sent again.
                 bool acknowledge = true;
                 const bool got = Repeat(port, error, [&](int& e) {
                     chunk = RecordRequest();
@@ -361,8 +380,17 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
                     // request) is no answer to rely on.
                     const int count = std::clamp<int>(chunk.RecordsReceived, 0, perChunk);
                     const long still = chunk.Status;
-                    if (pointers.size() < static_cast<size_t>(count) * channels || (count == 0 && still > 0)
-                        || (behind < CountLimit && count + still != behind)) {
+                    if (pointers.size() < static_cast<size_t>(count) * channels || (count == 0 && still > 0)) {
+                        e = ErrorCode::AnswerNotUnderstood;
+                        return false;
+                    }
+                    if (behind < CountLimit
+                        && GivenAgain(lastChunk, lastCount, behind, ChunkRecordBytes(pointers, count, kinds), count, still)) {
+                        acknowledge = true;
+                        e = ErrorCode::AnswerNotUnderstood;
+                        return false;
+                    }
+                    if (behind < CountLimit && count + still != behind) {
                         e = ErrorCode::AnswerNotUnderstood;
                         return false;
                     }
@@ -376,6 +404,8 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
                 }
                 const int received = std::clamp<int>(chunk.RecordsReceived, 0, perChunk);
                 behind = chunk.Status;
+                lastChunk = ChunkRecordBytes(pointers, received, kinds);
+                lastCount = received;
                 for (int j = 0; j < received; ++j) {
                     const long column = read + j;
                     if (column >= static_cast<long>(layer->Values.size()))

@@ -437,15 +437,24 @@ bool CTerminalConverter::ReadRawStream(bool checkOnly)
     // shifted. What the device holds is proven by the same stream twice: it
     // is asked for again until two agree; of streams that never agree, only
     // the start that two of them share is proven, and only the data sets
-    // whole inside it are kept.
+    // whole inside it are kept. A request that brings nothing before the
+    // silence (the device did not hear it, or its answer was lost whole)
+    // is one of the requests, and the next one asks again.
     std::vector<std::vector<uint8_t>> streams;
-    while (ended && !cancelled_) {
-        std::vector<uint8_t> stream(ReceiveBuffer, ReceiveBuffer + count);
-        if (std::find(streams.begin(), streams.end(), stream) != streams.end())
-            return ConvertRawStream(count);
-        streams.push_back(std::move(stream));
-        if (static_cast<int>(streams.size()) >= RawStreamReads)
+    for (int asked = 1; !cancelled_; ++asked) {
+        if (ended) {
+            std::vector<uint8_t> stream(ReceiveBuffer, ReceiveBuffer + count);
+            if (std::find(streams.begin(), streams.end(), stream) != streams.end())
+                return ConvertRawStream(count);
+            streams.push_back(std::move(stream));
+        } else if (count > 0 || !MainPort->Connected) {
+            break; // the line went in the middle of a stream, or for good
+        }
+        if (asked >= RawStreamReads) {
+            if (streams.empty())
+                break;
             return ConvertProvenStream(streams);
+        }
         RequestRawStream(RawStreamRequest, count);
         ended = count > 0 && MainPort->LastError == ErrorCode::Timeout;
         if (count > 0 && terminal::CommunicationVuz())

@@ -2,6 +2,7 @@
 #include "platform/Numbers.h"
 
 #include "device/ComPortQEL2.h"
+#include "device/GivenAgain.h"
 #include "modules/DblVec.h"
 #include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
@@ -328,6 +329,17 @@ int CDataSetAcquisition::ReadCalibratedRange()
     return 1;
 }
 
+int CDataSetAcquisition::SetsSentAgain(const std::vector<int32_t>& answer, int received, int pending) const
+{
+    // Asked without acknowledging after a failed request, the sensor sends
+    // first again what it sent last when it never heard the request that
+    // acknowledged it. Those data sets are not stored a second time; what
+    // follows them is new.
+    const int perSet = std::max(state_.SubSensorCount, 1);
+    const int held = static_cast<int>(lastBlock_.size()) / perSet;
+    return GivenAgain(lastBlock_, held, lastPending_, answer, received, pending) ? held : 0;
+}
+
 int CDataSetAcquisition::ReadBlocks(bool stream)
 {
     const int perSet = state_.SubSensorCount;
@@ -369,6 +381,19 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
         int error = 0;
         const bool ok = device_.ReadValueBlock(error, settings_.Sensors.SubSensorIdFirst,
                                                settings_.Sensors.SubSensorIdLast, request, values_);
+        int received = ok ? std::max(request.RecordsReceived, 0) : 0;
+        std::vector<int32_t> answer;
+        int sentAgain = 0;
+        if (ok && !stream) {
+            answer.assign(values_.begin(),
+                          values_.begin()
+                              + static_cast<std::ptrdiff_t>(std::min(values_.size(), static_cast<size_t>(received)
+                                                                                     * static_cast<size_t>(perSet))));
+            if (!counting && (request.Request & 0xC0) == 0)
+                sentAgain = SetsSentAgain(answer, received, request.Status);
+            values_.erase(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(sentAgain) * perSet);
+            received -= sentAgain;
+        }
         if (ok) {
             blockFlags_ = 0x80;
             // A stream that passed over bytes in front of this frame lost
@@ -378,8 +403,11 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
                 ReportFailure(1, ErrorCode::FrameStart);
             joining_ = false;
             pending = std::max(request.Status, 0);
-            const int received = std::max(request.RecordsReceived, 0);
             const double at = stream ? Now() : asked;
+            if (!stream) {
+                lastBlock_ = std::move(answer);
+                lastPending_ = pending;
+            }
             if (counting) {
                 // Everything the sensor holds now it measured before the
                 // start. A count that came only after a failed one holds what
@@ -438,7 +466,8 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
                 ReportFailure(1, error);
             host_.ProcessMessages();
         }
-        again = (pending > (request.Request & 0x3F) / 4 || !ok) && !state_.StopRequested && result < limit;
+        again = (pending > (request.Request & 0x3F) / 4 || !ok || sentAgain > 0) && !state_.StopRequested
+                && result < limit;
         // A failed count is asked again at the next cycle.
         if (!ok && counting) {
             if (!countFailed_)
@@ -472,6 +501,7 @@ void CDataSetAcquisition::DropSensorBacklog(bool start)
     if (start) {
         taken_ = 0;
         lastStamp_ = 0;
+        lastBlock_.clear();
     }
     startedAt_ = Now();
     // A block read's count goes on through a pause: the sensor kept

@@ -135,6 +135,9 @@ private:
     int ReadPairs();
     int ReadCalibratedRange();
     int ReadBlocks(bool stream);
+    // How many data sets at the start of a block read's answer (received
+    // of them, pending behind) are the block stored last, sent again.
+    int SetsSentAgain(const std::vector<int32_t>& answer, int received, int pending) const;
     int Unsupported();
     int Simulate();
     // The held data sets into the ring from slot 0 on, each through the
@@ -185,6 +188,11 @@ private:
     std::vector<int32_t> values_;
     int blockFlags_ = 0;
     int setsPerRequest_ = 0;
+    // The block of data sets a block read stored last, as the sensor sent
+    // it, and the count it held behind it: a request that would acknowledge
+    // it may not have been heard, and the sensor then sends it again.
+    std::vector<int32_t> lastBlock_;
+    int lastPending_ = 0;
     // The backlog of a stream read's start: the first frame is still to
     // tell what the sensor held; the data sets still to drop; whether the
     // count so far was cut at the pending count's top (its size is not

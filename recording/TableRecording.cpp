@@ -10,6 +10,7 @@
 #include "modules/TextLookup.h"
 #include "data/FarbProfil.h"
 #include "device/ComPortQEL2.h"
+#include "device/GivenAgain.h"
 #include "device/ProtocolQEL2.h"
 #include "device/RepeatedRead.h"
 #include "modules/ErrorCodes.h"
@@ -364,6 +365,7 @@ void CTableRecording::ReadStructure()
         }
     }
     request_ = 0x40;
+    lastRecords_.clear();
 }
 
 std::string CTableRecording::ColumnText(size_t column, const uint8_t* const* record, double* value) const
@@ -564,10 +566,15 @@ void CTableRecording::RunCycle()
         std::vector<uint8_t> codes(kinds_.begin(), kinds_.begin() + static_cast<std::ptrdiff_t>(channels));
         codes.push_back(0);
         // A request whose answer did not arrive whole is asked again without
-        // the acknowledgement: the device gives the same records again.
+        // the acknowledgement: the device gives the same records again. So
+        // does a device that did not hear the request acknowledging the last
+        // answer: an answer asked without acknowledging that begins with
+        // the records taken last, byte for byte, with no fewer held in all,
+        // brings them again, and only what follows them is new.
         ok = RepeatRead(
             port, kRecordTries, error,
             [&](int& e) {
+                const bool acknowledging = (request_ & 0xC0) != 0;
                 request_ += 118 / recordWidth_;
                 RecordRequest request;
                 request.Request = request_;
@@ -577,6 +584,7 @@ void CTableRecording::RunCycle()
                     return false;
                 }
                 request_ = 0x80;
+                std::vector<std::vector<uint8_t>> answer;
                 for (int r = 0; r < request.RecordsReceived; ++r) {
                     if (pointers.size() < (static_cast<size_t>(r) + 1) * channels)
                         break;
@@ -586,8 +594,15 @@ void CTableRecording::RunCycle()
                         const int width = std::max(QuantityRawWidth(kinds_[j]), 0);
                         bytes.insert(bytes.end(), p, p + width);
                     }
-                    records.push_back(std::move(bytes));
+                    answer.push_back(std::move(bytes));
                 }
+                const long behind = std::max(request.Status, 0);
+                const long held = static_cast<long>(lastRecords_.size());
+                const bool again = !acknowledging
+                                   && GivenAgain(lastRecords_, held, lastBehind_, answer, static_cast<long>(answer.size()), behind);
+                records.insert(records.end(), answer.begin() + (again ? held : 0), answer.end());
+                lastRecords_ = std::move(answer);
+                lastBehind_ = behind;
                 return true;
             },
             &state.StopRequested);

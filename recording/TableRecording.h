@@ -111,6 +111,11 @@ private:
     std::vector<Column> columns_;
     std::vector<std::unique_ptr<MG2AnsiString_Converter>> itemConverters_;
     int request_ = 0x40;
+    // The records of the last answer taken, and the count of those the
+    // device held behind them: a request that acknowledges them may not
+    // have been heard, and the device then gives them again.
+    std::vector<std::vector<uint8_t>> lastRecords_;
+    long lastBehind_ = 0;
     int row_ = 1;
     int firstCurve_ = -1;
     bool structureChanged_ = true;

@@ -75,6 +75,7 @@ const char* LineFaultName(LineFault fault)
     case LineFault::Double: return "double";
     case LineFault::NoiseBefore: return "noise before";
     case LineFault::Late: return "late";
+    case LineFault::Unheard: return "unheard";
     }
     return "?";
 }
@@ -91,7 +92,7 @@ SpoiledLine::Passed SpoiledLine::Pass(const Bytes& piece)
     const size_t start = seen_;
     seen_ += piece.size();
     starts_.push_back(start);
-    if (!armed_ || applied_ || at_ < start || at_ >= seen_) {
+    if (!armed_ || applied_ || fault_ == LineFault::Unheard || at_ < start || at_ >= seen_) {
         out.insert(out.end(), piece.begin(), piece.end());
         return passed;
     }
@@ -118,6 +119,7 @@ SpoiledLine::Passed SpoiledLine::Pass(const Bytes& piece)
         spoiled.resize(static_cast<size_t>(k));
         through = 0;
         break;
+    case LineFault::Unheard: break;
     }
     if (fault_ != LineFault::Late)
         done_ = true;
@@ -128,6 +130,22 @@ SpoiledLine::Passed SpoiledLine::Pass(const Bytes& piece)
         passed.firstPart = out.size() + through;
     out.insert(out.end(), spoiled.begin(), spoiled.end());
     return passed;
+}
+
+bool SpoiledLine::PassRequest()
+{
+    std::lock_guard<std::mutex> l(m_);
+    const bool lost = armed_ && fault_ == LineFault::Unheard && !applied_ && requests_ == at_;
+    ++requests_;
+    if (lost)
+        applied_ = done_ = true;
+    return !lost;
+}
+
+size_t SpoiledLine::RequestsSeen() const
+{
+    std::lock_guard<std::mutex> l(m_);
+    return requests_;
 }
 
 size_t SpoiledLine::Seen() const
@@ -279,6 +297,16 @@ struct DeviceSimulator::Impl {
         SpoiledLine::Passed whole;
         whole.bytes = std::move(piece);
         return whole;
+    }
+    // Whether the devices hear the program's next request (a line may lose it).
+    bool RequestHeard()
+    {
+        std::shared_ptr<SpoiledLine> pass;
+        {
+            std::lock_guard<std::mutex> l(m);
+            pass = line;
+        }
+        return !pass || pass->PassRequest();
     }
     // The reaction that sends a piece the line spoiled in its parts: the
     // first, then the rest in pieces of kLinePiece bytes, kLineGapMs apart
@@ -683,8 +711,10 @@ struct DeviceSimulator::Impl {
             }
             cv.notify_all();
             if (responder) {
-                Bytes reply = responder(burst);
                 lastAnswered = false;
+                if (!RequestHeard())
+                    continue;
+                Bytes reply = responder(burst);
                 if (!reply.empty()) {
                     const SpoiledLine::Passed passed = OnTheLine(std::move(reply));
                     SendAnswer(fd, passed.bytes, InParts(Reaction {}, passed));
@@ -695,8 +725,12 @@ struct DeviceSimulator::Impl {
             if (PassLine(burst.size()))
                 break;
             MeasureToLineTime();
-            for (const Frame& frame : frames)
-                Serve(fd, frame);
+            for (const Frame& frame : frames) {
+                if (RequestHeard())
+                    Serve(fd, frame);
+                else
+                    lastAnswered = false;
+            }
         }
     }
 };

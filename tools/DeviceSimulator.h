@@ -101,6 +101,7 @@ enum class LineFault {
     Double,      // the byte at the place arrives twice
     NoiseBefore, // three bytes of noise (one of them a frame start) arrive in front of the byte at the place
     Late,        // the piece's bytes from the place on arrive late: in front of the next piece the devices send
+    Unheard,     // the program's request at the place (counted in requests, not bytes) never reaches the devices
 };
 const char* LineFaultName(LineFault fault);
 
@@ -111,7 +112,9 @@ const char* LineFaultName(LineFault fault);
 // place counts the bytes of those pieces as they would come whole, from the
 // first piece after the line was set; every other place passes whole.
 // Without a place it only counts, so that a clean run tells how long the
-// conversation is and where its pieces start. Thread-safe.
+// conversation is and where its pieces start. An unheard request takes the
+// place among the program's requests instead: the devices neither hear nor
+// answer the request at that count. Thread-safe.
 class SpoiledLine {
 public:
     SpoiledLine() = default;
@@ -127,8 +130,12 @@ public:
     };
     // The piece as the line hands it on.
     Passed Pass(const Bytes& piece);
+    // The program's next request on the line: false when the line loses it.
+    bool PassRequest();
     // The bytes of the pieces so far, as they came whole.
     size_t Seen() const;
+    // The program's requests so far, the lost one included.
+    size_t RequestsSeen() const;
     // Where each piece started in them.
     std::vector<size_t> Starts() const;
     // The fault reached the program (a late tail: it came in front of the
@@ -149,6 +156,7 @@ private:
     bool applied_ = false;
     bool done_ = false;
     size_t seen_ = 0;
+    size_t requests_ = 0;
     size_t talkedOver_ = 0;
     std::vector<size_t> starts_;
     Bytes carry_;

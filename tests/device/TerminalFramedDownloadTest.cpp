@@ -452,10 +452,9 @@ protected:
 // The framed handheld's download behind a line that spoils one place of its
 // conversation, for every place, one fault per test: a byte flipped, lost or
 // doubled at every byte of every answer, noise before and a late answer at
-// every answer. Every command of the walk is sent again until it is
-// answered, so one spoiled or late answer costs nothing; where the two
-// identity commands, sent once, lose their answer, the download fails with
-// nothing kept.
+// every answer, and every request not heard. Every command, the two
+// identity commands first, is sent again until it is answered, so one
+// spoiled or late answer or one request not heard costs nothing.
 class FramedConversationTest : public FramedLineTest, public ::testing::WithParamInterface<LineFault> {};
 
 TEST_P(FramedConversationTest, OneFaultAtEveryPlaceCostsNothing)
@@ -467,35 +466,26 @@ TEST_P(FramedConversationTest, OneFaultAtEveryPlaceCostsNothing)
     sim.SetLine(nullptr);
     const std::vector<std::string> expected = FullSignatures(clean);
     ASSERT_EQ(expected.size(), 2u);
-    // The identity answers ('s', 'X') come first.
-    const std::vector<size_t> starts = count->Starts();
-    ASSERT_GT(starts.size(), 2u);
-    const size_t walkStart = starts[2];
 
     const LineFault fault = GetParam();
     std::map<LineFault, Outcome> outcomes;
-    int identityFailures = 0;
     for (size_t at : spoiled::Places(*count, fault)) {
         auto relay = std::make_shared<devsim::SpoiledLine>(fault, at);
         sim.SetLine(relay);
         CTerminalConverter converter(&port, nullptr, ConverterFramedHandheld, nullptr, 0x0000FF, 0xFF0000);
         const bool succeeded = converter.Convert(nullptr);
         sim.SetLine(nullptr);
-        const std::string where = std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at);
+        const std::string where = spoiled::PlaceName(fault, at);
         EXPECT_EQ(relay->TalkedOver(), 0u) << where << ": asked while the rest of the spoiled answer was on its way";
         spoiled::Judge(FullSignatures(converter), converter, succeeded, expected, outcomes[fault], where);
-        if (!succeeded && at < walkStart)
-            ++identityFailures;
-        else
-            EXPECT_TRUE(succeeded) << where;
+        EXPECT_TRUE(succeeded) << where;
     }
-    std::cout << "Kelmo640 download: " << starts.size() << " answers, " << count->Seen() << " bytes; "
-              << identityFailures << " identity answers lost\n";
+    std::cout << "Kelmo640 download: " << count->Starts().size() << " answers, " << count->Seen() << " bytes\n";
     spoiled::Report("Kelmo640 download", outcomes);
     const Outcome& o = outcomes[fault];
     EXPECT_EQ(o.wrong, 0);
     EXPECT_EQ(o.changed + o.changedTexts, 0);
-    EXPECT_EQ(o.whole + identityFailures, o.runs);
+    EXPECT_EQ(o.whole, o.runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FramedConversationTest, ::testing::ValuesIn(spoiled::kEveryLineFault),

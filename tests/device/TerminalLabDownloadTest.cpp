@@ -285,7 +285,9 @@ using spoiled::Signatures;
 // The lab download behind a line that spoils one place of its conversation,
 // for every place, one fault per test: a byte flipped, lost or doubled at
 // every byte of every answer, noise before and a late answer at every
-// answer. One spoiled or late answer is asked for again: it costs nothing.
+// answer, and every request not heard. One spoiled or late answer is asked
+// for again, and a chunk of records that comes again because its
+// acknowledgement was not heard is acknowledged again: it costs nothing.
 class LabConversationTest : public ImportDeviceTest, public ::testing::WithParamInterface<LineFault> {
 protected:
     void SetUp() override
@@ -301,6 +303,9 @@ protected:
         moisture.channelKinds = {22, 2};
         moisture.blocks = {{FourBytes(1, 250)}, {FourBytes(0, 300)}};
         lab->SetDataSets({temperatures, moisture});
+        // The temperatures' two records come in two chunks: the second
+        // request acknowledges the first.
+        lab->LimitChunk(1);
         ASSERT_TRUE(Connect(9600));
         clock.TimeOutWhenQuiet(sim, port);
     }
@@ -334,7 +339,7 @@ TEST_P(LabConversationTest, OneFaultAtEveryPlaceCostsNothing)
     std::map<LineFault, Outcome> outcomes;
     for (size_t at : spoiled::Places(*count, fault))
         Run(std::make_shared<devsim::SpoiledLine>(fault, at), expected, outcomes[fault],
-            std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at));
+            spoiled::PlaceName(fault, at));
     Report("lab download", outcomes);
     const Outcome& o = outcomes[fault];
     EXPECT_EQ(o.wrong, 0);
@@ -343,6 +348,38 @@ TEST_P(LabConversationTest, OneFaultAtEveryPlaceCostsNothing)
     // taken for the next read of the same command nor throws its answer
     // away: the read is asked again and the download stays whole.
     EXPECT_EQ(o.whole, o.runs);
+}
+
+// The device does not hear the request that acknowledges the first chunk
+// of records (1 to 6 of 8): asked again without acknowledging, it sends
+// records 1 to 6 again, which the counts and bytes show to be the chunk
+// already taken. It is acknowledged again, and every data set is read.
+using LabLostRequestTest = LabConversationTest;
+
+TEST_F(LabLostRequestTest, AnAcknowledgementTheDeviceDidNotHearIsSentAgain)
+{
+    std::vector<LabDataSet> sets(3);
+    for (size_t n = 0; n < sets.size(); ++n) {
+        sets[n].channelKinds = {19};
+        std::vector<Bytes> records;
+        for (int r = 0; r < 8; ++r)
+            records.push_back(TwoBytes(100 * static_cast<int>(n) + r));
+        sets[n].blocks = {records};
+    }
+    lab->SetDataSets(sets);
+    lab->LimitChunk(6);
+    CTerminalConverter clean(&port, nullptr, ConverterLabDevice, nullptr, 0x0000FF, 0xFF0000);
+    ASSERT_TRUE(clean.Convert(nullptr));
+    ASSERT_EQ(clean.Results.size(), 3u);
+    ASSERT_EQ(clean.Results[0]->Layers[0]->Values.size(), 8u);
+
+    const Bytes chunkRequest {0xA2, 0x80 + 118 / 2};
+    sim.ReactTo(chunkRequest, devsim::Reaction {});
+    sim.ReactTo(chunkRequest, devsim::Reaction::Of(devsim::Reaction::Unheard));
+    CTerminalConverter converter(&port, nullptr, ConverterLabDevice, nullptr, 0x0000FF, 0xFF0000);
+    EXPECT_TRUE(converter.Convert(nullptr)) << converter.Status;
+    EXPECT_TRUE(converter.Lost.empty());
+    EXPECT_EQ(Signatures(converter), Signatures(clean));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, LabConversationTest, ::testing::ValuesIn(spoiled::kEveryLineFault),

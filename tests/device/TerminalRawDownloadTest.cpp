@@ -461,7 +461,8 @@ using spoiled::LineFault;
 // the stream, and the stream's bytes from the place on coming late (after
 // the line fell silent for the time-out). The stream has no check byte, and
 // a shift that a text takes up fits its counts: only the same stream twice
-// proves it, so one spoiled stream costs nothing.
+// proves it, so one spoiled stream costs nothing; nor does a request the
+// device did not hear, which is asked again.
 class RawConversationTest : public ImportDeviceTest, public ::testing::WithParamInterface<LineFault> {
 protected:
     void SetUp() override
@@ -499,6 +500,8 @@ TEST_P(RawConversationTest, OneFaultAtEveryPlaceCostsNothing)
     const LineFault fault = GetParam();
     std::vector<size_t> places(fault == LineFault::NoiseBefore ? 1 : count->Seen());
     std::iota(places.begin(), places.end(), size_t {0});
+    if (fault == LineFault::Unheard)
+        places = spoiled::Places(*count, fault);
     std::map<LineFault, spoiled::Outcome> outcomes;
     for (size_t at : places) {
         auto relay = std::make_shared<devsim::SpoiledLine>(fault, at);
@@ -507,8 +510,7 @@ TEST_P(RawConversationTest, OneFaultAtEveryPlaceCostsNothing)
         const bool succeeded = Download(converter);
         sim.SetLine(nullptr);
         EXPECT_EQ(relay->TalkedOver(), 0u) << at << ": asked while the rest of the spoiled answer was on its way";
-        spoiled::Judge(converter, succeeded, expected, outcomes[fault],
-                       std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at), true);
+        spoiled::Judge(converter, succeeded, expected, outcomes[fault], spoiled::PlaceName(fault, at), true);
     }
     spoiled::Report("Kelmo520 stream", outcomes);
     const spoiled::Outcome& o = outcomes[fault];
@@ -522,6 +524,25 @@ TEST_P(RawConversationTest, OneFaultAtEveryPlaceCostsNothing)
         EXPECT_EQ(o.whole + o.named, o.runs);
         break;
     default: EXPECT_EQ(o.whole, o.runs); break;
+    }
+}
+
+// The device does not hear the first or the second stream request: the
+// stream is asked for again, and the download is whole.
+using RawLostRequestTest = RawConversationTest;
+
+TEST_F(RawLostRequestTest, AStreamRequestTheDeviceDidNotHearIsAskedAgain)
+{
+    for (size_t lost : {0u, 1u}) {
+        SCOPED_TRACE(lost);
+        sim.ClearRecord();
+        sim.SetLine(std::make_shared<devsim::SpoiledLine>(LineFault::Unheard, lost));
+        CTerminalConverter converter(&port, nullptr, ConverterRawHandheld, nullptr, 0x0000FF, 0xFF0000);
+        EXPECT_TRUE(Download(converter)) << converter.Status;
+        sim.SetLine(nullptr);
+        EXPECT_EQ(converter.Results.size(), 3u);
+        EXPECT_TRUE(converter.Lost.empty());
+        EXPECT_EQ(sim.ReceivedBytes(), (Bytes {0x82, 0x82, 0x82}));
     }
 }
 

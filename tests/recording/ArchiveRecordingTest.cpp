@@ -1909,6 +1909,35 @@ TEST_F(ArchiveRecording, EveryDataSetMeasuredAfterTheStartIsArchivedWithOneSpoil
     }
 }
 
+// The sensor does not hear a block read's request that acknowledges the
+// block before it (once, and with its repeat too): asked again without
+// acknowledging, it sends that block first again. The archive holds every
+// data set measured after the start once, in order.
+TEST_F(ArchiveRecording, ABlockSentAgainAfterAnUnheardAcknowledgementIsArchivedOnce)
+{
+    for (int unheard : {1, 2}) {
+        SCOPED_TRACE(unheard);
+        SensorBehindASlowLine(50);
+        Connect();
+        // The third block read acknowledges the second.
+        sim.ReactTo({'y'}, devsim::Reaction {}, 2);
+        sim.ReactTo({'y'}, devsim::Reaction::Of(devsim::Reaction::Unheard), unheard);
+        TimeOutWhenTheLineIsQuiet();
+        OnCycle = [this] {
+            if (recording.ArchiveFileNumber >= 6)
+                part->Button_MonitorBreak->click();
+        };
+        part->Button_MonitorRun->click();
+        const int first = static_cast<int>(HeldAtTheStart());
+        const std::vector<StampedSet> sets = ArchivedStampedSets();
+        ASSERT_FALSE(sets.empty());
+        EXPECT_EQ(sets.front().set, first);
+        for (size_t i = 1; i < sets.size(); ++i)
+            EXPECT_EQ(sets[i].set, sets[i - 1].set + 1) << "line " << i;
+        NextCaseOnAFreshLine();
+    }
+}
+
 // A block read paused for ten seconds: the sensor measured on meanwhile,
 // and what it measured then comes after the resume, each data set stamped
 // when it was measured, not with the time of the resume.

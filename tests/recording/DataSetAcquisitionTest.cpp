@@ -331,6 +331,48 @@ TEST_F(DataSetAcquisitionTest, BlockReadsFlagTheirRequestsWrapTheRingAndEnd)
     }
 }
 
+// After a failed request the block read asks without acknowledging. An
+// answer that begins with the block stored last, byte for byte, with no
+// fewer data sets held in all, is that block sent again (the sensor did not
+// hear the acknowledgement): only what follows it is stored. Equal bytes
+// whose counts show that the sensor moved on are new data sets.
+TEST_F(DataSetAcquisitionTest, ABlockSentAgainAfterAFailedRequestIsStoredOnce)
+{
+    struct Case {
+        const char* what;
+        DataSetAnswer again;
+        std::vector<double> firstValues; // sub-sensor 1's raw value of each data set stored
+        std::vector<int> requests;
+    };
+    const DataSetAnswer none {false};
+    const DataSetAnswer first {true, {1, 2, 3, 4}, 2, 20};
+    const Case cases[] = {
+        {"sent again with one more", {true, {1, 2, 3, 4, 5, 6}, 3, 20}, {1, 3, 5, 7}, {0x40 | 29, 0x80 | 29, 29, 0x80 | 29}},
+        {"sent again alone", {true, {1, 2, 3, 4}, 2, 21}, {1, 3, 7}, {0x40 | 29, 0x80 | 29, 29, 0x80 | 29}},
+        {"equal bytes, fewer held", {true, {1, 2, 3, 4}, 2, 10}, {1, 3, 1, 3, 7}, {0x40 | 29, 0x80 | 29, 29, 0x80 | 29}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        device = {};
+        host = {};
+        state.SetRingGeometry(10, 0);
+        state.PrepareColumns(state.RingLength, 6);
+        state.RingIndex = 0;
+        state.FreshStart = true;
+        state.MeasuringConfiguration = 0x1110;
+        state.SubSensorCount = 2;
+        device.Answers.assign({first, none, k.again, {true, {7, 8}, 1, 0}});
+        // Row 0 holds 1 + 2 x raw / 4.
+        std::vector<double> stored;
+        CDataSetAcquisition acquisition(state, device, host, settings, coefficients);
+        acquisition.SetDataSetStored(
+            [&](int slot) { stored.push_back((state.RingColumns[slot]->Get(0) - 1) * 2); });
+        EXPECT_EQ(acquisition.AcquireDataSet(), static_cast<int>(k.firstValues.size()));
+        EXPECT_EQ(stored, k.firstValues);
+        EXPECT_EQ(device.BlockRequests, k.requests);
+    }
+}
+
 TEST_F(DataSetAcquisitionTest, BlockValuesGoThroughTheRowsCoefficients)
 {
     state.MeasuringConfiguration = 0x1110;

@@ -44,19 +44,28 @@ struct Fault {
     int at = 0;
     std::vector<Reaction> reactions;
 
-    std::string Name() const { return line ? kind + " at byte " + std::to_string(at) : kind; }
+    std::string Name() const { return line ? spoiled::PlaceName(*line, static_cast<size_t>(at)) : kind; }
 };
+
+// The requests of a block read, from the one that acknowledges the block
+// before, that the sensor does not hear in turn.
+constexpr int kUnheardRequests = 3;
 
 // Every fault of the line at every byte position of a frame of frameLength
 // bytes (noise at its start), and with transactions those of a
-// request-answer conversation: the sensor stalls past the time-out, the line
-// is gone for seconds.
+// request-answer conversation: a request the sensor does not hear, the
+// sensor stalls past the time-out, the line is gone for seconds.
 std::vector<Fault> EveryFault(int frameLength, bool transactions)
 {
     std::vector<Fault> faults;
-    for (devsim::LineFault fault : spoiled::kEveryLineFault)
-        for (int at = 0; at < (fault == devsim::LineFault::NoiseBefore ? 1 : frameLength); ++at)
+    for (devsim::LineFault fault : spoiled::kEveryLineFault) {
+        const bool request = fault == devsim::LineFault::Unheard;
+        if (request && !transactions)
+            continue;
+        const int places = request ? kUnheardRequests : fault == devsim::LineFault::NoiseBefore ? 1 : frameLength;
+        for (int at = 0; at < places; ++at)
             faults.push_back({spoiled::FaultName(fault), fault, at, {}});
+    }
     if (transactions) {
         faults.push_back({"sensor stalls past the time-out", std::nullopt, 0, {spoiled::Stalled()}});
         // The answer is lost on the line, and so are the requests of the
@@ -215,7 +224,8 @@ protected:
 };
 
 // A block read's answer spoiled once, at each of its byte positions with
-// each fault, and whole (late, lost with the line gone for seconds): every
+// each fault, and whole (late, lost with the line gone for seconds), or one
+// of its requests not heard, the acknowledging one first: every
 // data set the sensor measured and dropped once acknowledged was stored,
 // once and with its own values.
 TEST_F(LineInStep, EveryByteOfABlockReadSpoiledCostsNoDataSet)

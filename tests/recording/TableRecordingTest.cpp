@@ -1028,7 +1028,7 @@ struct RowTally {
 // The table recording behind a line that spoils one place of its
 // conversation, for every place, one fault per test: a byte flipped, lost
 // or doubled at every byte of every answer, noise before and a late answer
-// at every answer. The logger holds a handful of records; they name its two
+// at every answer, every request not heard. The logger holds a handful of records; they name its two
 // curves, whose divisors and texts make the moisture and the material of
 // each row. The logger gives them until a request acknowledges them. Every
 // record it gave is counted against the rows of the table: none twice,
@@ -1090,7 +1090,10 @@ protected:
             const int requests = device->RecordRequests();
             if (acknowledgedAt < 0 && device->RecordsAcknowledged() >= kRecords)
                 acknowledgedAt = requests;
-            if (!stopped && (acknowledgedAt >= 0 || requests >= maxRequests)
+            // A table that filled up (records stored twice) pauses the
+            // recording: it is stopped there too, to be counted.
+            const bool paused = part->Recording.MonitorState.Current == CRecordingState::StatePaused;
+            if (!stopped && (acknowledgedAt >= 0 || requests >= maxRequests || paused)
                 && part->Button_MonitorBreak->isEnabled()) {
                 stopped = true;
                 UserClick(part->Button_MonitorBreak);
@@ -1181,7 +1184,7 @@ TEST_P(TableRecordingLine, OneFaultAtEveryPlaceCostsNoRecord)
     const LineFault fault = GetParam();
     RowTally tally;
     for (size_t at : spoiled::Places(*count, fault)) {
-        const std::string where = std::string(spoiled::FaultName(fault)) + " at byte " + std::to_string(at);
+        const std::string where = spoiled::PlaceName(fault, at);
         SCOPED_TRACE(where);
         auto relay = std::make_shared<devsim::SpoiledLine>(fault, at);
         sim.SetLine(relay);

@@ -76,8 +76,8 @@ inline const char* FaultName(LineFault fault)
 }
 
 // Every fault a line can do to a place, for a test run once per fault.
-inline constexpr LineFault kEveryLineFault[] = {LineFault::Flip, LineFault::Drop, LineFault::Double,
-                                                LineFault::NoiseBefore, LineFault::Late};
+inline constexpr LineFault kEveryLineFault[] = {LineFault::Flip,        LineFault::Drop, LineFault::Double,
+                                                LineFault::NoiseBefore, LineFault::Late, LineFault::Unheard};
 
 // A fault's name as a test's name takes it: its words run together.
 inline std::string FaultTestName(LineFault fault)
@@ -89,15 +89,26 @@ inline std::string FaultTestName(LineFault fault)
 
 // The places of a conversation, as a clean run behind line counted them,
 // that one fault is put at: every byte of every answer for a byte's fault,
-// every answer's start for noise before it and for a late answer.
+// every answer's start for noise before it and for a late answer, every
+// request of the program for one the devices do not hear.
 inline std::vector<size_t> Places(const devsim::SpoiledLine& line, LineFault fault)
 {
     std::vector<size_t> places = line.Starts();
-    if (fault == LineFault::Flip || fault == LineFault::Drop || fault == LineFault::Double) {
+    if (fault == LineFault::Flip || fault == LineFault::Drop || fault == LineFault::Double)
         places.resize(line.Seen());
-        std::iota(places.begin(), places.end(), size_t {0});
-    }
+    else if (fault == LineFault::Unheard)
+        places.resize(line.RequestsSeen());
+    else
+        return places;
+    std::iota(places.begin(), places.end(), size_t {0});
     return places;
+}
+
+// Where a fault was put, for a test's message.
+inline std::string PlaceName(LineFault fault, size_t at)
+{
+    return std::string(FaultName(fault)) + (fault == LineFault::Unheard ? " at request " : " at byte ")
+           + std::to_string(at);
 }
 
 } // namespace spoiled
