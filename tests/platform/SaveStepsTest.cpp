@@ -54,7 +54,9 @@ std::string Bytes(char letter, size_t size)
 struct Road {
     const char* name;
     // How the writer hands its content over.
-    enum Kind { Whole, InPieces, Together, Fresh, Copy, Settings } kind;
+    // TogetherApart: the second file in a folder of the saver's own, so
+    // that one file is swapped into place and the other written into itself.
+    enum Kind { Whole, InPieces, Together, TogetherApart, Fresh, Copy, Settings } kind;
     uid_t saver;      // the user who saves (0: root)
     uid_t fileOwner;  // owner of the old file
     mode_t folderMode;
@@ -82,9 +84,12 @@ TEST(SaveSteps, EverySaveIsWholeOrNotDoneAtWhicheverStepItIsCutShort)
         {"into itself: the folder takes no new file", Road::Whole, kSaver, kSaver, 0755},
         {"into itself: another user's file", Road::Whole, kSaver, kOwner, 0777},
         {"into itself, in pieces", Road::InPieces, kSaver, kSaver, 0755},
+        {"files together, both into themselves", Road::Together, kSaver, kSaver, 0755},
+        {"files together, one swapped and one into itself", Road::TogetherApart, kSaver, kSaver, 0755},
     };
     for (const Road& road : roads) {
-        const bool together = road.kind == Road::Together, fresh = road.kind == Road::Fresh;
+        const bool together = road.kind == Road::Together || road.kind == Road::TogetherApart;
+        const bool fresh = road.kind == Road::Fresh;
         // The new content is the shorter: a write into the file itself cut
         // short after its bytes leaves the old file's end behind them.
         std::string oldBytes = Bytes('o', 300001), newBytes = Bytes('n', 200003);
@@ -105,8 +110,9 @@ TEST(SaveSteps, EverySaveIsWholeOrNotDoneAtWhicheverStepItIsCutShort)
             ASSERT_EQ(::mkdir(folder.c_str(), road.folderMode), 0);
             ASSERT_EQ(::chmod(folder.c_str(), road.folderMode), 0);
             const std::string name = "wand" + std::to_string(::getpid()) + ".qel";
-            const std::string file = folder + "/" + name, second = folder + "/set.mkp", source = dir / "source";
             const std::string keeping = dir / "cache", home = dir / "home";
+            const std::string file = folder + "/" + name, source = dir / "source";
+            const std::string second = (road.kind == Road::TogetherApart ? home : folder) + "/set.mkp";
             for (const std::string& own : {keeping, home}) {
                 ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
                 ASSERT_EQ(::chown(own.c_str(), road.saver, road.saver), 0);
@@ -124,7 +130,8 @@ TEST(SaveSteps, EverySaveIsWholeOrNotDoneAtWhicheverStepItIsCutShort)
             reset();
             const auto save = [&](std::string& reason) {
                 switch (road.kind) {
-                case Road::Together: {
+                case Road::Together:
+                case Road::TogetherApart: {
                     std::string failed;
                     return WriteFilesTogether({{file, newBytes}, {second, "new set"}}, &reason, &failed);
                 }
