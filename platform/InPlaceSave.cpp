@@ -420,6 +420,11 @@ State StateOf(std::string_view now, const Identity& id, const std::string* old)
     return State::Mixed;
 }
 
+bool IsSameFile(const struct stat& st, const Identity& id)
+{
+    return static_cast<uint64_t>(st.st_dev) == id.dev && static_cast<uint64_t>(st.st_ino) == id.ino;
+}
+
 // A kept copy that a save left, as a later look finds it: open and locked.
 struct KeptCopy {
     std::string identityPath, copyPath;
@@ -494,8 +499,7 @@ void Examine(KeptCopy& kept, int heldFd = -1)
     }
     struct stat st {};
     std::string now;
-    if (kept.fileFd >= 0 && ::fstat(kept.fileFd, &st) == 0 && static_cast<uint64_t>(st.st_dev) == kept.id.dev
-        && static_cast<uint64_t>(st.st_ino) == kept.id.ino && ReadWhole(kept.fileFd, now) == 0)
+    if (kept.fileFd >= 0 && ::fstat(kept.fileFd, &st) == 0 && IsSameFile(st, kept.id) && ReadWhole(kept.fileFd, now) == 0)
         kept.state = StateOf(now, kept.id, kept.copyWhole ? &kept.old : nullptr);
     else
         kept.state = State::Other;
@@ -523,8 +527,14 @@ bool CanSettle(const KeptCopy& kept, bool stands)
 // Adds what a user is to be told.
 bool Settle(KeptCopy& kept, bool stands, std::vector<InterruptedSave>& told)
 {
-    if (kept.state == State::Old || (kept.state == State::New && stands)) {
+    if (kept.state == State::New && stands) {
         kept.Drop();
+        return true;
+    }
+    if (kept.state == State::Old) {
+        // Its save never touched it, or a start ended after putting it back.
+        kept.Drop();
+        told.push_back({FileNameToAnsi(kept.id.file), {}, 0});
         return true;
     }
     bool touched = false;
@@ -535,13 +545,36 @@ bool Settle(KeptCopy& kept, bool stands, std::vector<InterruptedSave>& told)
     return !err;
 }
 
+// Whether the save may have written into the file a copy names: the file
+// cannot be looked at (moved or replaced), or some block of it holds the
+// new content's block at its place. (A save writes from the file's start
+// on, once its copy is whole.)
+bool MayHaveWritten(const KeptCopy& kept)
+{
+    std::string now;
+    struct stat st {};
+    if (kept.fileFd < 0 || ::fstat(kept.fileFd, &st) != 0 || !IsSameFile(st, kept.id) || ReadWhole(kept.fileFd, now) != 0)
+        return true;
+    for (size_t at = 0, block = 0; at < now.size() && block < kept.id.blocks.size(); at += kBlock, ++block) {
+        const std::string_view piece = std::string_view(now).substr(at, std::min(kBlock, kept.id.newSize - at));
+        if (HashOf(piece) == kept.id.blocks[block])
+            return true;
+    }
+    return false;
+}
+
 // Leaves the old content of a file in another state to the user: the copy
-// stays, a plain copy (where there is one), its identity goes; both are
-// named.
+// stays, a plain copy, its identity goes; both are named. A copy that is
+// not whole goes where the save cannot have written into the file yet.
 void LeaveToUser(KeptCopy& kept, std::vector<InterruptedSave>& told)
 {
+    const bool damaged = kept.copyThere && !kept.copyWhole;
+    if (!kept.copyWhole && !MayHaveWritten(kept)) {
+        kept.Drop();
+        return;
+    }
     disk::Remove(kept.identityPath);
-    InterruptedSave said{FileNameToAnsi(kept.id.file), {}, 0, true};
+    InterruptedSave said{FileNameToAnsi(kept.id.file), {}, 0, true, damaged};
     if (kept.copyThere)
         said.kept = FileNameToAnsi(kept.copyPath);
     told.push_back(std::move(said));
@@ -736,6 +769,11 @@ void RecoverNote(const std::string& path, const std::string& target, const struc
         const NoteEntry& entry = entries[i];
         if (placed[i] == Placed::Waiting) {
             RemoveIfInode(entry.temporary, entry.newDev, entry.newIno);
+            if (settles && !stands)
+                told.push_back({FileNameToAnsi(entry.target), {}, 0});
+        } else if (settles && !stands && placed[i] == Placed::Back && !entry.temporary.empty()) {
+            // Never swapped, or a start ended after swapping it back.
+            told.push_back({FileNameToAnsi(entry.target), {}, 0});
         } else if (settles && placed[i] == Placed::Swapped) {
             // Its old content lies under the temporary name: swapped back.
             const int err = entry.fresh ? (disk::Remove(entry.target) == 0 ? 0 : errno)
@@ -744,11 +782,19 @@ void RecoverNote(const std::string& path, const std::string& target, const struc
                 RemoveIfInode(entry.temporary, entry.newDev, entry.newIno);
             told.push_back({FileNameToAnsi(entry.target), err ? FileNameToAnsi(entry.temporary) : std::string(), err});
             allBack = allBack && !err;
-        } else if (!settles && placed[i] != Placed::Back && placed[i] != Placed::Stood && !entry.fresh) {
-            // Nothing is written: the old content, where it lies under the
-            // temporary name, takes a name of its own beside the file.
+        } else if (!settles && placed[i] == Placed::Other) {
+            // Nothing is written: a new content never put in place goes;
+            // the old content, where it lies under the temporary name,
+            // takes a name of its own beside the file, and is named.
+            struct stat now {};
+            const bool oldAside = IsInode(temporaries[i], entry.oldDev, entry.oldIno);
+            const bool newInPlace = ::lstat(entry.target.c_str(), &now) == 0 && IsInode(now, entry.newDev, entry.newIno);
+            if (IsInode(temporaries[i], entry.newDev, entry.newIno))
+                RemoveIfInode(entry.temporary, entry.newDev, entry.newIno);
+            if (!oldAside && !newInPlace)
+                continue;
             InterruptedSave said{FileNameToAnsi(entry.target), {}, 0, true};
-            if (IsInode(temporaries[i], entry.oldDev, entry.oldIno)) {
+            if (oldAside) {
                 const std::string name = ShortName(entry.target);
                 const std::string aside = CopyName(FolderOf(entry.target) + "/" + name + std::string(kInfix) + group, name);
                 if (RenameWithoutReplacing(entry.temporary, aside) == 0)
@@ -764,6 +810,8 @@ void RecoverNote(const std::string& path, const std::string& target, const struc
             allBack = Settle(*kept, stands, told) && allBack;
         else if (kept->state == State::Old)
             kept->Drop();
+        else if (kept->state == State::Mixed && kept->copyWhole)
+            Settle(*kept, stands, told); // a mixture is no state to keep
         else
             LeaveToUser(*kept, told);
     }
@@ -955,6 +1003,10 @@ std::vector<InterruptedSave> RecoverInterruptedSaves(const std::string& ansiFile
         for (const std::string& note : LeftInKeepingFolders(kNoteSuffix))
             RecoverNote(note, target, there ? &st : nullptr, told);
         RemoveLeftTemporaries(target);
+        // A link put in the file's place since: what a save of the file
+        // itself left lies beside the link's name.
+        if (const std::string named = NativePath(ansiFile); named != target)
+            RemoveLeftTemporaries(named);
         RecoverCopies(KeptCopies({}, target, there ? &st : nullptr), told);
         return told;
     }
@@ -1043,6 +1095,11 @@ void SwapNote::Done()
 
 std::string InterruptedSaveText(const InterruptedSave& save)
 {
+    if (save.damaged)
+        return InterfaceText("Das Speichern von " + save.file + " wurde unterbrochen, und die Kopie ihres Inhalts von vorher in "
+                                 + save.kept + " ist unvollst\xe4ndig; die Datei blieb, wie sie ist.",
+                             "Saving " + save.file + " was cut short, and the copy of its earlier content in " + save.kept
+                                 + " is incomplete; the file was left as it is.");
     if (save.changed) {
         const std::string kept = save.kept.empty()
                                      ? InterfaceText(" Ihr Inhalt von vorher ist nicht erhalten.",

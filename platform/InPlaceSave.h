@@ -103,9 +103,12 @@ struct InterruptedSave {
     std::string file; // the file written into (1252)
     std::string kept; // the copy of its old content (1252) where it stays
     int error = 0;    // why the copy could not go back (0: see changed)
-    // The file was changed, moved or replaced since (or its copy was
-    // damaged): nothing was written, the copy (when kept names one) stays.
+    // The file was changed, moved or replaced since: nothing was written,
+    // the copy (when kept names one) stays.
     bool changed = false;
+    // The copy in kept is not whole and the file may be a mixture of old
+    // and new content: nothing was written, the copy stays.
+    bool damaged = false;
 };
 
 // Looks for what cut-short saves of this user left in the user's own
