@@ -1,4 +1,5 @@
 #include "platform/FileIO.h"
+#include "platform/FileSteps.h"
 #include "platform/Files.h"
 #include "platform/InPlaceSave.h"
 #include "platform/IniStore.h"
@@ -521,4 +522,60 @@ TEST(SaveWayBackSweep, TheWayBackWritesOnlyIntoWhatItLeftAndNamesWhatItKeeps)
         }
     }
     std::cout << "[ walked   ] " << allRuns << " runs in all\n";
+}
+
+// Two copies of the program save one file into itself at the same moment:
+// at each step of the first save, a second one comes in. Once the first
+// holds the file, the second is refused without a step of its own on the
+// file or the first one's copy, and a start meanwhile leaves the running
+// save alone; before, the second saves whole. The first save stands whole,
+// and nothing is left.
+TEST(SaveWayBackSweep, ASecondSaveOfAFileIntoItselfAtEachStepOfTheFirstChangesNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the user whose folder takes no new file needs root";
+    TempDir dir;
+    OpenToOthers(dir.Path());
+    const std::string project = dir / "project", cache = dir / "cache", home = dir / "home";
+    ASSERT_EQ(::mkdir(project.c_str(), 0755), 0);
+    for (const std::string& mine : {cache, home}) {
+        ASSERT_EQ(::mkdir(mine.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(mine.c_str(), kSweeper, kSweeper), 0);
+    }
+    EnvGuard xdg("XDG_CACHE_HOME", cache.c_str()), user("HOME", home.c_str());
+    const std::string file = project + "/wand.qel", first = Bytes('a', 200003);
+    unsigned long n = 1;
+    for (bool reached = true; reached && n < 100; ++n) {
+        SCOPED_TRACE("the second save at step " + std::to_string(n) + " of the first");
+        PutFile(file, Bytes('o', 300001), kSweeper, 0644);
+        std::string said;
+        EndedAtStep(0, kSweeper, kSweeper, [&] {
+            std::string second = "<not come>", before;
+            BeforeFileStep(n, [&] {
+                before = ContentAt(file);
+                EndedAtStep(0, 0, 0, [&] {
+                    std::string reason;
+                    const bool saved = WriteFileAtomic(file, Bytes('b', 250007), &reason);
+                    const size_t told = RecoverInterruptedSaves().size() + RecoverInterruptedSaves(file).size();
+                    return std::string(saved ? "saved" : reason) + (told ? ", and a start put something back" : "");
+                }, &second);
+                const std::string after = ContentAt(file);
+                if (second == "saved" ? after != Bytes('b', 250007) : after != before)
+                    second += ", and the file holds no whole state";
+            });
+            std::string reason;
+            const bool saved = WriteFileAtomic(file, first, &reason);
+            const bool came = FileStepsTaken() >= n;
+            FailFileStep(0, 0);
+            return std::string(came ? "1" : "0") + (saved ? "saved" : reason) + "|" + (came ? second : "");
+        }, &said);
+        reached = said.substr(0, 1) == "1";
+        const std::string second = said.substr(said.find('|') + 1);
+        EXPECT_EQ(said.substr(1, said.find('|') - 1), "saved");
+        EXPECT_TRUE(!reached || second == SystemReasonPhrase(EBUSY) || second == "saved") << second;
+        EXPECT_TRUE(ContentAt(file) == first);
+        EXPECT_EQ(LeftBehind(cache), std::vector<std::string>{});
+    }
+    std::cout << "[ walked   ] a second save at each of " << n - 2 << " steps of the first\n";
+    EXPECT_GT(n, 8u);
 }
