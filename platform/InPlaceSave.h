@@ -14,7 +14,9 @@
 // The folders, the user's first, where a save keeps what cannot lie beside
 // the file it writes: $XDG_CACHE_HOME, ~/.cache, /var/tmp, $TMPDIR, /tmp.
 // Folders that keep their files over a restart of the machine come before
-// the system's temporary one.
+// the system's temporary one. A folder that others may write too holds the
+// user's things only in a folder of the user's alone inside it
+// ("kelmotools-" and the user's number), which no other user can take.
 std::vector<std::string> KeepingFolders();
 
 // Writes data into the file at target (a file-system name, a regular file)
