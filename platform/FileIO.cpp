@@ -506,23 +506,23 @@ FileContent Whole(const std::string& data)
     return [&data](const FilePiece& put) { put(data); };
 }
 
-// Puts a staged file in place: renamed over its target (or, without
-// replace, only where no file holds that name: EEXIST), or its content
-// written into the target (WriteIntoKeepingOld; where names the folder
-// that could not keep the old content). 0, or the error number with the
-// temporary file removed.
-int PutInPlace(const Staged& staged, bool replace = true, std::string* where = nullptr)
+// Puts a staged file in place: renamed over its target, or its content
+// written into the target by writer (InPlaceWrite, platform/InPlaceSave.h,
+// of group when given; where names the folder that could not keep the old
+// content), whose old content stays kept until the writer is done. 0, or
+// the error number with the temporary file removed.
+int PutInPlace(const Staged& staged, InPlaceWrite& writer, std::string* where = nullptr,
+               const std::string& group = {})
 {
     if (!staged.inPlace) {
-        const int err = replace ? (disk::Rename(staged.temporary, staged.target) == 0 ? 0 : errno)
-                                : RenameWithoutReplacing(staged.temporary, staged.target);
+        const int err = disk::Rename(staged.temporary, staged.target) == 0 ? 0 : errno;
         if (err)
             disk::Remove(staged.temporary);
         return err;
     }
     bool whole = true;
     if (staged.elsewhere)
-        return WriteIntoKeepingOld(staged.target, staged.data, whole, where);
+        return writer.Write(staged.target, staged.data, whole, where, group);
     std::string data;
     const int fd = ::open(staged.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     struct stat own {};
@@ -531,7 +531,7 @@ int PutInPlace(const Staged& staged, bool replace = true, std::string* where = n
     if (fd >= 0)
         ::close(fd);
     if (!err)
-        err = WriteIntoKeepingOld(staged.target, data, whole, where);
+        err = writer.Write(staged.target, data, whole, where, group);
     // Not even the old content could go back: the complete new one takes
     // its place, whole, as the saving user's file.
     if (err && !whole && disk::Rename(staged.temporary, staged.target) == 0)
@@ -555,7 +555,10 @@ int ReplaceKeepingAccess(const std::string& nativeFile, const std::string& nativ
         staged.inPlace = !TakeOverAccess(fd, &target, nativeTarget);
         ::close(fd);
     }
-    return PutInPlace(staged);
+    InPlaceWrite writer;
+    const int err = PutInPlace(staged, writer);
+    writer.Done();
+    return err;
 }
 
 namespace {
@@ -586,7 +589,10 @@ bool WriteFileAtomic(const std::string& path, const FileContent& content, uint64
     if (const int err = Stage(ReplacedFile(NativePath(path)), content, size, staged))
         return Failed(err, errorText);
     std::string where;
-    if (const int err = PutInPlace(staged, true, &where))
+    InPlaceWrite writer;
+    const int err = PutInPlace(staged, writer, &where);
+    writer.Done();
+    if (err)
         return Failed(err, errorText, where);
     return true;
 }
@@ -635,30 +641,33 @@ bool WriteFilesTogether(const std::vector<std::pair<std::string, std::string>>& 
         staged.push_back(std::move(file));
     }
     // A file renamed into place swaps names with its old file, which so
-    // stays, under the temporary name, until every file is in place: a
-    // failure on the way swaps back (a new file goes again). Files written
-    // into themselves come last, each whole or not at all.
+    // stays, under the temporary name, until every file is in place; a
+    // file written into itself keeps its old content in a copy until then
+    // (InPlaceWrite). A failure on the way takes every file back (a new
+    // file goes again). Files written into themselves come last.
     std::vector<std::size_t> order;
     for (const bool inPlace : {false, true})
         for (std::size_t i = 0; i < staged.size(); ++i)
             if (staged[i].inPlace == inPlace)
                 order.push_back(i);
-    // A note of the swaps, kept until all are done, lets the next start
-    // swap back what a program that ended among them had swapped. (Without
-    // a keeping folder to take it, the swaps go on unnoted.)
+    // A note of the files, kept until all are in place, lets the next start
+    // take back what a program that ended among them had put in place: the
+    // files swapped, and through its group the files written into
+    // themselves. (Without a keeping folder to take it, the swaps go on
+    // unnoted; a file written into itself then finds none either.)
     SwapNote note;
     {
         std::vector<SwappedFile> swaps;
         for (std::size_t i = 0; i < staged.size(); ++i) {
             struct stat st {};
-            if (!staged[i].inPlace)
-                swaps.push_back({staged[i].target, staged[i].temporary, files[i].second,
-                                 ::lstat(staged[i].target.c_str(), &st) != 0});
+            swaps.push_back({staged[i].target, staged[i].inPlace ? std::string() : staged[i].temporary,
+                             files[i].second, ::lstat(staged[i].target.c_str(), &st) != 0});
         }
         note.Write(swaps);
     }
     // How a file was put in place, and so how it is taken back.
-    enum class Way { Swapped, New, Replaced };
+    enum class Way { Swapped, New, Replaced, Written };
+    std::vector<InPlaceWrite> writers(staged.size());
     std::vector<std::pair<std::size_t, Way>> placed;
     for (const std::size_t i : order) {
         Staged& file = staged[i];
@@ -666,9 +675,9 @@ bool WriteFilesTogether(const std::vector<std::pair<std::string, std::string>>& 
         std::string where;
         Way way = Way::Swapped;
         if (file.inPlace) {
-            err = PutInPlace(file, true, &where);
+            err = PutInPlace(file, writers[i], &where, note.Group());
             file.temporary.clear();
-            way = Way::Replaced;
+            way = Way::Written;
         } else if (disk::Exchange(file.temporary, file.target) != 0) {
             // No old file to swap with, or a file system that cannot swap.
             err = errno;
@@ -684,17 +693,30 @@ bool WriteFilesTogether(const std::vector<std::pair<std::string, std::string>>& 
             placed.emplace_back(i, way);
             continue;
         }
+        // Back the way they came, the last first: a file written into
+        // itself from its own kept copy. What cannot go back keeps its old
+        // content where it lies (and the note stays) for the next start.
+        bool allBack = true;
         for (auto back = placed.rbegin(); back != placed.rend(); ++back) {
-            const Staged& done = staged[back->first];
-            if (back->second == Way::Swapped)
-                disk::Exchange(done.temporary, done.target);
-            else if (back->second == Way::New)
+            Staged& done = staged[back->first];
+            if (back->second == Way::Swapped && disk::Exchange(done.temporary, done.target) != 0) {
+                allBack = false;
+                done.temporary.clear();
+            } else if (back->second == Way::New) {
                 disk::Remove(done.target);
+            } else if (back->second == Way::Written && writers[back->first].Undo() != 0) {
+                allBack = false;
+            }
         }
-        note.Done();
+        if (allBack)
+            note.Done();
         return fail(err, files[i].first, where);
     }
+    // All in place: the note goes first, which makes the save stand; then
+    // the old contents.
     note.Done();
+    for (InPlaceWrite& writer : writers)
+        writer.Done();
     for (const Staged& file : staged)
         if (!file.temporary.empty())
             disk::Remove(file.temporary);

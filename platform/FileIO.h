@@ -103,11 +103,12 @@ int RenameWithoutReplacing(const std::string& nativeFrom, const std::string& nat
 // Writes several files that belong together (path, data): each is written in
 // full and synced into its temporary file beside its old file first, and
 // only when all of them are written do they swap places with their old
-// files (files written into themselves last), a note of the swaps kept in a
-// folder of the user's meanwhile (SwapNote, platform/InPlaceSave.h). A disk
-// that fills, or a file refused, at any step leaves every old file as it
-// was (swapped back), and so does the end of the program among the swaps,
-// once the next start or opening finds the note. On failure errorText gets
+// files (files written into themselves last, their old content kept until
+// all are in place), a note of them kept in a folder of the user's
+// meanwhile (SwapNote, platform/InPlaceSave.h). A disk that fills, or a
+// file refused, at any step leaves every old file as it was (swapped back,
+// or written back from its kept copy), and so does the end of the program
+// among them, once the next start or opening finds the note. On failure errorText gets
 // the system's reason (in 1252) and failedPath the file that failed, as
 // WriteFileAtomic.
 bool WriteFilesTogether(const std::vector<std::pair<std::string, std::string>>& files,

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,9 +17,21 @@ std::atomic<int> failWith {0};
 
 // Whether the next step may run; false with errno set where it is the one
 // to fail.
+std::function<void()>& Meanwhile()
+{
+    static std::function<void()> meanwhile;
+    return meanwhile;
+}
+
 bool Allowed()
 {
     const unsigned long n = ++taken;
+    if (n == failAt.load() && Meanwhile()) {
+        const std::function<void()> step = std::move(Meanwhile());
+        Meanwhile() = nullptr;
+        step();
+        return true;
+    }
     if (n != failAt.load())
         return true;
     const int error = failWith.load();
@@ -32,10 +45,17 @@ bool Allowed()
 
 void FailFileStep(unsigned long n, int error)
 {
+    Meanwhile() = nullptr;
     failAt = 0;
     taken = 0;
     failWith = error;
     failAt = n;
+}
+
+void BeforeFileStep(unsigned long n, std::function<void()> meanwhile)
+{
+    FailFileStep(n, 0);
+    Meanwhile() = std::move(meanwhile);
 }
 
 unsigned long FileStepsTaken()

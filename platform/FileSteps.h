@@ -8,12 +8,16 @@
 // device or a kill would, and so walk every point at which a save can be
 // cut short.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
 // Counts the steps from now on; the nth (from 1) fails with error, or, with
 // error 0, ends this process there as a kill would. n 0: none fails.
 void FailFileStep(unsigned long n, int error);
+// Counts the steps from now on; meanwhile runs before the nth, which then
+// goes on: what another program does at that point of a save.
+void BeforeFileStep(unsigned long n, std::function<void()> meanwhile);
 // The steps taken since the last FailFileStep.
 unsigned long FileStepsTaken();
 

@@ -2364,6 +2364,60 @@ TEST_F(DeviceSetupEditTest, ADiskFillingBetweenTheHexAndTheParameterFileKeepsBot
     EXPECT_EQ(kr, "120");
 }
 
+// The same in a folder that takes no new file, so that both files are
+// written into themselves: the ".hex" is written, the parameter file finds
+// no room, and the ".hex" gets its old content back from its kept copy.
+// Both stay as they were, and the next save with room writes both without
+// taking the program's own earlier attempt for another program's change.
+TEST_F(DeviceSetupEditTest, AFolderTakingNoNewFileKeepsBothOldWhenTheParameterFileFindsNoRoom)
+{
+    FullDisk disk;
+    if (!disk.Available())
+        GTEST_SKIP() << "needs root to mount a small file system";
+    disk.Free();
+    CParaSet& set = OpenFile("beton", {"Beton", "Estrich"}, 1, disk.Path());
+    const std::string hex = ReadTestFile(disk / "beton.hex"), mkp = ReadTestFile(disk / "beton.mkp");
+    Click(set.CalibrationNode->child(set.SetParaNodeCount + 1));
+    part_->CurvePage->Prompt = [](const std::string&, const std::string&, const std::string&, const std::string&) {
+        return 2;
+    };
+    part_->CurvePage->CalibCurveClear->trigger();
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 1);
+    set.SetFileValue("Para_TEMP_KR", "120");
+    set.SetFileValue("Para_NOTE", std::string(12000, 'n'));
+    struct statvfs room {};
+    ASSERT_EQ(::statvfs(disk.Path().c_str(), &room), 0);
+    const size_t free = static_cast<size_t>(room.f_bavail) * room.f_bsize;
+    ASSERT_GT(free, size_t(8192));
+    WriteTestFile(disk / "other", std::string(free - 8192, 'x'));
+    std::optional<Undeletable> shut(std::in_place, disk.Path());
+    if (!shut->Held())
+        GTEST_SKIP() << "the file system keeps no folder from taking new files";
+    part_->DeviceSetup_TreeView->window()->show();
+    UserClick(part_->DeviceSetupButton_Write2File);
+    EXPECT_NE(Memo().find(kFullDiskReason), std::string::npos) << Memo();
+    EXPECT_EQ(ReadTestFile(disk / "beton.hex"), hex);
+    EXPECT_EQ(ReadTestFile(disk / "beton.mkp"), mkp);
+
+    shut.reset();
+    ASSERT_TRUE(DeleteFile(disk / "other"));
+    shut.emplace(disk.Path());
+    ASSERT_TRUE(shut->Held());
+    // A question whether to overwrite another program's change would be
+    // noted as unexpected (and fail the test).
+    UserClick(part_->DeviceSetupButton_Write2File);
+    EXPECT_EQ(Memo().find(kFullDiskReason), std::string::npos) << Memo();
+    EXPECT_TRUE(unexpected_.empty()) << "the program's own attempt taken for another program's change";
+    shut.reset();
+    CParaSet* reopened = OpenStored(disk / "beton.mkp");
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->CalibrationSet, nullptr);
+    EXPECT_EQ(reopened->CalibrationSet->Curves.Count(), 1);
+    std::string kr;
+    EXPECT_TRUE(reopened->FileValue("Para_TEMP_KR", kr));
+    EXPECT_EQ(kr, "120");
+}
+
 // A parameter file the user made read-only: the save is refused before its
 // ".hex" is written, so the two files keep naming the same curves.
 TEST_F(DeviceSetupEditTest, AReadOnlyParameterFileKeepsItsHexAsItWas)

@@ -87,3 +87,17 @@ unsigned long WalkSaveSteps(int error, const std::function<bool(std::string& rea
     }
     return kAtMost;
 }
+
+bool EndedAtStep(unsigned long n, uid_t uid, gid_t gid, const std::function<std::string()>& step, std::string* said)
+{
+    bool killed = false;
+    const std::string out = InChild(uid, gid, [&] {
+        FailFileStep(n, 0);
+        std::string result = step();
+        FailFileStep(0, 0);
+        return result;
+    }, killed);
+    if (said)
+        *said = out;
+    return killed;
+}

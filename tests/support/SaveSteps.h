@@ -32,3 +32,10 @@ std::vector<std::string> StartLooksForCutSaves();
 unsigned long WalkSaveSteps(int error, const std::function<bool(std::string& reason)>& save,
                             const std::function<void(const CutSave&)>& check, uid_t uid = 0, gid_t gid = 0,
                             const std::function<std::vector<std::string>()>& nextStart = StartLooksForCutSaves);
+
+// Runs step in a child process as user uid of group gid (0: as this one),
+// its nth step on the disk ending the process as a kill would (n 0: none
+// does). Returns whether the child was ended there; said (when given) gets
+// what a step that ran to its end returned.
+bool EndedAtStep(unsigned long n, uid_t uid, gid_t gid, const std::function<std::string()>& step,
+                 std::string* said = nullptr);
