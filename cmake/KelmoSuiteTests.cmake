@@ -42,7 +42,9 @@ foreach(line IN LISTS lines)
       "add_test([==[${suite}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${suite}]==] PROPERTIES ENVIRONMENT [==[${suite_environment}]==])\n")
     if(suite IN_LIST sweeps)
-      string(APPEND script "set_tests_properties([==[${suite}]==] PROPERTIES LABELS sweep)\n")
+      # A walk of a whole class of cases takes longer than the default
+      # time-out allows on a machine of two cores.
+      string(APPEND script "set_tests_properties([==[${suite}]==] PROPERTIES LABELS sweep TIMEOUT 1500)\n")
     endif()
     math(EXPR count "${count} + 1")
   endif()

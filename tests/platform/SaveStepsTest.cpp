@@ -309,20 +309,26 @@ std::vector<std::string> LeftBehind(const std::string& folder)
 // never written over, that nothing outside the save's own leftovers
 // changed, that whatever the start wrote is named, and that a kept copy a
 // message names holds the old content, as a plain file the program opens.
-TEST(SaveWayBackSweep, TheWayBackWritesOnlyIntoWhatItLeftAndNamesWhatItKeeps)
+struct WayBackWriter {
+    const char* name;
+    enum Kind { Single, PairIntoThemselves, PairApart, PairSwapped } kind;
+};
+const WayBackWriter kWayBackWriters[] = {
+    {"IntoItself", WayBackWriter::Single},
+    {"BothIntoThemselves", WayBackWriter::PairIntoThemselves},
+    {"OneSwappedOneIntoItself", WayBackWriter::PairApart},
+    {"BothSwapped", WayBackWriter::PairSwapped},
+};
+
+// One writer a case, so that the writers' walks can run side by side.
+class SaveWayBackSweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(SaveWayBackSweep, TheWayBackWritesOnlyIntoWhatItLeftAndNamesWhatItKeeps)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the user whose folder takes no new file needs root";
-    struct Writer {
-        const char* name;
-        enum Kind { Single, PairIntoThemselves, PairApart, PairSwapped } kind;
-    };
-    const Writer writers[] = {
-        {"into itself", Writer::Single},
-        {"files together, both into themselves", Writer::PairIntoThemselves},
-        {"files together, one swapped and one into itself", Writer::PairApart},
-        {"files together, both swapped", Writer::PairSwapped},
-    };
+    using Writer = WayBackWriter;
+    const Writer writers[] = {kWayBackWriters[GetParam()]};
     const Meanwhile changes[] = {Meanwhile::Nothing,     Meanwhile::StartEnded,      Meanwhile::Edited,
                                  Meanwhile::SavedByColleague, Meanwhile::Moved,     Meanwhile::LinkedElsewhere,
                                  Meanwhile::CopyDamaged, Meanwhile::OtherUsersFiles};
@@ -524,13 +530,16 @@ TEST(SaveWayBackSweep, TheWayBackWritesOnlyIntoWhatItLeftAndNamesWhatItKeeps)
     std::cout << "[ walked   ] " << allRuns << " runs in all\n";
 }
 
+INSTANTIATE_TEST_SUITE_P(Writers, SaveWayBackSweep, ::testing::Range(0, 4),
+                         [](const ::testing::TestParamInfo<int>& info) { return kWayBackWriters[info.param].name; });
+
 // Two copies of the program save one file into itself at the same moment:
 // at each step of the first save, a second one comes in. Once the first
 // holds the file, the second is refused without a step of its own on the
 // file or the first one's copy, and a start meanwhile leaves the running
 // save alone; before, the second saves whole. The first save stands whole,
 // and nothing is left.
-TEST(SaveWayBackSweep, ASecondSaveOfAFileIntoItselfAtEachStepOfTheFirstChangesNothing)
+TEST(SaveBesideSaveSweep, ASecondSaveOfAFileIntoItselfAtEachStepOfTheFirstChangesNothing)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the user whose folder takes no new file needs root";
