@@ -1175,7 +1175,7 @@ void CCurveGeneratorPage::NewCurve_BeamDestinationChange(QObject* sender)
     uint16_t measured = 0xFFFF;
     if (!set->FromFile && set->Port && set->OwnDeviceAnswers()) {
         int error = 0;
-        if (!set->Port->ReadSetting(error, 12, measured))
+        if (!set->ReadRepeated(error, [&](int& e) { return set->Port->ReadSetting(e, 12, measured); }))
             measured = 0xFFFF;
     }
     if (measured == index + 1 && (curve->Filter >> 8 & 0xFF) != 0) {

@@ -11,6 +11,7 @@
 #include "devicesetup/CalibrationSet.h"
 #include "devicesetup/CurveAssembly.h"
 #include "devicesetup/CurveOrder.h"
+#include "devicesetup/DeviceIdentity.h"
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/ProbeFile.h"
@@ -32,6 +33,7 @@
 #include "platform/Numbers.h"
 #include "platform/QuotedPiece.h"
 #include "platform/StorableText.h"
+#include "platform/SystemReason.h"
 #include "platform/StringGrid.h"
 #include "platform/SystemInfo.h"
 #include "platform/Tags.h"
@@ -223,8 +225,19 @@ bool CCurveGeneratorPage::AskSweepRange(ProbeSetHeader& header)
             entry = IntToStr(low) + "-" + IntToStr(high);
         }
     }
-    // No range was found: the probe set is not created.
+    // No range was found: the probe set is not created, and the user hears
+    // why (a closed port reaches no device; else the device answered no
+    // sweep that bounds a range).
     box->hide();
+    if (!set->Port || !set->Port->Connected)
+        ShowMessage(PortClosedText());
+    else
+        ShowMessage(InterfaceText("Der Wobbelbereich des Ger\xE4ts wurde nicht gefunden (" + IntToStr(ProbesRangeSearches)
+                                      + " Suchen): es wurde keine Probenserie angelegt. Bitte pr\xFC" "fen Sie die "
+                                        "Verbindung zum Ger\xE4t und versuchen Sie es erneut.",
+                                  "The device's sweep range was not found (" + IntToStr(ProbesRangeSearches)
+                                      + " searches): no probe set was created. Please check the connection to "
+                                        "the device and try again."));
     return false;
 }
 

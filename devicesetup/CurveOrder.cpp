@@ -129,8 +129,10 @@ bool ResetSensor(CParaSet& set, CurveOrderHost& host)
         int error = 0;
         uint16_t block = 0;
         uint16_t stoff = 0;
-        if (set.Port->ReadTableAddress(error, CurveOrderBlockTable, block)
-            && set.Port->ReadWord(error, static_cast<uint16_t>(block + StoffAddress), stoff)
+        if (set.ReadRepeated(error, [&](int& e) { return set.Port->ReadTableAddress(e, CurveOrderBlockTable, block); })
+            && set.ReadRepeated(error, [&](int& e) {
+                   return set.Port->ReadWord(e, static_cast<uint16_t>(block + StoffAddress), stoff);
+               })
             && set.Port->WriteSetting(error, CurveOrderResetSetting, stoff))
             return true;
     }

@@ -139,8 +139,10 @@ void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
             DeviceSetup_TreeViewMouseDown(nullptr, Qt::LeftButton, 0, 0);
             current->setExpanded(true);
         }
-        // A device whose branch stays empty says so, rather than nothing.
-        if (CurrentParaSet->RootNode && CurrentParaSet->RootNode->childCount() == 0)
+        // A device whose branch stays empty says so, rather than nothing;
+        // one whose reads failed on the line has said that instead.
+        if (CurrentParaSet->RootNode && CurrentParaSet->RootNode->childCount() == 0
+            && CurrentParaSet->ReadFailures.empty())
             InfoLines({ConnectNoParametersTextId});
     } else if (host_) {
         // A search reads no set: its results are the device nodes of the
@@ -272,6 +274,11 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
         }
         if (MainPort->Codec)
             MainPort->Codec->SetPeerId(static_cast<uint8_t>(peer));
+        // The page asks again for an answer the line lost or spoiled and
+        // says itself what stays unread once the repeats are spent; the
+        // port's own box would speak of an answer the next repeat makes
+        // good.
+        MainPort->SetShowErrors(false);
 
         if (search) {
             MainPort->SetTimeout(ConnectSearchTimeoutMs);
@@ -289,7 +296,7 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
         int error = 0;
         DeviceIdentity identity;
         identity.Type = words[0];
-        bool identified = AskDeviceIdentity(*MainPort, identity, error);
+        bool identified = AskDeviceIdentity(*MainPort, identity, error, search);
         if (!identity.Answered && error == ErrorCode::NotExecuted) {
             // The request could not even be written: the port went away
             // under its open handle (an adapter pulled, the line's far end
@@ -309,7 +316,7 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
             if (search)
                 MainPort->SetTimeout(ConnectSearchTimeoutMs);
             identity.Type = words[0];
-            identified = AskDeviceIdentity(*MainPort, identity, error);
+            identified = AskDeviceIdentity(*MainPort, identity, error, search);
         }
         if (identity.Answered)
             ++found;
@@ -400,14 +407,22 @@ void CDeviceSetupPart::ReadDeviceSet(QTreeWidgetItem* node, const DeviceIdentity
     // The tree shows the node of the set read, which the page works on.
     DeviceSetup_TreeView->setCurrentItem(node);
     MakeSetCurrent(SetNodeParaSet(node, std::move(set)));
-    // Curves that could not be read are missing from the set shown: the
-    // user hears of it at once, not when a write has lost them.
-    if (CurrentParaSet && CurrentParaSet->UnreadCurves > 0) {
-        const std::string text = Optionen->GetText(ConnectCurvesUnreadTextId) + " "
-                                 + IntToStr(CurrentParaSet->UnreadCurves);
-        Info(text);
-        ShowMessage(text);
+    // What could not be read is missing from the set shown (a part of the
+    // branch, curves): the user hears of it at once, with the line's cause,
+    // not when a write has lost it.
+    if (!CurrentParaSet)
+        return;
+    std::vector<std::string> lines = CurrentParaSet->ReadFailureLines();
+    if (CurrentParaSet->UnreadCurves > 0)
+        lines.push_back(Optionen->GetText(ConnectCurvesUnreadTextId) + " " + IntToStr(CurrentParaSet->UnreadCurves));
+    if (lines.empty())
+        return;
+    std::string text;
+    for (const std::string& line : lines) {
+        Info(line);
+        text += (text.empty() ? "" : "\r\n") + line;
     }
+    ShowMessage(text);
 }
 
 void CDeviceSetupPart::OpenParameterFile()
@@ -478,6 +493,10 @@ void CDeviceSetupPart::OpenParameterFile()
             for (const std::string& fault : CurrentParaSet->UnreadableFileValues)
                 text += "\r\n" + fault;
             ShowMessage(text);
+        }
+        if (CurrentParaSet && !CurrentParaSet->CalibrationFileFault.empty()) {
+            Info(CurrentParaSet->CalibrationFileFault);
+            ShowMessage(CurrentParaSet->CalibrationFileFault);
         }
         node->setExpanded(false);
         const bool whole = Optionen->ShowOnlyChangeable > 0 && Optionen->UserLevel == 1;

@@ -703,6 +703,8 @@ void CDeviceSetupPart::DeviceSetupCloseCOMPortClick(QObject*)
     ProcessPendingMessages();
     SleepMs(100);
     ShowDisconnected();
+    // The measurement simulation is offered no more.
+    DeviceSetupViewPagesChange(nullptr);
     ProcessPendingMessages();
 }
 

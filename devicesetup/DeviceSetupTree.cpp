@@ -856,8 +856,10 @@ void CDeviceSetupPart::DeviceSetupViewPagesChange(QObject*)
     // focus would hand it on).
     const bool generator = DeviceSetupViewPages->currentIndex() == TreeCurveGeneratorPage;
     if (CurrentParaSet) {
+        // Offered for the set of a device the open port reaches.
         const bool simulation = Simulation->Offered && DeviceSetupViewPages->currentIndex() == TreeCurveViewPage
-                                && !CurrentParaSet->FromFile;
+                                && !CurrentParaSet->FromFile && CurrentParaSet->Port
+                                && CurrentParaSet->Port->Connected;
         // A box without width shows nothing: it is hidden then.
         DeviceSetup_GroupBoxSimulation->resize(simulation ? 185 : 0, DeviceSetup_GroupBoxSimulation->height());
         DeviceSetup_GroupBoxSimulation->setVisible(simulation);

@@ -312,15 +312,18 @@ bool CParaSet::ReadDeviceValue(int address, bool wide, bool lowFirst, uint32_t& 
         error = ErrorCode::NotExecuted;
         return false;
     }
+    const auto word = [&](int at, uint16_t& read) {
+        return ReadRepeated(error, [&](int& e) { return Port->ReadWord(e, static_cast<uint16_t>(at), read); });
+    };
     uint16_t first = 0;
-    if (!Port->ReadWord(error, static_cast<uint16_t>(address), first))
+    if (!word(address, first))
         return false;
     if (!wide) {
         value = first;
         return true;
     }
     uint16_t second = 0;
-    if (address + 2 > 0xFFFF || !Port->ReadWord(error, static_cast<uint16_t>(address + 2), second))
+    if (address + 2 > 0xFFFF || !word(address + 2, second))
         return false;
     value = lowFirst ? first + (static_cast<uint32_t>(second) << 16) : (static_cast<uint32_t>(first) << 16) + second;
     return true;
@@ -365,7 +368,8 @@ std::string CParaSet::GetParaValue(int address, CPara* p)
         int error = 0;
         std::string text;
         const UserInputHold hold; // as in ReadDeviceValue
-        if (Port && Port->Connected && OwnDeviceAnswers() && Port->ReadIdentification(error, text))
+        if (Port && Port->Connected && OwnDeviceAnswers()
+            && ReadRepeated(error, [&](int& e) { return Port->ReadIdentification(e, text); }))
             return text;
         return "???";
     }

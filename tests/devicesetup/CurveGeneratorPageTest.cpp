@@ -8,6 +8,7 @@
 #include "device/ComPortQEL2.h"
 #include "devicesetup/CalibrationSet.h"
 #include "devicesetup/CurveGeneratorPage.h"
+#include "devicesetup/DeviceIdentity.h"
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/ProbeFile.h"
 #include "devicesetup/ProbeSet.h"
@@ -881,13 +882,17 @@ TEST_F(CurveGeneratorPageTest, ANewProbeSetAsksNameKindHeaterAndRange)
     EXPECT_TRUE(paraSet_->ProbeSet->YRuler.empty());
     EXPECT_DOUBLE_EQ(paraSet_->ProbeSet->RoomTemperature, -1.0);
 
-    // Searching the range needs a device: without one no set is made.
+    // Searching the range needs a device: without one no set is made, and
+    // the user hears why.
     DiscardProbes();
     Refresh();
+    Dialogs.Clear();
     answers_ = {GeneratorType(5976, "Ton"), GeneratorChoose(5912, 0), GeneratorChoose(6000, 0), GeneratorTick(5989, 3)};
     page_->ProbeSet_CreateProbe->click();
     EXPECT_EQ(paraSet_->ProbeSet, nullptr);
     EXPECT_FALSE(box_->isVisible());
+    ASSERT_FALSE(Dialogs.Asked().empty());
+    EXPECT_EQ(Dialogs.Last().Text, PortClosedText());
 }
 
 // "create probe" for a sensor whose serial number has bit 31 set: the probe

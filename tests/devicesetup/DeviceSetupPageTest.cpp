@@ -1942,17 +1942,39 @@ TEST_F(DeviceSetupWriteTest, RemoveAndReadAgainAskBeforeTheyDropUnsavedProbes)
     ASSERT_NE(set.ProbeSet, nullptr);
     ASSERT_FALSE(part_->DEviceSetupButton_Write2Device->isEnabled()) << "no parameter changed";
 
-    // Remove and read again, each answered "no": the set and its probe stay.
+    // Remove, read again and the page starting again as device setup is
+    // left, each answered "no": the set and its probe stay. Each question
+    // names the probes as what would go, not parameter changes.
     Click(set.RootNode);
-    for (QPushButton* button : {part_->DeviceSetupButton_Delete, part_->DeviceSetupButton_ReadNew}) {
-        ASSERT_TRUE(button->isEnabled());
-        answers_ = {{5876, PressLeft}};
+    const std::string probes = InterfaceText("Proben, die in keiner Probendatei gespeichert sind", "");
+    const std::string parameters = InterfaceText("ge\xE4nderte Parameter", "");
+    std::string question;
+    auto keep = [&question](TControlBox& box) {
+        question = QStringToAnsi(box.Message->toPlainText());
+        box.Button_Left->click();
+    };
+    const std::function<void()> ways[] = {
+        [&] { UserClick(part_->DeviceSetupButton_Delete); },
+        [&] { UserClick(part_->DeviceSetupButton_ReadNew); },
+        [&] {
+            mode_ = 0;
+            part_->ResetDeviceSetupPage();
+            mode_ = 4;
+        },
+    };
+    for (const auto& way : ways) {
+        ASSERT_TRUE(part_->DeviceSetupButton_Delete->isEnabled());
+        answers_ = {{5876, keep}};
         asked_.clear();
-        UserClick(button);
-        EXPECT_EQ(asked_, (std::vector<int> {5876})) << GetCaption(button);
+        question.clear();
+        way();
+        EXPECT_EQ(asked_, (std::vector<int> {5876}));
+        EXPECT_NE(question.find(probes), std::string::npos) << question;
+        EXPECT_EQ(question.find(parameters), std::string::npos) << question;
         ASSERT_EQ(part_->CurrentParaSet, &set);
         ASSERT_NE(set.ProbeSet, nullptr);
         EXPECT_EQ(set.ProbeSet->Layers.size(), 1u);
+        Click(set.RootNode);
     }
 
     // Stored in a probe file, the probe is safe: remove asks nothing.
