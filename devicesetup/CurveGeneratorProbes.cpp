@@ -695,10 +695,12 @@ void CCurveGeneratorPage::NewCurve_AddToCalibSetClick()
     request.paraCurveInfo = CurveHeaderWord(set->Words, CurveHeaderCurveInfo);
     request.fiHigh = set->FiMValueHigh;
 
-    // The DAC words travel as unsigned 16-bit words: a measuring range they
-    // cannot hold is refused, not written cut into other numbers.
-    if (!DacWordsFit(NewCurveDacWords(request.from, request.to,
-                                      NewCurveDivisor(request.divisorIndex, request.valueKind, request.hasProbeSet)))) {
+    // The DAC words travel as unsigned 16-bit words, and the curve ends at
+    // the full scale: a measuring range they cannot hold, or one reaching
+    // beyond the curve's end, is refused, not written cut into other numbers.
+    if (!MeasuringRangeFits(request.from, request.to,
+                            NewCurveDivisor(request.divisorIndex, request.valueKind, request.hasProbeSet),
+                            NewCurveFullScale(request.fiHigh))) {
         MarkField(NewCurve_From, true);
         MarkField(NewCurve_To, true);
         ShowMessage(GetText(5887) + ": " + GetText(5909) + " " + GetText(NewCurve_From) + " .. "

@@ -254,12 +254,13 @@ TEST_F(DeviceSetupOwnDeviceTest, OnABusEachSetIsWrittenAtItsOwnId)
     EXPECT_EQ(DeviceWord(0x10, pqt->BlockEnd - 33), 123);
     EXPECT_EQ(DeviceWord(0x12, klab->BlockEnd - 33), klabWord);
 
-    // The PQT720 taken off the bus: at its id nothing answers.
+    // The PQT720 taken off the bus: at its id nothing answers, however
+    // often it is asked.
     UserEntersAt(*setPoint, "124");
     sim_.RemoveDevice(0x10);
     sim_.ClearRecord();
     UserClick(part_->DEviceSetupButton_Write2Device);
-    EXPECT_EQ(Commands(sim_), (std::vector<std::pair<uint8_t, uint8_t>>{{0x10, 'n'}}));
+    EXPECT_EQ(Commands(sim_), (std::vector<std::pair<uint8_t, uint8_t>>(CParaSet::DeviceReadAttempts, {0x10, 'n'})));
     EXPECT_EQ(Memo().rfind(Optionen->GetText(6257) + GetNodeText(pqt->RootNode) + Optionen->GetText(6258)
                                + Optionen->GetText(6259) + " (COM11: ID(hex): 10)",
                            0),

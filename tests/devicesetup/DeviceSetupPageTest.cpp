@@ -9,6 +9,7 @@
 #include "devicesetup/CurveGeneratorPage.h"
 #include "devicesetup/CurveOrder.h"
 #include "devicesetup/CurvePage.h"
+#include "devicesetup/DeviceIdentity.h"
 #include "devicesetup/DeviceSetupPart.h"
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
@@ -2305,13 +2306,14 @@ TEST_F(DeviceSetupWriteTest, AFailedWordWriteStopsLeavesServiceModeAndKeepsTheCh
     EXPECT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
     EXPECT_EQ(DeviceWord(0x10, set.BlockStart + 12), 120);
 
-    // The port closed from the tree's menu: nothing is sent, nothing said.
+    // The port closed from the tree's menu: nothing is sent, and the memo
+    // says that the port is closed.
     part_->DeviceSetupCloseCOMPortClick(nullptr);
     EXPECT_FALSE(port_.Connected);
     sim_.ClearRecord();
     part_->DEviceSetupButton_Write2DeviceClick(nullptr);
     EXPECT_TRUE(sim_.Requests().empty());
-    EXPECT_EQ(Memo(), "");
+    EXPECT_EQ(Memo(), PortClosedText());
 }
 
 // A set saved onto a full disk: the memo names the file and the system's
