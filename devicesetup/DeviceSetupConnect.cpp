@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -38,6 +39,7 @@ constexpr int ConnectFileTextId = 5810;
 constexpr int ConnectNoParametersTextId = 6213;
 constexpr int ConnectCurvesUnreadTextId = 6241;
 constexpr int ConnectUnreadableValuesTextId = 6260;
+constexpr size_t ConnectUnreadableLinesShown = 20;
 constexpr int ConnectDefaultTimeoutMs = 2000;
 constexpr int ConnectSearchTimeoutMs = 250;
 
@@ -489,9 +491,16 @@ void CDeviceSetupPart::OpenParameterFile()
         // Values the set could not take are named with their lines: the
         // set shows and saves their parameters' defaults instead.
         if (CurrentParaSet && !CurrentParaSet->UnreadableFileValues.empty()) {
+            // At most a screenful of lines: a file of thousands says how
+            // many more there are.
             std::string text = Optionen->GetText(ConnectUnreadableValuesTextId) + "\r\n" + destination;
-            for (const std::string& fault : CurrentParaSet->UnreadableFileValues)
-                text += "\r\n" + fault;
+            const std::vector<std::string>& faults = CurrentParaSet->UnreadableFileValues;
+            const size_t shown = std::min(faults.size(), ConnectUnreadableLinesShown);
+            for (size_t i = 0; i < shown; ++i)
+                text += "\r\n" + faults[i];
+            if (faults.size() > shown)
+                text += "\r\n" + InterfaceText("... und " + std::to_string(faults.size() - shown) + " weitere Zeilen",
+                                                "... and " + std::to_string(faults.size() - shown) + " more lines");
             ShowMessage(text);
         }
         if (CurrentParaSet && !CurrentParaSet->CalibrationFileFault.empty()) {

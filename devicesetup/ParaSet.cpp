@@ -15,6 +15,7 @@
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 #include "platform/SystemInfo.h"
 #include "platform/SystemReason.h"
 
@@ -176,7 +177,7 @@ void CParaSet::FinishConstruction()
         // "Rev." form, is no number): the message names the file and the
         // line in the interface's language. A value of another line never
         // stops the set; it takes its parameter's default.
-        throw EUserReason(GetText(ParaFileNotConvertibleTextId) + FilePath + "\r\n" + Identification);
+        throw EUserReason(GetText(ParaFileNotConvertibleTextId) + FilePath + "\r\n" + QuotedPiece(Identification));
     }
     BuildParaTree();
     ExpandNewBranch();

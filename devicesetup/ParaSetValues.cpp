@@ -23,6 +23,7 @@
 #include "platform/Files.h"
 #include "platform/InputHold.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 #include "platform/WidgetText.h"
 
 #include <QTreeWidgetItem>
@@ -269,7 +270,8 @@ void CParaSet::NoteUnreadableLine(int lineNumber)
 {
     if (lineNumber < 1 || lineNumber > ParaLines.Count())
         return;
-    const std::string fault = IntToStr(lineNumber) + ": " + ParaLines[lineNumber - 1];
+    // The line as a message quotes it: a piece of it, whatever the file holds.
+    const std::string fault = IntToStr(lineNumber) + ": " + QuotedPiece(ParaLines[lineNumber - 1]);
     if (std::find(UnreadableFileValues.begin(), UnreadableFileValues.end(), fault) == UnreadableFileValues.end())
         UnreadableFileValues.push_back(fault);
 }

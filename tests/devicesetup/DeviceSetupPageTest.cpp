@@ -21,6 +21,7 @@
 #include "modules/ErrorTexts.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/FileStamp.h"
+#include "platform/QuotedPiece.h"
 #include "platform/SerialPortList.h"
 #include "platform/SystemReason.h"
 #include "platform/ChartSeries.h"
@@ -471,6 +472,10 @@ TEST_F(DeviceSetupPageTest, AParameterFileThatDoesNotReadIsToldInTheInterfacesLa
     ASSERT_EQ(::mkfifo((Tmp / "pipe.mkp").c_str(), 0644), 0);
     WriteTestFile(Tmp / "empty.mkp", "");
     WriteTestFile(Tmp / "garbled.mkp", "HQT720 1.4.0 x.1 1.4.0\r\nPara_SNR=12\r\n");
+    // A first line of megabytes is quoted by a piece of it: the box stays
+    // small and is laid out at once.
+    const std::string longLine = "HQT720 1.4.0 x.1 " + std::string(5 << 20, '7');
+    WriteTestFile(Tmp / "long.mkp", longLine + "\r\nPara_SNR=12\r\n");
     struct Case {
         std::string path;
         std::string message;
@@ -479,6 +484,7 @@ TEST_F(DeviceSetupPageTest, AParameterFileThatDoesNotReadIsToldInTheInterfacesLa
         {Tmp / "empty.mkp", Optionen->GetText(6250) + Tmp / "empty.mkp"},
         {Tmp / "pipe.mkp", Optionen->GetText(6251) + Tmp / "pipe.mkp" + "\r\n" + SystemErrorText(EINVAL)},
         {Tmp / "garbled.mkp", Optionen->GetText(6252) + Tmp / "garbled.mkp" + "\r\nHQT720 1.4.0 x.1 1.4.0"},
+        {Tmp / "long.mkp", Optionen->GetText(6252) + Tmp / "long.mkp" + "\r\n" + QuotedPiece(longLine)},
     };
     EXPECT_NE(Optionen->GetText(6250).find("Parameterdatei"), std::string::npos) << "the German interface";
     for (const Case& c : cases) {
@@ -487,6 +493,7 @@ TEST_F(DeviceSetupPageTest, AParameterFileThatDoesNotReadIsToldInTheInterfacesLa
         EXPECT_EQ(part_->CurrentParaSet, nullptr) << c.path;
         ASSERT_FALSE(dialogs_.Asked().empty()) << c.path;
         EXPECT_EQ(dialogs_.Last().Text, c.message);
+        EXPECT_LT(dialogs_.Last().Text.size(), c.path.size() + 400u);
     }
 }
 
