@@ -110,6 +110,7 @@ void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
     const UserInputHold hold;
     const int destination = GetTag(Label_lastDeviceSetupDestination);
     const bool search = destination == ConnectSearchTextId;
+    readReport_.clear();
     try {
         switch (destination) {
         case ConnectSearchTextId: ConnectByDescription(true); break;
@@ -142,10 +143,12 @@ void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
             current->setExpanded(true);
         }
         // A device whose branch stays empty says so, rather than nothing;
-        // one whose reads failed on the line has said that instead.
+        // one whose reads failed on the line says that instead.
         if (CurrentParaSet->RootNode && CurrentParaSet->RootNode->childCount() == 0
             && CurrentParaSet->ReadFailures.empty())
             InfoLines({ConnectNoParametersTextId});
+        for (const std::string& line : readReport_)
+            Info(line);
     } else if (host_) {
         // A search reads no set: its results are the device nodes of the
         // tree, which device-setup mode shows with its own sheets. Nothing
@@ -420,11 +423,10 @@ void CDeviceSetupPart::ReadDeviceSet(QTreeWidgetItem* node, const DeviceIdentity
     if (lines.empty())
         return;
     std::string text;
-    for (const std::string& line : lines) {
-        Info(line);
+    for (const std::string& line : lines)
         text += (text.empty() ? "" : "\r\n") + line;
-    }
     ShowMessage(text);
+    readReport_.insert(readReport_.end(), lines.begin(), lines.end());
 }
 
 void CDeviceSetupPart::OpenParameterFile()

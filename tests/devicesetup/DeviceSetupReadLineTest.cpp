@@ -4,6 +4,8 @@
 // page names what it could not read and why. Never a false cause, never a
 // part of the branch gone without a word.
 #include "tests/devicesetup/DeviceSetupPageFixture.h"
+#include "modules/ErrorCodes.h"
+#include "modules/ErrorTexts.h"
 #include "platform/SystemReason.h"
 #include "tests/support/SpoiledAnswers.h"
 
@@ -194,6 +196,41 @@ TEST_F(DeviceSetupReadLine, EveryRequestTheDeviceDoesNotHearCostsOnlyThatRequest
     }
     Print(("requests not heard (" + std::to_string(requests) + " requests)").c_str(), tally);
     EXPECT_EQ(tally.silent + tally.falseCause + tally.portBoxes, 0);
+}
+
+// A read the device leaves unanswered however often it is asked: the page
+// names what was not read and the line's cause, never "nothing to show",
+// and shows what it could read.
+TEST_F(DeviceSetupReadLine, AReadThatStaysUnansweredIsNamedWithItsCause)
+{
+    const uint16_t blockEnd = 0x01FF;
+    const struct {
+        const char* what;
+        devsim::Bytes request;
+        std::string named;
+        bool calibrations; // the branch still shows the calibrations
+    } cases[] = {
+        {"the range's high word", {0xF5, blockEnd >> 8, (blockEnd - 1) & 0xFF},
+         InterfaceText("Messwertbereich, Kurvenanzahl und Revision", "measuring-value range"), false},
+        {"the calibration set's place", {0xEF, 4}, InterfaceText("Lage des Kalibriersatzes", "place of the calibration set"),
+         false},
+        {"the serial number's low half", {0xF5, 0x01, 0x02}, InterfaceText("Seriennummer", "serial number"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim_.Configure(0x10, [&c](devsim::SimDevice& d) { d.unansweredRequests = {c.request}; });
+        const Reading got = UserReads();
+        sim_.Configure(0x10, [](devsim::SimDevice& d) { d.unansweredRequests.clear(); });
+        EXPECT_TRUE(got.toldNotRead);
+        EXPECT_FALSE(got.falseCause);
+        const std::string memo = Memo();
+        EXPECT_NE(memo.find(c.named), std::string::npos) << memo;
+        EXPECT_NE(memo.find(GetErrorText("", ErrorCode::Timeout).substr(0, 10)), std::string::npos) << memo;
+        const CParaSet* set = part_->CurrentParaSet;
+        ASSERT_NE(set, nullptr);
+        EXPECT_NE(set->IdentificationNode, nullptr);
+        EXPECT_EQ(set->CalibrationNode != nullptr, c.calibrations);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DeviceSetupReadLine, ::testing::ValuesIn(spoiled::kEveryLineFault),
