@@ -400,6 +400,10 @@ void CDeviceSetupPart::ModeEntered(int mode)
         Simulation->Offered = Optionen->UserLevel >= 2;
         if (!Simulation->Offered)
             DeviceSetup_GroupBoxSimulation->hide();
+        // The port may have closed while the window was elsewhere
+        // ("Gerätedatenmodus beenden").
+        else
+            ShowSimulationOffer();
     }
 }
 
@@ -704,7 +708,7 @@ void CDeviceSetupPart::DeviceSetupCloseCOMPortClick(QObject*)
     SleepMs(100);
     ShowDisconnected();
     // The measurement simulation is offered no more.
-    DeviceSetupViewPagesChange(nullptr);
+    ShowSimulationOffer();
     ProcessPendingMessages();
 }
 

@@ -216,9 +216,13 @@ TEST_F(DeviceSetupOwnDeviceTest, WithThePortClosedADevicesSetSaysWhyNothingReach
     ASSERT_NE(setPoint, nullptr);
     UserEntersAt(*setPoint, "123");
     UserClosesThePort();
+    EXPECT_FALSE(part_->DeviceSetup_GroupBoxSimulation->isVisible()) << "withdrawn as the port closes";
     userShowsTheCurvePage();
     EXPECT_FALSE(part_->DeviceSetup_SimulationButton->isVisible());
     EXPECT_FALSE(part_->DeviceSetup_SimulationButton->isEnabled());
+    // Nor is it offered again when the window comes back to device setup.
+    part_->ModeEntered(4);
+    EXPECT_FALSE(part_->DeviceSetup_GroupBoxSimulation->isVisible());
 
     UserClicksNode(setPoint->Node);
     ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled()) << "the change is still to write";
