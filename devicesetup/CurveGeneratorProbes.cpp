@@ -511,7 +511,7 @@ void CCurveGeneratorPage::Button_ProbeFileClick()
                 SelectProbeSetItem(0);
                 refresh_NewCurveControls(nullptr);
                 if (!notWhole.empty())
-                    ShowMessage(GetText(ProbeFileNotWholeTextId) + notWhole + "\r\n" + choice.FileName);
+                    ShowMessage(GetText(ProbeFileNotWholeTextId) + QuotedPiece(notWhole) + "\r\n" + choice.FileName);
             }
         }
     } else if (tag == 5972) {
@@ -583,7 +583,7 @@ bool CCurveGeneratorPage::SaveProbeData()
     // The set is added to an existing file that did not read whole: the
     // probes it lost would go with the save.
     if (!notWhole.empty()
-        && MessageBox(GetText(ProbeFileNotWholeTextId) + notWhole + "\r\n" + file->FileName + "\r\n\r\n"
+        && MessageBox(GetText(ProbeFileNotWholeTextId) + QuotedPiece(notWhole) + "\r\n" + file->FileName + "\r\n\r\n"
                           + GetText(ProbeFileOverwriteTextId),
                       GetText(5972), MsgButtons::YesNo, MsgIcon::Question)
                != MsgAnswer::Yes)

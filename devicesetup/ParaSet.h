@@ -74,7 +74,8 @@ public:
 
     // Table 2 (block start) and 3 (block end) must be read, and the block
     // must not end before it starts; tables 4 (calibration set) and 0 may
-    // fail.
+    // be refused by the device. Each read is repeated while the line loses
+    // it; one that fails even so is listed in ReadFailures.
     bool ReadTableAddresses();
     // Parses Identification into the identity members; a leading
     // "SW_Version=" is removed from Identification itself. Always true.
