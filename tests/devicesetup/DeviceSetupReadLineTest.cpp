@@ -30,6 +30,11 @@ protected:
         profile.block.curves.resize(1);
         devsim::InstallSensorProfile(sim_, 0x10, profile);
         part_->Button_DeviceSetupConnect->window()->show();
+        // A request the device never served (it came while a spoiled
+        // answer's rest was still on the line) times out as one left
+        // unanswered: the clock moves whenever the line falls quiet.
+        clock_.EndWatches();
+        clock_.TimeOutWhenQuiet(sim_, port_);
     }
     void TearDown() override
     {
