@@ -120,6 +120,12 @@ bool DeleteFocusedCurve(CParaSet& set, CurveOrderHost& host)
 bool ResetSensor(CParaSet& set, CurveOrderHost& host)
 {
     if (set.Port && !set.FromFile) {
+        // A closed port reaches no device: the device is as it was, and
+        // needs no reset by hand.
+        if (!set.Port->Connected) {
+            host.ShowMessage(PortClosedText());
+            return false;
+        }
         // The reset goes to the set's own device only.
         std::string refusal;
         if (!SetDeviceOnLine(set, refusal)) {
