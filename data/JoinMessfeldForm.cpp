@@ -5,6 +5,7 @@
 #include "data/ReadFailure.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
+#include "platform/QuotedPiece.h"
 #include "platform/Application.h"
 #include "platform/BusyControl.h"
 #include "platform/Controls.h"
@@ -461,7 +462,7 @@ void TJoinMessfeldForm::Button_CreateJoinFieldClick()
         // Why: what another program did to the file, a file not read whole,
         // no free name, or the system's reason the write failed.
         const std::string why = Project ? Project->RefusalReason() : std::string();
-        DataEnv().ShowMessage(::GetText(TXT_JOIN_REFUSED) + FormLineBreak + name + FormLineBreak + ::GetText(TXT_JOIN_PROJECT_FILE)
+        DataEnv().ShowMessage(::GetText(TXT_JOIN_REFUSED) + FormLineBreak + QuotedPiece(name) + FormLineBreak + ::GetText(TXT_JOIN_PROJECT_FILE)
                               + ": " + (Project ? Project->FileName : std::string())
                               + (why.empty() ? "" : FormLineBreak + FormLineBreak + why));
         RedrawJoinImage();

@@ -7,6 +7,7 @@
 #include "data/DataServices.h"
 #include "data/ReadFailure.h"
 #include "modules/TextLookup.h"
+#include "platform/QuotedPiece.h"
 #include "platform/Files.h"
 #include "platform/MessagePulse.h"
 #include "platform/SystemReason.h"
@@ -62,7 +63,7 @@ std::string CQelDatei::RefusalText() const
     case Refusal::ChangedTooOnDisk:
         return InterfaceText("Ein anderes Programm hat die Projektdatei ge\xE4ndert, auch das Messfeld \"",
                         "Another program changed the project file, the field \"")
-               + RefusedField
+               + QuotedPiece(RefusedField)
                + InterfaceText("\". Ihre \xC4nderung wurde nicht gespeichert; das Projekt zeigt, was die Datei jetzt enth\xE4lt:",
                           "\" as well. Your change was not saved; the project shows what the file holds now:")
                + "\r\n" + FileName;
@@ -71,7 +72,7 @@ std::string CQelDatei::RefusalText() const
     case Refusal::NameTaken:
         return InterfaceText("Ein anderes Programm hat der Projektdatei Messfelder hinzugef\xFCgt; f\xFCr das Messfeld \"",
                         "Another program added fields to the project file; no free name is left for the field \"")
-               + RefusedField
+               + QuotedPiece(RefusedField)
                + InterfaceText("\" ist kein freier Name (bis (999)) mehr \xFC" "brig. Es wurde nichts gespeichert:",
                           "\" (up to (999)). Nothing was saved:")
                + "\r\n" + FileName;

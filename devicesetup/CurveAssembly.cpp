@@ -59,9 +59,20 @@ DacWords NewCurveDacWords(double from, double to, int divisor)
     return {WordOf(start), WordOf(std::trunc(to * divisor) - start)};
 }
 
-bool DacWordsFit(const DacWords& dac)
+bool RangeEndBeyondFullScale(double to, int divisor, int fullScale)
 {
-    return dac.start >= 0 && dac.start <= 0xFFFF && dac.range >= 0 && dac.range <= 0xFFFF;
+    // The end as the curve's last point takes it (rounded to a whole number
+    // first, then given the divisor's places, as every point is) and as the
+    // DAC words take it (truncated).
+    const double asPoint = std::trunc(std::trunc(to + 0.5) * divisor + 0.5);
+    const double asDacWords = std::trunc(to * divisor);
+    return !(asPoint <= fullScale && asDacWords <= fullScale);
+}
+
+bool MeasuringRangeFits(double from, double to, int divisor, int fullScale)
+{
+    const DacWords dac = NewCurveDacWords(from, to, divisor);
+    return dac.start >= 0 && dac.range >= 0 && !RangeEndBeyondFullScale(to, divisor, fullScale);
 }
 
 int NewCurveFullScale(unsigned fiHigh)
@@ -116,10 +127,13 @@ std::unique_ptr<CCalibrationCurve> AssembleNewCurve(const NewCurveRequest& q, in
         for (const NewCurvePoint& p : q.curve) {
             // The reference value is rounded to a whole number first, then
             // given the divisor's places (12.3 with divisor 10 is 120).
+            // A point at an end is the end point itself; one beyond the ends
+            // lies off the curve and is never written.
             const int target = CurveWordOf(static_cast<double>(CurveWordOf(p.x)) * curve->Divisor);
-            if (target == 0 || target == fullScale)
+            const int fi = CurveWordOf(p.y);
+            if (target <= 0 || target >= fullScale || fi > fullScale)
                 continue;
-            primary.push_back(CurveWordOf(p.y));
+            primary.push_back(fi);
             secondary.push_back(target);
         }
     }

@@ -70,9 +70,15 @@ struct DacWords {
     int range;
 };
 DacWords NewCurveDacWords(double from, double to, int divisor);
-// Whether both DAC words fit the unsigned 16-bit words the curve block holds
-// (a negative start, a range below 0 or one beyond 65535 do not).
-bool DacWordsFit(const DacWords& dac);
+// Whether the measuring range's end under the divisor passes the full scale
+// of the device's raw values, taken as a curve point takes it (40.5 with
+// divisor 100 is 4100) or as the DAC words do (trunc(to x divisor)): a
+// curve ends at the full scale, so no point of it may lie beyond.
+bool RangeEndBeyondFullScale(double to, int divisor, int fullScale);
+// Whether a measuring range can be written as a curve: both DAC words
+// unsigned (no negative start, no range below 0) and its end within the
+// full scale (which also keeps both words within 16 bits).
+bool MeasuringRangeFits(double from, double to, int divisor, int fullScale);
 // 65535 for a 16-bit device (raw range from 4096), else 4095.
 int NewCurveFullScale(unsigned fiHigh);
 

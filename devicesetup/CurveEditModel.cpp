@@ -1,4 +1,5 @@
 #include "devicesetup/CurveEditModel.h"
+#include "devicesetup/CurveAssembly.h"
 
 #include "devicesetup/CalibrationSet.h"
 #include "devicesetup/ParaSet.h"
@@ -169,6 +170,15 @@ uint32_t CCurveEditModel::RangeLow() const
 uint32_t CCurveEditModel::RangeHigh() const
 {
     return paraSet_ ? paraSet_->FiMValueHigh : 4095;
+}
+
+int CCurveEditModel::EndPointIndex() const
+{
+    const double fullScale = NewCurveFullScale(RangeHigh());
+    int end = static_cast<int>(Points.size()) - 1;
+    while (end > 0 && Points[static_cast<size_t>(end)].X > fullScale)
+        --end;
+    return end;
 }
 
 // ---------------------------------------------------------------- showing
@@ -454,7 +464,10 @@ CurveMenuState CCurveEditModel::MenuState(const std::string& clipboard)
     if (const CCalibrationCurve* curve = ShownCurve())
         m.WetDry = s == c && FindDryWetCode(QuantityCodeOf(curve->LanguageWord)) != nullptr;
     const bool inner = first > 0 && s < c - 1 && first + s < c;
-    m.Delete = inner;
+    // Neither the first point nor the curve's end point goes; points beyond
+    // the end may.
+    const int end = EndPointIndex();
+    m.Delete = first > 0 && s > 0 && s < c - 1 && (first + s - 1 < end || first > end);
     m.MoveY = m.MoveX = c > 2;
     m.AddLeft = s == 1 && first > 0 && curveShown;
     m.AddRight = s == 1 && first < c - 1 && curveShown;
@@ -1024,8 +1037,9 @@ void CCurveEditModel::PreviewDelete()
     const int f = SelectedCurvePoint;
     const int s = static_cast<int>(Selected.size());
     HelpA.clear();
+    const int end = EndPointIndex();
     for (int i = 0; i < n; ++i)
-        if (i == 0 || i == n - 1 || i < f || i > f + s - 1)
+        if (i == 0 || i == end || i < f || i > f + s - 1)
             HelpA.push_back(Points[static_cast<size_t>(i)]);
     DeletePreview = true;
     host_->Refresh();

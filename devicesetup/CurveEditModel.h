@@ -179,6 +179,11 @@ public:
     CCalibrationCurve* ShownCurve() const;
     uint32_t RangeLow() const;
     uint32_t RangeHigh() const;
+    // The index of the curve's end point in Points: the last point not
+    // beyond the full scale of the raw values. Points after it lie off the
+    // curve (a curve written so elsewhere) and may be deleted as inner
+    // points may; the first point and the end point stay.
+    int EndPointIndex() const;
 
 private:
     void ShowRange();

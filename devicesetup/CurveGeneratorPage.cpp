@@ -5,6 +5,7 @@
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
+#include "devicesetup/CurveAssembly.h"
 #include "data/QelDatei.h"
 #include "device/ComPortQEL2.h"
 #include "devicesetup/CalibrationSet.h"
@@ -652,8 +653,32 @@ void CCurveGeneratorPage::refresh_NewCurveControls(QObject* sender)
     NewCalibCurvePoints->SetActive(usable > 0);
     NewCurveChartResize();
 
+    // A measuring range whose end under the divisor passes the device's
+    // full scale has no place on a curve, which ends there: its box turns
+    // red, the page says why, and no curve, not even an empty one, is
+    // offered.
+    const bool rangeRefused = RangeBeyondFullScale();
+    if (rangeRefused) {
+        MarkGeneratorField(NewCurve_To, true);
+        NewCalibCurve->SetActive(false);
+        ShowCurveFigures({}, {}, NewCurveFault::RangeBeyondFullScale);
+    }
+
     // 13. and 14. The curve name.
     RefreshCurveName();
+    if (rangeRefused)
+        SetControlEnabled(NewCurve_AddToCalibSet, false);
+}
+
+bool CCurveGeneratorPage::RangeBeyondFullScale() const
+{
+    const CParaSet* set = CurrentParaSet;
+    double to = 0;
+    if (!set || !TryStrToFloatAnySep(GetText(NewCurve_To), to))
+        return false;
+    const CMessfeld* probes = set->ProbeSet;
+    const int divisor = NewCurveDivisor(NewCurve_Divisor->currentIndex(), probes ? probes->ZUnit : 0, probes != nullptr);
+    return RangeEndBeyondFullScale(to, divisor, NewCurveFullScale(set->FiMValueHigh));
 }
 
 void CCurveGeneratorPage::RefreshCurveNameList()
@@ -1009,6 +1034,8 @@ void CCurveGeneratorPage::ShowCurveFigures(const std::string& quality, const std
     faultFrequency_ = 0;
     if (fault == NewCurveFault::NotMonotonic && NewCurve_FixFreqMethode->isChecked())
         faultFrequency_ = StrToIntDef(GetText(NewCurve_FrequenceLabel), 0);
+    else if (fault == NewCurveFault::RangeBeyondFullScale && CurrentParaSet)
+        faultFrequency_ = NewCurveFullScale(CurrentParaSet->FiMValueHigh);
     SetCaption(NewCurve_NoCurveCause, NewCurveFaultText(fault_, MethodCaption(), faultFrequency_,
                                                         NewCurve_MinimumFreqMethode->isChecked()));
 }
@@ -1175,7 +1202,7 @@ void CCurveGeneratorPage::NewCurve_BeamDestinationChange(QObject* sender)
     uint16_t measured = 0xFFFF;
     if (!set->FromFile && set->Port && set->OwnDeviceAnswers()) {
         int error = 0;
-        if (!set->Port->ReadSetting(error, 12, measured))
+        if (!set->ReadRepeated(error, [&](int& e) { return set->Port->ReadSetting(e, 12, measured); }))
             measured = 0xFFFF;
     }
     if (measured == index + 1 && (curve->Filter >> 8 & 0xFF) != 0) {

@@ -203,6 +203,9 @@ private:
     void RefreshNewCurvePoints(bool destination, int usable, int fast);
     void RefreshCurveNameList();
     void RefreshCurveName();
+    // Whether the measuring range's end, under the divisor the new curve
+    // takes, passes the set's full scale.
+    bool RangeBeyondFullScale() const;
     void ResetSweepSeries();
     bool AskDuplicateReference(int earlierRow, int row);
 

@@ -11,6 +11,7 @@
 #include "devicesetup/CalibrationSet.h"
 #include "devicesetup/CurveAssembly.h"
 #include "devicesetup/CurveOrder.h"
+#include "devicesetup/DeviceIdentity.h"
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/ProbeFile.h"
@@ -32,6 +33,7 @@
 #include "platform/Numbers.h"
 #include "platform/QuotedPiece.h"
 #include "platform/StorableText.h"
+#include "platform/SystemReason.h"
 #include "platform/StringGrid.h"
 #include "platform/SystemInfo.h"
 #include "platform/Tags.h"
@@ -223,8 +225,19 @@ bool CCurveGeneratorPage::AskSweepRange(ProbeSetHeader& header)
             entry = IntToStr(low) + "-" + IntToStr(high);
         }
     }
-    // No range was found: the probe set is not created.
+    // No range was found: the probe set is not created, and the user hears
+    // why (a closed port reaches no device; else the device answered no
+    // sweep that bounds a range).
     box->hide();
+    if (!set->Port || !set->Port->Connected)
+        ShowMessage(PortClosedText());
+    else
+        ShowMessage(InterfaceText("Der Wobbelbereich des Ger\xE4ts wurde nicht gefunden (" + IntToStr(ProbesRangeSearches)
+                                      + " Suchen): es wurde keine Probenserie angelegt. Bitte pr\xFC" "fen Sie die "
+                                        "Verbindung zum Ger\xE4t und versuchen Sie es erneut.",
+                                  "The device's sweep range was not found (" + IntToStr(ProbesRangeSearches)
+                                      + " searches): no probe set was created. Please check the connection to "
+                                        "the device and try again."));
     return false;
 }
 
@@ -498,7 +511,7 @@ void CCurveGeneratorPage::Button_ProbeFileClick()
                 SelectProbeSetItem(0);
                 refresh_NewCurveControls(nullptr);
                 if (!notWhole.empty())
-                    ShowMessage(GetText(ProbeFileNotWholeTextId) + notWhole + "\r\n" + choice.FileName);
+                    ShowMessage(GetText(ProbeFileNotWholeTextId) + QuotedPiece(notWhole) + "\r\n" + choice.FileName);
             }
         }
     } else if (tag == 5972) {
@@ -570,7 +583,7 @@ bool CCurveGeneratorPage::SaveProbeData()
     // The set is added to an existing file that did not read whole: the
     // probes it lost would go with the save.
     if (!notWhole.empty()
-        && MessageBox(GetText(ProbeFileNotWholeTextId) + notWhole + "\r\n" + file->FileName + "\r\n\r\n"
+        && MessageBox(GetText(ProbeFileNotWholeTextId) + QuotedPiece(notWhole) + "\r\n" + file->FileName + "\r\n\r\n"
                           + GetText(ProbeFileOverwriteTextId),
                       GetText(5972), MsgButtons::YesNo, MsgIcon::Question)
                != MsgAnswer::Yes)
@@ -682,10 +695,12 @@ void CCurveGeneratorPage::NewCurve_AddToCalibSetClick()
     request.paraCurveInfo = CurveHeaderWord(set->Words, CurveHeaderCurveInfo);
     request.fiHigh = set->FiMValueHigh;
 
-    // The DAC words travel as unsigned 16-bit words: a measuring range they
-    // cannot hold is refused, not written cut into other numbers.
-    if (!DacWordsFit(NewCurveDacWords(request.from, request.to,
-                                      NewCurveDivisor(request.divisorIndex, request.valueKind, request.hasProbeSet)))) {
+    // The DAC words travel as unsigned 16-bit words, and the curve ends at
+    // the full scale: a measuring range they cannot hold, or one reaching
+    // beyond the curve's end, is refused, not written cut into other numbers.
+    if (!MeasuringRangeFits(request.from, request.to,
+                            NewCurveDivisor(request.divisorIndex, request.valueKind, request.hasProbeSet),
+                            NewCurveFullScale(request.fiHigh))) {
         MarkField(NewCurve_From, true);
         MarkField(NewCurve_To, true);
         ShowMessage(GetText(5887) + ": " + GetText(5909) + " " + GetText(NewCurve_From) + " .. "

@@ -120,6 +120,12 @@ bool DeleteFocusedCurve(CParaSet& set, CurveOrderHost& host)
 bool ResetSensor(CParaSet& set, CurveOrderHost& host)
 {
     if (set.Port && !set.FromFile) {
+        // A closed port reaches no device: the device is as it was, and
+        // needs no reset by hand.
+        if (!set.Port->Connected) {
+            host.ShowMessage(PortClosedText());
+            return false;
+        }
         // The reset goes to the set's own device only.
         std::string refusal;
         if (!SetDeviceOnLine(set, refusal)) {
@@ -129,8 +135,10 @@ bool ResetSensor(CParaSet& set, CurveOrderHost& host)
         int error = 0;
         uint16_t block = 0;
         uint16_t stoff = 0;
-        if (set.Port->ReadTableAddress(error, CurveOrderBlockTable, block)
-            && set.Port->ReadWord(error, static_cast<uint16_t>(block + StoffAddress), stoff)
+        if (set.ReadRepeated(error, [&](int& e) { return set.Port->ReadTableAddress(e, CurveOrderBlockTable, block); })
+            && set.ReadRepeated(error, [&](int& e) {
+                   return set.Port->ReadWord(e, static_cast<uint16_t>(block + StoffAddress), stoff);
+               })
             && set.Port->WriteSetting(error, CurveOrderResetSetting, stoff))
             return true;
     }

@@ -1,6 +1,7 @@
 #include "devicesetup/DeviceIdentity.h"
 
 #include "device/ComPortQEL2.h"
+#include "device/RepeatedRead.h"
 #include "devicesetup/ParaSet.h"
 #include "modules/BasisDefs.h"
 #include "modules/ErrorCodes.h"
@@ -9,9 +10,11 @@
 #include "platform/InputHold.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
+#include "platform/SystemReason.h"
 #include "platform/WidgetText.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -19,6 +22,7 @@ constexpr int IdentityNothingSentTextId = 6257;
 constexpr int IdentityNowReachesTextId = 6258;
 constexpr int IdentityNoDeviceTextId = 6259;
 constexpr int IdentityCancelledTextId = 5883;
+constexpr int PortReadButtonTextId = 5804;
 // The prefix some devices put before their identification; a set keeps its
 // identification without it.
 constexpr const char* IdentityVersionPrefix = "SW_Version=";
@@ -67,14 +71,28 @@ std::string IdentityHexId(unsigned id)
 
 } // namespace
 
-bool AskDeviceIdentity(CComPortQEL2& port, DeviceIdentity& identity, int& error)
+bool AskDeviceIdentity(CComPortQEL2& port, DeviceIdentity& identity, int& error, bool silenceIsAbsence)
 {
     error = 0;
     identity.Identification.clear();
     identity.SerialNumber = 0;
     identity.Answered = false;
+    // Each question is asked again while its answer is lost or spoiled on
+    // the line; a search takes a first question left in silence as no
+    // device at that id.
+    bool absent = false;
+    const auto ask = [&](const std::function<bool(int&)>& read) {
+        return RepeatRead(
+            port, CParaSet::DeviceReadAttempts, error,
+            [&](int& e) {
+                const bool ok = read(e);
+                absent = silenceIsAbsence && !identity.Answered && !ok && e == ErrorCode::Timeout;
+                return ok;
+            },
+            &absent);
+    };
     std::string answer;
-    if (!port.ReadIdentification(error, answer))
+    if (!ask([&](int& e) { return port.ReadIdentification(e, answer); }))
         return false;
     identity.Answered = true;
     const std::string first = IdentityFirstWord(answer);
@@ -82,7 +100,7 @@ bool AskDeviceIdentity(CComPortQEL2& port, DeviceIdentity& identity, int& error)
         identity.Type = first;
     identity.Identification = first;
     std::string version;
-    if (!port.ReadVersion(error, version))
+    if (!ask([&](int& e) { return port.ReadVersion(e, version); }))
         return false;
     if (version.find("Rev.") != std::string::npos) {
         identity.Identification = version;
@@ -91,7 +109,7 @@ bool AskDeviceIdentity(CComPortQEL2& port, DeviceIdentity& identity, int& error)
         identity.Identification += IdentityVersionWords(version);
     }
     uint32_t serial = 0;
-    if (!port.ReadSerialNumber(error, serial))
+    if (!ask([&](int& e) { return port.ReadSerialNumber(e, serial); }))
         return false;
     identity.SerialNumber = serial;
     identity.Identification += " " + std::to_string(serial);
@@ -113,6 +131,15 @@ std::string LineFailureText(const std::string& lead, int code)
     while (!text.empty() && (text.back() == '.' || text.back() == ' '))
         text.pop_back();
     return text + GetText(IdentityCancelledTextId) + IntToStr(code);
+}
+
+std::string PortClosedText()
+{
+    return InterfaceText("Der COM-Port ist geschlossen: nichts wurde an das Ger\xE4t gesendet, die \xC4nderungen "
+                         "bleiben erhalten. Der Knopf ",
+                         "The COM port is closed: nothing was sent to the device, the changes are kept. The button ")
+           + "\"" + GetText(PortReadButtonTextId) + "\""
+           + InterfaceText(" \xF6" "ffnet ihn wieder.", " opens it again.");
 }
 
 bool SetDeviceOnLine(CParaSet& set, std::string& refusal, std::initializer_list<QWidget*> open, int* lostError)

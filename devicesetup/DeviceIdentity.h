@@ -25,9 +25,11 @@ struct DeviceIdentity {
 };
 
 // Asks the device at the port's peer id for its identification, versions
-// and serial number, in this order. False with the error code of the first
-// request that failed; no request is sent after it.
-bool AskDeviceIdentity(CComPortQEL2& port, DeviceIdentity& identity, int& error);
+// and serial number, in this order, each sent again while the line loses
+// or spoils its answer. False with the error code of the first request that
+// failed; no request is sent after it. silenceIsAbsence (a search): an
+// identification request left unanswered is not asked again.
+bool AskDeviceIdentity(CComPortQEL2& port, DeviceIdentity& identity, int& error, bool silenceIsAbsence = false);
 
 // A device's description, the caption of its node: type, baud rate, bus id
 // (two hexadecimal digits) and serial number.
@@ -38,6 +40,11 @@ std::string DeviceDescription(const std::string& type, const std::string& baud, 
 // after lead, followed by "... abgebrochen! Fehlercode: n": the text's own
 // closing dots give way to the three of that text.
 std::string LineFailureText(const std::string& lead, int code);
+
+// What the user hears when something of a device's set is to go to its
+// device while the port is closed: nothing was sent, the set's changes stay,
+// and reading the device again opens the port.
+std::string PortClosedText();
 
 // Before anything of a set goes to its device: whether the open port
 // reaches, at the set's bus id, the device the set was read from, which

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -38,6 +39,7 @@ constexpr int ConnectFileTextId = 5810;
 constexpr int ConnectNoParametersTextId = 6213;
 constexpr int ConnectCurvesUnreadTextId = 6241;
 constexpr int ConnectUnreadableValuesTextId = 6260;
+constexpr size_t ConnectUnreadableLinesShown = 20;
 constexpr int ConnectDefaultTimeoutMs = 2000;
 constexpr int ConnectSearchTimeoutMs = 250;
 
@@ -108,6 +110,7 @@ void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
     const UserInputHold hold;
     const int destination = GetTag(Label_lastDeviceSetupDestination);
     const bool search = destination == ConnectSearchTextId;
+    readReport_.clear();
     try {
         switch (destination) {
         case ConnectSearchTextId: ConnectByDescription(true); break;
@@ -139,9 +142,13 @@ void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
             DeviceSetup_TreeViewMouseDown(nullptr, Qt::LeftButton, 0, 0);
             current->setExpanded(true);
         }
-        // A device whose branch stays empty says so, rather than nothing.
-        if (CurrentParaSet->RootNode && CurrentParaSet->RootNode->childCount() == 0)
+        // A device whose branch stays empty says so, rather than nothing;
+        // one whose reads failed on the line says that instead.
+        if (CurrentParaSet->RootNode && CurrentParaSet->RootNode->childCount() == 0
+            && CurrentParaSet->ReadFailures.empty())
             InfoLines({ConnectNoParametersTextId});
+        for (const std::string& line : readReport_)
+            Info(line);
     } else if (host_) {
         // A search reads no set: its results are the device nodes of the
         // tree, which device-setup mode shows with its own sheets. Nothing
@@ -272,6 +279,11 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
         }
         if (MainPort->Codec)
             MainPort->Codec->SetPeerId(static_cast<uint8_t>(peer));
+        // The page asks again for an answer the line lost or spoiled and
+        // says itself what stays unread once the repeats are spent; the
+        // port's own box would speak of an answer the next repeat makes
+        // good.
+        MainPort->SetShowErrors(false);
 
         if (search) {
             MainPort->SetTimeout(ConnectSearchTimeoutMs);
@@ -289,7 +301,7 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
         int error = 0;
         DeviceIdentity identity;
         identity.Type = words[0];
-        bool identified = AskDeviceIdentity(*MainPort, identity, error);
+        bool identified = AskDeviceIdentity(*MainPort, identity, error, search);
         if (!identity.Answered && error == ErrorCode::NotExecuted) {
             // The request could not even be written: the port went away
             // under its open handle (an adapter pulled, the line's far end
@@ -309,7 +321,7 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
             if (search)
                 MainPort->SetTimeout(ConnectSearchTimeoutMs);
             identity.Type = words[0];
-            identified = AskDeviceIdentity(*MainPort, identity, error);
+            identified = AskDeviceIdentity(*MainPort, identity, error, search);
         }
         if (identity.Answered)
             ++found;
@@ -400,14 +412,21 @@ void CDeviceSetupPart::ReadDeviceSet(QTreeWidgetItem* node, const DeviceIdentity
     // The tree shows the node of the set read, which the page works on.
     DeviceSetup_TreeView->setCurrentItem(node);
     MakeSetCurrent(SetNodeParaSet(node, std::move(set)));
-    // Curves that could not be read are missing from the set shown: the
-    // user hears of it at once, not when a write has lost them.
-    if (CurrentParaSet && CurrentParaSet->UnreadCurves > 0) {
-        const std::string text = Optionen->GetText(ConnectCurvesUnreadTextId) + " "
-                                 + IntToStr(CurrentParaSet->UnreadCurves);
-        Info(text);
-        ShowMessage(text);
-    }
+    // What could not be read is missing from the set shown (a part of the
+    // branch, curves): the user hears of it at once, with the line's cause,
+    // not when a write has lost it.
+    if (!CurrentParaSet)
+        return;
+    std::vector<std::string> lines = CurrentParaSet->ReadFailureLines();
+    if (CurrentParaSet->UnreadCurves > 0)
+        lines.push_back(Optionen->GetText(ConnectCurvesUnreadTextId) + " " + IntToStr(CurrentParaSet->UnreadCurves));
+    if (lines.empty())
+        return;
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\r\n") + line;
+    ShowMessage(text);
+    readReport_.insert(readReport_.end(), lines.begin(), lines.end());
 }
 
 void CDeviceSetupPart::OpenParameterFile()
@@ -474,10 +493,21 @@ void CDeviceSetupPart::OpenParameterFile()
         // Values the set could not take are named with their lines: the
         // set shows and saves their parameters' defaults instead.
         if (CurrentParaSet && !CurrentParaSet->UnreadableFileValues.empty()) {
+            // At most a screenful of lines: a file of thousands says how
+            // many more there are.
             std::string text = Optionen->GetText(ConnectUnreadableValuesTextId) + "\r\n" + destination;
-            for (const std::string& fault : CurrentParaSet->UnreadableFileValues)
-                text += "\r\n" + fault;
+            const std::vector<std::string>& faults = CurrentParaSet->UnreadableFileValues;
+            const size_t shown = std::min(faults.size(), ConnectUnreadableLinesShown);
+            for (size_t i = 0; i < shown; ++i)
+                text += "\r\n" + faults[i];
+            if (faults.size() > shown)
+                text += "\r\n" + InterfaceText("... und " + std::to_string(faults.size() - shown) + " weitere Zeilen",
+                                                "... and " + std::to_string(faults.size() - shown) + " more lines");
             ShowMessage(text);
+        }
+        if (CurrentParaSet && !CurrentParaSet->CalibrationFileFault.empty()) {
+            Info(CurrentParaSet->CalibrationFileFault);
+            ShowMessage(CurrentParaSet->CalibrationFileFault);
         }
         node->setExpanded(false);
         const bool whole = Optionen->ShowOnlyChangeable > 0 && Optionen->UserLevel == 1;

@@ -400,6 +400,10 @@ void CDeviceSetupPart::ModeEntered(int mode)
         Simulation->Offered = Optionen->UserLevel >= 2;
         if (!Simulation->Offered)
             DeviceSetup_GroupBoxSimulation->hide();
+        // The port may have closed while the window was elsewhere
+        // ("Gerätedatenmodus beenden").
+        else
+            ShowSimulationOffer();
     }
 }
 
@@ -703,6 +707,8 @@ void CDeviceSetupPart::DeviceSetupCloseCOMPortClick(QObject*)
     ProcessPendingMessages();
     SleepMs(100);
     ShowDisconnected();
+    // The measurement simulation is offered no more.
+    ShowSimulationOffer();
     ProcessPendingMessages();
 }
 

@@ -257,6 +257,11 @@ private:
     CModeHost* host_ = nullptr;
     // The text ids the info memo was last filled with, and what it showed
     // then: a language switch shows them again while the memo is unchanged.
+    // What the reading of a device's set could not read, for the memo once
+    // the connect has shown the set's node (which shows that node's lines).
+    std::vector<std::string> readReport_;
+    // Shows the measurement simulation's box, enabled, while it is offered.
+    void ShowSimulationOffer();
     std::vector<int> infoTextIds_;
     std::u16string infoShown_;
 };

@@ -849,23 +849,27 @@ void CDeviceSetupPart::RebuildShownBranch(CPara& para)
         again->Editor->Combo->setFocus();
 }
 
+void CDeviceSetupPart::ShowSimulationOffer()
+{
+    // Offered on the curve page for the set of a device the open port
+    // reaches.
+    const bool simulation = CurrentParaSet && Simulation->Offered
+                            && DeviceSetupViewPages->currentIndex() == TreeCurveViewPage && !CurrentParaSet->FromFile
+                            && CurrentParaSet->Port && CurrentParaSet->Port->Connected;
+    // A box without width shows nothing: it is hidden then.
+    DeviceSetup_GroupBoxSimulation->resize(simulation ? 185 : 0, DeviceSetup_GroupBoxSimulation->height());
+    DeviceSetup_GroupBoxSimulation->setVisible(simulation);
+    if (CurrentParaSet)
+        SetControlEnabled(DeviceSetup_SimulationButton, simulation);
+}
+
 void CDeviceSetupPart::DeviceSetupViewPagesChange(QObject*)
 {
     // The reset button is shown while a set is chosen; set once, so that a
     // refresh hides nothing under the user's hand (a hidden button with the
     // focus would hand it on).
     const bool generator = DeviceSetupViewPages->currentIndex() == TreeCurveGeneratorPage;
-    if (CurrentParaSet) {
-        const bool simulation = Simulation->Offered && DeviceSetupViewPages->currentIndex() == TreeCurveViewPage
-                                && !CurrentParaSet->FromFile;
-        // A box without width shows nothing: it is hidden then.
-        DeviceSetup_GroupBoxSimulation->resize(simulation ? 185 : 0, DeviceSetup_GroupBoxSimulation->height());
-        DeviceSetup_GroupBoxSimulation->setVisible(simulation);
-        SetControlEnabled(DeviceSetup_SimulationButton, simulation);
-    } else {
-        DeviceSetup_GroupBoxSimulation->resize(0, DeviceSetup_GroupBoxSimulation->height());
-        DeviceSetup_GroupBoxSimulation->hide();
-    }
+    ShowSimulationOffer();
     Button_SensorReset->setVisible(CurrentParaSet != nullptr);
     DeviceSetup_ButtonPanel->setVisible(!generator);
     DeviceSetup_ProbeButtonsPanel->setVisible(generator);

@@ -4,6 +4,7 @@
 #include "devicesetup/DeviceSetupPart.h"
 
 #include "app/Optionen.h"
+#include "data/Messfeld.h"
 #include "device/ComPortQEL2.h"
 #include "device/ServiceAccess.h"
 #include "devicesetup/CalibrationFit.h"
@@ -23,6 +24,7 @@
 #include "platform/Files.h"
 #include "platform/InputHold.h"
 #include "platform/PageTabs.h"
+#include "platform/QuotedPiece.h"
 #include "platform/WidgetText.h"
 #include "views/InputValue.h"
 #include "platform/SystemReason.h"
@@ -65,13 +67,28 @@ bool SaveFolderWritable(const std::string& folder)
     return !folder.empty() && DirectoryExists(folder) && ::access(folder.c_str(), W_OK) == 0;
 }
 
-// The set holds changes not stored anywhere: edited parameters not in its
-// files yet (a device write or a save to its files stores them), or probe
-// work not stored in a probe file, which goes with the set as well.
+// What of the set is stored nowhere, for the questions before it goes:
+// edited parameters not in its files yet (a device write or a save to its
+// files stores them), and probe work not stored in a probe file, which goes
+// with the set as well (its probe set named). Empty when nothing is.
+std::string UnsavedWorkOf(const CParaSet& set)
+{
+    std::string what;
+    if ((!set.ChangedAddresses.empty() || set.Modified) && !set.FilesHoldSet())
+        what = InterfaceText("ge\xE4nderte Parameter", "changed parameters");
+    if (ProbeWorkUnsaved(set.ProbeFile.get(), set.OwnProbeSet.get())) {
+        std::string probes = InterfaceText("Proben, die in keiner Probendatei gespeichert sind",
+                                           "probes saved in no probe file");
+        if (set.ProbeSet && !set.ProbeSet->Name.empty())
+            probes += " ('" + QuotedPiece(set.ProbeSet->Name) + "')";
+        what += (what.empty() ? "" : ", ") + probes;
+    }
+    return what;
+}
+
 bool SetHasUnsavedWork(const CParaSet& set)
 {
-    return ((!set.ChangedAddresses.empty() || set.Modified) && !set.FilesHoldSet())
-           || ProbeWorkUnsaved(set.ProbeFile.get(), set.OwnProbeSet.get());
+    return !UnsavedWorkOf(set).empty();
 }
 
 } // namespace
@@ -124,7 +141,7 @@ void CDeviceSetupPart::DeviceSetupButton_DeleteClick(QObject* sender)
     }
     if (CParaSet* set = CurrentParaSet) {
         if (SetHasUnsavedWork(*set)) {
-            const int answer = Ask(5876, Optionen->GetText(sender ? 5874 : 5878),
+            const int answer = Ask(5876, Optionen->GetText(sender ? 5874 : 5878) + "\r\n" + UnsavedWorkOf(*set),
                                    {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)});
             // While a question waits the window goes on: a set removed or
             // left meanwhile is not removed again.
@@ -357,7 +374,9 @@ bool CDeviceSetupPart::MayDropUnsavedWorkOf(const CParaSet& set)
 {
     if (!SetHasUnsavedWork(set))
         return true;
-    return Ask(5876, Optionen->GetText(5878), {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)}) == 2;
+    return Ask(5876, Optionen->GetText(5878) + "\r\n" + UnsavedWorkOf(set),
+               {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)})
+           == 2;
 }
 
 bool CDeviceSetupPart::MayDropUnsavedWork()
@@ -366,7 +385,7 @@ bool CDeviceSetupPart::MayDropUnsavedWork()
     std::string names;
     for (const QTreeWidgetItem* node : SetOwnerNodes())
         if (const CParaSet* set = NodeParaSet(node); set && SetHasUnsavedWork(*set))
-            names += "\r\n" + GetNodeText(node);
+            names += "\r\n" + GetNodeText(node) + ": " + UnsavedWorkOf(*set);
     if (names.empty())
         return true;
     return Ask(5876, Optionen->GetText(5874) + "\r\n" + names,

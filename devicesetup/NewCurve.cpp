@@ -364,6 +364,11 @@ std::string NewCurveFaultText(NewCurveFault fault, const std::string& method, in
     case NewCurveFault::NotFinite:
         return lead + InterfaceText("die Punkte liegen jenseits des Rechenbereichs.",
                                     "the points lie beyond the range of calculation.");
+    case NewCurveFault::RangeBeyondFullScale:
+        return InterfaceText("Keine Kurve: das Ende des Messbereichs (\"bis\" mal Teiler) liegt jenseits des "
+                             "Vollausschlags " + IntToStr(frequency) + " des Ger\xE4ts; eine Kurve endet dort.",
+                             "No curve: the end of the measuring range (\"to\" times divisor) lies beyond the "
+                             "device's full scale of " + IntToStr(frequency) + "; a curve ends there.");
     }
     return {};
 }

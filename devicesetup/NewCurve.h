@@ -50,6 +50,8 @@ enum class NewCurveFault {
     NotMonotonic,      // the probes' values do not follow the references
                        // one way (the red points)
     NotFinite,         // the points lie beyond what a real holds
+    RangeBeyondFullScale, // the measuring range's end under the divisor
+                          // passes the device's full scale
 };
 
 struct NewCurveResult {
@@ -88,7 +90,8 @@ NewCurveResult BuildNewCurve(const NewCurveInput& input, double x);
 // The sentence that tells why no curve is made: the method (the caption of
 // the chosen method, as the page shows it) and the condition that fails;
 // frequency is the fixed frequency for NotMonotonic under the fixed method
-// (0 under the resonance methods, whose minima are meant then), and
+// (0 under the resonance methods, whose minima are meant then) and the full
+// scale for RangeBeyondFullScale, and
 // resonanceFrequency tells whether the values are the minima's frequencies.
 // Empty for NewCurveFault::None.
 std::string NewCurveFaultText(NewCurveFault fault, const std::string& method, int frequency, bool resonanceFrequency);

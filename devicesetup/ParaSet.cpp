@@ -6,13 +6,18 @@
 #include "devicesetup/SetupTreeNodes.h"
 #include "data/QelDatei.h"
 #include "device/ComPortQEL2.h"
+#include "device/RepeatedRead.h"
+#include "devicesetup/DeviceIdentity.h"
 #include "modules/BasisDefs.h"
+#include "modules/ErrorCodes.h"
 #include "modules/TextLookup.h"
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 #include "platform/SystemInfo.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -172,7 +177,7 @@ void CParaSet::FinishConstruction()
         // "Rev." form, is no number): the message names the file and the
         // line in the interface's language. A value of another line never
         // stops the set; it takes its parameter's default.
-        throw EUserReason(GetText(ParaFileNotConvertibleTextId) + FilePath + "\r\n" + Identification);
+        throw EUserReason(GetText(ParaFileNotConvertibleTextId) + FilePath + "\r\n" + QuotedPiece(Identification));
     }
     BuildParaTree();
     ExpandNewBranch();
@@ -248,13 +253,29 @@ void CParaSet::LoadCalibrationSetFile(const std::string& folder)
         return;
     OwnFile stamp = StampOf(path);
     std::unique_ptr<CCalibrationSet> set;
+    std::string reason;
     try {
+        errno = 0;
         set.reset(CCalibrationSet::CreateFromFile(path, HexLines));
     } catch (const Exception&) {
+        const int code = errno;
+        reason = code != 0 ? SystemErrorText(static_cast<unsigned>(code))
+                           : InterfaceText("Die Datei ist gr\xF6\xDF" "er als jeder Kalibriersatz.",
+                                           "The file is larger than any calibration set.");
     }
     // A set not read whole is never attached: it would be saved or written
-    // into a device as if it were the sensor's.
+    // into a device as if it were the sensor's. The user hears which file
+    // and why, since the set's calibrations are missing from its branch.
     if (!set || set->State != 1) {
+        if (reason.empty())
+            reason = InterfaceText("Ihr Inhalt ist kein vollst\xE4ndiger Kalibriersatz (die Datei ist besch\xE4" "digt).",
+                                   "Its content is no complete calibration set (the file is damaged).");
+        CalibrationFileFault =
+            InterfaceText("Der Kalibriersatz neben der Parameterdatei wurde nicht geladen; dem Satz fehlen seine "
+                          "Kalibrierungen. Die Datei bleibt, wie sie ist:",
+                          "The calibration set beside the parameter file was not loaded; the set lacks its "
+                          "calibrations. The file stays as it is:")
+            + "\r\n" + path + "\r\n" + reason;
         CalibrationSetPath.clear();
         CalSetCount = 0;
         return;
@@ -271,21 +292,52 @@ bool CParaSet::ReadTableAddresses()
     if (!Port)
         return false;
     int error = 0;
+    const auto table = [&](int index, uint16_t& address) {
+        return ReadRepeated(error, [&](int& e) { return Port->ReadTableAddress(e, index, address); });
+    };
     uint16_t start = 0;
     uint16_t end = 0;
-    if (!Port->ReadTableAddress(error, 2, start) || !Port->ReadTableAddress(error, 3, end))
+    if (!table(2, start) || !table(3, end)) {
+        NoteReadFailure(InterfaceText("Lage des Parameterblocks", "place of the parameter block"), error);
         return false;
+    }
     BlockStart = start;
     BlockEnd = end;
     // A block that ends before it starts holds no words.
     if (BlockEnd < BlockStart)
         return false;
+    // A device without a calibration set or table 0 answers so; only a
+    // read the line lost is told.
     uint16_t address = 0;
-    if (Port->ReadTableAddress(error, 4, address))
+    if (table(4, address))
         CalibrationSetAddress = address;
-    if (Port->ReadTableAddress(error, 0, address))
+    else
+        NoteReadFailure(InterfaceText("Lage des Kalibriersatzes", "place of the calibration set"), error);
+    if (table(0, address))
         Table0Address = address;
+    else
+        NoteReadFailure(InterfaceText("Lage der Tabelle 0", "place of table 0"), error);
     return true;
+}
+
+bool CParaSet::ReadRepeated(int& error, const std::function<bool(int&)>& read)
+{
+    return Port && RepeatRead(*Port, DeviceReadAttempts, error, read);
+}
+
+void CParaSet::NoteReadFailure(const std::string& what, int error)
+{
+    if (!ErrorCode::IsDeviceError(error))
+        ReadFailures.push_back({what, error});
+}
+
+std::vector<std::string> CParaSet::ReadFailureLines() const
+{
+    std::vector<std::string> lines;
+    for (const ReadFailure& failure : ReadFailures)
+        lines.push_back(LineFailureText(InterfaceText("Nicht gelesen: ", "Not read: ") + failure.What + " - ",
+                                        failure.Error));
+    return lines;
 }
 
 void CParaSet::ConstructFromDevice()
@@ -334,8 +386,11 @@ void CParaSet::ConstructFromDevice()
     word(20) = BlockEnd - 5;
 
     if (!ReadCalibrationHeader()) {
-        // Without range, count and revision there is no set to show.
+        // Without range, count and revision there is no calibration set to
+        // show; the rest of the set is shown, and the page names what was
+        // not read.
         HasCalibrationSet = false;
+        FinishConstruction();
         return;
     }
     CalibrationSet = std::make_unique<CCalibrationSet>();
@@ -351,51 +406,70 @@ void CParaSet::ConstructFromDevice()
 bool CParaSet::ReadCalibrationHeader()
 {
     int error = 0;
-    uint16_t value = 0;
+    const auto word = [&](int address, uint16_t& value) {
+        return ReadRepeated(error, [&](int& e) { return Port->ReadWord(e, static_cast<uint16_t>(address), value); });
+    };
+    uint16_t high = 0;
+    uint16_t low = 0;
+    uint16_t count = 0;
+    uint16_t revision = 0;
+    if (!word(BlockEnd - 1, high) || !word(BlockEnd - 3, low) || !word(BlockStart + 24, count)
+        || !word(BlockStart + 20, revision)) {
+        NoteReadFailure(InterfaceText("Messwertbereich, Kurvenanzahl und Revision des Kalibriersatzes",
+                                      "measuring-value range, curve count and revision of the calibration set"),
+                        error);
+        return false;
+    }
     const size_t n = Words.size();
-    if (!Port->ReadWord(error, static_cast<uint16_t>(BlockEnd - 1), value))
-        return false;
-    Words[n - 1] = value;
-    FiMValueHigh = value;
-    SetKeyValue("Para_FI_MVALUE_HIGH", ParaLines, IntToStr(value));
-    if (!Port->ReadWord(error, static_cast<uint16_t>(BlockEnd - 3), value))
-        return false;
-    Words[n - 2] = value;
-    FiMValueLow = value;
-    SetKeyValue("Para_FI_MVALUE_LOW", ParaLines, IntToStr(value));
-    if (!Port->ReadWord(error, static_cast<uint16_t>(BlockStart + 24), value))
-        return false;
-    CalSetCount = value;
-    if (!Port->ReadWord(error, static_cast<uint16_t>(BlockStart + 20), value))
-        return false;
-    CalSetRevision = value == 0 ? 1 : value;
+    Words[n - 1] = high;
+    FiMValueHigh = high;
+    SetKeyValue("Para_FI_MVALUE_HIGH", ParaLines, IntToStr(high));
+    Words[n - 2] = low;
+    FiMValueLow = low;
+    SetKeyValue("Para_FI_MVALUE_LOW", ParaLines, IntToStr(low));
+    CalSetCount = count;
+    CalSetRevision = revision == 0 ? 1 : revision;
     return true;
 }
 
 void CParaSet::ReadSerialNumber()
 {
     int error = 0;
-    uint16_t low = 0;
-    if (!Port->ReadWord(error, static_cast<uint16_t>(BlockStart + 2), low))
-        return;
+    const auto word = [&](int address, uint16_t& value) {
+        return ReadRepeated(error, [&](int& e) { return Port->ReadWord(e, static_cast<uint16_t>(address), value); });
+    };
     // Half a serial number is another device's number: it is taken only
     // with its high half.
+    uint16_t low = 0;
     uint16_t high = 0;
-    if (Port->ReadWord(error, static_cast<uint16_t>(BlockStart), high))
+    if (word(BlockStart + 2, low) && word(BlockStart, high))
         SerialNumber = static_cast<uint32_t>(high) * 65536u + low;
+    else
+        NoteReadFailure(InterfaceText("Seriennummer im Parameterblock", "serial number in the parameter block"), error);
 }
 
 void CParaSet::ReadCurves()
 {
     const int count = CalSetCount;
     int failed = 0;
+    int silent = 0;
     for (int k = 1; k <= count && k <= MaxDeviceCurves; ++k) {
-        auto curve = std::make_unique<CCalibrationCurve>(k);
         int error = 0;
-        if (Port->ReadCalibrationCurve(*curve, error)) {
+        auto curve = std::make_unique<CCalibrationCurve>(k);
+        // A curve is read again whole: its texts, parameters and points
+        // are one curve only together.
+        if (ReadRepeated(error, [&](int& e) { return Port->ReadCalibrationCurve(*curve, e); })) {
             CalibrationSet->AppendCurve(std::move(curve));
-        } else {
-            ++failed;
+            silent = 0;
+            continue;
+        }
+        ++failed;
+        // A device that no longer answers has no further curves to give:
+        // two curves in a row without an answer end the reading, and the
+        // curves not asked for count as not read.
+        if (error == ErrorCode::Timeout && ++silent >= 2) {
+            failed += std::min(count, MaxDeviceCurves) - k;
+            break;
         }
     }
     // The count the device reported, less the curves that could not be

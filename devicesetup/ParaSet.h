@@ -13,6 +13,7 @@
 #include "platform/StringList.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,6 +57,10 @@ public:
     static constexpr int Table0WordCount = 40;
     // Curves a device is asked for at most.
     static constexpr int MaxDeviceCurves = 127;
+    // How often a read of the device is sent before its failure counts: a
+    // request the device did not hear, or an answer the line spoiled, costs
+    // one more request, not the value.
+    static constexpr int DeviceReadAttempts = 3;
 
     // Builds the set from a parameter file (source: its path) or from the
     // device behind port (source: the device's identification text). A file
@@ -69,7 +74,8 @@ public:
 
     // Table 2 (block start) and 3 (block end) must be read, and the block
     // must not end before it starts; tables 4 (calibration set) and 0 may
-    // fail.
+    // be refused by the device. Each read is repeated while the line loses
+    // it; one that fails even so is listed in ReadFailures.
     bool ReadTableAddresses();
     // Parses Identification into the identity members; a leading
     // "SW_Version=" is removed from Identification itself. Always true.
@@ -161,6 +167,9 @@ public:
     // the line's number, each once: the set takes them as missing keys,
     // with the parameter's default.
     std::vector<std::string> UnreadableFileValues;
+    // Why the calibration-set file beside the parameter file was not
+    // loaded, naming the file; empty when it was, or when there is none.
+    std::string CalibrationFileFault;
     // Replaces the key's line, keeping its spelling, or appends one.
     void SetFileValue(const std::string& key, const std::string& value);
 
@@ -269,6 +278,21 @@ public:
     // calibration set is then not the device's whole set and is never
     // written back into it.
     int UnreadCurves = 0;
+    // What the reading of the set from the device could not read although
+    // every repeat was sent, with the code of the last failure: the page
+    // tells the user, so that a part missing from the branch is never
+    // taken for a part the device does not have.
+    struct ReadFailure {
+        std::string What;
+        int Error = 0;
+    };
+    std::vector<ReadFailure> ReadFailures;
+    // The lines that tell ReadFailures, in the interface's language.
+    std::vector<std::string> ReadFailureLines() const;
+    // One read of the device, sent again while it fails on the line
+    // (RepeatRead); read(error) makes one attempt. False with the code of
+    // the last failure once the attempts are spent.
+    bool ReadRepeated(int& error, const std::function<bool(int&)>& read);
     TStringList ParaLines;
     std::vector<int32_t> Words;
     int32_t BlockStart = -1;
@@ -307,6 +331,9 @@ private:
     // Loads the ".hex" file named by CalibrationSetName beside the
     // parameter file, when the name is a plain file name.
     void LoadCalibrationSetFile(const std::string& folder);
+    // Lists a read that failed on the line in ReadFailures; the device's
+    // own refusal (it has no such thing) is no failure.
+    void NoteReadFailure(const std::string& what, int error);
     // The device path's reads of range, count and revision; false when one
     // failed.
     bool ReadCalibrationHeader();

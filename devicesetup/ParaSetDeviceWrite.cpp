@@ -132,7 +132,9 @@ bool DeviceImageLines(CParaSet& set, TStringList& lines, int& error)
     for (size_t at = image.size(); at < blocks * DeviceWriteImageBlockBytes; at += 2) {
         uint16_t value = 0;
         const long address = base + static_cast<long>(at);
-        if (address < 0 || address > 0xFFFE || !set.Port->ReadWord(error, static_cast<uint16_t>(address), value))
+        if (address < 0 || address > 0xFFFE || !set.ReadRepeated(error, [&](int& e) {
+                return set.Port->ReadWord(e, static_cast<uint16_t>(address), value);
+            }))
             return false;
         image.push_back(static_cast<uint8_t>(value));
         image.push_back(static_cast<uint8_t>(value >> 8));
@@ -158,8 +160,12 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
                                        const std::function<void(const std::string&)>& line, QPlainTextEdit* memo)
 {
     CComPortQEL2* port = set.Port;
-    if (!port || !port->Connected)
+    if (!port)
         return DeviceWriteResult::NotInService;
+    if (!port->Connected) {
+        line(PortClosedText());
+        return DeviceWriteResult::NotInService;
+    }
     // A set beyond its jump table or its memory would overwrite the
     // block-end curve header or the parameter block: nothing is written.
     const CCalibrationSet* changedSet = set.CalibrationSet.get();

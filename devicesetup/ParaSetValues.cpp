@@ -23,6 +23,7 @@
 #include "platform/Files.h"
 #include "platform/InputHold.h"
 #include "platform/Numbers.h"
+#include "platform/QuotedPiece.h"
 #include "platform/WidgetText.h"
 
 #include <QTreeWidgetItem>
@@ -269,7 +270,8 @@ void CParaSet::NoteUnreadableLine(int lineNumber)
 {
     if (lineNumber < 1 || lineNumber > ParaLines.Count())
         return;
-    const std::string fault = IntToStr(lineNumber) + ": " + ParaLines[lineNumber - 1];
+    // The line as a message quotes it: a piece of it, whatever the file holds.
+    const std::string fault = IntToStr(lineNumber) + ": " + QuotedPiece(ParaLines[lineNumber - 1]);
     if (std::find(UnreadableFileValues.begin(), UnreadableFileValues.end(), fault) == UnreadableFileValues.end())
         UnreadableFileValues.push_back(fault);
 }
@@ -312,15 +314,18 @@ bool CParaSet::ReadDeviceValue(int address, bool wide, bool lowFirst, uint32_t& 
         error = ErrorCode::NotExecuted;
         return false;
     }
+    const auto word = [&](int at, uint16_t& read) {
+        return ReadRepeated(error, [&](int& e) { return Port->ReadWord(e, static_cast<uint16_t>(at), read); });
+    };
     uint16_t first = 0;
-    if (!Port->ReadWord(error, static_cast<uint16_t>(address), first))
+    if (!word(address, first))
         return false;
     if (!wide) {
         value = first;
         return true;
     }
     uint16_t second = 0;
-    if (address + 2 > 0xFFFF || !Port->ReadWord(error, static_cast<uint16_t>(address + 2), second))
+    if (address + 2 > 0xFFFF || !word(address + 2, second))
         return false;
     value = lowFirst ? first + (static_cast<uint32_t>(second) << 16) : (static_cast<uint32_t>(first) << 16) + second;
     return true;
@@ -365,7 +370,8 @@ std::string CParaSet::GetParaValue(int address, CPara* p)
         int error = 0;
         std::string text;
         const UserInputHold hold; // as in ReadDeviceValue
-        if (Port && Port->Connected && OwnDeviceAnswers() && Port->ReadIdentification(error, text))
+        if (Port && Port->Connected && OwnDeviceAnswers()
+            && ReadRepeated(error, [&](int& e) { return Port->ReadIdentification(e, text); }))
             return text;
         return "???";
     }

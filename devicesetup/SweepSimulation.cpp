@@ -280,6 +280,12 @@ void CSweepSimulation::Start()
     CParaSet* set = host_.ParaSet ? host_.ParaSet() : nullptr;
     if (!set || !set->Port || set->FromFile)
         return;
+    // A closed port reaches no device: no setting went anywhere, and the
+    // device needs no reset.
+    if (!set->Port->Connected) {
+        ShowMessage(PortClosedText());
+        return;
+    }
     // The set's settings go to its own device only.
     std::string refusal;
     if (!SetDeviceOnLine(*set, refusal)) {

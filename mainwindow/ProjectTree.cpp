@@ -12,6 +12,7 @@
 #include "modules/ErrorTexts.h"
 #include "modules/FolderHelpers.h"
 #include "modules/TextLookup.h"
+#include "platform/QuotedPiece.h"
 #include "platform/Application.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
@@ -744,7 +745,7 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         for (std::size_t i = 0; i < count; ++i) {
             PulseProgress(i, count);
             CMessfeld* field = loaded->Fields[i];
-            Vuz(field->Name + " " + GetText(1842) + " " + DateTimeToStr(Now()));
+            Vuz(QuotedPiece(field->Name) + " " + GetText(1842) + " " + DateTimeToStr(Now()));
             if (!field->Consistent) {
                 SetNodeState(node->child(static_cast<int>(i)), TreeNodeState::Inconsistent);
                 Vuz("->" + GetErrorText(GetText(1841), static_cast<int>(field->ConsistencyError)));

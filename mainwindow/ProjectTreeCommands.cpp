@@ -13,6 +13,7 @@
 #include "modules/FolderHelpers.h"
 #include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
+#include "platform/QuotedPiece.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
@@ -447,9 +448,9 @@ void CProjectTreePart::MMFD_LoeschenClick()
     if (fieldIndex >= project->Fields.size())
         return;
     CMessfeld* field = project->Fields[fieldIndex];
-    std::string shown = field->Name;
+    std::string shown = QuotedPiece(field->Name);
     if (path.size() == 2 && path[0] >= 0 && path[0] < static_cast<int>(field->Layers.size()))
-        shown += " / " + field->Layers[static_cast<std::size_t>(path[0])]->QuantityName;
+        shown += " / " + QuotedPiece(field->Layers[static_cast<std::size_t>(path[0])]->QuantityName);
     // The question names what goes; the answer may come long after, so the
     // field is looked up once more then.
     auto confirmed = [&] {

@@ -12,6 +12,7 @@
 #include "mainwindow/TreeNodes.h"
 #include "mainwindow/TreeProgress.h"
 #include "modules/TextLookup.h"
+#include "platform/QuotedPiece.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/MessagePulse.h"
@@ -67,7 +68,7 @@ std::string CProjectTreePart::DiskRefusalText(const CQelDatei& project)
 
 void CProjectTreePart::TellFieldGone(const std::string& name, const std::string& file) const
 {
-    MessageBox(InterfaceText("Das Messfeld \"", "The field \"") + name
+    MessageBox(InterfaceText("Das Messfeld \"", "The field \"") + QuotedPiece(name)
                    + InterfaceText("\" ist nicht mehr in der Projektdatei; ein anderes Programm hat sie ge\xE4ndert. Es wurde nichts ausgef\xFChrt:",
                              "\" is no longer in the project file; another program changed it. Nothing was done:")
                    + "\r\n" + file,
@@ -195,7 +196,7 @@ std::string CProjectTreePart::DiscardedChangesText(const CQelDatei& project, con
     std::string names;
     for (const std::string& name : project.DiscardedChanges)
         if (name != except)
-            names += "\r\n\"" + name + "\"";
+            names += "\r\n\"" + QuotedPiece(name) + "\"";
     if (names.empty())
         return {};
     return InterfaceText("Ein anderes Programm hat Messfelder der Projektdatei ge\xE4ndert, an denen Sie nicht "
@@ -217,7 +218,7 @@ void CProjectTreePart::FollowFileChanges(CQelDatei* project, bool told)
         ws_.CloseFieldOf(nullptr, open);
         if (!told)
             MessageBox(InterfaceText("Ein anderes Programm hat das ge\xF6" "ffnete Messfeld \"", "Another program changed the open field \"")
-                       + name
+                       + QuotedPiece(name)
                        + InterfaceText("\" in seiner Projektdatei ge\xE4ndert oder entfernt; es wurde geschlossen:",
                                  "\" in its project file or took it out; it was closed:")
                        + "\r\n" + project->FileName,

@@ -10,6 +10,7 @@
 #include "app/Optionen.h"
 #include "modules/FolderHelpers.h"
 #include "modules/TextLookup.h"
+#include "platform/QuotedPiece.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
@@ -595,7 +596,7 @@ void CReportPart::TellPoolNotKept(const std::vector<std::string>& captions) cons
                               : "The contents of the following elements of the pool of report elements could not be "
                                 "moved into the new report folder and were not found there either:";
     for (const std::string& caption : captions)
-        text += "\r\n" + caption;
+        text += "\r\n" + QuotedPiece(caption);
     MessageBox(text, Optionen ? Optionen->GetText(ReportTextId::ErrorCaption) : std::string());
 }
 

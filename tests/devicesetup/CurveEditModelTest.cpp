@@ -96,6 +96,8 @@ protected:
 
 const EditPoints FallingFour = {{40, 100}, {30, 200}, {20, 300}, {10, 400}};
 const EditPoints RisingFive = {{0, 0}, {100, 1000}, {200, 2000}, {300, 3000}, {400, 4095}};
+// A curve written elsewhere with a point beyond its end at the full scale.
+const EditPoints BeyondTheEnd = {{0, 0}, {1500, 2997}, {4095, 4095}, {4100, 3170}};
 
 TEST_F(CurveEditTest, FallingCurveListsRisingPrimaryValuesAndMapsRowsBackwards)
 {
@@ -150,6 +152,10 @@ TEST_F(CurveEditTest, IndexHeaderChartClickAndMenuEnabling)
         {"two inner", RisingFive, 1, 2, 0, state({false, false, true, true, true, false, false, true, false})},
         {"two points only", EditPoints{{0, 0}, {9, 9}}, -1, -1, 0,
          state({false, true, false, true, false, false, false, false, true})},
+        // A point beyond the curve's end at the full scale lies off the
+        // curve and may go; the end point may not.
+        {"beyond the end", BeyondTheEnd, 3, 3, 0, state({false, false, true, false, true, false, true, true, false})},
+        {"the end before it", BeyondTheEnd, 2, 2, 0, state({false, false, true, false, true, true, true, false, false})},
     };
     for (const Case& c : cases) {
         ShowCurve(c.points, c.quantity);
@@ -633,6 +639,12 @@ TEST_F(CurveEditTest, AddingAndDeletingPoints)
     EXPECT_EQ(model_.SelectedCurvePoint, -1);
     EXPECT_EQ(set_->State, 2);
     EXPECT_EQ(Curve().PointCount, 3);
+
+    // A point beyond the curve's end goes; the end point stays.
+    ShowCurve(BeyondTheEnd);
+    SelectIndexes(3, 3);
+    model_.Change(CurveSender::MenuItem, CurveOp::Delete);
+    EXPECT_EQ(Stored(), (EditPoints{{0, 0}, {1500, 2997}, {4095, 4095}}));
 }
 
 TEST_F(CurveEditTest, ClipboardExportAndImport)

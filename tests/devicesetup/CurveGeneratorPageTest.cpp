@@ -8,6 +8,8 @@
 #include "device/ComPortQEL2.h"
 #include "devicesetup/CalibrationSet.h"
 #include "devicesetup/CurveGeneratorPage.h"
+#include "devicesetup/DeviceIdentity.h"
+#include "devicesetup/NewCurve.h"
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/ProbeFile.h"
 #include "devicesetup/ProbeSet.h"
@@ -881,13 +883,17 @@ TEST_F(CurveGeneratorPageTest, ANewProbeSetAsksNameKindHeaterAndRange)
     EXPECT_TRUE(paraSet_->ProbeSet->YRuler.empty());
     EXPECT_DOUBLE_EQ(paraSet_->ProbeSet->RoomTemperature, -1.0);
 
-    // Searching the range needs a device: without one no set is made.
+    // Searching the range needs a device: without one no set is made, and
+    // the user hears why.
     DiscardProbes();
     Refresh();
+    Dialogs.Clear();
     answers_ = {GeneratorType(5976, "Ton"), GeneratorChoose(5912, 0), GeneratorChoose(6000, 0), GeneratorTick(5989, 3)};
     page_->ProbeSet_CreateProbe->click();
     EXPECT_EQ(paraSet_->ProbeSet, nullptr);
     EXPECT_FALSE(box_->isVisible());
+    ASSERT_FALSE(Dialogs.Asked().empty());
+    EXPECT_EQ(Dialogs.Last().Text, PortClosedText());
 }
 
 // "create probe" for a sensor whose serial number has bit 31 set: the probe
@@ -1395,24 +1401,58 @@ TEST_F(CurveGeneratorPageTest, TheSlopeFiguresGoWithTheCurveTheyBelongTo)
     EXPECT_EQ(GetCaption(page_->NewCurve_RiseOverall), GetText(5942));
 }
 
-// A measuring range whose DAC words do not fit 16 bits adds no curve: the
-// user is told, rather than the words being written cut into other numbers.
-TEST_F(CurveGeneratorPageTest, AMeasuringRangeBeyondTheDacWordsAddsNoCurve)
+// A measuring range a curve cannot hold adds no curve. One whose end under
+// the divisor passes the device's full scale (the curve ends there; 40,5
+// with "zwei (x,yy)" is 4100) is refused at its box: the box turns red, the
+// page says why, and no curve is offered. One whose DAC words would not be
+// unsigned is refused when the curve is added, and the user is told.
+TEST_F(CurveGeneratorPageTest, AMeasuringRangeACurveCannotHoldAddsNoCurve)
 {
     MakeProbeSet(3);
     page_->NewCurve_Name->setEditText("Beton");
     const struct {
         const char* from;
         const char* to;
-    } cases[] = {{"-1", "40"}, {"0", "7000"}, {"40", "0"}};
+        int divisor;
+        bool refusedAtTheBox;
+        bool red; // the box of "bis" (an end not above the start is red too)
+    } cases[] = {{"-1", "40", 1, false, false},   {"40", "0", 1, false, true}, {"0", "7000", 1, true, true},
+                 {"0", "40.5", 2, true, true},    {"0", "45", 2, true, true},  {"0", "409.5", 1, true, true}};
     for (const auto& c : cases) {
-        Range(c.from, c.to, 1);
+        SCOPED_TRACE(std::string(c.from) + " .. " + c.to);
+        Range(c.from, c.to, c.divisor);
         Refresh();
+        EXPECT_EQ(CCurveGeneratorPage::IsMarkedInvalid(page_->NewCurve_To), c.red);
+        const std::string cause = QStringToAnsi(page_->NewCurve_NoCurveCause->text());
+        if (c.refusedAtTheBox) {
+            EXPECT_EQ(cause, NewCurveFaultText(NewCurveFault::RangeBeyondFullScale, "", 4095, false));
+            EXPECT_NE(cause.find("4095"), std::string::npos) << cause;
+            EXPECT_FALSE(page_->NewCalibCurve->Active());
+            EXPECT_FALSE(page_->NewCurve_AddToCalibSet->isEnabled());
+            continue;
+        }
         Dialogs.Clear();
         page_->NewCurve_AddToCalibSet->click();
-        EXPECT_EQ(paraSet_->CalibrationSet->Curves.Count(), 1) << c.from << " .. " << c.to;
-        ASSERT_EQ(Dialogs.Asked().size(), 1u) << c.from << " .. " << c.to;
+        EXPECT_EQ(paraSet_->CalibrationSet->Curves.Count(), 1);
+        ASSERT_EQ(Dialogs.Asked().size(), 1u);
         EXPECT_EQ(Dialogs.Last().Text.rfind(GetText(5887), 0), 0u) << Dialogs.Last().Text;
+    }
+
+    // Within the full scale the box is as the user typed it, and the curve
+    // added ends at the full scale.
+    Range("0", "40", 2);
+    Refresh();
+    EXPECT_FALSE(CCurveGeneratorPage::IsMarkedInvalid(page_->NewCurve_To));
+    ASSERT_TRUE(page_->NewCurve_AddToCalibSet->isEnabled());
+    page_->NewCurve_AddToCalibSet->click();
+    ASSERT_EQ(paraSet_->CalibrationSet->Curves.Count(), 2);
+    const CCalibrationCurve& added = *paraSet_->CalibrationSet->Curve(1);
+    ASSERT_FALSE(added.SecondaryValues.empty());
+    EXPECT_EQ(added.SecondaryValues.back(), 4095);
+    EXPECT_EQ(added.PrimaryValues.back(), 4095);
+    for (size_t i = 0; i < added.SecondaryValues.size(); ++i) {
+        EXPECT_LE(added.SecondaryValues[i], 4095) << i;
+        EXPECT_LE(added.PrimaryValues[i], 4095) << i;
     }
 }
 

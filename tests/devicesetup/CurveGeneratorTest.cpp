@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(ProbeReference, TextByDecimalPlaces)
@@ -204,6 +206,25 @@ TEST(CurveAssembly, DivisorAndDacWords)
     }
     EXPECT_EQ(NewCurveFullScale(4095), 0xFFF);
     EXPECT_EQ(NewCurveFullScale(4096), 0xFFFF);
+
+    // A range fits when its DAC words are unsigned and its end, as a curve
+    // point takes it (rounded first, then the divisor's places), stays
+    // within the full scale.
+    struct Fit {
+        double from, to;
+        int divisor, fullScale;
+        bool fits;
+    };
+    const Fit fits[] = {
+        {0, 40, 100, 4095, true},     {0, 40.49, 100, 4095, true}, {0, 40.5, 100, 4095, false},
+        {0, 45, 100, 4095, false},    {0, 409.4, 10, 4095, true},  {0, 409.5, 10, 4095, false},
+        {0, 4095, 1, 4095, true},     {0, 4096, 1, 4095, false},   {0, 6553, 10, 65535, true},
+        {0, 7000, 10, 65535, false},  {-1, 40, 10, 4095, false},   {40, 0, 10, 4095, false},
+        {0, std::nan(""), 10, 4095, false},
+    };
+    for (const Fit& f : fits)
+        EXPECT_EQ(MeasuringRangeFits(f.from, f.to, f.divisor, f.fullScale), f.fits)
+            << f.from << " .. " << f.to << " x " << f.divisor << " in " << f.fullScale;
 }
 
 TEST(CurveAssembly, RisingAndFallingPoints)
@@ -232,6 +253,15 @@ TEST(CurveAssembly, RisingAndFallingPoints)
     auto zero = AssembleNewCurve(GeneratedCurve({{0.0, 1000}, {12.3, 1800}, {14.5, 2500}}), 3);
     EXPECT_EQ(zero->PointCount, 4);
     EXPECT_EQ(zero->SecondaryValues, (std::vector<int> {0, 120, 150, 4095}));
+
+    // A point at or beyond the curve's end (a reference of 409.5 or 410
+    // with divisor 10, an FI beyond the full scale) lies off the curve and
+    // is left out: the curve ends at the full scale.
+    auto beyond = AssembleNewCurve(GeneratedCurve({{5.0, 1200}, {300.0, 2500}, {409.5, 3170}, {410.0, 3201}}), 3);
+    EXPECT_EQ(beyond->PrimaryValues, (std::vector<int> {0, 1200, 2500, 4095}));
+    EXPECT_EQ(beyond->SecondaryValues, (std::vector<int> {0, 50, 3000, 4095}));
+    auto fiBeyond = AssembleNewCurve(GeneratedCurve({{5.0, 1200}, {10.0, 4100}}), 3);
+    EXPECT_EQ(fiBeyond->PrimaryValues, (std::vector<int> {0, 1200, 4095}));
 }
 
 TEST(CurveAssembly, EmptyCurveAndMethods)

@@ -4,6 +4,7 @@
 #include "app/Texts.h"
 #include "device/ComPortQEL2.h"
 #include "devicesetup/CurveOrder.h"
+#include "devicesetup/DeviceIdentity.h"
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
 #include "modules/BasisDefs.h"
@@ -250,6 +251,14 @@ TEST_F(SensorResetTest, SendsTheSelectedCurveOrAsksForAManualReset)
     host_.messages.clear();
     EXPECT_FALSE(ResetSensor(*set, host_));
     EXPECT_EQ(host_.messages.size(), 1u);
+
+    // With the port closed nothing reaches the device, which is as it was:
+    // the user hears that the port is closed, not of a reset by hand.
+    set->Port = &port_;
+    port_.Disconnect();
+    host_.messages.clear();
+    EXPECT_FALSE(ResetSensor(*set, host_));
+    EXPECT_EQ(host_.messages, std::vector<std::string>{PortClosedText()});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // a set is written only into the device it was read from, whichever device
 // the port reaches now; the editors shown and the write buttons belong to
 // the set the tree shows; the label names the device read last.
+#include "devicesetup/DeviceIdentity.h"
 #include "tests/devicesetup/DeviceSetupPageFixture.h"
 
 #include "devicesetup/CurveGeneratorPage.h"
@@ -192,6 +193,48 @@ TEST_F(DeviceSetupOwnDeviceTest, ASetIsWrittenOnlyIntoTheDeviceItWasReadFrom)
     EXPECT_TRUE(pqt->ChangedAddresses.empty());
 }
 
+// With the port closed, a device's set offers no measurement simulation on
+// its curve page, and its write says that the port is closed: nothing goes
+// out, the change stays for the port opened again.
+TEST_F(DeviceSetupOwnDeviceTest, WithThePortClosedADevicesSetSaysWhyNothingReachesTheDevice)
+{
+    Install(0x10, "pqt720");
+    CParaSet* pqt = UserReads("PQT720 @ 9600 baud ID(hex): 10 S-Nr.: 0", 11);
+    ASSERT_NE(pqt, nullptr);
+    part_->ModeEntered(4);
+    ASSERT_NE(pqt->CalibrationNode, nullptr);
+    QTreeWidgetItem* curve = pqt->CalibrationNode->child(pqt->SetParaNodeCount + 1);
+    QTabBar* tabs = part_->DeviceSetupViewPages->tabBar();
+    auto userShowsTheCurvePage = [&] {
+        UserClicksNode(curve);
+        UserClick(tabs, tabs->tabRect(part_->DeviceSetupViewPages->indexOf(part_->DeviceSetupCurveViewPage)).center());
+    };
+    userShowsTheCurvePage();
+    EXPECT_TRUE(part_->DeviceSetup_SimulationButton->isEnabled()) << "offered while the port is open";
+
+    CPara* setPoint = ParaOfCaption(*pqt, SetPointCaption, pqt->CurrentCurveNode);
+    ASSERT_NE(setPoint, nullptr);
+    UserEntersAt(*setPoint, "123");
+    UserClosesThePort();
+    EXPECT_FALSE(part_->DeviceSetup_GroupBoxSimulation->isVisible()) << "withdrawn as the port closes";
+    userShowsTheCurvePage();
+    EXPECT_FALSE(part_->DeviceSetup_SimulationButton->isVisible());
+    EXPECT_FALSE(part_->DeviceSetup_SimulationButton->isEnabled());
+    // Nor is it offered again when the window comes back to device setup.
+    part_->ModeEntered(4);
+    EXPECT_FALSE(part_->DeviceSetup_GroupBoxSimulation->isVisible());
+
+    UserClicksNode(setPoint->Node);
+    ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled()) << "the change is still to write";
+    sim_.ClearRecord();
+    dialogs_.Clear();
+    UserClick(part_->DEviceSetupButton_Write2Device);
+    EXPECT_EQ(Memo(), PortClosedText());
+    EXPECT_TRUE(sim_.Requests().empty());
+    EXPECT_EQ(pqt->ChangedAddresses, std::vector<uint32_t>{static_cast<uint32_t>(-33)});
+    EXPECT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+}
+
 // A bus of a PQT720 (id 10) and a KLab (id 12), both read: the PQT720's
 // set goes to id 10, though the KLab was addressed last; a device that no
 // longer answers at a set's id is told, and nothing goes out but the
@@ -215,12 +258,13 @@ TEST_F(DeviceSetupOwnDeviceTest, OnABusEachSetIsWrittenAtItsOwnId)
     EXPECT_EQ(DeviceWord(0x10, pqt->BlockEnd - 33), 123);
     EXPECT_EQ(DeviceWord(0x12, klab->BlockEnd - 33), klabWord);
 
-    // The PQT720 taken off the bus: at its id nothing answers.
+    // The PQT720 taken off the bus: at its id nothing answers, however
+    // often it is asked.
     UserEntersAt(*setPoint, "124");
     sim_.RemoveDevice(0x10);
     sim_.ClearRecord();
     UserClick(part_->DEviceSetupButton_Write2Device);
-    EXPECT_EQ(Commands(sim_), (std::vector<std::pair<uint8_t, uint8_t>>{{0x10, 'n'}}));
+    EXPECT_EQ(Commands(sim_), (std::vector<std::pair<uint8_t, uint8_t>>(CParaSet::DeviceReadAttempts, {0x10, 'n'})));
     EXPECT_EQ(Memo().rfind(Optionen->GetText(6257) + GetNodeText(pqt->RootNode) + Optionen->GetText(6258)
                                + Optionen->GetText(6259) + " (COM11: ID(hex): 10)",
                            0),

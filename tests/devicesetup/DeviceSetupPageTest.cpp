@@ -9,6 +9,7 @@
 #include "devicesetup/CurveGeneratorPage.h"
 #include "devicesetup/CurveOrder.h"
 #include "devicesetup/CurvePage.h"
+#include "devicesetup/DeviceIdentity.h"
 #include "devicesetup/DeviceSetupPart.h"
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
@@ -20,6 +21,7 @@
 #include "modules/ErrorTexts.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/FileStamp.h"
+#include "platform/QuotedPiece.h"
 #include "platform/SerialPortList.h"
 #include "platform/SystemReason.h"
 #include "platform/ChartSeries.h"
@@ -470,6 +472,10 @@ TEST_F(DeviceSetupPageTest, AParameterFileThatDoesNotReadIsToldInTheInterfacesLa
     ASSERT_EQ(::mkfifo((Tmp / "pipe.mkp").c_str(), 0644), 0);
     WriteTestFile(Tmp / "empty.mkp", "");
     WriteTestFile(Tmp / "garbled.mkp", "HQT720 1.4.0 x.1 1.4.0\r\nPara_SNR=12\r\n");
+    // A first line of megabytes is quoted by a piece of it: the box stays
+    // small and is laid out at once.
+    const std::string longLine = "HQT720 1.4.0 x.1 " + std::string(5 << 20, '7');
+    WriteTestFile(Tmp / "long.mkp", longLine + "\r\nPara_SNR=12\r\n");
     struct Case {
         std::string path;
         std::string message;
@@ -478,6 +484,7 @@ TEST_F(DeviceSetupPageTest, AParameterFileThatDoesNotReadIsToldInTheInterfacesLa
         {Tmp / "empty.mkp", Optionen->GetText(6250) + Tmp / "empty.mkp"},
         {Tmp / "pipe.mkp", Optionen->GetText(6251) + Tmp / "pipe.mkp" + "\r\n" + SystemErrorText(EINVAL)},
         {Tmp / "garbled.mkp", Optionen->GetText(6252) + Tmp / "garbled.mkp" + "\r\nHQT720 1.4.0 x.1 1.4.0"},
+        {Tmp / "long.mkp", Optionen->GetText(6252) + Tmp / "long.mkp" + "\r\n" + QuotedPiece(longLine)},
     };
     EXPECT_NE(Optionen->GetText(6250).find("Parameterdatei"), std::string::npos) << "the German interface";
     for (const Case& c : cases) {
@@ -486,6 +493,7 @@ TEST_F(DeviceSetupPageTest, AParameterFileThatDoesNotReadIsToldInTheInterfacesLa
         EXPECT_EQ(part_->CurrentParaSet, nullptr) << c.path;
         ASSERT_FALSE(dialogs_.Asked().empty()) << c.path;
         EXPECT_EQ(dialogs_.Last().Text, c.message);
+        EXPECT_LT(dialogs_.Last().Text.size(), c.path.size() + 400u);
     }
 }
 
@@ -1942,17 +1950,39 @@ TEST_F(DeviceSetupWriteTest, RemoveAndReadAgainAskBeforeTheyDropUnsavedProbes)
     ASSERT_NE(set.ProbeSet, nullptr);
     ASSERT_FALSE(part_->DEviceSetupButton_Write2Device->isEnabled()) << "no parameter changed";
 
-    // Remove and read again, each answered "no": the set and its probe stay.
+    // Remove, read again and the page starting again as device setup is
+    // left, each answered "no": the set and its probe stay. Each question
+    // names the probes as what would go, not parameter changes.
     Click(set.RootNode);
-    for (QPushButton* button : {part_->DeviceSetupButton_Delete, part_->DeviceSetupButton_ReadNew}) {
-        ASSERT_TRUE(button->isEnabled());
-        answers_ = {{5876, PressLeft}};
+    const std::string probes = InterfaceText("Proben, die in keiner Probendatei gespeichert sind", "");
+    const std::string parameters = InterfaceText("ge\xE4nderte Parameter", "");
+    std::string question;
+    auto keep = [&question](TControlBox& box) {
+        question = QStringToAnsi(box.Message->toPlainText());
+        box.Button_Left->click();
+    };
+    const std::function<void()> ways[] = {
+        [&] { UserClick(part_->DeviceSetupButton_Delete); },
+        [&] { UserClick(part_->DeviceSetupButton_ReadNew); },
+        [&] {
+            mode_ = 0;
+            part_->ResetDeviceSetupPage();
+            mode_ = 4;
+        },
+    };
+    for (const auto& way : ways) {
+        ASSERT_TRUE(part_->DeviceSetupButton_Delete->isEnabled());
+        answers_ = {{5876, keep}};
         asked_.clear();
-        UserClick(button);
-        EXPECT_EQ(asked_, (std::vector<int> {5876})) << GetCaption(button);
+        question.clear();
+        way();
+        EXPECT_EQ(asked_, (std::vector<int> {5876}));
+        EXPECT_NE(question.find(probes), std::string::npos) << question;
+        EXPECT_EQ(question.find(parameters), std::string::npos) << question;
         ASSERT_EQ(part_->CurrentParaSet, &set);
         ASSERT_NE(set.ProbeSet, nullptr);
         EXPECT_EQ(set.ProbeSet->Layers.size(), 1u);
+        Click(set.RootNode);
     }
 
     // Stored in a probe file, the probe is safe: remove asks nothing.
@@ -2283,13 +2313,14 @@ TEST_F(DeviceSetupWriteTest, AFailedWordWriteStopsLeavesServiceModeAndKeepsTheCh
     EXPECT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
     EXPECT_EQ(DeviceWord(0x10, set.BlockStart + 12), 120);
 
-    // The port closed from the tree's menu: nothing is sent, nothing said.
+    // The port closed from the tree's menu: nothing is sent, and the memo
+    // says that the port is closed.
     part_->DeviceSetupCloseCOMPortClick(nullptr);
     EXPECT_FALSE(port_.Connected);
     sim_.ClearRecord();
     part_->DEviceSetupButton_Write2DeviceClick(nullptr);
     EXPECT_TRUE(sim_.Requests().empty());
-    EXPECT_EQ(Memo(), "");
+    EXPECT_EQ(Memo(), PortClosedText());
 }
 
 // A set saved onto a full disk: the memo names the file and the system's

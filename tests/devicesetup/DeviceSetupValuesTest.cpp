@@ -3,6 +3,7 @@
 // its parameter's default taken, only the identification line refuses a
 // file; a generated curve's reference values are whole numbers before the
 // divisor gives them their places, on the line as in the set.
+#include "platform/QuotedPiece.h"
 #include "tests/devicesetup/DeviceSetupPageFixture.h"
 
 #include "data/Messfeld.h"
@@ -97,7 +98,7 @@ TEST_F(DeviceSetupFileValuesTest, AValueThatIsNoNumberIsNamedAndTakesItsDefault)
 TEST_F(DeviceSetupFileValuesTest, AValueNotOfItsParametersKindIsNamedAndTakesItsDefault)
 {
     const struct {
-        const char* line;
+        std::string line;
         const char* key;
         const char* saved; // the key's line after the save; null: the set's default name
     } cases[] = {
@@ -105,17 +106,19 @@ TEST_F(DeviceSetupFileValuesTest, AValueNotOfItsParametersKindIsNamedAndTakesIts
         {"Para_NUM_INPUT=2", "Para_NUM_INPUT", "0000000000000000"},
         {"Para_NUM_INPUT=?1", "Para_NUM_INPUT", "0000000000000000"},
         {"Para_CAL_SET_NAME=../elsewhere", "Para_CAL_SET_NAME", nullptr},
+        // A line of megabytes is named by a piece of it.
+        {"Para_NUM_INPUT=" + std::string(3 << 20, '2'), "Para_NUM_INPUT", "0000000000000000"},
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(QuotedPiece(c.line));
         const std::string file = Tmp / ("pqt_" + std::to_string(++n) + ".mkp");
-        WriteTestFile(file, "PQT720 1.2.4 2.1 1.2.4\r\n" + std::string(c.line) + "\r\nPara_TEMP_KR=100\r\n");
+        WriteTestFile(file, "PQT720 1.2.4 2.1 1.2.4\r\n" + c.line + "\r\nPara_TEMP_KR=100\r\n");
         CParaSet* set = OpenByMenu(file);
         ASSERT_NE(set, nullptr);
         ASSERT_EQ(set->FilePath, file);
         ASSERT_FALSE(dialogs_.Asked().empty());
-        EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6260) + "\r\n" + file + "\r\n2: " + c.line);
+        EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6260) + "\r\n" + file + "\r\n2: " + QuotedPiece(c.line));
         const TStringList saved = SaveByClick(*set);
         if (!c.saved) {
             EXPECT_EQ(set->CalibrationSetName, "???_0");

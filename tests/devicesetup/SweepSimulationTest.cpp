@@ -6,6 +6,7 @@
 #include "device/ComPortQEL2.h"
 #include "devicesetup/CalibrationSet.h"
 #include "devicesetup/CurvePage.h"
+#include "devicesetup/DeviceIdentity.h"
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/SweepSimulation.h"
 #include "modules/ErrorTexts.h"
@@ -315,16 +316,19 @@ TEST_F(SweepSimulationTest, ALostAnswerIsAFailedTickAndTheNextTickTriesAgain)
     Tick();
     EXPECT_EQ(asked('n'), 0) << "the device answered the last time";
     EXPECT_EQ(Sweeps().size(), 2u);
+    // A question for the device's identity is asked again at once: only a
+    // lost sweep fails its tick.
     const struct {
         const char* name;
         devsim::Bytes request;
         devsim::Reaction reaction;
+        bool failsTick;
     } cases[] = {
-        {"identification flipped", {'n'}, spoiled::Flipped()},
-        {"version dropped", {'V'}, spoiled::Dropped()},
-        {"serial number cut", {'s'}, spoiled::Cut(5)},
-        {"sweep dropped", {'W'}, spoiled::Dropped()},
-        {"sweep flipped", {'W'}, spoiled::Flipped()},
+        {"identification flipped", {'n'}, spoiled::Flipped(), false},
+        {"version dropped", {'V'}, spoiled::Dropped(), false},
+        {"serial number cut", {'s'}, spoiled::Cut(5), false},
+        {"sweep dropped", {'W'}, spoiled::Dropped(), true},
+        {"sweep flipped", {'W'}, spoiled::Flipped(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,6 +338,12 @@ TEST_F(SweepSimulationTest, ALostAnswerIsAFailedTickAndTheNextTickTriesAgain)
         dialogs_.Clear();
         sim_.ClearRecord();
         Tick();
+        if (!c.failsTick) {
+            EXPECT_TRUE(Memo().empty()) << Memo();
+            EXPECT_EQ(Sweeps().size(), 2u);
+            EXPECT_TRUE(simulation_->TimerDeviceSetupSimulation->isActive());
+            continue;
+        }
         EXPECT_EQ(Memo().rfind(GetText(5890), 0), 0u) << Memo();
         EXPECT_TRUE(simulation_->Running());
         EXPECT_TRUE(simulation_->TimerDeviceSetupSimulation->isActive());
@@ -464,12 +474,22 @@ TEST_F(SweepSimulationTest, FailuresAndAlgorithmsWithoutMeasurement)
     // A device that takes no settings does not start, and is told to
     // restore its settings by hand when even that fails.
     Click();
-    port_.Disconnect();
+    sim_.Configure(16, [](devsim::SimDevice& d) { d.unansweredRequests = {{'M'}}; });
     dialogs_.Clear();
     Click();
     EXPECT_FALSE(simulation_->Running());
     ASSERT_EQ(dialogs_.Asked().size(), 1u);
     EXPECT_EQ(dialogs_.Asked()[0].Text, GetText(5898));
+    sim_.Configure(16, [](devsim::SimDevice& d) { d.unansweredRequests.clear(); });
+
+    // With the port closed nothing reaches the device, which keeps its
+    // settings: the user hears that the port is closed, not of a reset.
+    port_.Disconnect();
+    dialogs_.Clear();
+    Click();
+    EXPECT_FALSE(simulation_->Running());
+    ASSERT_EQ(dialogs_.Asked().size(), 1u);
+    EXPECT_EQ(dialogs_.Asked()[0].Text, PortClosedText());
 }
 
 TEST_F(SweepSimulationTest, ProtocolOfTenResults)
