@@ -399,6 +399,8 @@ void CMonitorPart::Button_connectClick()
         // connection filled is neither shown nor written to a sensor.
         GroupBox_TuningSingleMC->setVisible(false);
         GroupBox_TuningSingleMC->setEnabled(false);
+        if (Tuning)
+            Tuning->ShowNoList(connected ? TuningBlock::NotPeriodicTrigger : TuningBlock::NotConnected);
     }
     const bool tuning = fill && (TuningListFill ? TuningListFill() : FillTuningList());
     ShowSubPage(tuning ? MonitorSubPage::Tuning : MonitorSubPage::Status);
@@ -889,6 +891,8 @@ void CMonitorPart::LanguageChanged()
         OnlineAnalysis->LanguageChanged();
     if (Tuning)
         Tuning->LanguageChanged();
+    else
+        SetCaption(Label_TuningReason, CTuningPage::ReasonText(TuningBlock::NotConnected));
     SetCaption(Button_MonitorConnect, Text(GetTag(Button_MonitorConnect)));
     SetCaption(Button_MonitorPause, Text(Button_MonitorPause->isChecked() ? kResumeTextId : GetTag(Button_MonitorPause)));
 }
