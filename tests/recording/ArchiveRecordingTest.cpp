@@ -1429,7 +1429,7 @@ TEST_F(ArchiveRecording, OneSensorIsTunedWithTheSettingsThePageNames)
         int trigger, visualisation, subFirst, subLast;
         bool tuned;
     };
-    const Case cases[] = {{"periodic reads as diagrams", 2, 2, 0, 0, false},
+    const Case cases[] = {{"periodic reads as diagrams", 2, 2, 0x10, 0x10, false},
                           {"triggered sub-sensors as a 2D plot", 1, 1, 0x10, 0x13, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

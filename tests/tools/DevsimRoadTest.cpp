@@ -937,8 +937,9 @@ TEST_F(DevsimCurveRoad, ProbesOfTypedMoisturesGiveANewCurve)
 
 // The README's sensor whose period can be tuned, recorded as the README has
 // a new user do it: from the start settings only the trigger "periodic
-// sychron triggered and read" with its period, the sensor IDs 01 to 01 and
-// the visualisation "diagram(s)" are changed. The sensor's own measurement
+// sychron triggered and read" with its period, the sensor IDs 01 to 01 with
+// the subsensor IDs 10 to 10 and the visualisation "diagram(s)" are
+// changed. The sensor's own measurement
 // type (its setting 0) is read on every cycle, the diagram shows each
 // reading and the value range, and the archive holds them.
 TEST_F(DevsimArchiveRoad, TheTunableSensorRecordsWithTheSettingsTheReadmeNames)
@@ -950,6 +951,7 @@ TEST_F(DevsimArchiveRoad, TheTunableSensorRecordsWithTheSettingsTheReadmeNames)
     o.MonitorTrigger = 2;
     o.MonitorTriggerValue = 1000;
     o.SensorIdFirst = o.SensorIdLast = 0x01;
+    o.SubSensorIdFirst = o.SubSensorIdLast = 0x10;
     o.Visualisation = 2;
     int cycles = 0;
     std::vector<std::string> shown;
