@@ -717,10 +717,13 @@ protected:
         }
         return dialog.result();
     }
+    // Paused with the dialog closed: a save's progress lets the window's
+    // events through while the dialog is still open, and no user clicks
+    // past a modal dialog.
     bool PausedAfter(int dialogsSeen) const
     {
         return saveDialogs == dialogsSeen && recording.MonitorState.Current == CRecordingState::StatePaused
-               && part->Button_MonitorPause->isEnabled() && part->RecordedTable;
+               && part->Button_MonitorPause->isEnabled() && part->RecordedTable && !form->isVisible();
     }
     // A double-click into a cell of the paused table and a new text typed
     // there.
@@ -1016,17 +1019,9 @@ struct TableStep {
     std::function<void(std::vector<int>& rows, const std::vector<int>& recorded)> onRows;
 };
 
-// Every command of the paused table and every pair of them (the first one
-// per case, the second in turn, each pair also with "alle Änderungen
-// rückgängig machen" between): three records, a pause whose dialog is
-// aborted, the commands, a resume and two more records. The user resumes a
-// recording that paused by itself (a table whose rows all hold records goes
-// to the save dialog at once). Each record reaches a saved field once,
-// except the recorded rows the commands left deleted.
-class TableRecordingEditSweep : public TableRecordingRoads, public ::testing::WithParamInterface<int> {
-public:
-    static constexpr int kStepCount = 7;
-
+// The paused table's rows as the user changes them, with the model of what
+// the rows hold after each command.
+class TableRecordingEdits : public TableRecordingRoads {
 protected:
     void SetUp() override
     {
@@ -1148,6 +1143,18 @@ protected:
     }
 };
 
+class TableRecordingEditSweep : public TableRecordingEdits, public ::testing::WithParamInterface<int> {
+public:
+    static constexpr int kStepCount = 7;
+};
+
+// Every command of the paused table and every pair of them (the first one
+// per case, the second in turn, each pair also with "alle Änderungen
+// rückgängig machen" between): three records, a pause whose dialog is
+// aborted, the commands, a resume and two more records. The user resumes a
+// recording that paused by itself (a table whose rows all hold records goes
+// to the save dialog at once). Each record reaches a saved field once,
+// except the recorded rows the commands left deleted.
 TEST_P(TableRecordingEditSweep, EveryCommandAndPairOfThePausedTableKeepsEveryRecord)
 {
     const std::vector<TableStep> steps = Steps();
@@ -1187,6 +1194,75 @@ TEST_P(TableRecordingEditSweep, EveryCommandAndPairOfThePausedTableKeepsEveryRec
                 return;
         }
     }
+}
+
+// "Speichern" takes the table as it is into the field's layer: a row deleted
+// before it stays deleted after "alle Änderungen rückgängig machen", and a
+// row deleted after it still moves the place of the next record. Three
+// records, a pause (aborted), the second row deleted, a resume; a record, a
+// pause saved, undo all, the second row deleted again, a resume; two records,
+// a pause saved and cleared: the last field holds the rows the table showed
+// before the last resume and every record after it, once each.
+TEST_F(TableRecordingEdits, ASaveBetweenEditsKeepsThePlaceOfTheNextRecord)
+{
+    // Rows enough for every record of the road.
+    Optionen->DimX = 12;
+    Buttons = {Abort, Save, SaveAndClear};
+    Projects = {"A", "S", "F"};
+    saveDialogs = 0;
+    const int base = device->RecordRequests();
+    auto deleteSecondRow = [this] {
+        std::vector<int> rows(part->RecordedField->Values.size(), 0);
+        DeleteRow(*part->RecordedTable, rows, 1);
+    };
+    std::vector<int> kept;
+    int phase = 0, resumedAt = 0;
+    clock.When(
+        [&] {
+            const bool running = recording.MonitorState.Current == CRecordingState::StateRunning
+                                 && part->Button_MonitorPause->isEnabled();
+            if (phase == 0 && running && device->RecordRequests() >= base + 3) {
+                UserClick(part->Button_MonitorPause);
+                phase = 1;
+            } else if (phase == 1 && PausedAfter(1)) {
+                deleteSecondRow();
+                resumedAt = device->RecordRequests();
+                UserClick(part->Button_MonitorPause);
+                phase = 2;
+            } else if (phase == 2 && running && device->RecordRequests() >= resumedAt + 1) {
+                UserClick(part->Button_MonitorPause);
+                phase = 3;
+            } else if (phase == 3 && PausedAfter(2)) {
+                UndoAll(kept, kept);
+                deleteSecondRow();
+                for (const CDoubleVector& row : part->RecordedField->Values)
+                    if (row[1] != MF_NO_VALUE)
+                        kept.push_back(SecondOf(row[1]));
+                resumedAt = device->RecordRequests();
+                UserClick(part->Button_MonitorPause);
+                phase = 4;
+            } else if (phase == 4 && running && device->RecordRequests() >= resumedAt + 2) {
+                UserClick(part->Button_MonitorPause);
+                phase = 5;
+            } else if (phase == 5 && PausedAfter(3)) {
+                UserClick(part->Button_MonitorBreak);
+                phase = 6;
+            }
+            return false;
+        },
+        [] {});
+    Record();
+    clock.EndWatches();
+    ASSERT_EQ(phase, 6);
+    std::vector<int> expected = kept;
+    for (int second = resumedAt; second < device->RecordRequests(); ++second)
+        expected.push_back(second);
+    Projects = {"F"};
+    std::vector<int> seconds = SavedSeconds();
+    std::sort(seconds.begin(), seconds.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seconds, expected);
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), base + 1), 0) << "the row deleted before the save stays deleted";
 }
 
 // The first command of each case: every one of the paused table's.
