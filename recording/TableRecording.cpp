@@ -846,6 +846,11 @@ void CTableRecording::End()
     // came after a resume, the table stays open to the user.
     if (CMessfeldTable* table = part_.RecordedTable.get())
         OpenTable(*table);
+    // Records held back for rows to come (a full table cleared, a pause
+    // between the records of one answer) go into the table that waits for
+    // them, so that the end offers them too.
+    if (part_.RecordedTable && !tableFull_ && !pending_.empty() && pendingKinds_ == kinds_)
+        EnterHeldRecords();
     // Rows that no dialog saved or cleared are offered, also those of a
     // table that filled up (its next row is the first again) and those of a
     // table stopped while paused after the pause's dialog was aborted.

@@ -1265,6 +1265,23 @@ TEST_F(TableRecordingEdits, ASaveBetweenEditsKeepsThePlaceOfTheNextRecord)
     EXPECT_EQ(std::count(kept.begin(), kept.end(), base + 1), 0) << "the row deleted before the save stays deleted";
 }
 
+// The rows that do not fit a full table wait for the next one: a stop right
+// after the full table was saved and cleared offers them at the end.
+TEST_F(TableRecordingEdits, RecordsHeldForTheNextTableAreOfferedAtAStop)
+{
+    Optionen->DimX = 3;
+    device->SetAutomatic(false);
+    device->AddRecords({device->Record(0, 1), device->Record(1, 1), device->Record(2, 1), device->Record(3, 1)});
+    Buttons = {SaveAndClear, SaveAndClear, SaveAndClear};
+    Projects = {"F", "E", "X"};
+    clock.When([&] { return PausedAfter(1); }, [&] { UserClick(part->Button_MonitorBreak); });
+    Record();
+    clock.EndWatches();
+    std::vector<int> seconds = SavedSeconds();
+    std::sort(seconds.begin(), seconds.end());
+    EXPECT_EQ(seconds, (std::vector<int>{0, 1, 2, 3}));
+}
+
 // The first command of each case: every one of the paused table's.
 INSTANTIATE_TEST_SUITE_P(FirstCommand, TableRecordingEditSweep, ::testing::Range(0, TableRecordingEditSweep::kStepCount));
 
