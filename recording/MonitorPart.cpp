@@ -399,6 +399,8 @@ void CMonitorPart::Button_connectClick()
         // connection filled is neither shown nor written to a sensor.
         GroupBox_TuningSingleMC->setVisible(false);
         GroupBox_TuningSingleMC->setEnabled(false);
+        // The page says why, also before any list was read.
+        MakePortUsers();
         if (Tuning)
             Tuning->ShowNoList(connected ? TuningBlock::NotPeriodicTrigger : TuningBlock::NotConnected);
     }

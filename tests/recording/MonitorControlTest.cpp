@@ -7,7 +7,9 @@
 
 #include "platform/Tags.h"
 #include "platform/SerialPortList.h"
+#include "platform/Cp1252.h"
 #include "recording/MonitorPart.h"
+#include "recording/TuningPage.h"
 #include "tests/support/UserInput.h"
 
 #include <QApplication>
@@ -183,11 +185,16 @@ TEST_F(MonitorControl, ConnectShowsTuningOnlyOutsideTheStream)
         EXPECT_TRUE(part->Label_comportstring->isEnabled());
         EXPECT_EQ(part->SubPagesMonitor->currentWidget(), (*part).*c.sheet) << c.trigger;
         EXPECT_EQ(tuningFills, c.fills);
+        // The page, not filled, says why.
+        if (c.fills == 0)
+            EXPECT_EQ(part->Label_TuningReason->text(),
+                      AnsiToQString(CTuningPage::ReasonText(TuningBlock::NotPeriodicTrigger)));
         part->Button_MonitorConnect->click();
         EXPECT_FALSE(port.Connected);
         EXPECT_EQ(GetCaption(part->Button_MonitorConnect), T(1506));
         EXPECT_FALSE(part->Button_MonitorRun->isEnabled());
         EXPECT_EQ(part->SubPagesMonitor->currentWidget(), part->PageSubMonitor_Status);
+        EXPECT_EQ(part->Label_TuningReason->text(), AnsiToQString(CTuningPage::ReasonText(TuningBlock::NotConnected)));
     }
 }
 
