@@ -82,9 +82,14 @@ void CMonitorPart::BuildTuningSheet()
     large.setPointSize(16);
     Label_TuningValue->setFont(large);
     Label_TuningName = NewControl<QLabel>(group, "Label_TuningName", 0, 486, 84, 196, 16);
-    // Hidden and disabled until a connection fills it.
+    // Hidden and disabled until a connection fills it; till then the page
+    // says why it is empty.
     group->setVisible(false);
     group->setEnabled(false);
+    Label_TuningReason = NewControl<QLabel>(PageSubMonitor_Tuning, "Label_TuningReason", 0, 4, 4, 690, 110);
+    Label_TuningReason->setWordWrap(true);
+    Label_TuningReason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetCaption(Label_TuningReason, CTuningPage::ReasonText(TuningBlock::NotConnected));
     TrackBar_TuningValue->OnChange = [this] {
         if (Tuning)
             Tuning->TrackBarChanged();
@@ -98,7 +103,8 @@ void CMonitorPart::MakePortUsers()
     portUsersOf_ = MainPort;
     tuningDevice_ = std::make_unique<CPortTuningDevice>(*MainPort);
     Tuning = std::make_unique<CTuningPage>(TuningControls {GroupBox_TuningSingleMC, StringGrid_TuningList,
-                                                           TrackBar_TuningValue, Label_TuningValue, Label_TuningName},
+                                                           TrackBar_TuningValue, Label_TuningValue, Label_TuningName,
+                                                           Label_TuningReason},
                                            *tuningDevice_, [this] { return CurrentTuningSettings(); });
     dataSets_.reset();
     dataSetDevice_ = std::make_unique<CPortDataSetDevice>(*MainPort);

@@ -81,9 +81,27 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, CModeHost& modes, CMonito
     : Recording(recording), modes_(modes), host_(host)
 {
     PageMonitor = NewSheet("PageMonitor", 1501);
+    // The buttons above the sub-sheets, made first: Tab reaches them before
+    // the sub-sheets below, as the screen shows them.
+    Button_MonitorConnect = NewButton(PageMonitor, "Button_MonitorConnect", kConnectTextId, 4, 4, 140, 25);
+    Button_MonitorRun = NewButton(PageMonitor, "Button_MonitorRun", kRunTextId, 150, 4, 140, 25);
+    Button_MonitorRun->setEnabled(false);
+    Button_MonitorPause = NewButton(PageMonitor, "Button_MonitorPause", kPauseTextId, 296, 4, 160, 25);
+    Button_MonitorPause->setCheckable(true);
+    Button_MonitorPause->setEnabled(false);
+    Button_MonitorBreak = NewButton(PageMonitor, "Button_MonitorBreak", kBreakTextId, 462, 4, 140, 25);
+    Button_MonitorBreak->setEnabled(false);
+    Label_Monitorstring = new QLabel(PageMonitor);
+    Label_Monitorstring->setObjectName("Label_Monitorstring");
+    Label_Monitorstring->setGeometry(4, 34, 600, 20);
+    QObject::connect(Button_MonitorConnect, &QPushButton::clicked, [this] { Button_connectClick(); });
+    QObject::connect(Button_MonitorRun, &QPushButton::clicked, [this] { Button_MonitorRunClick(); });
+    QObject::connect(Button_MonitorPause, &QPushButton::clicked, [this] { Button_MonitorPauseClick(); });
+    QObject::connect(Button_MonitorBreak, &QPushButton::clicked, [this] { Button_MonitorBreakClick(); });
+
     SubPagesMonitor = new QTabWidget(PageMonitor);
     SubPagesMonitor->setObjectName("SubPagesMonitor");
-    SubPagesMonitor->setGeometry(0, 0, 700, 150);
+    SubPagesMonitor->setGeometry(0, 60, 700, 150);
     PageSubMonitor_Status = NewSheet("PageSubMonitor_Status", 1511);
     PageSubMonitor_OnlineAnalyse = NewSheet("PageSubMonitor_OnlineAnalyse", 2200);
     PageSubMonitor_Tuning = NewSheet("PageSubMonitor_Tuning", 1574);
@@ -152,24 +170,6 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, CModeHost& modes, CMonito
     stepButtons->addWidget(OnlineAnalysis->Button_RemoveOnlineAnalyseMethode);
     stepButtons->addStretch(1);
     steps->addLayout(stepButtons);
-
-    // The buttons above the sub-sheets.
-    SubPagesMonitor->move(0, 60);
-    Button_MonitorConnect = NewButton(PageMonitor, "Button_MonitorConnect", kConnectTextId, 4, 4, 140, 25);
-    Button_MonitorRun = NewButton(PageMonitor, "Button_MonitorRun", kRunTextId, 150, 4, 140, 25);
-    Button_MonitorRun->setEnabled(false);
-    Button_MonitorPause = NewButton(PageMonitor, "Button_MonitorPause", kPauseTextId, 296, 4, 160, 25);
-    Button_MonitorPause->setCheckable(true);
-    Button_MonitorPause->setEnabled(false);
-    Button_MonitorBreak = NewButton(PageMonitor, "Button_MonitorBreak", kBreakTextId, 462, 4, 140, 25);
-    Button_MonitorBreak->setEnabled(false);
-    Label_Monitorstring = new QLabel(PageMonitor);
-    Label_Monitorstring->setObjectName("Label_Monitorstring");
-    Label_Monitorstring->setGeometry(4, 34, 600, 20);
-    QObject::connect(Button_MonitorConnect, &QPushButton::clicked, [this] { Button_connectClick(); });
-    QObject::connect(Button_MonitorRun, &QPushButton::clicked, [this] { Button_MonitorRunClick(); });
-    QObject::connect(Button_MonitorPause, &QPushButton::clicked, [this] { Button_MonitorPauseClick(); });
-    QObject::connect(Button_MonitorBreak, &QPushButton::clicked, [this] { Button_MonitorBreakClick(); });
 
     Loops.RecordToSingleFile = [this] { CSingleFileRecording(*this).Run(); };
     Loops.RecordToTable = [this] { CTableRecording(*this).Run(); };
@@ -399,6 +399,10 @@ void CMonitorPart::Button_connectClick()
         // connection filled is neither shown nor written to a sensor.
         GroupBox_TuningSingleMC->setVisible(false);
         GroupBox_TuningSingleMC->setEnabled(false);
+        // The page says why, also before any list was read.
+        MakePortUsers();
+        if (Tuning)
+            Tuning->ShowNoList(connected ? TuningBlock::NotPeriodicTrigger : TuningBlock::NotConnected);
     }
     const bool tuning = fill && (TuningListFill ? TuningListFill() : FillTuningList());
     ShowSubPage(tuning ? MonitorSubPage::Tuning : MonitorSubPage::Status);
@@ -889,6 +893,8 @@ void CMonitorPart::LanguageChanged()
         OnlineAnalysis->LanguageChanged();
     if (Tuning)
         Tuning->LanguageChanged();
+    else
+        SetCaption(Label_TuningReason, CTuningPage::ReasonText(TuningBlock::NotConnected));
     SetCaption(Button_MonitorConnect, Text(GetTag(Button_MonitorConnect)));
     SetCaption(Button_MonitorPause, Text(Button_MonitorPause->isChecked() ? kResumeTextId : GetTag(Button_MonitorPause)));
 }

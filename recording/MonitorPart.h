@@ -288,6 +288,8 @@ public:
     CTrackBar* TrackBar_TuningValue;
     QLabel* Label_TuningValue;
     QLabel* Label_TuningName;
+    // Why the tuning page shows no list.
+    QLabel* Label_TuningReason;
     // Made with the main port (null until the first connection).
     std::unique_ptr<CTuningPage> Tuning;
 

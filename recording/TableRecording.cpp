@@ -34,6 +34,7 @@
 #include <QComboBox>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 constexpr int kDataSetDevice = 9;
@@ -59,9 +60,9 @@ CTableRecording::CTableRecording(CMonitorPart& part) : part_(part) {}
 
 CTableRecording::~CTableRecording()
 {
-    // The table outlives the recording: it no longer tells it of deletions.
+    // The table outlives the recording: it no longer tells it of its rows.
     if (part_.RecordedTable)
-        part_.RecordedTable->RowDeleted = nullptr;
+        part_.RecordedTable->RowsChanged = nullptr;
 }
 
 void CTableRecording::ClearConverters()
@@ -274,18 +275,11 @@ void CTableRecording::BuildField()
     part_.DropRecordedField();
     part_.RecordedField = std::move(field);
     part_.RecordedTable.reset(part_.Host().NewTableView(part_.RecordedField.get()));
-    deletedAbove_ = 0;
     if (part_.RecordedTable)
-        part_.RecordedTable->RowDeleted = [this](int row) {
-            // A recorded row the user deleted: the rows after it moved up,
-            // and so does the place of the next one.
-            if (row < row_) {
-                --row_;
-                ++deletedAbove_;
-            }
-        };
+        part_.RecordedTable->RowsChanged = [this](const TableRowsChange& change) { FollowRowsChange(change); };
     structureChanged_ = false;
-    row_ = part_.RecordedTable ? part_.RecordedTable->Grid->FixedRows() : 1;
+    RowsAsInLayer();
+    next_ = 0;
     firstCurve_ = -1;
     tableFull_ = false;
     // Records of the previous field's layout fit the new one only when the
@@ -356,13 +350,6 @@ void CTableRecording::ReadStructure()
         // went into the field with its Enter: it is not refilled.
         if (fresh)
             table->FillValues();
-        const CMessfeld* field = part_.RecordedField.get();
-        if (!fresh && deletedAbove_ > 0 && field->CurrentLayer
-            && field->Values.size() == field->CurrentLayer->Values.size()) {
-            // Undoing the user's changes brought the deleted rows back.
-            row_ += deletedAbove_;
-            deletedAbove_ = 0;
-        }
     }
     request_ = 0x40;
     lastRecords_.clear();
@@ -404,8 +391,11 @@ bool CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels, b
     bool asked = false;
     if (!field)
         return asked;
-    const int firstRow = table ? table->Grid->FixedRows() : 1;
-    const int measurement = row_ - firstRow;
+    const int measurement = WriteMeasurement();
+    if (measurement < 0)
+        return asked;
+    const int line = lines_[static_cast<size_t>(measurement)];
+    const int row = (table ? table->Grid->FixedRows() : 1) + measurement;
     const uint8_t* const* record = channels.data();
     if (table && table->Layout) {
         for (size_t c = 0; c < columns_.size(); ++c) {
@@ -447,7 +437,7 @@ bool CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels, b
                 text = ColumnText(c, record, &value);
                 KeepRecordedValue(*field, measurement, c, text.empty() ? MF_NO_VALUE : value);
             }
-            table->Grid->SetCell(static_cast<int>(c), row_, text);
+            table->Grid->SetCell(static_cast<int>(c), row, text);
         }
         if (curveChannel_ >= 0) {
             // The curve number of the row: its material, or mixed materials.
@@ -456,7 +446,7 @@ bool CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels, b
             // A number that is no whole index reads as mixed materials.
             int curve = kMixedMaterial;
             TruncFits(number, curve);
-            if (row_ == firstRow) {
+            if (line == 0) {
                 firstCurve_ = curve;
                 if (curve >= 0 && curve < curveNames_.Count())
                     field->Material = curveNames_[curve];
@@ -469,8 +459,45 @@ bool CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels, b
     // table's rows: the table is no longer the full one, and a save keeps
     // writing after its rows.
     tableFull_ = false;
-    ++row_;
+    next_ = line + 1;
     return asked;
+}
+
+int CTableRecording::WriteMeasurement() const
+{
+    const CMessfeld* field = part_.RecordedField.get();
+    const size_t rows = field ? std::min(lines_.size(), field->Values.size()) : 0;
+    for (size_t m = 0; m < rows; ++m)
+        if (lines_[m] >= next_)
+            return static_cast<int>(m);
+    return -1;
+}
+
+void CTableRecording::RowsAsInLayer()
+{
+    const CMessfeld* field = part_.RecordedField.get();
+    lines_.resize(field ? field->Values.size() : 0);
+    std::iota(lines_.begin(), lines_.end(), 0);
+}
+
+void CTableRecording::FollowRowsChange(const TableRowsChange& change)
+{
+    const CMessfeldTable* table = part_.RecordedTable.get();
+    const int at = change.Row - (table ? table->Grid->FixedRows() : 1);
+    switch (change.What) {
+    case TableRowsChange::Deleted:
+        if (at >= 0 && static_cast<size_t>(at) < lines_.size())
+            lines_.erase(lines_.begin() + at);
+        break;
+    case TableRowsChange::Inserted:
+        // A row of the user's own: no record goes into it.
+        if (at >= 0 && static_cast<size_t>(at) <= lines_.size())
+            lines_.insert(lines_.begin() + at, -1);
+        break;
+    case TableRowsChange::Restored:
+        RowsAsInLayer();
+        break;
+    }
 }
 
 void CTableRecording::StoreLineInputs(int measurement, bool noValue)
@@ -502,10 +529,12 @@ void CTableRecording::StoreLineInputs(int measurement, bool noValue)
 
 void CTableRecording::KeepRecordedValue(CMessfeld& field, int measurement, size_t column, double value) const
 {
-    if (measurement < 0)
+    const size_t m = static_cast<size_t>(measurement);
+    if (measurement < 0 || m >= lines_.size() || lines_[m] < 0)
         return;
-    // The layer still holds the rows the user deleted above.
-    const size_t at[] = {static_cast<size_t>(measurement), static_cast<size_t>(measurement + deletedAbove_)};
+    // The layer's line of the row: the layer still holds the rows the user
+    // deleted.
+    const size_t at[] = {m, static_cast<size_t>(lines_[m])};
     CDoubleVectorVector* matrices[] = {&field.Values, field.CurrentLayer ? &field.CurrentLayer->Values : nullptr};
     for (size_t i = 0; i < 2; ++i) {
         CDoubleVectorVector* matrix = matrices[i];
@@ -518,9 +547,10 @@ void CTableRecording::KeepRecordedValue(CMessfeld& field, int measurement, size_
 
 void CTableRecording::KeepRecordedText(CMessfeld& field, int measurement, const std::string& text) const
 {
-    if (measurement < 0)
+    const size_t m = static_cast<size_t>(measurement);
+    if (measurement < 0 || m >= lines_.size() || lines_[m] < 0)
         return;
-    const int at[] = {measurement, measurement + deletedAbove_};
+    const int at[] = {measurement, lines_[m]};
     TStringList* lists[] = {&field.ColumnTexts, field.CurrentLayer ? &field.CurrentLayer->ColumnTexts : nullptr};
     for (size_t i = 0; i < 2; ++i) {
         if (!lists[i])
@@ -553,8 +583,6 @@ void CTableRecording::RunCycle()
     unsaved_ = true;
     rowsNotSaved_ = true;
     CMessfeldTable* table = part_.RecordedTable.get();
-    const int rows = table ? table->Grid->RowCount() : 0;
-    const int firstRow = table ? table->Grid->FixedRows() : 1;
     const size_t channels = static_cast<size_t>(channelCount_);
 
     // Records left over from a full table come first.
@@ -626,8 +654,11 @@ void CTableRecording::RunCycle()
                 break;
             }
         }
-        askedLineInputs = EnterRecord(ChannelPointers(records[n]), askLineInputs);
-        if (row_ >= rows) {
+        // The rows the user deleted while paused may have been the last
+        // free ones: a record goes in only where a row waits for it.
+        const bool fits = WriteMeasurement() >= 0;
+        askedLineInputs = fits && EnterRecord(ChannelPointers(records[n]), askLineInputs);
+        if (WriteMeasurement() < 0) {
             // The table is full: the user saves or clears it; the records
             // not entered wait for the next field.
             for (int i = 0; i < 3; ++i)
@@ -639,10 +670,7 @@ void CTableRecording::RunCycle()
             if (Optionen->EnableArchiv != 0)
                 SetCaption(part_.Label_Archivefile,
                            FormatDateTime("yyyymmdd'_'hhnnss", Now()) + "_" + Optionen->ArchivMaterial);
-            row_ = firstRow;
-            tableFull_ = true;
-            pending_.assign(records.begin() + static_cast<std::ptrdiff_t>(n) + 1, records.end());
-            pendingKinds_ = kinds_;
+            HoldRecords(records, fits ? n + 1 : n);
             break;
         }
     }
@@ -654,10 +682,11 @@ void CTableRecording::RunCycle()
         // The newest row stays in view: after a wrap to the first row at the
         // top, else at the bottom.
         TStringGrid& grid = *table->Grid;
-        if (row_ < grid.TopRow())
-            grid.SetTopRow(row_ - 1);
-        else if (row_ >= grid.TopRow() + grid.VisibleRowCount() - 1)
-            grid.SetTopRow(row_ - grid.VisibleRowCount());
+        const int row = grid.FixedRows() + std::max(WriteMeasurement(), 0);
+        if (row < grid.TopRow())
+            grid.SetTopRow(row - 1);
+        else if (row >= grid.TopRow() + grid.VisibleRowCount() - 1)
+            grid.SetTopRow(row - grid.VisibleRowCount());
     }
     part_.ResetLoopLabels();
     if (askedLineInputs) {
@@ -705,7 +734,7 @@ void CTableRecording::Pause()
             TMonitorControlForm& form = *MonitorControlForm;
             SetText(form.Edit_name, GetCaption(part_.Label_Archivefile));
             form.FillSaveDialog(true, part_.RecordedField.get(), table, serial_, nullptr);
-            form.Button_save_only->setEnabled(row_ < table->Grid->RowCount());
+            form.Button_save_only->setEnabled(tableFull_ || WriteMeasurement() >= 0);
             form.Button_saveandclear->setEnabled(true);
             form.Button_clear_only->setEnabled(true);
             form.Button_abort->setEnabled(true);
@@ -726,9 +755,13 @@ void CTableRecording::Pause()
                 || result == TMonitorControlForm::ResultCleared)
                 rowsNotSaved_ = false;
             // A save took the table as it is into the field's layer, deleted
-            // rows and all.
-            if (result == TMonitorControlForm::ResultSaved)
-                deletedAbove_ = 0;
+            // rows and all: the next record goes into the same row, which
+            // is now the layer's line of its place.
+            if (result == TMonitorControlForm::ResultSaved && part_.RecordedField) {
+                const int write = WriteMeasurement();
+                RowsAsInLayer();
+                next_ = write >= 0 ? write : static_cast<int>(lines_.size());
+            }
         }
         unsaved_ = false;
     } else {
@@ -766,26 +799,33 @@ void CTableRecording::EnterHeldRecords()
     CMessfeldTable* table = part_.RecordedTable.get();
     if (!table)
         return;
-    const int rows = table->Grid->RowCount();
-    const int firstRow = table->Grid->FixedRows();
     std::vector<std::vector<uint8_t>> records;
     records.swap(pending_);
     for (size_t n = 0; n < records.size(); ++n) {
-        EnterRecord(ChannelPointers(records[n]), false);
-        rowsNotSaved_ = true;
-        if (row_ >= rows) {
-            row_ = firstRow;
-            tableFull_ = true;
-            pending_.assign(records.begin() + static_cast<std::ptrdiff_t>(n) + 1, records.end());
+        const bool fits = WriteMeasurement() >= 0;
+        if (fits) {
+            EnterRecord(ChannelPointers(records[n]), false);
+            rowsNotSaved_ = true;
+        }
+        if (WriteMeasurement() < 0) {
+            HoldRecords(records, fits ? n + 1 : n);
             break;
         }
     }
 }
 
+void CTableRecording::HoldRecords(const std::vector<std::vector<uint8_t>>& records, size_t from)
+{
+    next_ = 0;
+    tableFull_ = true;
+    pending_.assign(records.begin() + static_cast<std::ptrdiff_t>(from), records.end());
+    pendingKinds_ = kinds_;
+}
+
 bool CTableRecording::OfferRowsAtEnd()
 {
     CMessfeldTable* table = part_.RecordedTable.get();
-    const bool rowsLeft = table && (row_ > table->Grid->FixedRows() || tableFull_) && rowsNotSaved_;
+    const bool rowsLeft = table && (next_ > 0 || tableFull_) && rowsNotSaved_;
     if (!rowsLeft || !MonitorControlForm || Optionen->EnableArchiv == 0)
         return false;
     TMonitorControlForm& form = *MonitorControlForm;
@@ -821,6 +861,11 @@ void CTableRecording::End()
     // came after a resume, the table stays open to the user.
     if (CMessfeldTable* table = part_.RecordedTable.get())
         OpenTable(*table);
+    // Records held back for rows to come (a full table cleared, a pause
+    // between the records of one answer) go into the table that waits for
+    // them, so that the end offers them too.
+    if (part_.RecordedTable && !tableFull_ && !pending_.empty() && pendingKinds_ == kinds_)
+        EnterHeldRecords();
     // Rows that no dialog saved or cleared are offered, also those of a
     // table that filled up (its next row is the first again) and those of a
     // table stopped while paused after the pause's dialog was aborted.

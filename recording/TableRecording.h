@@ -27,6 +27,7 @@
 class CMonitorPart;
 class CMessfeld;
 class CMessfeldTable;
+struct TableRowsChange;
 class MG2AnsiString_Converter;
 
 class CTableRecording {
@@ -50,8 +51,16 @@ private:
     bool BuildColumns();
     void BuildField();
     void RunCycle();
-    // Enters a record at the current row; true when the user was asked for
-    // its line inputs (never while askLineInputs is false).
+    // The working matrix's row the next record goes into, or -1 when the
+    // table has no row left for it.
+    int WriteMeasurement() const;
+    // Each row shows the layer's line of the same place (a new field, a
+    // save that took the table into the layer, an undo of every change).
+    void RowsAsInLayer();
+    void FollowRowsChange(const TableRowsChange& change);
+    // Enters a record at the write position (nothing when the table has no
+    // row for it); true when the user was asked for its line inputs (never
+    // while askLineInputs is false).
     bool EnterRecord(const std::vector<const uint8_t*>& channels, bool askLineInputs = true);
     // The row's line-input items after its record: the texts the user
     // accepted, or, when nobody was asked, no value.
@@ -63,6 +72,9 @@ private:
     void KeepRecordedText(CMessfeld& field, int measurement, const std::string& text) const;
     // The channel pointers into a record's bytes.
     std::vector<const uint8_t*> ChannelPointers(const std::vector<uint8_t>& record) const;
+    // The table is full: the records from `from` on wait for the next
+    // rows, which start at the first row again.
+    void HoldRecords(const std::vector<std::vector<uint8_t>>& records, size_t from);
     // At the end: the records held back for the next table go into it,
     // without asking for their line inputs.
     void EnterHeldRecords();
@@ -116,7 +128,13 @@ private:
     // have been heard, and the device then gives them again.
     std::vector<std::vector<uint8_t>> lastRecords_;
     long lastBehind_ = 0;
-    int row_ = 1;
+    // The write position is a row, not a count: each row of the working
+    // matrix knows the line of the field's layer it shows (what undo all
+    // returns to; -1 for a row the user inserted), and the next record goes
+    // into the first row from the layer's line next_ on. Deleting, inserting
+    // and restoring rows move these lines with their rows.
+    std::vector<int> lines_;
+    int next_ = 0;
     int firstCurve_ = -1;
     bool structureChanged_ = true;
     // Rows came in since the last save dialog (it shows once per pause).
@@ -132,7 +150,4 @@ private:
     // are the full table's (a save empties it for the next rows).
     bool tableFull_ = false;
     uint64_t lastWaitEnd_ = 0;
-    // Recorded rows the user deleted above the current row since the last
-    // save: the field's layer (what an undo returns to) still holds them.
-    int deletedAbove_ = 0;
 };

@@ -2,9 +2,11 @@
 
 #include "device/ComPortQEL2.h"
 #include "device/ProtocolQEL2.h"
+#include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/Numbers.h"
 #include "platform/StringGrid.h"
+#include "platform/SystemReason.h"
 #include "platform/TrackBar.h"
 #include "platform/Cp1252.h"
 
@@ -16,6 +18,8 @@ constexpr int kTuningPeriodSetting = 6;
 constexpr int kTuningPeriodMax = 255;
 constexpr int kTuningPeriodRow = 2;
 constexpr int kTuningValueColumn = 2;
+constexpr int kTriggerItemsTextId = 1523;
+constexpr int kViewItemsTextId = 1561;
 } // namespace
 
 void CPortTuningDevice::SetPeerId(int id)
@@ -55,19 +59,110 @@ bool CTuningPage::SingleSensor2D() const
            && settings_.Geometry.Visualisation == 1;
 }
 
+bool CTuningPage::Blocked(TuningBlock block, int detail)
+{
+    block_ = block;
+    blockDetail_ = detail;
+    if (controls_.Reason) {
+        controls_.Reason->setText(AnsiToQString(ReasonText(block, detail)));
+        controls_.Reason->setVisible(block != TuningBlock::None);
+    }
+    return false;
+}
+
+void CTuningPage::ShowNoList(TuningBlock why)
+{
+    controls_.Group->setVisible(false);
+    controls_.Group->setEnabled(false);
+    Blocked(why);
+}
+
+namespace {
+// Item index of a '#'-separated list text.
+std::string ListItem(int textId, int index)
+{
+    const std::string items = GetText(textId);
+    size_t begin = 0;
+    for (int i = 0; i < index && begin != std::string::npos; ++i) {
+        begin = items.find('#', begin);
+        if (begin != std::string::npos)
+            ++begin;
+    }
+    if (begin == std::string::npos)
+        return std::string();
+    const size_t end = items.find('#', begin);
+    return items.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+} // namespace
+
+std::string CTuningPage::ReasonText(TuningBlock block, int detail)
+{
+    const std::string trigger = "\"" + ListItem(kTriggerItemsTextId, 1) + "\"";
+    const std::string view = "\"" + ListItem(kViewItemsTextId, 1) + "\"";
+    std::string cause;
+    switch (block) {
+    case TuningBlock::None: return std::string();
+    case TuningBlock::NotConnected:
+        cause = InterfaceText("Noch nicht mit dem Sensor verbunden.", "Not connected to the sensor yet.");
+        break;
+    case TuningBlock::NotOneSensor:
+        cause = InterfaceText("Die Sensor-IDs nennen nicht einen einzelnen Sensor unter 10 (hex).",
+                              "The sensor IDs do not name one sensor below 10 (hex).");
+        break;
+    case TuningBlock::NotOneLayer:
+        cause = InterfaceText("Die Visualisierung ist nicht " + view + ".", "The visualization is not " + view + ".");
+        break;
+    case TuningBlock::NotPeriodicTrigger:
+        cause = InterfaceText("Die Messtriggerung ist nicht " + trigger + ".", "The trigger is not " + trigger + ".");
+        break;
+    case TuningBlock::MethodUnread:
+        cause = InterfaceText("Einstellung 0 des Sensors nicht gelesen: ", "Setting 0 of the sensor not read: ")
+                + GetErrorText("", detail);
+        break;
+    case TuningBlock::OtherMethod:
+        cause = InterfaceText("Der Sensor misst mit dem Messverfahren " + std::to_string(detail) + " (Einstellung 0), nicht 2.",
+                              "The sensor measures with method " + std::to_string(detail) + " (setting 0), not 2.");
+        break;
+    case TuningBlock::PeriodUnread:
+        cause = InterfaceText("Einstellung 6 (Messperiode) des Sensors nicht gelesen: ",
+                              "Setting 6 (measurement period) of the sensor not read: ")
+                + GetErrorText("", detail);
+        break;
+    }
+    return cause + "\n"
+           + InterfaceText("Abgleichen l\xE4sst sich ein einzelner Sensor, wenn in den Monitor-Optionen die Sensor-IDs "
+                           "von und bis dieselbe ID unter 10 (hex) nennen, die Subsensor-IDs mehr als einen Subsensor "
+                           "(zum Beispiel 10 bis 13), die Messtriggerung "
+                               + trigger + " und die Visualisierung " + view
+                               + " gew\xE4hlt ist und der Sensor mit dem Messverfahren 2 (Einstellung 0) misst. Die "
+                                 "Seite wird beim Verbinden gelesen.",
+                           "A single sensor can be tuned when the monitor options name the same ID below 10 (hex) as "
+                           "first and last sensor ID, more than one sub-sensor in the sub-sensor IDs (for example 10 "
+                           "to 13), the trigger "
+                               + trigger + " and the visualization " + view
+                               + ", and the sensor measures with method 2 (setting 0). The page is read when "
+                                 "connecting.");
+}
+
 bool CTuningPage::FillTuningList(const TuningSettings& settings)
 {
     settings_ = settings;
     controls_.Group->setVisible(false);
     controls_.Group->setEnabled(false);
     if (settings.SensorIdFirst != settings.SensorIdLast || settings.SensorIdLast >= 16)
-        return false;
+        return Blocked(TuningBlock::NotOneSensor);
     device_.SetPeerId(settings.SensorIdFirst);
     int error = 0;
     uint16_t method = 0;
-    if (!device_.ReadSetting(error, 0, method) || settings.Geometry.Visualisation != 1 || settings.MonitorTrigger != 1
-        || method != 2)
-        return false;
+    const bool methodRead = device_.ReadSetting(error, 0, method);
+    if (settings.Geometry.Visualisation != 1)
+        return Blocked(TuningBlock::NotOneLayer);
+    if (settings.MonitorTrigger != 1)
+        return Blocked(TuningBlock::NotPeriodicTrigger);
+    if (!methodRead)
+        return Blocked(TuningBlock::MethodUnread, error);
+    if (method != 2)
+        return Blocked(TuningBlock::OtherMethod, method);
     TStringGrid& list = *controls_.List;
     list.SetRowCount(4);
     list.SetColCount(6);
@@ -79,7 +174,7 @@ bool CTuningPage::FillTuningList(const TuningSettings& settings)
     WriteCaptions();
     uint16_t setting6 = 0;
     if (!device_.ReadSetting(error, kTuningPeriodSetting, setting6))
-        return false;
+        return Blocked(TuningBlock::PeriodUnread, error);
     const int period = PeriodOf(setting6);
     filledPeriod_ = period;
     list.SetCell(kTuningValueColumn, kTuningPeriodRow, std::to_string(period));
@@ -103,7 +198,7 @@ bool CTuningPage::FillTuningList(const TuningSettings& settings)
         AnsiToQString(FormatFloat("0.#", Velocity(x, 256 - controls_.Value->Position()))));
     controls_.Group->setVisible(true);
     controls_.Group->setEnabled(true);
-    return false;
+    return Blocked(TuningBlock::None);
 }
 
 void CTuningPage::WriteCaptions()
@@ -127,6 +222,7 @@ void CTuningPage::LanguageChanged()
 {
     if (controls_.List->RowCount() >= 4 && !controls_.List->Cell(0, kTuningPeriodRow).empty())
         WriteCaptions();
+    Blocked(block_, blockDetail_);
 }
 
 void CTuningPage::TrackBarChanged()

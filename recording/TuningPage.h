@@ -53,7 +53,12 @@ struct TuningControls {
     CTrackBar* Value = nullptr;
     QLabel* ValueLabel = nullptr;
     QLabel* NameLabel = nullptr;
+    // Beside the group: why no list is shown, while none is.
+    QLabel* Reason = nullptr;
 };
+
+// What keeps the page from showing a list.
+enum class TuningBlock { None, NotConnected, NotOneSensor, NotOneLayer, NotPeriodicTrigger, MethodUnread, OtherMethod, PeriodUnread };
 
 class CTuningPage {
 public:
@@ -73,8 +78,16 @@ public:
     // another trigger or view than the monitor's now is filled again from
     // the sensor now configured, and nothing is written.
     bool ReadTuningChanges();
-    // The captions of a filled list in the current language.
+    // No list (the port closed, a trigger that reads no single sensor): the
+    // group hidden, the reason said.
+    void ShowNoList(TuningBlock why);
+    // The captions of a filled list, or the reason for none, in the current
+    // language.
     void LanguageChanged();
+    // Why the page shows no list, with the settings that let a sensor be
+    // tuned, in the current language; detail is the read's error code or
+    // the sensor's measurement method.
+    static std::string ReasonText(TuningBlock block, int detail = 0);
 
     // Material velocity in m/min for a period p (10 ms).
     static double Velocity(int rasterX, int period);
@@ -84,10 +97,14 @@ public:
 private:
     bool SingleSensor2D() const;
     void WriteCaptions();
+    // The page shows no list, and says why.
+    bool Blocked(TuningBlock block, int detail = 0);
 
     TuningControls controls_;
     CTuningDevice& device_;
     std::function<TuningSettings()> current_;
     TuningSettings settings_;
     int filledPeriod_ = -1;
+    TuningBlock block_ = TuningBlock::NotConnected;
+    int blockDetail_ = 0;
 };

@@ -394,6 +394,20 @@ void SimDevice::MakeSensor()
                 PutBe16(data, static_cast<uint16_t>(at));
             return Echo(request, data);
         }
+        if (s.probe && given == s.measurementWords.end() && type != 6 && type != 7) {
+            // The other readings of a sensor with a probe in front follow the
+            // probe: the measured value (its moisture through the sensor's
+            // curve), the FI at the sensor's fixed frequency (the middle of
+            // its sweep range) and, for a three-value type, that frequency.
+            const int fixed = (s.sweepLow + s.sweepHigh) / 2;
+            const uint16_t values[3] = {
+                static_cast<uint16_t>(std::lround(std::clamp(s.probe->probeValue, 0.0, 65535.0))),
+                ProbeFiWord(s.ProbeFi(fixed)), static_cast<uint16_t>(fixed)};
+            Bytes data;
+            for (int i = 0; i < words && i < 3; ++i)
+                PutBe16(data, values[i]);
+            return Echo(request, data);
+        }
         Bytes data;
         for (int i = 0; i < words; ++i) {
             uint16_t word = static_cast<uint16_t>(type * 100 + i + parameter0);

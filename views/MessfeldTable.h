@@ -49,6 +49,15 @@ struct CellContent;
 
 using TableChangeCallback = bool (*)(int code);
 
+// A change of the table's data rows: a row deleted or inserted at a grid
+// row (the rows after it moved), or every row back as the field's layer
+// holds it (undo all).
+struct TableRowsChange {
+    enum Kind { Deleted, Inserted, Restored };
+    Kind What;
+    int Row = -1;
+};
+
 // The selection flags of a grid selection. A single cell is one row and
 // one column; the square and whole-row / whole-column flags are only set
 // for more than one cell. An empty selection sets none.
@@ -226,9 +235,9 @@ public:
     // The last move frame drawn, in grid coordinates.
     QRect MoveFrame;
     TableChangeCallback ChangeCallback = nullptr;
-    // Told the grid row of a row the user deleted, after it went: a writer
-    // that fills the rows one after the other keeps its place.
-    std::function<void(int row)> RowDeleted;
+    // Told of every change of the data rows, after it: a writer that fills
+    // the rows one after the other keeps its place on the row it writes to.
+    std::function<void(const TableRowsChange&)> RowsChanged;
     int BackgroundColour;
     std::unique_ptr<CTablePatcher> Layout;
     std::vector<TStringList> ColumnTextItems;

@@ -404,8 +404,8 @@ void CMessfeldTable::DeleteRowClick()
     WriteLabels(*Grid, true, 1, second);
     StructureChanged();
     KeepSelection(sel);
-    if (RowDeleted)
-        RowDeleted(sel.Bottom);
+    if (RowsChanged)
+        RowsChanged({TableRowsChange::Deleted, sel.Bottom});
 }
 
 void CMessfeldTable::DeleteColumnClick()
@@ -471,6 +471,8 @@ bool CMessfeldTable::InsertLineAt(int i)
         return false;
     const bool oneLayer = f.Layers.size() == 1;
     const std::size_t before = MatrixCells(f);
+    // The refill clears the selection flags.
+    const bool rows = SelAllColumns;
     // Inserts the label "?/?" at i into labels, or spreads them between
     // defined ends; true when spread.
     auto relabel = [&](std::vector<std::string>& labels, bool spread) {
@@ -479,7 +481,7 @@ bool CMessfeldTable::InsertLineAt(int i)
         labels.insert(labels.begin() + std::min<std::size_t>(i, labels.size()), kNoValue);
         return spread && SpreadLabels(labels, a, b);
     };
-    if (SelAllColumns) {
+    if (rows) {
         if (IsPlanar(f.Type))
             f.InsertRow(MatrixLine(f, true, i, true));
         else
@@ -523,6 +525,8 @@ bool CMessfeldTable::InsertLineAt(int i)
         return false;
     }
     StructureChanged();
+    if (rows && RowsChanged)
+        RowsChanged({TableRowsChange::Inserted, Grid->FixedRows() + i});
     return true;
 }
 
@@ -613,6 +617,8 @@ void CMessfeldTable::UndoAllClick()
     ValuesChanged = false;
     Item_UndoAll->setEnabled(false);
     CheckRulers();
+    if (RowsChanged)
+        RowsChanged({TableRowsChange::Restored});
     // Nothing is left to save: the owner's save button follows.
     if (ChangeCallback)
         ChangeCallback(0);

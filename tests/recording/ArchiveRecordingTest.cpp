@@ -17,6 +17,7 @@
 #include "modules/ErrorTexts.h"
 #include "data/QelArchiv.h"
 #include "data/QelDatei.h"
+#include "platform/Cp1252.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/StringGrid.h"
@@ -28,6 +29,7 @@
 #include "platform/ChartSeries.h"
 #include "recording/MonitorOptionForm.h"
 #include "recording/MonitorPart.h"
+#include "recording/TuningPage.h"
 #include "tools/SensorProfiles.h"
 #include "data/FarbProfil.h"
 #include "recording/LiveFieldImage.h"
@@ -1401,6 +1403,65 @@ TEST_F(ArchiveRecording, ConnectFillsTheTuningSheetAndTheStartWritesTheChangedPe
         sim.Configure(0x01, [&](devsim::SimDevice& device) { setting6 = device.sensor.settings[6]; });
         EXPECT_EQ(setting6, 0x1437) << "the low byte is kept";
         EXPECT_TRUE(part->GroupBox_TuningSingleMC->isEnabled()) << "sensor 1 can be tuned again";
+        part.reset();
+        recordingtest::DisconnectSimulatedPort(port);
+    }
+}
+
+// One bus sensor whose measuring method (setting 0) is 2: with the sensor
+// IDs 01 to 01 read periodically and shown as diagrams it is recorded, and
+// the tuning page, empty, says why and names the settings that tune; with
+// the triggered read of its sub-sensors 10 to 13 shown as a 2D plot of one
+// layer, the moisture index of channel 1, the page fills, and the start
+// writes the period chosen there and records.
+TEST_F(ArchiveRecording, OneSensorIsTunedWithTheSettingsThePageNames)
+{
+    devsim::SensorBusProfile bus;
+    bus.ids = {0x01};
+    bus.settings[0] = 2;
+    devsim::InstallSensorBus(sim, bus);
+    COptionen& o = *Optionen;
+    o.SensorIdFirst = o.SensorIdLast = 0x01;
+    o.MonitorTriggerValue = 1000;
+    o.Methode = 0x12;
+    struct Case {
+        const char* name;
+        int trigger, visualisation, subFirst, subLast;
+        bool tuned;
+    };
+    const Case cases[] = {{"periodic reads as diagrams", 2, 2, 0x10, 0x10, false},
+                          {"triggered sub-sensors as a 2D plot", 1, 1, 0x10, 0x13, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        o.MonitorTrigger = c.trigger;
+        o.Visualisation = c.visualisation;
+        o.SubSensorIdFirst = c.subFirst;
+        o.SubSensorIdLast = c.subLast;
+        Connect();
+        EXPECT_EQ(part->GroupBox_TuningSingleMC->isHidden(), !c.tuned);
+        EXPECT_EQ(part->Label_TuningReason->isHidden(), c.tuned);
+        if (!c.tuned) {
+            const QString said = part->Label_TuningReason->text();
+            EXPECT_EQ(said, AnsiToQString(CTuningPage::ReasonText(TuningBlock::NotOneLayer)));
+            // And in the other language, switched at run time.
+            ASSERT_TRUE(o.SetLanguage(o.Texts.Language == CTexts::German ? CTexts::English : CTexts::German));
+            part->LanguageChanged();
+            EXPECT_EQ(part->Label_TuningReason->text(), AnsiToQString(CTuningPage::ReasonText(TuningBlock::NotOneLayer)));
+            EXPECT_NE(part->Label_TuningReason->text(), said);
+        } else {
+            part->TrackBar_TuningValue->SetPosition(256 - 20);
+        }
+        sim.ClearRecord();
+        cycles = 0;
+        OnCycle = [this] {
+            if (cycles == 2)
+                part->Button_MonitorBreak->click();
+        };
+        UserClick(part->Button_MonitorRun);
+        EXPECT_EQ(cycles, 2) << "recorded";
+        uint16_t setting6 = 0;
+        sim.Configure(0x01, [&](devsim::SimDevice& device) { setting6 = device.sensor.settings[6]; });
+        EXPECT_EQ(setting6, c.tuned ? 0x1437 : 0x0A37);
         part.reset();
         recordingtest::DisconnectSimulatedPort(port);
     }

@@ -7,9 +7,16 @@
 
 #include "platform/Tags.h"
 #include "platform/SerialPortList.h"
+#include "platform/Cp1252.h"
 #include "recording/MonitorPart.h"
+#include "recording/TuningPage.h"
+#include "tests/support/UserInput.h"
+
+#include <QApplication>
+#include <QTabBar>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -74,6 +81,44 @@ protected:
 private:
     std::unique_ptr<COptionen> settings_;
 };
+
+// Tab walks the page as it is seen: from what comes before the page in the
+// window to the buttons on top, then to the tab of the panel below, and
+// Shift+Tab back; with the port open "start" comes after "connect".
+TEST_F(MonitorControl, TabGoesFromTheButtonsDownToThePanel)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    before->setGeometry(0, 0, 100, 20);
+    QWidget* page = part->PageMonitor;
+    page->setParent(&window);
+    page->setGeometry(0, 30, 800, 400);
+    window.resize(800, 430);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QWidget* panelTab = part->SubPagesMonitor->tabBar();
+    for (const bool connected : {false, true}) {
+        SCOPED_TRACE(connected ? "connected" : "not connected");
+        if (connected) {
+            UserClick(part->Button_MonitorConnect);
+            ASSERT_TRUE(port.Connected);
+        }
+        const std::vector<QWidget*> downwards =
+            connected ? std::vector<QWidget*> {before, part->Button_MonitorConnect, part->Button_MonitorRun, panelTab}
+                      : std::vector<QWidget*> {before, part->Button_MonitorConnect, panelTab};
+        before->setFocus(Qt::OtherFocusReason);
+        for (size_t k = 1; k < downwards.size(); ++k) {
+            UserKey(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), downwards[k]) << "Tab " << k;
+        }
+        for (size_t k = downwards.size() - 1; k > 0; --k) {
+            UserKey(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), downwards[k - 1]) << "Shift+Tab " << k;
+        }
+    }
+    // The page stays the part's.
+    page->setParent(nullptr);
+}
 
 TEST_F(MonitorControl, RefusedPortKeepsTheButtonsOfAClosedPort)
 {
@@ -140,11 +185,16 @@ TEST_F(MonitorControl, ConnectShowsTuningOnlyOutsideTheStream)
         EXPECT_TRUE(part->Label_comportstring->isEnabled());
         EXPECT_EQ(part->SubPagesMonitor->currentWidget(), (*part).*c.sheet) << c.trigger;
         EXPECT_EQ(tuningFills, c.fills);
+        // The page, not filled, says why.
+        if (c.fills == 0)
+            EXPECT_EQ(part->Label_TuningReason->text(),
+                      AnsiToQString(CTuningPage::ReasonText(TuningBlock::NotPeriodicTrigger)));
         part->Button_MonitorConnect->click();
         EXPECT_FALSE(port.Connected);
         EXPECT_EQ(GetCaption(part->Button_MonitorConnect), T(1506));
         EXPECT_FALSE(part->Button_MonitorRun->isEnabled());
         EXPECT_EQ(part->SubPagesMonitor->currentWidget(), part->PageSubMonitor_Status);
+        EXPECT_EQ(part->Label_TuningReason->text(), AnsiToQString(CTuningPage::ReasonText(TuningBlock::NotConnected)));
     }
 }
 

@@ -229,6 +229,58 @@ TEST_F(MonitorOptionFormTest, SubSensorIdsCountBehindAController)
     EXPECT_TRUE(Form->CB_Transmitiv->isEnabled());
 }
 
+// One sensor below id 10 set for tuning by the user's hand, from settings
+// that recorded sensor 10 as a diagram: the sensor IDs 01, the subsensor
+// IDs 10 to 13 (with one subsensor the view stays the diagram), the
+// triggered asynchronous read, the moisture index of channel 1 and the
+// 2D plot of one layer; "accept" takes them.
+TEST_F(MonitorOptionFormTest, TheSettingsThatTuneOneSensorAreTaken)
+{
+    Load([](COptionen& o) {
+        o.SensorIdFirst = o.SensorIdLast = 0x10;
+        o.MonitorTrigger = 2;
+        o.MonitorTriggerValue = 1000;
+        o.Visualisation = 2;
+    });
+    ShowActive();
+    auto type = [](QLineEdit* edit, const std::string& text) {
+        UserClick(edit);
+        UserKey(edit, Qt::Key_A, Qt::ControlModifier);
+        UserType(edit, text);
+        UserKey(edit, Qt::Key_Tab);
+    };
+    // The combo box taken with the keys, stepped up to an item.
+    auto stepUpTo = [](QComboBox* combo, int index) {
+        combo->setFocus(Qt::TabFocusReason);
+        for (int k = 0; k < 8 && combo->currentIndex() > index; ++k)
+            UserKey(combo, Qt::Key_Up);
+    };
+    type(Form->Edit_SensorIDfirst, "01");
+    type(Form->Edit_SensorIDlast, "01");
+    type(Form->Edit_SubSensorIDfirst, "10");
+    type(Form->Edit_SubSensorIDlast, "10");
+    EXPECT_EQ(Form->ComboBox_Visualisation->currentIndex(), 2);
+    EXPECT_FALSE(Form->ComboBox_Visualisation->isEnabled()) << "one subsensor: the diagram";
+    type(Form->Edit_SubSensorIDlast, "13");
+    ASSERT_TRUE(Form->ComboBox_Visualisation->isEnabled()) << "four subsensors: the view can be chosen";
+    stepUpTo(Form->ComboBox_Trigger, 1);
+    UserClick(Form->RB_direct_FI);
+    if (!Form->CB_adc1->isChecked())
+        UserClick(Form->CB_adc1);
+    stepUpTo(Form->ComboBox_Visualisation, 1);
+    UserClick(Form->Button_Save);
+    EXPECT_EQ(Hint(), "");
+    const COptionen& o = *Optionen;
+    EXPECT_EQ(o.SensorIdFirst, 0x01);
+    EXPECT_EQ(o.SensorIdLast, 0x01);
+    EXPECT_EQ(o.SubSensorIdFirst, 0x10);
+    EXPECT_EQ(o.SubSensorIdLast, 0x13);
+    EXPECT_EQ(o.MonitorTrigger, 1);
+    EXPECT_EQ(o.Visualisation, 1);
+    EXPECT_EQ(o.Methode & 0x70, 0x10) << "the moisture index at the fixed frequency";
+    EXPECT_TRUE(o.Methode & 2) << "of channel 1";
+}
+
 TEST_F(MonitorOptionFormTest, SaveRefusesBadIdsAndChangesNothing)
 {
     struct Case {

@@ -717,10 +717,13 @@ protected:
         }
         return dialog.result();
     }
+    // Paused with the dialog closed: a save's progress lets the window's
+    // events through while the dialog is still open, and no user clicks
+    // past a modal dialog.
     bool PausedAfter(int dialogsSeen) const
     {
         return saveDialogs == dialogsSeen && recording.MonitorState.Current == CRecordingState::StatePaused
-               && part->Button_MonitorPause->isEnabled() && part->RecordedTable;
+               && part->Button_MonitorPause->isEnabled() && part->RecordedTable && !form->isVisible();
     }
     // A double-click into a cell of the paused table and a new text typed
     // there.
@@ -759,9 +762,9 @@ protected:
         return resumedAt;
     }
     // The first data row selected by a drag along it.
-    void SelectFirstRow(CMessfeldTable& t)
+    void SelectFirstRow(CMessfeldTable& t) { SelectRow(t, FirstRow()); }
+    void SelectRow(CMessfeldTable& t, int row)
     {
-        const int row = FirstRow();
         UserDragAlong(t.Grid->viewport(), {t.Grid->CellRect(t.Grid->FixedCols(), row).center(),
                                            t.Grid->CellRect(t.Grid->ColCount() - 1, row).center()});
         t.UpdatePopupMenu();
@@ -1007,6 +1010,280 @@ TEST_F(TableRecordingRoads, EveryMenuCommandOfThePausedTableKeepsTheRecords)
         EXPECT_EQ(seconds, expected);
     });
 }
+
+// The paused table's commands that change its rows, and those that change
+// cells, each with what it does to the rows as the user sees them: the
+// second of the logger's records for a recorded row, -1 for an empty one.
+struct TableStep {
+    const char* name;
+    std::function<void(std::vector<int>& rows, const std::vector<int>& recorded)> onRows;
+};
+
+// The paused table's rows as the user changes them, with the model of what
+// the rows hold after each command.
+class TableRecordingEdits : public TableRecordingRoads {
+protected:
+    void SetUp() override
+    {
+        TableRecordingRoads::SetUp();
+        Optionen->DimX = 6;
+    }
+    // The grid row of a data row of the model.
+    int GridRow(size_t index) const { return FirstRow() + static_cast<int>(index); }
+    // The row after the last recorded one, where the next record goes.
+    static size_t WriteIndex(const std::vector<int>& rows)
+    {
+        size_t next = 0;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i] >= 0)
+                next = i + 1;
+        return next;
+    }
+    void DeleteRow(CMessfeldTable& t, std::vector<int>& rows, size_t index)
+    {
+        if (index >= rows.size() || rows.size() < 2)
+            return;
+        SelectRow(t, GridRow(index));
+        t.UpdatePopupMenu();
+        ASSERT_TRUE(t.Item_DeleteRow->isEnabled());
+        t.Item_DeleteRow->trigger();
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    std::vector<TableStep> Steps()
+    {
+        return {
+            {"change value", [this](std::vector<int>&, const std::vector<int>&) { EditCell(kTempColumn, FirstRow(), "77"); }},
+            {"paste",
+             [this](std::vector<int>&, const std::vector<int>&) {
+                 CMessfeldTable& table = *part->RecordedTable;
+                 QGuiApplication::clipboard()->setText("55");
+                 UserClick(table.Grid->viewport(), table.Grid->CellRect(kTempColumn, FirstRow() + 1).center());
+                 table.UpdatePopupMenu();
+                 ASSERT_TRUE(table.Item_PasteClipboard->isEnabled());
+                 table.Item_PasteClipboard->trigger();
+             }},
+            {"delete the second row", [this](std::vector<int>& rows, const std::vector<int>&) { DeleteRow(*part->RecordedTable, rows, 1); }},
+            {"delete the last recorded row",
+             [this](std::vector<int>& rows, const std::vector<int>&) {
+                 const size_t next = WriteIndex(rows);
+                 if (next > 0)
+                     DeleteRow(*part->RecordedTable, rows, next - 1);
+             }},
+            {"delete the row of the next record",
+             [this](std::vector<int>& rows, const std::vector<int>&) { DeleteRow(*part->RecordedTable, rows, WriteIndex(rows)); }},
+            {"delete the empty rows at the end",
+             [this](std::vector<int>& rows, const std::vector<int>&) {
+                 while (rows.size() > 1 && rows.back() < 0 && !HasFailure())
+                     DeleteRow(*part->RecordedTable, rows, rows.size() - 1);
+             }},
+            {"undo all", [this](std::vector<int>& rows, const std::vector<int>& recorded) { UndoAll(rows, recorded); }},
+        };
+    }
+    // The logger's second of a recorded time.
+    static int SecondOf(double time) { return static_cast<int>(std::lround(time * 86400.0)) - 9 * 3600; }
+    int recordedBeforeResume = 0;
+    void UndoAll(std::vector<int>& rows, const std::vector<int>& recorded)
+    {
+        CMessfeldTable& table = *part->RecordedTable;
+        table.UpdatePopupMenu();
+        // Nothing changed offers nothing to take back.
+        if (!table.Item_UndoAll->isEnabled())
+            return;
+        table.Item_UndoAll->trigger();
+        rows = recorded;
+    }
+    // The road with the steps on the paused table; returns the records the
+    // rows kept after them.
+    std::vector<int> Walk(const std::vector<TableStep>& steps)
+    {
+        saveDialogs = 0;
+        const int base = device->RecordRequests();
+        std::vector<int> kept;
+        int phase = 0, resumedAt = 0, dialogsSeen = 0;
+        clock.When(
+            [&] {
+                const bool running = recording.MonitorState.Current == CRecordingState::StateRunning;
+                const bool pauseReady = part->Button_MonitorPause->isEnabled();
+                if (phase == 0 && saveDialogs == 0 && device->RecordRequests() >= base + 3 && pauseReady && running) {
+                    UserClick(part->Button_MonitorPause);
+                    phase = 1;
+                } else if (phase == 1 && PausedAfter(1)) {
+                    // The rows as the pause found them.
+                    std::vector<int> recorded;
+                    for (const CDoubleVector& row : part->RecordedField->Values)
+                        recorded.push_back(row[1] == MF_NO_VALUE ? -1 : SecondOf(row[1]));
+                    kept = recorded;
+                    recordedBeforeResume = static_cast<int>(std::count_if(recorded.begin(), recorded.end(), [](int r) { return r >= 0; }));
+                    for (const TableStep& step : steps)
+                        step.onRows(kept, recorded);
+                    resumedAt = device->RecordRequests();
+                    dialogsSeen = saveDialogs;
+                    UserClick(part->Button_MonitorPause);
+                    phase = 2;
+                } else if (phase == 2 && saveDialogs > dialogsSeen && PausedAfter(saveDialogs)) {
+                    // Paused by itself: the user goes on.
+                    dialogsSeen = saveDialogs;
+                    UserClick(part->Button_MonitorPause);
+                } else if (phase == 2 && running && pauseReady && device->RecordRequests() >= resumedAt + 2) {
+                    dialogsSeen = saveDialogs;
+                    UserClick(part->Button_MonitorPause);
+                    phase = 3;
+                } else if (phase == 3 && saveDialogs > dialogsSeen && PausedAfter(saveDialogs)) {
+                    UserClick(part->Button_MonitorBreak);
+                    phase = 4;
+                }
+                return false;
+            },
+            [] {});
+        Record();
+        clock.EndWatches();
+        EXPECT_EQ(phase, 4) << "the road reached its end";
+        kept.erase(std::remove(kept.begin(), kept.end(), -1), kept.end());
+        return kept;
+    }
+};
+
+class TableRecordingEditSweep : public TableRecordingEdits, public ::testing::WithParamInterface<int> {
+public:
+    static constexpr int kStepCount = 7;
+};
+
+// Every command of the paused table and every pair of them (the first one
+// per case, the second in turn, each pair also with "alle Änderungen
+// rückgängig machen" between): three records, a pause whose dialog is
+// aborted, the commands, a resume and two more records. The user resumes a
+// recording that paused by itself (a table whose rows all hold records goes
+// to the save dialog at once). Each record reaches a saved field once,
+// except the recorded rows the commands left deleted.
+TEST_P(TableRecordingEditSweep, EveryCommandAndPairOfThePausedTableKeepsEveryRecord)
+{
+    const std::vector<TableStep> steps = Steps();
+    ASSERT_EQ(steps.size(), static_cast<size_t>(kStepCount));
+    const TableStep& first = steps.at(static_cast<size_t>(GetParam()));
+    const TableStep undoAll = steps.back();
+    std::vector<std::pair<std::string, std::vector<TableStep>>> roads = {{first.name, {first}}};
+    for (const TableStep& second : steps) {
+        roads.push_back({std::string(first.name) + ", " + second.name, {first, second}});
+        roads.push_back({std::string(first.name) + ", undo all, " + second.name, {first, undoAll, second}});
+    }
+    int n = 0;
+    for (const bool layout : {false, true}) {
+        if (layout)
+            UseDepthLayout();
+        for (const auto& [name, road] : roads) {
+            const std::string trace = name + (layout ? " with a layout" : " without a layout");
+            SCOPED_TRACE(trace);
+            const int base = device->RecordRequests();
+            Buttons = {Abort};
+            Projects = {"A" + std::to_string(n)};
+            for (int d = 0; d < 6; ++d) {
+                Buttons.push_back(SaveAndClear);
+                Projects.push_back("S" + std::to_string(n) + "_" + std::to_string(d));
+            }
+            ++n;
+            std::vector<int> expected = Walk(road);
+            if (HasFailure())
+                return;
+            for (int second = base + recordedBeforeResume; second < device->RecordRequests(); ++second)
+                expected.push_back(second);
+            std::vector<int> seconds = SavedSeconds();
+            std::sort(seconds.begin(), seconds.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(seconds, expected) << "each record once, none over another";
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// "Speichern" takes the table as it is into the field's layer: a row deleted
+// before it stays deleted after "alle Änderungen rückgängig machen", and a
+// row deleted after it still moves the place of the next record. Three
+// records, a pause (aborted), the second row deleted, a resume; a record, a
+// pause saved, undo all, the second row deleted again, a resume; two records,
+// a pause saved and cleared: the last field holds the rows the table showed
+// before the last resume and every record after it, once each.
+TEST_F(TableRecordingEdits, ASaveBetweenEditsKeepsThePlaceOfTheNextRecord)
+{
+    // Rows enough for every record of the road.
+    Optionen->DimX = 12;
+    Buttons = {Abort, Save, SaveAndClear};
+    Projects = {"A", "S", "F"};
+    saveDialogs = 0;
+    const int base = device->RecordRequests();
+    auto deleteSecondRow = [this] {
+        std::vector<int> rows(part->RecordedField->Values.size(), 0);
+        DeleteRow(*part->RecordedTable, rows, 1);
+    };
+    std::vector<int> kept;
+    int phase = 0, resumedAt = 0;
+    clock.When(
+        [&] {
+            const bool running = recording.MonitorState.Current == CRecordingState::StateRunning
+                                 && part->Button_MonitorPause->isEnabled();
+            if (phase == 0 && running && device->RecordRequests() >= base + 3) {
+                UserClick(part->Button_MonitorPause);
+                phase = 1;
+            } else if (phase == 1 && PausedAfter(1)) {
+                deleteSecondRow();
+                resumedAt = device->RecordRequests();
+                UserClick(part->Button_MonitorPause);
+                phase = 2;
+            } else if (phase == 2 && running && device->RecordRequests() >= resumedAt + 1) {
+                UserClick(part->Button_MonitorPause);
+                phase = 3;
+            } else if (phase == 3 && PausedAfter(2)) {
+                UndoAll(kept, kept);
+                deleteSecondRow();
+                for (const CDoubleVector& row : part->RecordedField->Values)
+                    if (row[1] != MF_NO_VALUE)
+                        kept.push_back(SecondOf(row[1]));
+                resumedAt = device->RecordRequests();
+                UserClick(part->Button_MonitorPause);
+                phase = 4;
+            } else if (phase == 4 && running && device->RecordRequests() >= resumedAt + 2) {
+                UserClick(part->Button_MonitorPause);
+                phase = 5;
+            } else if (phase == 5 && PausedAfter(3)) {
+                UserClick(part->Button_MonitorBreak);
+                phase = 6;
+            }
+            return false;
+        },
+        [] {});
+    Record();
+    clock.EndWatches();
+    ASSERT_EQ(phase, 6);
+    std::vector<int> expected = kept;
+    for (int second = resumedAt; second < device->RecordRequests(); ++second)
+        expected.push_back(second);
+    Projects = {"F"};
+    std::vector<int> seconds = SavedSeconds();
+    std::sort(seconds.begin(), seconds.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seconds, expected);
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), base + 1), 0) << "the row deleted before the save stays deleted";
+}
+
+// The rows that do not fit a full table wait for the next one: a stop right
+// after the full table was saved and cleared offers them at the end.
+TEST_F(TableRecordingEdits, RecordsHeldForTheNextTableAreOfferedAtAStop)
+{
+    Optionen->DimX = 3;
+    device->SetAutomatic(false);
+    device->AddRecords({device->Record(0, 1), device->Record(1, 1), device->Record(2, 1), device->Record(3, 1)});
+    Buttons = {SaveAndClear, SaveAndClear, SaveAndClear};
+    Projects = {"F", "E", "X"};
+    clock.When([&] { return PausedAfter(1); }, [&] { UserClick(part->Button_MonitorBreak); });
+    Record();
+    clock.EndWatches();
+    std::vector<int> seconds = SavedSeconds();
+    std::sort(seconds.begin(), seconds.end());
+    EXPECT_EQ(seconds, (std::vector<int>{0, 1, 2, 3}));
+}
+
+// The first command of each case: every one of the paused table's.
+INSTANTIATE_TEST_SUITE_P(FirstCommand, TableRecordingEditSweep, ::testing::Range(0, TableRecordingEditSweep::kStepCount));
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // the setting's low byte.
 #include "recording/TuningPage.h"
 
+#include "platform/Cp1252.h"
 #include "platform/StringGrid.h"
 #include "platform/TrackBar.h"
 
@@ -48,14 +49,18 @@ protected:
         bar = new CTrackBar(&group);
         value = new QLabel(&group);
         name = new QLabel(&group);
-        page = std::make_unique<CTuningPage>(TuningControls {&group, list, bar, value, name}, device);
+        reason = new QLabel(&sheet);
+        group.setParent(&sheet);
+        page = std::make_unique<CTuningPage>(TuningControls {&group, list, bar, value, name, reason}, device);
         bar->OnChange = [this] { page->TrackBarChanged(); };
         settings.SensorIdFirst = settings.SensorIdLast = 3;
         settings.Geometry.RasterX = 50;
         settings.Geometry.Visualisation = 1;
     }
+    QWidget sheet;
     QWidget group;
     TStringGrid* list;
+    QLabel* reason;
     CTrackBar* bar;
     QLabel* value;
     QLabel* name;
@@ -68,6 +73,7 @@ TEST_F(TuningPageTest, PeriodFromSettingSixAndOneWriteOfAChange)
 {
     EXPECT_FALSE(page->FillTuningList(settings));
     ASSERT_FALSE(group.isHidden());
+    EXPECT_TRUE(reason->isHidden()) << "a filled list needs no reason";
     EXPECT_EQ(device.Peer, 3);
     EXPECT_EQ(list->Cell(2, 2), "10");
     EXPECT_EQ(bar->Position(), 246);
@@ -91,20 +97,41 @@ TEST_F(TuningPageTest, PeriodFromSettingSixAndOneWriteOfAChange)
 
 TEST_F(TuningPageTest, StaysHiddenWhenTuningIsNotPossible)
 {
+    // Each with the reason the page gives in place of the list.
     struct Case {
         int first, last, visualisation, trigger, method;
+        TuningBlock why;
+        int detail;
     };
-    const Case cases[] = {{3, 4, 1, 1, 2}, {16, 16, 1, 1, 2}, {3, 3, 2, 1, 2}, {3, 3, 1, 0, 2}, {3, 3, 1, 1, 10}};
+    const Case cases[] = {{3, 4, 1, 1, 2, TuningBlock::NotOneSensor, 0},
+                          {16, 16, 1, 1, 2, TuningBlock::NotOneSensor, 0},
+                          {3, 3, 2, 1, 2, TuningBlock::NotOneLayer, 0},
+                          {3, 3, 1, 0, 2, TuningBlock::NotPeriodicTrigger, 0},
+                          {3, 3, 1, 1, 10, TuningBlock::OtherMethod, 10},
+                          {3, 3, 1, 1, -1, TuningBlock::MethodUnread, 3}};
+    sheet.show();
     for (const Case& k : cases) {
         settings.SensorIdFirst = k.first;
         settings.SensorIdLast = k.last;
         settings.Geometry.Visualisation = k.visualisation;
         settings.MonitorTrigger = k.trigger;
-        device.Settings[0] = static_cast<uint16_t>(k.method);
+        if (k.method < 0)
+            device.Settings.erase(0);
+        else
+            device.Settings[0] = static_cast<uint16_t>(k.method);
         page->FillTuningList(settings);
         EXPECT_TRUE(group.isHidden()) << k.first << " " << k.visualisation << " " << k.trigger << " " << k.method;
+        EXPECT_TRUE(reason->isVisible()) << "the empty page says why";
+        EXPECT_EQ(reason->text(), AnsiToQString(CTuningPage::ReasonText(k.why, k.detail)));
         EXPECT_FALSE(page->ReadTuningChanges());
     }
+    // The setting 6 read that fails after the others held.
+    settings.SensorIdFirst = settings.SensorIdLast = 3;
+    settings.Geometry.Visualisation = settings.MonitorTrigger = 1;
+    device.Settings = {{0, 2}};
+    page->FillTuningList(settings);
+    EXPECT_TRUE(group.isHidden());
+    EXPECT_EQ(reason->text(), AnsiToQString(CTuningPage::ReasonText(TuningBlock::PeriodUnread, 3)));
     EXPECT_TRUE(device.Writes.empty());
     EXPECT_EQ(CTuningPage::PeriodOf(0x00FF), 1);
     EXPECT_DOUBLE_EQ(CTuningPage::Velocity(100, 1), 600.0);

@@ -25,9 +25,11 @@
 #include "devicesetup/ParaSet.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/ChartSeries.h"
+#include "platform/Numbers.h"
 #include "platform/Clock.h"
 #include "platform/StringGrid.h"
 #include "platform/Tags.h"
+#include "platform/TrackBar.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/UserInput.h"
 #include "platform/Cp1252.h"
@@ -935,8 +937,9 @@ TEST_F(DevsimCurveRoad, ProbesOfTypedMoisturesGiveANewCurve)
 
 // The README's sensor whose period can be tuned, recorded as the README has
 // a new user do it: from the start settings only the trigger "periodic
-// sychron triggered and read" with its period, the sensor IDs 01 to 01 and
-// the visualisation "diagram(s)" are changed. The sensor's own measurement
+// sychron triggered and read" with its period, the sensor IDs 01 to 01 with
+// the subsensor IDs 10 to 10 and the visualisation "diagram(s)" are
+// changed. The sensor's own measurement
 // type (its setting 0) is read on every cycle, the diagram shows each
 // reading and the value range, and the archive holds them.
 TEST_F(DevsimArchiveRoad, TheTunableSensorRecordsWithTheSettingsTheReadmeNames)
@@ -948,6 +951,7 @@ TEST_F(DevsimArchiveRoad, TheTunableSensorRecordsWithTheSettingsTheReadmeNames)
     o.MonitorTrigger = 2;
     o.MonitorTriggerValue = 1000;
     o.SensorIdFirst = o.SensorIdLast = 0x01;
+    o.SubSensorIdFirst = o.SubSensorIdLast = 0x10;
     o.Visualisation = 2;
     int cycles = 0;
     std::vector<std::string> shown;
@@ -976,3 +980,96 @@ TEST_F(DevsimArchiveRoad, TheTunableSensorRecordsWithTheSettingsTheReadmeNames)
     EXPECT_GT(r.RingColumns[0]->Get(0), 0.0);
     form->MainPort->Disconnect();
 }
+
+namespace {
+
+// The README's sensor whose period can be tuned, with the settings the
+// README names for tuning: the sensor IDs 01 to 01 with the sub-sensor IDs
+// 10 to 13, the trigger "extern triggered - periodic asynchron read", the
+// moisture index at the fixed frequency of channel 1 and the visualisation
+// "2D-plot (1 layer)". The connect fills the tuning page from the sensor, a
+// period chosen there goes into the sensor at the start, and the recording
+// runs.
+TEST_F(DevsimArchiveRoad, TheTunableSensorIsTunedWithTheSettingsTheReadmeNames)
+{
+    ASSERT_TRUE(devsim.Start({"--ids", "01", "--setting", "0=2", "--com", "1"}));
+    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+    TMainForm* form = CreateAndShow();
+    COptionen& o = *Optionen;
+    o.MonitorTrigger = 1;
+    o.MonitorTriggerValue = 1000;
+    o.SensorIdFirst = o.SensorIdLast = 0x01;
+    o.SubSensorIdFirst = 0x10;
+    o.SubSensorIdLast = 0x13;
+    o.Methode = 0x12;
+    o.Visualisation = 1;
+    CMonitorPart& monitor = *form->Monitor;
+    int cycles = 0;
+    monitor.Views.FreeBytes = [&](const std::string&) {
+        if (++cycles >= 2)
+            monitor.Button_MonitorBreak->click();
+        return 1ull << 50;
+    };
+    // The mode button "monitoring" opens the recording page.
+    UserClick(form->ModeButton_Monitor);
+    UserClick(monitor.Button_MonitorConnect);
+    ASSERT_TRUE(form->MainPort->Connected) << form->MainPort->ConnectErrorText();
+    EXPECT_EQ(monitor.SubPagesMonitor->currentWidget(), monitor.PageSubMonitor_Tuning);
+    ASSERT_FALSE(monitor.GroupBox_TuningSingleMC->isHidden()) << GetCaption(monitor.Label_TuningReason);
+    EXPECT_EQ(monitor.StringGrid_TuningList->Cell(2, 2), "10") << "the period the simulator starts with";
+    monitor.TrackBar_TuningValue->SetPosition(256 - 20);
+    UserClick(monitor.Button_MonitorRun);
+    const std::string memo = form->Memo->toPlainText().toStdString();
+    EXPECT_EQ(memo.find(Optionen->GetText(1223)), std::string::npos) << memo;
+    EXPECT_GE(cycles, 2) << memo;
+    int error = 0;
+    uint16_t setting6 = 0;
+    form->MainPort->Codec->SetPeerId(0x01);
+    ASSERT_TRUE(form->MainPort->ReadSetting(error, 6, setting6)) << error;
+    EXPECT_EQ(setting6 >> 8, 20) << "the period chosen on the page";
+    form->MainPort->Disconnect();
+}
+
+// The README's recording without a device: one sensor (bus id 10) read
+// periodically and shown as a diagram. Its readings follow the moisture of
+// the probe in front of it, also after a new moisture was typed into the
+// simulator's terminal.
+TEST_F(DevsimArchiveRoad, TheSensorsReadingFollowsTheProbeTypedIntoTheSimulator)
+{
+    ASSERT_TRUE(devsim.Start({"--kind", "sensor", "--probe", "5", "--com", "1"}));
+    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+    TMainForm* form = CreateAndShow();
+    COptionen& o = *Optionen;
+    o.MonitorTrigger = 2;
+    o.MonitorTriggerValue = 1000;
+    o.SensorIdFirst = o.SensorIdLast = 0x10;
+    o.Visualisation = 2;
+    CMonitorPart& monitor = *form->Monitor;
+    std::vector<std::string> shown;
+    bool typed = false;
+    monitor.Views.FreeBytes = [&](const std::string&) {
+        shown.push_back(GetCaption(monitor.GraphControls.at(0)->ValueLabel));
+        if (shown.size() == 2)
+            typed = devsim.Type("12", "Probe of moisture 12");
+        if (shown.size() >= 4)
+            monitor.Button_MonitorBreak->click();
+        return 1ull << 50;
+    };
+    // The mode button "monitoring" opens the recording page.
+    UserClick(form->ModeButton_Monitor);
+    UserClick(monitor.Button_MonitorConnect);
+    ASSERT_TRUE(form->MainPort->Connected) << form->MainPort->ConnectErrorText();
+    UserClick(monitor.Button_MonitorRun);
+    EXPECT_TRUE(typed);
+    ASSERT_GE(shown.size(), 4u) << form->Memo->toPlainText().toStdString();
+    auto reading = [](const std::string& caption) {
+        double value = -1;
+        TryStrToFloat(caption, value);
+        return value;
+    };
+    EXPECT_DOUBLE_EQ(reading(shown[0]), 5.0) << shown[0];
+    EXPECT_DOUBLE_EQ(reading(shown.back()), 12.0) << shown.back();
+    form->MainPort->Disconnect();
+}
+
+} // namespace
