@@ -7,9 +7,8 @@
 // Counters: max_gap_ms the longest time in which the window handled none
 // of the pings it gets every 10 ms (the goal: at most 250; work that grows
 // with the vector runs as a step with progress); progress_shown the
-// distinct percentages the step display showed; painted_points the points
-// the diagram's last painting drew. The figures of the build before a
-// change and of the build after it, alternating in one run:
+// distinct percentages the step display showed. The figures of the build
+// before a change and of the build after it, alternating in one run:
 // bench/side_by_side.py.
 #include "bench/BenchProgramFolder.h"
 #include "bench/WindowPings.h"
@@ -170,9 +169,7 @@ void BM_VectorDiagramTab(benchmark::State& state)
         state.PauseTiming();
         VectorWindow::ShowSheet(MainForm->Views->PageTable);
         QApplication::processEvents();
-        const long long painted = window.Diagram().ScreenPaintedPoints();
         window.Measure(state, [] { VectorWindow::ShowSheet(MainForm->Monitor->PageDiagram); });
-        state.counters["painted_points"] = static_cast<double>(window.Diagram().ScreenPaintedPoints() - painted);
         state.ResumeTiming();
     }
 }
