@@ -302,8 +302,11 @@ void CChart::DrawSeries(QPainter& painter, const Layout& layout, const CChartSer
             run.clear();
             runIndex.clear();
         };
-        for (int i = 0; i < count; ++i) {
-            const QPointF p = at(i);
+        // The values walked in step: a long series is read once, in order.
+        auto xs = series.x_.values_.cbegin();
+        auto ys = series.y_.values_.cbegin();
+        for (int i = 0; i < count; ++i, ++xs, ++ys) {
+            const QPointF p(hx.ToPixel(*xs, true), vy.ToPixel(*ys, false));
             if (!Finite(p)) {
                 flush();
                 continue;
