@@ -312,7 +312,7 @@ TEST(QelArchiv, TheCheckReadsTheHeadOfARecordDamagedIntoGigabytes)
     TempDir dir;
     const std::string archive = dir / ArchiveName;
     const std::vector<std::string> paths =
-        AddRecords(archive, {ArchiveFile(1), ArchiveFile(2), ArchiveFile(3), std::string(), ArchiveFile(5)}, "");
+        AddRecords(archive, {ArchiveFile(1), ArchiveFile(2), ArchiveFile(3), std::string(1, '\0'), ArchiveFile(5)}, "pipe");
     // Sparse files: the gigabytes take no room on the disk.
     std::filesystem::resize_file(paths[2], kDamaged);
     std::filesystem::resize_file(paths[3], kDamaged);
