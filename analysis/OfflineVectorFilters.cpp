@@ -43,27 +43,28 @@ void COfflineAnalysePart::RunVectorFilter(int method)
     if (channel < 0)
         return;
     DiagramChannelView view;
-    if (!host_.ReadDiagramChannel(channel, view))
-        return;
-    int parameter = 0;
-    if (!ParamEditors[1]->GetInt(parameter))
-        return;
-    int mode = 0;
     std::string modeText;
-    if (method == VectorPba) {
-        if (ParamEditors.size() < 3 || !ParamEditors[2]->GetInt(mode))
-            return;
-        ParamEditors[2]->GetString(modeText);
-    } else if (method != VectorFloatingAverage && method != VectorFloatingMedian) {
-        return;
-    }
     VectorFilterResult result;
     {
-        // A long channel is filtered and drawn as a step the window answers
-        // through; the filter works on a thread of its own meanwhile.
+        // A long vector's channel is read, filtered and drawn as a step the
+        // window answers through; the filter works on a thread of its own
+        // meanwhile.
         std::optional<StepProgress> step;
-        if (view.Y.size() >= static_cast<size_t>(LongVectorRecords))
+        if (currentField_ && currentField_->Columns >= LongVectorRecords)
             step.emplace(InterfaceText("Filter wird berechnet", "Computing the filter"));
+        if (!host_.ReadDiagramChannel(channel, view))
+            return;
+        int parameter = 0;
+        if (!ParamEditors[1]->GetInt(parameter))
+            return;
+        int mode = 0;
+        if (method == VectorPba) {
+            if (ParamEditors.size() < 3 || !ParamEditors[2]->GetInt(mode))
+                return;
+            ParamEditors[2]->GetString(modeText);
+        } else if (method != VectorFloatingAverage && method != VectorFloatingMedian) {
+            return;
+        }
         {
             const ProgressSpan filtering(0, 80);
             RunWhileAnswering([&] {
