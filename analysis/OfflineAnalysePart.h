@@ -55,6 +55,9 @@ struct MethodRow;
 
 class COfflineAnalysePart : public CFeaturePart {
 public:
+    // A value vector of so many records or more is drawn and filtered as a
+    // step with progress.
+    static constexpr int LongVectorRecords = 100000;
     using ViewSheet = AnalysisViewSheet;
 
     using DiagramChannelView = CDiagramChannelView;

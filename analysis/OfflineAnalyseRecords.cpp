@@ -8,10 +8,14 @@
 #include "data/Messfeld.h"
 #include "data/QelArchiv.h"
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
+#include "platform/Cp1252.h"
 #include "platform/DateTime.h"
 #include "platform/MessagePulse.h"
+#include "platform/StepProgress.h"
+#include "platform/SystemReason.h"
 #include "platform/Tags.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
@@ -23,10 +27,24 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <future>
+#include <optional>
 #include <utility>
 
 namespace {
+
+// A record file this long takes a while to read (some 0.1 s and more).
+constexpr std::uintmax_t kLongRecordBytes = std::uintmax_t(4) << 20;
+// The window answers after so many records of a vector.
+constexpr uint64_t kPulseRecords = 4096;
+
+bool LongRecordFile(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(AnsiToFileName(path), error);
+    return !error && size >= kLongRecordBytes;
+}
 
 constexpr int kSingleFileTextId = 1823;
 constexpr int kSetStartId = 1820;
@@ -207,7 +225,17 @@ void COfflineAnalysePart::Button_ChooseOfflineAnalyseClick(QObject*)
     };
     if (archive) {
         const int position = OfflineAnalyse_TrackBar->Position();
-        if (!LoadRecord(position, false)) {
+        bool loaded = false;
+        {
+            // A long record is read as a step the window answers through;
+            // a run's visits are parts of the run's own step.
+            std::optional<StepProgress> step;
+            if (!visiting_ && position >= 0 && position < archive->Files.Count()
+                && LongRecordFile(archive->Files[position]))
+                step.emplace(ReadingStepText(archive->Files[position]));
+            loaded = LoadRecord(position, false);
+        }
+        if (!loaded) {
             // The record is gone or damaged: the record shown before stays,
             // and the track bar with its times and buttons goes back to it
             // before the user is told, so that the rest of the archive stays
@@ -380,6 +408,13 @@ void COfflineAnalysePart::ChooseOnTable(int options, bool propsOfData)
 void COfflineAnalysePart::FillValueVectorDiagram()
 {
     CMessfeld* field = currentField_;
+    // A long vector, or a range of records, is drawn as a step the window
+    // answers through.
+    CQelArchiv* range = Archive();
+    const bool ranged = range && range->SelectionStart >= 0 && range->SelectionEnd > range->SelectionStart;
+    std::optional<StepProgress> step;
+    if (ranged || field->Columns >= LongVectorRecords)
+        step.emplace(InterfaceText("Diagramm wird aufgebaut", "Building the diagram"));
     const bool timeRow = field->RowQuantities.size() > 2 && field->RowQuantities[2] == QUANTITY_TIME_STAMP;
     const int first = timeRow ? 3 : 2;
     for (int n = 0; n < kDiagramChannelCount && first + n < field->Rows; ++n) {
@@ -404,7 +439,10 @@ void COfflineAnalysePart::FillValueVectorDiagram()
         // the record shown are those of before.
         CTrackBar* bar = OfflineAnalyse_TrackBar;
         const int former = bar->Position();
+        const double records = archive->SelectionEnd - archive->SelectionStart + 1;
         for (int record = archive->SelectionStart; record <= archive->SelectionEnd; ++record) {
+            const double done = record - archive->SelectionStart;
+            const ProgressSpan part(100 * done / records, 100 * (done + 1) / records);
             MoveTrackBar(record);
             if (!LoadRecord(record))
                 break;
@@ -443,7 +481,11 @@ void COfflineAnalysePart::AddValueVectorPoints(const CMessfeld& field)
     const bool textRow = field.Rows > 0 && static_cast<int>(field.RowQuantities.size()) >= field.Rows
                          && field.RowQuantities[static_cast<size_t>(field.Rows - 1)] == QUANTITY_INFO_TEXT;
     const int drawnEnd = textRow ? field.Rows - 1 : field.Rows;
+    const uint64_t records = field.Values.size();
+    uint64_t done = 0;
     for (const auto& cells : field.Values) {
+        if (++done % kPulseRecords == 0)
+            PulseProgress(done, records);
         const int count = static_cast<int>(cells.size());
         double x = 0;
         if (timeRow) {

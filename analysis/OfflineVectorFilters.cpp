@@ -9,11 +9,16 @@
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/Dialogs.h"
+#include "platform/MessagePulse.h"
+#include "platform/StepProgress.h"
+#include "platform/SystemReason.h"
 #include "platform/StringGrid.h"
 #include "platform/WidgetText.h"
 
 #include <QComboBox>
 #include <QLabel>
+
+#include <optional>
 
 namespace {
 
@@ -38,48 +43,66 @@ void COfflineAnalysePart::RunVectorFilter(int method)
     if (channel < 0)
         return;
     DiagramChannelView view;
-    if (!host_.ReadDiagramChannel(channel, view))
-        return;
-    int parameter = 0;
-    if (!ParamEditors[1]->GetInt(parameter))
-        return;
-    VectorFilterResult result;
     std::string modeText;
-    switch (method) {
-    case VectorFloatingAverage:
-        result = FloatingAverage(view.X, view.Y, parameter);
-        break;
-    case VectorFloatingMedian:
-        result = FloatingMedian(view.X, view.Y, parameter);
-        break;
-    case VectorPba: {
-        int mode = 0;
-        if (ParamEditors.size() < 3 || !ParamEditors[2]->GetInt(mode))
+    VectorFilterResult result;
+    {
+        // A long vector's channel is read, filtered and drawn as a step the
+        // window answers through; the filter works on a thread of its own
+        // meanwhile.
+        std::optional<StepProgress> step;
+        if (currentField_ && currentField_->Columns >= LongVectorRecords)
+            step.emplace(InterfaceText("Filter wird berechnet", "Computing the filter"));
+        if (!host_.ReadDiagramChannel(channel, view))
             return;
-        ParamEditors[2]->GetString(modeText);
-        result = PbaFilter(view.X, view.Y, parameter, mode);
-        break;
-    }
-    default:
-        return;
-    }
-    if (!result.Valid)
-        return;
-
-    const bool drawn = view.Shown && view.Chart;
-    if (drawn) {
-        Series_MW->SetStairs(false);
-        Series_MW->SetXDateTime(true);
-        view.Chart->AddSeries(Series_MW.get());
-        Series_MIN->SetXDateTime(true);
-        Series_MIN->SetStairs(false);
-        view.Chart->AddSeries(Series_MIN.get());
-        Series_MAX->SetXDateTime(true);
-        const QColor buttonFace = QColor::fromRgb(clBtnFace);
-        for (const VectorFilterPoint& point : result.StartUp)
-            Series_MIN->AddXY(point.X, point.Y, {}, point.WindowCount % 2 == 1 ? view.Colour : buttonFace);
-        for (const VectorFilterPoint& point : result.Filtered)
-            Series_MW->AddXY(point.X, point.Y, {}, view.Colour);
+        int parameter = 0;
+        if (!ParamEditors[1]->GetInt(parameter))
+            return;
+        int mode = 0;
+        if (method == VectorPba) {
+            if (ParamEditors.size() < 3 || !ParamEditors[2]->GetInt(mode))
+                return;
+            ParamEditors[2]->GetString(modeText);
+        } else if (method != VectorFloatingAverage && method != VectorFloatingMedian) {
+            return;
+        }
+        {
+            const ProgressSpan filtering(0, 80);
+            RunWhileAnswering([&] {
+                if (method == VectorFloatingAverage)
+                    result = FloatingAverage(view.X, view.Y, parameter);
+                else if (method == VectorFloatingMedian)
+                    result = FloatingMedian(view.X, view.Y, parameter);
+                else
+                    result = PbaFilter(view.X, view.Y, parameter, mode);
+            });
+        }
+        if (!result.Valid)
+            return;
+        if (view.Shown && view.Chart) {
+            const ProgressSpan drawing(80, 100);
+            Series_MW->SetStairs(false);
+            Series_MW->SetXDateTime(true);
+            view.Chart->AddSeries(Series_MW.get());
+            Series_MIN->SetXDateTime(true);
+            Series_MIN->SetStairs(false);
+            view.Chart->AddSeries(Series_MIN.get());
+            Series_MAX->SetXDateTime(true);
+            const QColor buttonFace = QColor::fromRgb(clBtnFace);
+            const uint64_t points = result.StartUp.size() + result.Filtered.size();
+            uint64_t done = 0;
+            const auto added = [&done, points] {
+                if (++done % 8192 == 0)
+                    PulseProgress(done, points);
+            };
+            for (const VectorFilterPoint& point : result.StartUp) {
+                Series_MIN->AddXY(point.X, point.Y, {}, point.WindowCount % 2 == 1 ? view.Colour : buttonFace);
+                added();
+            }
+            for (const VectorFilterPoint& point : result.Filtered) {
+                Series_MW->AddXY(point.X, point.Y, {}, view.Colour);
+                added();
+            }
+        }
     }
     SetVectorLabelColour(Label_Green, view.Colour);
     const int valueCount = static_cast<int>(view.Y.size());

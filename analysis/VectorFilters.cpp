@@ -1,6 +1,7 @@
 #include "analysis/VectorFilters.h"
 
 #include "modules/TextLookup.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -16,6 +17,15 @@ constexpr int kTextTooFewValues = 1250;
 const int kPbaLengths[PbaWindowChoices] = {8, 8, 8, 10, 10, 10, 10, 16, 16, 16, 16, 20,
                                            20, 20, 20, 24, 24, 24, 24, 30, 30, 30, 30};
 const int kPbaAveraged[PbaWindowChoices] = {2, 4, 6, 2, 4, 6, 8, 2, 4, 6, 8, 2, 4, 6, 8, 2, 4, 6, 8, 2, 4, 6, 8};
+
+// The filters report how far they are every so many values.
+constexpr size_t kPulseValues = 8192;
+
+void ReportProgress(size_t p, size_t values)
+{
+    if (p % kPulseValues == 0)
+        PulseProgress(p, values);
+}
 
 double ValueAt(const std::vector<double>& values, size_t p)
 {
@@ -87,6 +97,7 @@ VectorFilterResult FloatingAverage(const std::vector<double>& x, const std::vect
     double s = 0;
     int n = 0;
     for (size_t p = 0; p < y.size(); ++p) {
+        ReportProgress(p, y.size());
         s += y[p];
         const bool full = n == period;
         if (full) {
@@ -123,6 +134,7 @@ VectorFilterResult FloatingMedian(const std::vector<double>& x, const std::vecto
     std::vector<double> window;
     window.reserve(static_cast<size_t>(period));
     for (size_t p = 0; p < y.size(); ++p) {
+        ReportProgress(p, y.size());
         if (static_cast<int>(window.size()) < period)
             window.insert(std::upper_bound(window.begin(), window.end(), y[p]), y[p]);
         else
@@ -162,6 +174,7 @@ VectorFilterResult PbaFilter(const std::vector<double>& x, const std::vector<dou
     window.reserve(static_cast<size_t>(length));
     bool smallestNext = false;
     for (size_t p = 0; p < y.size(); ++p) {
+        ReportProgress(p, y.size());
         const double v = y[p];
         if (static_cast<int>(window.size()) < length) {
             window.push_back(v);

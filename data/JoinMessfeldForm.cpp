@@ -128,6 +128,12 @@ TJoinMessfeldForm::TJoinMessfeldForm(QWidget* owner, CQelDatei* project, int len
     Image_ScrollBox->setWidgetResizable(false);
     JoinFieldImage = new JoinImageView(this, nullptr);
     Image_ScrollBox->setWidget(JoinFieldImage);
+    // The image is drawn where the scroll box shows it.
+    for (QScrollBar* bar : {Image_ScrollBox->horizontalScrollBar(), Image_ScrollBox->verticalScrollBar()})
+        QObject::connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (!Bitmap.isNull())
+                RedrawJoinImage();
+        });
     // The image takes the keys itself (its scroll box does not): in the Tab
     // order right after the list of fields it places.
     Image_ScrollBox->setFocusPolicy(Qt::NoFocus);
@@ -519,7 +525,34 @@ void TJoinMessfeldForm::ScrollSelectedIntoView()
         v->setValue(item.Y + item.DisplayedHeight() + ScrollMargin - vh);
 }
 
+QRect TJoinMessfeldForm::VisibleImageRect() const
+{
+    // The box's own size: its view within never exceeds it, also before
+    // the box is first laid out.
+    const QRect shown(Image_ScrollBox->horizontalScrollBar()->value(), Image_ScrollBox->verticalScrollBar()->value(),
+                      Image_ScrollBox->width(), Image_ScrollBox->height());
+    return shown.intersected(Bitmap.rect());
+}
+
 void TJoinMessfeldForm::RedrawJoinImage()
+{
+    // Bringing the selected field into view scrolls, which draws anew: once
+    // this drawing is done.
+    if (redrawing_) {
+        redrawAgain_ = true;
+        return;
+    }
+    redrawing_ = true;
+    redrawAgain_ = false;
+    DrawJoinImage();
+    // Once more, for the part that scrolled into view; that drawing keeps
+    // the view where it is.
+    if (redrawAgain_)
+        DrawJoinImage();
+    redrawing_ = false;
+}
+
+void TJoinMessfeldForm::DrawJoinImage()
 {
     const bool dragging = Join.Dragging();
     if (!dragging) {
@@ -529,13 +562,20 @@ void TJoinMessfeldForm::RedrawJoinImage()
         Button_CreateJoinField->setEnabled(false);
     }
     const QColor background = Background();
-    if (Bitmap.size() != QSize(Join.ImageWidth, Join.ImageHeight))
+    if (Bitmap.size() != QSize(Join.ImageWidth, Join.ImageHeight)) {
         Bitmap = QImage(Join.ImageWidth, Join.ImageHeight, QImage::Format_ARGB32_Premultiplied);
-    Bitmap.fill(background);
-    if (!dragging)
+        Bitmap.fill(background);
+        DragBackground = QImage();
+    }
+    // Only the part of the image the scroll box shows is drawn: the work
+    // follows the preview's size, not the fields'. Scrolling draws anew.
+    const QRect visible = VisibleImageRect();
+    if (!dragging || DragArea != visible)
         DragBackground = QImage();
 
     QPainter canvas(&Bitmap);
+    canvas.setClipRect(visible);
+    canvas.fillRect(visible, background);
     MFJoinItem* selected = Join.SelectedItem;
     if (DragBackground.isNull()) {
         if (!dragging) {
@@ -545,16 +585,18 @@ void TJoinMessfeldForm::RedrawJoinImage()
                     item->Draw(canvas, background, false);
         } else {
             // Everything but the dragged item once per drag.
-            DragBackground = QImage(Bitmap.size(), QImage::Format_ARGB32_Premultiplied);
+            DragBackground = QImage(visible.size(), QImage::Format_ARGB32_Premultiplied);
             DragBackground.fill(background);
+            DragArea = visible;
             QPainter back(&DragBackground);
+            back.translate(-visible.topLeft());
             for (MFJoinItem* item : Join.CheckedItems())
                 if (item != selected)
                     item->Draw(back, background, false);
         }
     }
     if (!DragBackground.isNull())
-        canvas.drawImage(0, 0, DragBackground);
+        canvas.drawImage(DragArea.topLeft(), DragBackground);
 
     if (!selected) {
         SetCaption(Button_TurnItem, ::GetText(TXT_JOIN_TURN) + "??");

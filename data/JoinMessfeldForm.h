@@ -102,12 +102,20 @@ public:
     // (the project owns it).
     CMessfeld* ResultField = nullptr;
     int LengthUnit;
+    // The placement image; only the part the scroll box shows is drawn.
     QImage Bitmap;
     QImage DragBackground;
+    // The part of the image DragBackground holds.
+    QRect DragArea;
     int ScrollX = 0;
     int ScrollY = 0;
 
 private:
+    // The part of the image the scroll box shows.
+    QRect VisibleImageRect() const;
+    void DrawJoinImage();
+    bool redrawing_ = false;
+    bool redrawAgain_ = false;
     // The list shows the entries of the join (texts, checks, selection)
     // without calling the handlers.
     void SyncList();

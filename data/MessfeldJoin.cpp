@@ -3,6 +3,7 @@
 #include "data/DataServices.h"
 #include "modules/TextLookup.h"
 #include "platform/FiniteStatistics.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/SystemReason.h"
 
@@ -95,6 +96,7 @@ void MFJoinItem::Setup(CMessfeld* field, int baseStepX)
     PixelHeight = JoinCellPixels * static_cast<int>(field->YRuler.size());
     X = Y = 0;
     Picture = QImage();
+    cellsWithValue_.clear();
     Changed = false;
 }
 
@@ -203,38 +205,49 @@ bool MFJoinItem::SourceValue(int x, int y, int layer, double& value) const
     return true;
 }
 
-void MFJoinItem::RebuildPicture(const QColor& brush, bool highlighted)
+void MFJoinItem::RebuildPicture()
 {
-    const int width = DisplayedWidth();
-    const int height = DisplayedHeight();
-    Picture = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
-    // Unhighlighted the inside is transparent, so that items beneath show.
-    Picture.fill(highlighted ? brush : QColor(Qt::transparent));
-    QPainter p(&Picture);
-    p.setPen(Qt::gray);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, width - 1, height - 1);
-
     const int columns = SourceColumns();
     const int rows = SourceRows();
+    // Which source cells hold a value in any layer: read from the field
+    // once, however often the item is turned.
+    if (cellsWithValue_.size() != static_cast<size_t>(columns) * static_cast<size_t>(rows)) {
+        cellsWithValue_.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), false);
+        for (int c = 0; c < columns; ++c) {
+            PulseMessages(); // a big field takes a while: the window answers between columns
+            for (int r = 0; r < rows; ++r) {
+                bool defined = false;
+                for (size_t layer = 0; layer < Field->Layers.size() && !defined; ++layer) {
+                    double value = 0;
+                    defined = LayerCell(*Field, static_cast<int>(layer), c, r, value) && IsDefinedValue(value);
+                }
+                cellsWithValue_[static_cast<size_t>(c) * static_cast<size_t>(rows) + static_cast<size_t>(r)] = defined;
+            }
+        }
+    }
+    const int width = DisplayedWidth();
+    const int height = DisplayedHeight();
+    // Transparent inside: the highlight's brush, or the items beneath, show
+    // through.
+    Picture = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
+    Picture.fill(Qt::transparent);
     const QRgb black = qRgb(0, 0, 0);
     for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rows; ++r) {
-            bool defined = false;
-            for (size_t layer = 0; layer < Field->Layers.size() && !defined; ++layer) {
-                double value = 0;
-                defined = LayerCell(*Field, static_cast<int>(layer), c, r, value) && IsDefinedValue(value);
-            }
-            if (!defined)
+            if (!cellsWithValue_[static_cast<size_t>(c) * static_cast<size_t>(rows) + static_cast<size_t>(r)])
                 continue;
             int dc = 0, dr = 0;
             DisplayedCell(c, r, dc, dr);
             const int px = JoinCellPixels * dc + 1;
             const int py = JoinCellPixels * dr + 1;
             if (px < Picture.width() && py < Picture.height())
-                Picture.setPixel(px, py, black);
+                reinterpret_cast<QRgb*>(Picture.scanLine(py))[px] = black;
         }
     }
+    QPainter p(&Picture);
+    p.setPen(Qt::gray);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(0, 0, width - 1, height - 1);
     if (columns > 0 && rows > 0) {
         int dc = 0, dr = 0;
         DisplayedCell(0, 0, dc, dr);
@@ -245,16 +258,17 @@ void MFJoinItem::RebuildPicture(const QColor& brush, bool highlighted)
     }
     p.end();
     Changed = false;
-    pictureHighlighted_ = highlighted;
-    pictureBrush_ = brush.rgb();
 }
 
 void MFJoinItem::Draw(QPainter& canvas, const QColor& brush, bool highlighted)
 {
     if (!Field)
         return;
-    if (Picture.isNull() || Changed || pictureHighlighted_ != highlighted || pictureBrush_ != brush.rgb())
-        RebuildPicture(brush, highlighted);
+    // The picture is the field's own; the highlight lies beneath it.
+    if (Picture.isNull() || Changed)
+        RebuildPicture();
+    if (highlighted)
+        canvas.fillRect(X, Y, Picture.width(), Picture.height(), brush);
     canvas.drawImage(X, Y, Picture);
     if (highlighted) {
         canvas.save();

@@ -133,10 +133,10 @@ private:
     int SourceColumns() const { return PixelWidth / JoinCellPixels; }
     int SourceRows() const { return PixelHeight / JoinCellPixels; }
     unsigned Orientation() const;
-    void RebuildPicture(const QColor& brush, bool highlighted);
+    void RebuildPicture();
 
-    bool pictureHighlighted_ = false;
-    QRgb pictureBrush_ = 0;
+    // Per source cell (column by column): whether any layer holds a value.
+    std::vector<bool> cellsWithValue_;
 };
 
 // A pair of corners of two items and their distance in pixels. Corners of

@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/SystemReason.h"
 
@@ -38,15 +39,9 @@ bool NameIsNumber(const std::string& name, double& value)
     return !name.empty() && TryStrToFloat(name, value);
 }
 
-// The lines of an archive file; false when it cannot be read.
-bool LoadLines(const std::string& path, TStringList& lines)
-{
-    return lines.LoadFromFile(path);
-}
-
-// The first lines of an archive file: the start-up reads lines 0 to 5 of
-// each linked archive's first and last file, never a whole file (an archive
-// file can be large, or damaged into gigabytes without a line break).
+// The first lines of an archive file: the start-up and the check of the
+// records read lines 0 to 5 of a file, never a whole file (an archive file
+// can be large, or damaged into gigabytes without a line break).
 bool LoadHeadLines(const std::string& path, TStringList& lines)
 {
     constexpr size_t kHeadLines = 6;
@@ -299,7 +294,8 @@ int CQelArchiv::CheckFiles()
     for (int i = 0; i < Files.Count() && code == 0; ++i) {
         try {
             TStringList lines;
-            if (!LoadLines(Files[i], lines)) {
+            PulseProgress(static_cast<uint64_t>(i), static_cast<uint64_t>(Files.Count()));
+            if (!LoadHeadLines(Files[i], lines)) {
                 skip(i--, ARCHIVE_UNREADABLE, FileFailureReason(errno));
                 continue;
             }

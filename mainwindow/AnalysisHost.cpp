@@ -16,6 +16,7 @@
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
+#include "platform/MessagePulse.h"
 #include "platform/ChartSeries.h"
 #include "platform/Dialogs.h"
 #include "platform/WidgetText.h"
@@ -195,9 +196,15 @@ void TMainForm::AddDiagramValues()
     // A stored series is whole now: each channel's panel shows its newest
     // reading and the mean.
     for (size_t j = 0; j < DiagramChannels.size(); ++j) {
+        const auto& points = DiagramChannels[j].Points;
         std::vector<double> readings;
-        for (const auto& point : DiagramChannels[j].Points)
-            readings.push_back(point.second);
+        readings.reserve(points.size());
+        for (size_t k = 0; k < points.size(); ++k) {
+            // A long vector takes a while: the window answers meanwhile.
+            if (k % 4096 == 4095)
+                PulseMessages();
+            readings.push_back(points[k].second);
+        }
         Monitor->ShowStoredChannelValues(static_cast<int>(j), readings);
     }
 }

@@ -60,6 +60,45 @@ QRectF MarkTextBox(QPointF point, qreal width, qreal height, int lift, const QRe
     return box;
 }
 
+// The pixel column a point falls into.
+double Column(const QPointF& p)
+{
+    return std::floor(p.x());
+}
+
+// A series of more points than the plot has pixels across is drawn as it
+// looks: of each stretch of consecutive points in one pixel column only the
+// first, the lowest, the highest and the last are kept, in the order they
+// come. The column's vertical stroke and the lines into the columns beside
+// it stay as they were; the work of drawing follows the chart's width, not
+// the length of the series. The points from 'from' on, all of one column,
+// are so thinned in place; index keeps each point's index in the series.
+void KeepColumnExtremes(std::vector<QPointF>& run, std::vector<int>& index, size_t from)
+{
+    const size_t end = run.size();
+    if (end - from <= 4)
+        return;
+    size_t low = from, high = from;
+    for (size_t k = from + 1; k < end; ++k) {
+        if (run[k].y() < run[low].y())
+            low = k;
+        if (run[k].y() > run[high].y())
+            high = k;
+    }
+    const size_t kept[] = {from, std::min(low, high), std::max(low, high), end - 1};
+    size_t out = from;
+    // Each kept point lies at or after the place it is written to.
+    for (size_t k = 0; k < 4; ++k) {
+        if (k > 0 && kept[k] == kept[k - 1])
+            continue;
+        run[out] = run[kept[k]];
+        index[out] = index[kept[k]];
+        ++out;
+    }
+    run.resize(out);
+    index.resize(out);
+}
+
 } // namespace
 
 QRect CChart::MarkTextRect(const CChartSeries& series, int index) const
@@ -205,7 +244,12 @@ void CChart::DrawSeries(QPainter& painter, const Layout& layout, const CChartSer
         return QPointF(hx.ToPixel(series.x_.values_[static_cast<size_t>(i)], true),
                        vy.ToPixel(series.y_.values_[static_cast<size_t>(i)], false));
     };
-    const bool ownColors = std::any_of(series.colors_.begin(), series.colors_.end(), [](QRgb c) { return c != 0; });
+    // Points that all bear the same colour of their own draw as a series
+    // of that colour: one line, thinned as any other.
+    const QRgb firstColor = series.colors_.empty() ? 0 : series.colors_.front();
+    const bool ownColors = std::any_of(series.colors_.begin(), series.colors_.end(),
+                                       [firstColor](QRgb c) { return c != firstColor; });
+    const QColor lineColor = firstColor != 0 && !ownColors ? series.PointColor(0) : series.SeriesColor();
     const SeriesKind kind = series.Kind();
 
     if (kind == SeriesKind::Bar) {
@@ -229,14 +273,42 @@ void CChart::DrawSeries(QPainter& painter, const Layout& layout, const CChartSer
         }
     } else if (series.LineVisible() || kind == SeriesKind::Area) {
         // Runs of finite points, with the corners of stairs put in.
-        QPen pen(series.SeriesColor(), series.PenWidth(), series.PenStyle());
+        QPen pen(lineColor, series.PenWidth(), series.PenStyle());
         if (series.PenWidth() == 0)
             pen.setStyle(Qt::NoPen);
         std::vector<QPointF> run;
         std::vector<int> runIndex;
+        const bool stairs = series.Stairs() || series.InvertedStairs();
+        // Pieces in the colours of their points are each drawn.
+        const bool thin = !ownColors && count > layout.Plot.width();
+        // Where the points of the pixel column of the last one start.
+        size_t columnStart = 0;
         auto flush = [&]() {
             if (run.empty())
                 return;
+            // Stairs are thinned before their corners are put in, so that
+            // their strokes stay upright and level.
+            if (thin)
+                KeepColumnExtremes(run, runIndex, columnStart);
+            columnStart = 0;
+            if (stairs && run.size() > 1) {
+                std::vector<QPointF> stepped;
+                std::vector<int> steppedIndex;
+                stepped.reserve(2 * run.size());
+                steppedIndex.reserve(2 * run.size());
+                for (size_t k = 0; k < run.size(); ++k) {
+                    if (k > 0) {
+                        const QPointF& prev = run[k - 1];
+                        stepped.push_back(series.InvertedStairs() ? QPointF(prev.x(), run[k].y())
+                                                                  : QPointF(run[k].x(), prev.y()));
+                        steppedIndex.push_back(runIndex[k]);
+                    }
+                    stepped.push_back(run[k]);
+                    steppedIndex.push_back(runIndex[k]);
+                }
+                run.swap(stepped);
+                runIndex.swap(steppedIndex);
+            }
             if (kind == SeriesKind::Area && run.size() > 1) {
                 QPolygonF area(run.begin(), run.end());
                 const double bottom = layout.Plot.bottom() + 1;
@@ -251,7 +323,7 @@ void CChart::DrawSeries(QPainter& painter, const Layout& layout, const CChartSer
                 // area to any other: it shows as a dot in the line's colour.
                 const double radius = std::max(2.5, series.PenWidth() + 1.5);
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(ownColors ? series.PointColor(runIndex.front()) : series.SeriesColor());
+                painter.setBrush(ownColors ? series.PointColor(runIndex.front()) : lineColor);
                 painter.drawEllipse(run.front(), radius, radius);
             }
             if (series.LineVisible() && run.size() > 1) {
@@ -271,17 +343,19 @@ void CChart::DrawSeries(QPainter& painter, const Layout& layout, const CChartSer
             run.clear();
             runIndex.clear();
         };
-        for (int i = 0; i < count; ++i) {
-            const QPointF p = at(i);
+        // The values walked in step: a long series is read once, in order.
+        auto xs = series.x_.values_.cbegin();
+        auto ys = series.y_.values_.cbegin();
+        for (int i = 0; i < count; ++i, ++xs, ++ys) {
+            const QPointF p(hx.ToPixel(*xs, true), vy.ToPixel(*ys, false));
             if (!Finite(p)) {
                 flush();
                 continue;
             }
             const QPointF c = Clamped(p);
-            if (!run.empty() && (series.Stairs() || series.InvertedStairs())) {
-                const QPointF& prev = run.back();
-                run.push_back(series.InvertedStairs() ? QPointF(prev.x(), c.y()) : QPointF(c.x(), prev.y()));
-                runIndex.push_back(i);
+            if (thin && !run.empty() && Column(c) != Column(run[columnStart])) {
+                KeepColumnExtremes(run, runIndex, columnStart);
+                columnStart = run.size();
             }
             run.push_back(c);
             runIndex.push_back(i);
@@ -293,10 +367,27 @@ void CChart::DrawSeries(QPainter& painter, const Layout& layout, const CChartSer
         const CChartSeries::Pointer& pointer = series.Pointers();
         const double w = pointer.Width, h = pointer.Height;
         painter.setPen(Qt::NoPen);
+        // Marks of one colour: a mark whose box covers the same pixels as
+        // one drawn already would look the same, so each such place takes
+        // one (the first pixel whose centre lies in the box names it).
+        const QRect marked = layout.Plot.adjusted(-20, -20, 20, 20);
+        const bool oneColour = pointer.Color.isValid() || !ownColors;
+        std::vector<bool> taken(oneColour ? static_cast<size_t>(marked.width()) * marked.height() : 0);
         for (int i = 0; i < count; ++i) {
             const QPointF p = at(i);
-            if (!Finite(p) || !OnPixelIn(layout.Plot.adjusted(-20, -20, 20, 20), p))
+            if (!Finite(p) || !OnPixelIn(marked, p))
                 continue;
+            if (oneColour) {
+                const QPoint pixel = QPoint(static_cast<int>(std::ceil(p.x() - w / 2 - 0.5)),
+                                            static_cast<int>(std::ceil(p.y() - h / 2 - 0.5)))
+                                     - marked.topLeft();
+                if (pixel.x() < 0 || pixel.y() < 0 || pixel.x() >= marked.width())
+                    continue;
+                const size_t slot = static_cast<size_t>(pixel.y()) * marked.width() + pixel.x();
+                if (slot >= taken.size() || taken[slot])
+                    continue;
+                taken[slot] = true;
+            }
             painter.setBrush(pointer.Color.isValid() ? pointer.Color : series.PointColor(i));
             const QRectF box(p.x() - w / 2, p.y() - h / 2, w, h);
             if (pointer.Style == PointerStyle::Circle)

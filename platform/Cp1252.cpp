@@ -91,10 +91,12 @@ bool ShownKeptByteAt(const Points& points, qsizetype i)
 
 QString AnsiToQString(std::string_view text)
 {
-    QString out;
-    out.reserve(static_cast<qsizetype>(text.size()));
+    // Written in place: a long text (a value list of millions of rows)
+    // converts in one pass over its bytes.
+    QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    QChar* to = out.data();
     for (unsigned char c : text)
-        out.append(QChar(static_cast<char16_t>(Cp1252ToUnicode(c))));
+        *to++ = QChar(static_cast<char16_t>(Cp1252ToUnicode(c)));
     return out;
 }
 

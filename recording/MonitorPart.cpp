@@ -235,6 +235,8 @@ bool CMonitorPart::ReadDiagramChannel(int channel, CDiagramChannelView& view) co
     if (const CChartSeries* series = panel.Series) {
         view.X.clear();
         view.Y.clear();
+        view.X.reserve(static_cast<size_t>(series->Count()));
+        view.Y.reserve(static_cast<size_t>(series->Count()));
         for (int p = 0; p < series->Count(); ++p) {
             view.X.push_back(series->XValue(p));
             view.Y.push_back(series->YValue(p));

@@ -6,6 +6,9 @@
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/DateTime.h"
+#include "platform/MessagePulse.h"
+#include "platform/StepProgress.h"
+#include "platform/SystemReason.h"
 #include "platform/Numbers.h"
 #include "reports/ExportNumbering.h"
 #include "reports/ReportElement.h"
@@ -36,6 +39,12 @@ std::string DiagramCell(double value)
 bool DiagramSeriesListed(const CChartSeries* series, const DiagramListSeries& listed)
 {
     return series == listed.Mean || std::find(listed.Channels.begin(), listed.Channels.end(), series) != listed.Channels.end();
+}
+
+// The export of a diagram, long for a long series, is a step with progress.
+std::string ExportStepText()
+{
+    return InterfaceText("Diagramm wird exportiert", "Exporting the diagram");
 }
 
 QImage DiagramPicture(const DiagramPrintCopy& copy)
@@ -78,61 +87,91 @@ std::string DiagramValueList(const CChart& chart, const DiagramListSeries& liste
             walked.push_back(series);
     if (walked.empty())
         walked.push_back(&first);
-    std::vector<int> next(walked.size()), end(walked.size());
+    // The points the list reads, copied: the list is written on a thread of
+    // its own while the window answers.
+    struct Points {
+        std::vector<double> X, Y;
+    };
+    std::vector<Points> points(walked.size());
     for (std::size_t k = 0; k < walked.size(); ++k) {
         // A channel without a visible point has nothing to walk.
         const int firstIndex = walked[k]->FirstValueIndex();
-        next[k] = std::max(firstIndex, 0);
-        end[k] = firstIndex < 0 ? -1 : walked[k]->LastValueIndex();
-    }
-    struct Row {
-        double X = 0;
-        std::vector<double> Cells;
-    };
-    std::vector<Row> rows;
-    const double none = std::numeric_limits<double>::quiet_NaN();
-    for (;;) {
-        int lead = -1;
-        for (std::size_t k = 0; k < walked.size(); ++k)
-            if (next[k] <= end[k] && (lead < 0 || walked[k]->XValue(next[k]) < walked[lead]->XValue(next[lead])))
-                lead = static_cast<int>(k);
-        if (lead < 0)
-            break;
-        Row row;
-        row.X = walked[lead]->XValue(next[lead]);
-        row.Cells.assign(walked.size(), none);
-        for (std::size_t k = 0; k < walked.size(); ++k) {
-            if (next[k] > end[k] || (static_cast<int>(k) != lead && !(walked[k]->XValue(next[k]) == row.X)))
-                continue;
-            row.Cells[k] = walked[k]->YValue(next[k]);
-            ++next[k];
+        if (firstIndex < 0)
+            continue;
+        const int lastIndex = walked[k]->LastValueIndex();
+        const std::size_t count = static_cast<std::size_t>(std::max(lastIndex - firstIndex + 1, 0));
+        points[k].X.reserve(count);
+        points[k].Y.reserve(count);
+        for (int i = firstIndex; i <= lastIndex; ++i) {
+            points[k].X.push_back(walked[k]->XValue(i));
+            points[k].Y.push_back(walked[k]->YValue(i));
         }
-        rows.push_back(std::move(row));
     }
-
+    std::vector<double> mean;
+    int meanLast = -1;
+    const bool meanAligned = listed.Mean && std::find(taken.begin(), taken.end(), listed.Mean) != taken.end()
+                             && std::find(walked.begin(), walked.end(), listed.Mean) == walked.end();
+    if (meanAligned) {
+        meanLast = listed.Mean->LastValueIndex();
+        for (int i = 0; i < listed.Mean->Count(); ++i)
+            mean.push_back(listed.Mean->YValue(i));
+    }
     const int firstRow = first.FirstValueIndex();
-    const int lastRow = firstRow + static_cast<int>(rows.size()) - 1;
+
     std::string text;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const int i = firstRow + static_cast<int>(r);
-        if (r > 0)
-            text += "\r\n";
-        const double x = rows[r].X;
-        if (dateTime)
-            text += DateToStr(x) + "\t" + TimeToStr(x) + "\t";
-        text += DiagramCell(x);
-        for (const CChartSeries* series : taken) {
-            text += '\t';
-            const auto at = std::find(walked.begin(), walked.end(), series);
-            if (series == listed.Mean && at == walked.end()) {
-                const int shift = lastRow - series->LastValueIndex();
-                if (!(shift > 0 && i < shift))
-                    text += DiagramCell(series->YValue(i - shift));
-            } else {
-                text += DiagramCell(rows[r].Cells[static_cast<std::size_t>(at - walked.begin())]);
+    RunWhileAnswering([&] {
+        // The rows: x, then a cell per walked channel (NaN: none).
+        const std::size_t width = walked.size() + 1;
+        std::vector<double> rows;
+        std::vector<std::size_t> next(walked.size(), 0);
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        for (;;) {
+            int lead = -1;
+            for (std::size_t k = 0; k < walked.size(); ++k)
+                if (next[k] < points[k].X.size()
+                    && (lead < 0 || points[k].X[next[k]] < points[lead].X[next[static_cast<std::size_t>(lead)]]))
+                    lead = static_cast<int>(k);
+            if (lead < 0)
+                break;
+            const double x = points[static_cast<std::size_t>(lead)].X[next[static_cast<std::size_t>(lead)]];
+            rows.push_back(x);
+            for (std::size_t k = 0; k < walked.size(); ++k) {
+                if (next[k] >= points[k].X.size() || (static_cast<int>(k) != lead && !(points[k].X[next[k]] == x))) {
+                    rows.push_back(none);
+                    continue;
+                }
+                rows.push_back(points[k].Y[next[k]]);
+                ++next[k];
             }
         }
-    }
+        const std::size_t rowCount = rows.size() / width;
+        const int lastRow = firstRow + static_cast<int>(rowCount) - 1;
+        const int shift = lastRow - meanLast;
+        for (std::size_t r = 0; r < rowCount; ++r) {
+            if (r % 4096 == 0)
+                PulseProgress(r, rowCount);
+            const double* row = &rows[r * width];
+            const int i = firstRow + static_cast<int>(r);
+            if (r > 0)
+                text += "\r\n";
+            const double x = row[0];
+            if (dateTime)
+                text += DateToStr(x) + "\t" + TimeToStr(x) + "\t";
+            text += DiagramCell(x);
+            for (const CChartSeries* series : taken) {
+                text += '\t';
+                const auto at = std::find(walked.begin(), walked.end(), series);
+                if (at == walked.end()) {
+                    // The mean, aligned with the end of the rows.
+                    const int m = i - shift;
+                    if (!(shift > 0 && i < shift) && m >= 0 && m < static_cast<int>(mean.size()))
+                        text += DiagramCell(mean[static_cast<std::size_t>(m)]);
+                } else {
+                    text += DiagramCell(row[1 + static_cast<std::size_t>(at - walked.begin())]);
+                }
+            }
+        }
+    });
     return text;
 }
 
@@ -146,6 +185,9 @@ DiagramPrintCopy BuildDiagramPrintCopy(const CChart& source)
     copy.Rect = QRect(0, 0, kDiagramScale * area.width(), kDiagramScale * area.height());
     copy.Chart->resize(copy.Rect.size());
     for (int s = 0; s < source.SeriesCount(); ++s) {
+        // Each copy of a long series takes a while: the window answers
+        // between them.
+        PulseProgress(static_cast<uint64_t>(s), static_cast<uint64_t>(source.SeriesCount()));
         const CChartSeries& original = *source.Series(s);
         if (original.Kind() != SeriesKind::Line && original.Kind() != SeriesKind::Bar)
             continue;
@@ -172,6 +214,7 @@ DiagramPrintCopy BuildDiagramPrintCopy(const CChart& source)
 
 void DiagramToElement(const CChart& source, CReportElement& element)
 {
+    const StepProgress step(ExportStepText());
     DiagramPrintCopy copy = BuildDiagramPrintCopy(source);
     element.Rect = TRect{0, 0, copy.Rect.width(), copy.Rect.height()};
     element.Parameter1 = 0;
@@ -184,6 +227,7 @@ void DiagramToElement(const CChart& source, CReportElement& element)
 
 bool DiagramToFile(const CChart& source, const std::string& folder, std::string& path)
 {
+    const StepProgress step(ExportStepText());
     const DiagramPrintCopy copy = BuildDiagramPrintCopy(source);
     return WriteExportBitmap(folder, "ExportDiagram", DiagramPicture(copy), path);
 }
@@ -195,9 +239,16 @@ bool DiagramToClipboard(const CChart& chart, const DiagramListSeries& listed)
     ControlBox->SetTitle(GetText(kDiagramExportTitle));
     ControlBox->SetTwoButtons(GetText(kDiagramAsPicture), GetText(kDiagramAsValueList), true, true);
     ControlBox->ShowText(GetText(kDiagramClipboardQuestion));
-    if (ControlBox->WaitForResult() == 1)
+    const bool picture = ControlBox->WaitForResult() == 1;
+    const StepProgress step(ExportStepText());
+    if (picture) {
         chart.CopyToClipboardBitmap();
-    else
-        QGuiApplication::clipboard()->setText(AnsiToQString(DiagramValueList(chart, listed)));
+    } else {
+        const std::string list = DiagramValueList(chart, listed);
+        // A list of millions of rows takes a while to convert as well.
+        QString text;
+        RunWhileAnswering([&] { text = AnsiToQString(list); });
+        QGuiApplication::clipboard()->setText(text);
+    }
     return true;
 }

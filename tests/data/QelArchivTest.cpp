@@ -302,6 +302,28 @@ TEST(QelArchiv, AFileAmongTheRecordsThatIsNoneIsPassedOverAndNamed)
     }
 }
 
+// A record damaged into gigabytes (grown far past its end, or gigabytes
+// without a line break): the check of the records reads each one's head
+// only, so it answers at once, keeps a record whose head reads and passes
+// over, naming it, one that holds no head.
+TEST(QelArchiv, TheCheckReadsTheHeadOfARecordDamagedIntoGigabytes)
+{
+    constexpr std::uintmax_t kDamaged = std::uintmax_t(3) << 30;
+    TempDir dir;
+    const std::string archive = dir / ArchiveName;
+    const std::vector<std::string> paths =
+        AddRecords(archive, {ArchiveFile(1), ArchiveFile(2), ArchiveFile(3), std::string(1, '\0'), ArchiveFile(5)}, "pipe");
+    // Sparse files: the gigabytes take no room on the disk.
+    std::filesystem::resize_file(paths[2], kDamaged);
+    std::filesystem::resize_file(paths[3], kDamaged);
+    CQelArchiv a(archive);
+    EXPECT_EQ(a.CheckFiles(), 0);
+    ASSERT_EQ(a.Skipped.size(), 1u);
+    EXPECT_EQ(a.Skipped[0].File, paths[3]);
+    EXPECT_EQ(a.Skipped[0].Cause, "It has fewer than 6 lines.");
+    EXPECT_EQ(a.FileEndTimes, (std::vector<TDateTime>{1, 2, 3, 5}));
+}
+
 // A record that does not read at either end of the archive (a named pipe
 // in the last one's place, a date that does not read in the last header, a
 // first record whose header is cut short) is passed over as one between

@@ -26,6 +26,8 @@
 #include "platform/ChartSeries.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
+#include "platform/StepProgress.h"
+#include "platform/SystemReason.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
 
@@ -49,6 +51,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -272,6 +275,44 @@ TEST_F(AnalysisWiring, AValueVectorArchiveFillsTheDiagram)
     EXPECT_EQ(MainForm->DiagramChannels[0].Points.size(), 30u);
     EXPECT_EQ(Optionen->DiagramGraphs[2][0], "name5");
     SavePicture("Analysis_vector_diagram.png");
+    MainForm->Workspace.SetOfflineArchive(nullptr);
+    Page().Button_UnloadOfflineAnalyseClick(nullptr);
+}
+
+// A value vector long enough to take a while to draw: the user's click on
+// the diagram's tab, back from the table, draws it as a step with
+// progress, whole.
+TEST_F(AnalysisWiring, ALongValueVectorsDiagramIsDrawnAsAStep)
+{
+    CreateAndShow();
+    MainForm->resize(1000, 760);
+    const int records = COfflineAnalysePart::LongVectorRecords;
+    const std::string folder =
+        WriteArchive(1, [records](CMessfeld& f, int) { MakeAnalysisVector(f, {6, 7, 1, 1}, records); });
+    archive_ = std::make_unique<CQelArchiv>(folder);
+    ASSERT_EQ(archive_->CheckFiles(), 0);
+    UserClick(MainForm->ModeButton_Analyse);
+    MainForm->Workspace.SetOfflineArchive(archive_.get());
+    SetActiveSheet(MainForm->Views->Page2DPlot);
+    ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
+    QTabWidget* views = MainForm->Pages_Visualisation;
+    const auto clickTab = [views](QWidget* sheet) { views->tabBar()->setCurrentIndex(views->indexOf(sheet)); };
+    clickTab(MainForm->Views->PageTable);
+    ASSERT_TRUE(IsActiveSheet(MainForm->Views->PageTable));
+    std::vector<std::string> steps;
+    StepProgress::SetDisplay([&steps](const std::string& what, int) {
+        if (!what.empty() && (steps.empty() || steps.back() != what))
+            steps.push_back(what);
+    });
+    const std::shared_ptr<void> noDisplay(nullptr, [](void*) { StepProgress::SetDisplay({}); });
+    clickTab(MainForm->Monitor->PageDiagram);
+    EXPECT_TRUE(IsActiveSheet(MainForm->Monitor->PageDiagram));
+    EXPECT_NE(std::find(steps.begin(), steps.end(), InterfaceText("Diagramm wird aufgebaut", "Building the diagram")),
+              steps.end())
+        << (steps.empty() ? std::string("no step") : steps.front());
+    ASSERT_GE(MainForm->DiagramChannels.size(), 2u);
+    EXPECT_EQ(MainForm->DiagramChannels[0].Points.size(), static_cast<size_t>(records));
+    EXPECT_EQ(MainForm->Monitor->ChannelSeries(1)->Count(), records);
     MainForm->Workspace.SetOfflineArchive(nullptr);
     Page().Button_UnloadOfflineAnalyseClick(nullptr);
 }

@@ -222,6 +222,97 @@ TEST(ChartPaint, APointWithoutNeighboursShowsAsADot)
     EXPECT_EQ(colourAt(3, 7), QColor(Qt::darkGreen));
 }
 
+// A series of far more points than the chart has pixels across looks as all
+// its points drawn would: in every pixel column of the plot the series'
+// colour reaches as high and as low as in the picture of the same points
+// drawn in short pieces, each of fewer points than pixels across (within a
+// pixel, as far as a line's end drawn alone or its step into the next
+// column may differ).
+TEST(ChartPaint, ALongSeriesLooksAsAllItsPointsDrawn)
+{
+    constexpr int kPoints = 40000, kPiece = 50;
+    struct Case {
+        const char* what;
+        SeriesKind kind;
+        bool stairs;
+        int pixels; // how far the reach may differ up or down
+    };
+    // The corners of stairs fall a little differently in one long line than
+    // in short pieces.
+    const Case cases[] = {{"line", SeriesKind::Line, false, 1},
+                          {"stairs", SeriesKind::Line, true, 3},
+                          {"area", SeriesKind::Area, false, 1},
+                          {"points", SeriesKind::Point, false, 1}};
+    // Noise on a slow wave, with a gap and single spikes.
+    const auto value = [](int i) {
+        if (i >= 20000 && i < 20400)
+            return std::nan("");
+        return 50 + 30 * std::sin(i * 0.0005) + (i * 7919 % 23) - (i % 9973 == 0 ? 60 : 0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QColor colour(Qt::red);
+        const auto make = [&](CChartSeries& series) {
+            series.SetStairs(c.stairs);
+            series.SetSeriesColor(colour);
+            if (c.kind == SeriesKind::Point)
+                series.SetPointers({true, PointerStyle::Square, 1, 1, QColor()});
+        };
+        CChart whole, pieces;
+        for (CChart* chart : {&whole, &pieces})
+            chart->resize(400, 250);
+        CChartSeries all(c.kind);
+        make(all);
+        for (int i = 0; i < kPoints; ++i)
+            all.AddXY(i, value(i));
+        whole.AddSeries(&all);
+        std::vector<std::unique_ptr<CChartSeries>> parts;
+        for (int from = 0; from < kPoints - 1; from += kPiece - 1) {
+            parts.push_back(std::make_unique<CChartSeries>(c.kind));
+            make(*parts.back());
+            for (int i = from; i < std::min(from + kPiece, kPoints); ++i)
+                parts.back()->AddXY(i, value(i));
+            pieces.AddSeries(parts.back().get());
+        }
+        const QImage thinned = whole.ToImage(whole.size());
+        const QImage full = pieces.ToImage(pieces.size());
+        const QRect plot = whole.ScreenLayout().Plot;
+        ASSERT_EQ(plot, pieces.ScreenLayout().Plot);
+        // The highest and the lowest row of the series' colour in each column.
+        const auto reach = [&](const QImage& image) {
+            std::vector<std::pair<int, int>> rows;
+            for (int x = plot.left() + 1; x < plot.right(); ++x) {
+                int top = -1, bottom = -1;
+                for (int y = plot.top() + 1; y < plot.bottom(); ++y)
+                    if (QColor(image.pixel(x, y)) == colour) {
+                        top = top < 0 ? y : top;
+                        bottom = y;
+                    }
+                rows.emplace_back(top, bottom);
+            }
+            return rows;
+        };
+        const auto drawn = reach(thinned), every = reach(full);
+        // Up or down as the case allows, and a column to either side: where
+        // a line's step from one column into the next falls.
+        const auto near = [&c](const std::vector<std::pair<int, int>>& rows, size_t x, std::pair<int, int> reach) {
+            for (size_t k = x > 0 ? x - 1 : 0; k <= x + 1 && k < rows.size(); ++k)
+                if (std::abs(rows[k].first - reach.first) <= c.pixels
+                    && std::abs(rows[k].second - reach.second) <= c.pixels)
+                    return true;
+            return false;
+        };
+        int columnsDrawn = 0;
+        for (size_t x = 0; x < drawn.size(); ++x) {
+            EXPECT_TRUE(near(every, x, drawn[x]) && near(drawn, x, every[x]))
+                << "column " << x << ": " << drawn[x].first << ".." << drawn[x].second << " drawn, "
+                << every[x].first << ".." << every[x].second << " of all points";
+            columnsDrawn += drawn[x].first >= 0;
+        }
+        EXPECT_GT(columnsDrawn, plot.width() * 9 / 10);
+    }
+}
+
 // Input that reaches a chart from damaged files or callers' divisions: every
 // case paints, and the finite points still show.
 TEST(ChartPaint, BadInputPaintsWithoutStopping)
