@@ -82,11 +82,13 @@ void COfflineAnalysePart::RunVectorFilter(int method)
             const ProgressSpan drawing(80, 100);
             Series_MW->SetStairs(false);
             Series_MW->SetXDateTime(true);
-            view.Chart->AddSeries(Series_MW.get());
             Series_MIN->SetXDateTime(true);
             Series_MIN->SetStairs(false);
-            view.Chart->AddSeries(Series_MIN.get());
             Series_MAX->SetXDateTime(true);
+            // The points go in while the series belong to no chart: a chart
+            // shown meanwhile would be drawn anew at every pause of the step.
+            Series_MW->SetParentChart(nullptr);
+            Series_MIN->SetParentChart(nullptr);
             const QColor buttonFace = QColor::fromRgb(clBtnFace);
             const uint64_t points = result.StartUp.size() + result.Filtered.size();
             uint64_t done = 0;
@@ -102,6 +104,8 @@ void COfflineAnalysePart::RunVectorFilter(int method)
                 Series_MW->AddXY(point.X, point.Y, {}, view.Colour);
                 added();
             }
+            view.Chart->AddSeries(Series_MW.get());
+            view.Chart->AddSeries(Series_MIN.get());
         }
     }
     SetVectorLabelColour(Label_Green, view.Colour);

@@ -584,7 +584,7 @@ TEST_F(DeviceSetupSheets, ClosingTheWindowAsksBeforeUnsavedSetupWorkIsDropped)
     UserCloseWindow(MainForm);
     Application->ProcessMessages();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], Optionen->GetText(5874) + "\r\n\r\nbeton.mkp");
+    EXPECT_EQ(asked[0], Optionen->GetText(5874) + "\r\n\r\nbeton.mkp: ge\xE4nderte Parameter");
     EXPECT_TRUE(MainForm->isVisible());
     EXPECT_EQ(part->CurrentParaSet, &set);
     EXPECT_EQ(ReadTestFile(tmp_ / "beton.mkp"), file);
@@ -611,7 +611,7 @@ TEST_F(DeviceSetupSheets, ClosingAfterLeavingDeviceSetupStillAsksForItsUnsavedWo
 
     const std::vector<std::string> asked = CloseAnsweringNo();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], Optionen->GetText(5874) + "\r\n\r\nbeton.mkp");
+    EXPECT_EQ(asked[0], Optionen->GetText(5874) + "\r\n\r\nbeton.mkp: ge\xE4nderte Parameter");
     EXPECT_TRUE(MainForm->isVisible());
     EXPECT_FALSE(set.ChangedAddresses.empty());
 }
@@ -631,7 +631,7 @@ TEST_F(DeviceSetupSheets, ClosingNamesEverySetWhoseChangesWouldGo)
 
     const std::vector<std::string> asked = CloseAnsweringNo();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], Optionen->GetText(5874) + "\r\n\r\nbeton.mkp\r\nkalk.mkp");
+    EXPECT_EQ(asked[0], Optionen->GetText(5874) + "\r\n\r\nbeton.mkp: ge\xE4nderte Parameter\r\nkalk.mkp: ge\xE4nderte Parameter");
     EXPECT_TRUE(MainForm->isVisible());
     EXPECT_FALSE(beton.ChangedAddresses.empty());
     EXPECT_FALSE(kalk.ChangedAddresses.empty());
@@ -668,7 +668,7 @@ TEST_F(DeviceSetupSheets, ClosingAsksOnlyForSetupWorkNotSavedToItsFile)
     UserCloseWindow(MainForm);
     Application->ProcessMessages();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], Optionen->GetText(5874) + "\r\n\r\nbeton.mkp");
+    EXPECT_EQ(asked[0], Optionen->GetText(5874) + "\r\n\r\nbeton.mkp: ge\xE4nderte Parameter");
     ASSERT_TRUE(MainForm->isVisible());
 
     // Saved again, the window closes without a question, and the file holds
