@@ -120,8 +120,10 @@ public:
 
     // The field's own picture, read from its layers once: one pixel per
     // source cell (column c, row r at pixel c, r), opaque where any layer
-    // holds a value. Drawing and turning take the cells from it.
+    // holds a value. Each drawing takes the cells in view from it; a turn
+    // only changes which of its pixels a displayed cell takes.
     QImage Picture;
+    // Turned since the item was last drawn.
     bool Changed = false;
     CMessfeld* Field = nullptr;
     int X = 0;
