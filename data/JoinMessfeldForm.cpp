@@ -582,7 +582,7 @@ void TJoinMessfeldForm::DrawJoinImage()
             // The selected item is drawn highlighted on top below.
             for (MFJoinItem* item : Join.CheckedItems())
                 if (item != selected)
-                    item->Draw(canvas, background, false);
+                    item->Draw(canvas, visible, background, false);
         } else {
             // Everything but the dragged item once per drag.
             DragBackground = QImage(visible.size(), QImage::Format_ARGB32_Premultiplied);
@@ -592,7 +592,7 @@ void TJoinMessfeldForm::DrawJoinImage()
             back.translate(-visible.topLeft());
             for (MFJoinItem* item : Join.CheckedItems())
                 if (item != selected)
-                    item->Draw(back, background, false);
+                    item->Draw(back, visible, background, false);
         }
     }
     if (!DragBackground.isNull())
@@ -603,7 +603,7 @@ void TJoinMessfeldForm::DrawJoinImage()
         Button_TurnItem->setEnabled(false);
         SetCaption(Label_Size_Item, Unknown);
     } else {
-        selected->Draw(canvas, background, true);
+        selected->Draw(canvas, visible, background, true);
         ScrollSelectedIntoView();
         if (Join.PreviousItem && Join.PreviousItem != selected)
             ShowCornerDistance(canvas, *Join.PreviousItem, *selected);

@@ -96,7 +96,6 @@ void MFJoinItem::Setup(CMessfeld* field, int baseStepX)
     PixelHeight = JoinCellPixels * static_cast<int>(field->YRuler.size());
     X = Y = 0;
     Picture = QImage();
-    cellsWithValue_.clear();
     Changed = false;
 }
 
@@ -205,71 +204,43 @@ bool MFJoinItem::SourceValue(int x, int y, int layer, double& value) const
     return true;
 }
 
-void MFJoinItem::RebuildPicture()
+void MFJoinItem::ReadPicture()
 {
     const int columns = SourceColumns();
     const int rows = SourceRows();
-    // Which source cells hold a value in any layer: read from the field
-    // once, however often the item is turned.
-    if (cellsWithValue_.size() != static_cast<size_t>(columns) * static_cast<size_t>(rows)) {
-        cellsWithValue_.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), false);
-        for (int c = 0; c < columns; ++c) {
-            PulseMessages(); // a big field takes a while: the window answers between columns
-            for (int r = 0; r < rows; ++r) {
-                bool defined = false;
-                for (size_t layer = 0; layer < Field->Layers.size() && !defined; ++layer) {
-                    double value = 0;
-                    defined = LayerCell(*Field, static_cast<int>(layer), c, r, value) && IsDefinedValue(value);
-                }
-                cellsWithValue_[static_cast<size_t>(c) * static_cast<size_t>(rows) + static_cast<size_t>(r)] = defined;
-            }
-        }
-    }
-    const int width = DisplayedWidth();
-    const int height = DisplayedHeight();
-    // Transparent inside: the highlight's brush, or the items beneath, show
-    // through.
-    Picture = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
-    Picture.fill(Qt::transparent);
-    const QRgb black = qRgb(0, 0, 0);
+    Picture = QImage(columns, rows, QImage::Format_Alpha8);
+    Picture.fill(0);
+    uchar* const pixels = Picture.bits();
+    const qsizetype stride = Picture.bytesPerLine();
+    // Column by column, as the layers hold their values.
     for (int c = 0; c < columns; ++c) {
+        PulseMessages(); // a big field takes a while: the window answers between columns
         for (int r = 0; r < rows; ++r) {
-            if (!cellsWithValue_[static_cast<size_t>(c) * static_cast<size_t>(rows) + static_cast<size_t>(r)])
-                continue;
-            int dc = 0, dr = 0;
-            DisplayedCell(c, r, dc, dr);
-            const int px = JoinCellPixels * dc + 1;
-            const int py = JoinCellPixels * dr + 1;
-            if (px < Picture.width() && py < Picture.height())
-                reinterpret_cast<QRgb*>(Picture.scanLine(py))[px] = black;
+            bool defined = false;
+            for (size_t layer = 0; layer < Field->Layers.size() && !defined; ++layer) {
+                double value = 0;
+                defined = LayerCell(*Field, static_cast<int>(layer), c, r, value) && IsDefinedValue(value);
+            }
+            if (defined)
+                pixels[stride * r + c] = 0xFF;
         }
     }
-    QPainter p(&Picture);
-    p.setPen(Qt::gray);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, width - 1, height - 1);
-    if (columns > 0 && rows > 0) {
-        int dc = 0, dr = 0;
-        DisplayedCell(0, 0, dc, dr);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(Qt::black);
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPoint(JoinCellPixels * dc + 1, JoinCellPixels * dr + 1), 2, 2);
-    }
-    p.end();
-    Changed = false;
 }
 
-void MFJoinItem::Draw(QPainter& canvas, const QColor& brush, bool highlighted)
+void MFJoinItem::Draw(QPainter& canvas, const QRect& area, const QColor& brush, bool highlighted)
 {
     if (!Field)
         return;
-    // The picture is the field's own; the highlight lies beneath it.
-    if (Picture.isNull() || Changed)
-        RebuildPicture();
-    if (highlighted)
-        canvas.fillRect(X, Y, Picture.width(), Picture.height(), brush);
-    canvas.drawImage(X, Y, Picture);
+    if (Picture.isNull())
+        ReadPicture();
+    Changed = false;
+    const QRect shown(X, Y, DisplayedWidth(), DisplayedHeight());
+    // Only the cells in the area are drawn, each from its pixel of the
+    // field's picture: the work follows the area's size, not the field's,
+    // and a turn only changes which pixel a cell is taken from.
+    const QRect part = shown.intersected(area);
+    if (!part.isEmpty())
+        DrawPart(canvas, part, brush, highlighted);
     if (highlighted) {
         canvas.save();
         canvas.setPen(Qt::red);
@@ -277,6 +248,46 @@ void MFJoinItem::Draw(QPainter& canvas, const QColor& brush, bool highlighted)
         canvas.drawRect(X - 1, Y - 1, DisplayedWidth() + 1, DisplayedHeight() + 1);
         canvas.restore();
     }
+}
+
+void MFJoinItem::DrawPart(QPainter& canvas, const QRect& part, const QColor& brush, bool highlighted)
+{
+    if (highlighted)
+        canvas.fillRect(part, brush);
+    QImage dots(part.size(), QImage::Format_ARGB32_Premultiplied);
+    dots.fill(Qt::transparent);
+    const QRgb black = qRgb(0, 0, 0);
+    const int columns = DisplayedColumns();
+    const int rows = DisplayedRows();
+    // The dot of displayed cell (dc, dr) lies at (X + 3 dc + 1, Y + 3 dr + 1).
+    const int firstColumn = (part.left() - X + 1) / JoinCellPixels;
+    const int firstRow = (part.top() - Y + 1) / JoinCellPixels;
+    for (int dr = firstRow; dr < rows && Y + JoinCellPixels * dr + 1 <= part.bottom(); ++dr) {
+        QRgb* line = reinterpret_cast<QRgb*>(dots.scanLine(Y + JoinCellPixels * dr + 1 - part.top()));
+        for (int dc = firstColumn; dc < columns && X + JoinCellPixels * dc + 1 <= part.right(); ++dc) {
+            int c = 0, r = 0;
+            SourceCell(dc, dr, c, r);
+            if (Picture.constScanLine(r)[c])
+                line[X + JoinCellPixels * dc + 1 - part.left()] = black;
+        }
+    }
+    canvas.drawImage(part.topLeft(), dots);
+
+    canvas.save();
+    // Outline and circle stay within the item's rectangle.
+    canvas.setClipRect(part, Qt::IntersectClip);
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+    canvas.setPen(Qt::gray);
+    canvas.setBrush(Qt::NoBrush);
+    canvas.drawRect(X, Y, DisplayedWidth() - 1, DisplayedHeight() - 1);
+    if (Picture.width() > 0 && Picture.height() > 0) {
+        int dc = 0, dr = 0;
+        DisplayedCell(0, 0, dc, dr);
+        canvas.setPen(Qt::black);
+        canvas.setBrush(Qt::white);
+        canvas.drawEllipse(QPoint(X + JoinCellPixels * dc + 1, Y + JoinCellPixels * dr + 1), 2, 2);
+    }
+    canvas.restore();
 }
 
 // ---- corner pairs ------------------------------------------------------------

@@ -111,13 +111,19 @@ public:
     // edges excluded) or where the layer has no such cell.
     bool SourceValue(int x, int y, int layer, double& value) const;
 
-    // Draws the item at (X, Y): its outline, a dot for every cell with a
-    // value in any layer and a circle on the cell of source cell (0, 0);
-    // highlighted opaque with a red frame, otherwise transparent where the
-    // canvas colour brush would be.
-    void Draw(QPainter& canvas, const QColor& brush, bool highlighted);
+    // Draws the part of the item at (X, Y) that lies in area (image pixels;
+    // the rest of the canvas is left alone): its outline, a dot for every
+    // cell with a value in any layer and a circle on the cell of source cell
+    // (0, 0); highlighted on the colour brush with a red frame, otherwise
+    // transparent between the dots.
+    void Draw(QPainter& canvas, const QRect& area, const QColor& brush, bool highlighted);
 
+    // The field's own picture, read from its layers once: one pixel per
+    // source cell (column c, row r at pixel c, r), opaque where any layer
+    // holds a value. Each drawing takes the cells in view from it; a turn
+    // only changes which of its pixels a displayed cell takes.
     QImage Picture;
+    // Turned since the item was last drawn.
     bool Changed = false;
     CMessfeld* Field = nullptr;
     int X = 0;
@@ -133,10 +139,9 @@ private:
     int SourceColumns() const { return PixelWidth / JoinCellPixels; }
     int SourceRows() const { return PixelHeight / JoinCellPixels; }
     unsigned Orientation() const;
-    void RebuildPicture();
-
-    // Per source cell (column by column): whether any layer holds a value.
-    std::vector<bool> cellsWithValue_;
+    void ReadPicture();
+    // The item's pixels within part, which lies on it.
+    void DrawPart(QPainter& canvas, const QRect& part, const QColor& brush, bool highlighted);
 };
 
 // A pair of corners of two items and their distance in pixels. Corners of

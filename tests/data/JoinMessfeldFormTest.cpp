@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -701,5 +702,119 @@ TEST_F(JoinFormTest, OverlappingValuesAtTheEndsOfTheRangeJoinIntoTheirMean)
                             1e-14 * std::fabs(mean))
                     << c << "," << r;
         EXPECT_TRUE(services.messages.empty());
+    }
+}
+
+namespace {
+
+// Every cell of a placed field on the preview: the dot in the middle of its
+// three by three pixels is black exactly where the join takes a value from
+// the field at that spot, and the rest of the cell shows the background
+// (unhighlighted the items beneath would show; the highlight's brush is the
+// background too). Left out: the cell whose dot the origin's circle covers,
+// the outline along the field's edge, and what lies near the ends of the
+// line to the previous field.
+void ExpectPreviewShowsField(TJoinMessfeldForm& f, const MFJoinItem& item, const std::vector<QPoint>& lineEnds)
+{
+    const QImage& image = f.Image();
+    const QColor background = f.Image_ScrollBox->palette().color(QPalette::Window);
+    int dc0 = 0, dr0 = 0;
+    item.DisplayedCell(0, 0, dc0, dr0);
+    for (int dc = 0; dc < item.DisplayedColumns(); ++dc) {
+        for (int dr = 0; dr < item.DisplayedRows(); ++dr) {
+            const QPoint dot(item.X + JoinCellPixels * dc + 1, item.Y + JoinCellPixels * dr + 1);
+            if (std::any_of(lineEnds.begin(), lineEnds.end(), [&](QPoint end) { return (end - dot).manhattanLength() <= 6; }))
+                continue;
+            SCOPED_TRACE("displayed cell " + std::to_string(dc) + "," + std::to_string(dr) + " turned by "
+                         + std::to_string(item.Rotation));
+            if (dc == dc0 && dr == dr0) {
+                EXPECT_EQ(image.pixelColor(dot), QColor(Qt::white)); // inside the circle
+                continue;
+            }
+            bool held = false;
+            for (int layer = 0; layer < static_cast<int>(item.Field->Layers.size()); ++layer) {
+                double value = 0;
+                held = (item.SourceValue(dot.x(), dot.y(), layer, value) && IsDefinedValue(value)) || held;
+            }
+            EXPECT_EQ(image.pixelColor(dot), held ? QColor(Qt::black) : background);
+            // Beside the dot, away from the outline and the circle.
+            const bool inner = dc > 0 && dr > 0 && dc + 1 < item.DisplayedColumns() && dr + 1 < item.DisplayedRows();
+            if (inner && std::abs(dc - dc0) > 1 && std::abs(dr - dr0) > 1) {
+                for (const QPoint beside : {QPoint(-1, -1), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
+                    EXPECT_EQ(image.pixelColor(dot + beside), background);
+            }
+        }
+    }
+}
+
+} // namespace
+
+// The preview of each placed field shows its cells as they are, cell for
+// cell, after ticking and after each turn, whatever the field's orientation
+// and whether it starts turned: a dot where any layer holds a value, none
+// where no layer does (also where a cell is only marked), the highlight
+// around the selected field.
+TEST_F(JoinFormTest, ThePreviewShowsEachFieldCellForCellWhenTickedAndTurned)
+{
+    struct Case {
+        int baseDx, baseDy; // the base's grid steps
+        int dx, dy;         // the second field's steps: swapped, it starts turned
+        unsigned flags;     // the second field's orientation
+    };
+    const Case cases[] = {{100, 100, 100, 100, 0}, {100, 100, 100, 100, 1}, {100, 100, 100, 100, 2},
+                          {100, 100, 100, 100, 3}, {100, 50, 50, 100, 0},   {100, 50, 50, 100, 3}};
+    // Layer 0 leaves a pattern of holes, some of them marked; layer 1 fills
+    // a few of them.
+    const auto value = [](int c, int r, int layer) {
+        if (layer == 1)
+            return c == r ? 7.0 : MF_NO_VALUE;
+        return (c + 2 * r) % 3 != 0 ? 1.0 + c : (c % 2 ? MF_MARKED_NO_VALUE : MF_NO_VALUE);
+    };
+    int run = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE("case " + std::to_string(run));
+        form.reset();
+        project = std::make_unique<CQelDatei>(dir / ("preview" + std::to_string(++run) + ".qel"));
+        auto* base = new CMessfeld;
+        MakeJoinField(*base, 6, 5, 2, k.baseDx, k.baseDy, value);
+        base->Name = "A";
+        ASSERT_TRUE(project->AddField(base));
+        auto* second = new CMessfeld;
+        MakeJoinField(*second, 7, 4, 2, k.dx, k.dy, value);
+        second->Flags = k.flags;
+        second->Name = "B";
+        ASSERT_TRUE(project->AddField(second));
+
+        TJoinMessfeldForm& f = Open();
+        ASSERT_TRUE(TabTo(&f, f.SourceFields_CheckListBox));
+        UserKey(&f, Qt::Key_Space);
+        ASSERT_NE(f.Join.Entries[0].Item, nullptr);
+        const MFJoinItem& baseItem = *f.Join.Entries[0].Item;
+        ExpectPreviewShowsField(f, baseItem, {});
+        UserKey(&f, Qt::Key_Down);
+        UserKey(&f, Qt::Key_Space);
+        ASSERT_NE(f.Join.Entries[1].Item, nullptr);
+        const MFJoinItem& item = *f.Join.Entries[1].Item;
+        ASSERT_EQ(f.Join.SelectedItem, &item);
+
+        for (int turn = 0; turn <= 4; ++turn) {
+            if (turn > 0)
+                UserClick(f.Button_TurnItem);
+            SCOPED_TRACE("turns " + std::to_string(turn));
+            // The line between the nearest corners of the two fields.
+            const JoinCornerPair pair = f.Join.CurrentCornerPair();
+            QPoint from, to;
+            JoinCornerPoint(baseItem, pair.PreviousCorner, from.rx(), from.ry());
+            JoinCornerPoint(item, pair.SelectedCorner, to.rx(), to.ry());
+            ExpectPreviewShowsField(f, baseItem, {from, to});
+            ExpectPreviewShowsField(f, item, {from, to});
+            // The highlight's red frame just right of and below the selected
+            // field (it lies at the image's upper left corner).
+            const QImage& image = f.Image();
+            const int right = item.X + item.DisplayedWidth();
+            const int bottom = item.Y + item.DisplayedHeight();
+            for (const QPoint frame : {QPoint(right, item.Y + 2), QPoint(right, bottom), QPoint(item.X + 2, bottom)})
+                EXPECT_EQ(image.pixelColor(frame), QColor(Qt::red));
+        }
     }
 }
