@@ -604,6 +604,8 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
     const ByteMask hiddenPayload = hiddenPayload_;
     hiddenPayload_.reset();
     hideReceived_ = hiddenPayload.any();
+    ownAnswerNow_ = std::move(ownAnswer_);
+    ownAnswer_ = nullptr;
     if (!CanStart(bytesToSend, expectedLength, timeout, mode, relayedFrame))
         return false;
 
@@ -690,6 +692,7 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
     StopReceive();
     if (askAgain) {
         hiddenPayload_ = hiddenPayload;
+        ownAnswer_ = std::move(ownAnswerNow_);
         return SendReceive(bytesToSend, expectedLength, timeout, mode, tunnelChannel, relayedFrame, relayTarget);
     }
     return result;
@@ -1237,12 +1240,14 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
             owedEcho_ = -1;
             passOver(" versp\xE4" "tete Antwort einer fr\xFC" "heren Anfrage verworfen");
         }
-        if (complete && LastError == ErrorCode::None && doubtFirstAnswer_ && !firstAnswerSetAside_) {
+        if (complete && LastError == ErrorCode::None && doubtFirstAnswer_ && !firstAnswerSetAside_
+            && !(ownAnswerNow_ && ownAnswerNow_(target, StoredReceiveCount()))) {
             // The line owes an answer to an earlier request that would pass
             // for this one's. The device answers in order, so a first answer
             // may be that one: it is set aside and the answer behind it
             // taken. When none follows within the time-out, the request is
             // asked again rather than taken with an answer that may be stale.
+            // An answer that proves itself this request's own is taken.
             firstAnswerSetAside_ = true;
             passOver(" Antwort zur\xFC" "ckgestellt: eine fr\xFC" "here Anfrage ist noch unbeantwortet");
         }

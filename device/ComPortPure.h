@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,14 @@ public:
     // of every frame that carries them and every byte received in that
     // transaction as "** ", also on the parent of a tunnel port.
     void HideInVuz(int offset, int count);
+
+    // How an answer to the next transaction proves itself its own (given its
+    // payload): a piece the device gives again only when it never heard an
+    // earlier request. Such an answer is taken although the line may still
+    // owe the answer to an earlier request that would pass for it; that
+    // request was not heard, and nothing is owed.
+    using AnswerCheck = std::function<bool(const uint8_t* payload, int count)>;
+    void KnowOwnAnswerBy(AnswerCheck check) { ownAnswer_ = std::move(check); }
 
     // The expected length and the time-out in effect of the last transaction
     // that was started (not refused as busy); for the vuz and tests.
@@ -304,6 +313,9 @@ private:
     // whether the running transaction carries a secret.
     ByteMask hiddenPayload_;
     bool hideReceived_ = false;
+    // The next transaction's proof of its own answer, and the running one's.
+    AnswerCheck ownAnswer_;
+    AnswerCheck ownAnswerNow_;
 
 public:
     // The running transaction's state, for the command layer and tests.

@@ -45,6 +45,15 @@ struct ValueBlockRequest {
     // that begin no frame (the rest of one whose start was spoiled, or
     // line noise).
     int32_t Skipped = 0;
+    // After a request that acknowledged a block failed, the block taken
+    // last: its values, its data sets and the count held behind it. A
+    // request that does not acknowledge it brings it again first when the
+    // device never heard the one that did.
+    struct {
+        std::vector<int32_t> Values;
+        int32_t Sets = 0;
+        int32_t Behind = 0;
+    } Last;
 };
 
 class CComPortQEL2 : public CComPort {
@@ -158,6 +167,11 @@ private:
                  int hideCount = 0);
     // The zero-terminated text behind the echo of a successful text answer.
     std::string AnswerText() const;
+    // A block read's answer payload (count bytes, k values a record): the
+    // records it counts, the count held behind them and their values; false
+    // when the records counted do not lie inside it.
+    static bool ValueBlockOf(const uint8_t* payload, int count, int k, int& received, int& behind,
+                             std::vector<int32_t>& values);
     bool ReadRecords(int& error, uint8_t command, RecordRequest& request, const uint8_t* channelCodes,
                      std::vector<const uint8_t*>& pointers);
     bool ReadText(int& error, int sendCount, std::string& text);

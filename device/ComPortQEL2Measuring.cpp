@@ -2,6 +2,7 @@
 // blocks and records. Their answers have lengths computed from the request;
 // counts inside the answer are checked against what arrived.
 #include "device/ComPortQEL2.h"
+#include "device/GivenAgain.h"
 #include "modules/BasisDefs.h"
 #include "modules/QuantityCatalogue.h"
 #include "device/ProtocolQEL2.h"
@@ -115,22 +116,49 @@ bool CComPortQEL2::ReadValueBlock(int& error, int first, int last, ValueBlockReq
     TransmitPayload[1] = static_cast<uint8_t>(first);
     TransmitPayload[2] = static_cast<uint8_t>(last);
     TransmitPayload[3] = static_cast<uint8_t>(request.Request);
-    if (!Command(error, 4, expected))
+    if ((request.Request & 0xC0) == 0 && request.Last.Sets > 0) {
+        // The block taken last, given again, answers this request: the
+        // device never heard the one that acknowledged it (which would have
+        // brought the block after it), so that request has no answer still
+        // to come. The caller names that block only after such a request.
+        KnowOwnAnswerBy([k, last = request.Last](const uint8_t* payload, int count) {
+            int received = 0;
+            int behind = 0;
+            std::vector<int32_t> given;
+            return ValueBlockOf(payload, count, k, received, behind, given)
+                   && GivenAgain(last.Values, last.Sets, last.Behind, given, received, behind);
+        });
+    }
+    const bool answered = Command(error, 4, expected);
+    KnowOwnAnswerBy(nullptr);
+    if (!answered)
         return false;
-    const int received = static_cast<int8_t>(ReceiveBuffer[1]);
-    const int answered = std::min(GetReceivedCount(), int(BufferSize));
-    // The records the device counts must lie inside its answer.
-    if (k > 0 && received > (answered - 3) / (2 * k)) {
+    int received = 0;
+    int behind = 0;
+    if (!ValueBlockOf(ReceiveBuffer, std::min(GetReceivedCount(), int(BufferSize)), k, received, behind, values)) {
         error = ErrorCode::AnswerOutOfRange;
         return false;
     }
     request.RecordsReceived = received;
-    request.Status = ReceiveBuffer[2];
+    request.Status = behind;
     request.Skipped = SkippedBeforeFrame();
+    return true;
+}
+
+bool CComPortQEL2::ValueBlockOf(const uint8_t* payload, int count, int k, int& received, int& behind,
+                                std::vector<int32_t>& values)
+{
+    if (count < 3)
+        return false;
+    received = static_cast<int8_t>(payload[1]);
+    behind = payload[2];
+    // The records the device counts must lie inside its answer.
+    if (k > 0 && received > (count - 3) / (2 * k))
+        return false;
     const int total = std::max(received, 0) * k;
     values.assign(static_cast<size_t>(total), 0);
     for (int i = 0; i < total; ++i)
-        values[static_cast<size_t>(i)] = GetBEUInt16(ReceiveBuffer, BufferSize, 3 + 2 * static_cast<size_t>(i));
+        values[static_cast<size_t>(i)] = GetBEUInt16(payload, static_cast<size_t>(count), 3 + 2 * static_cast<size_t>(i));
     return true;
 }
 

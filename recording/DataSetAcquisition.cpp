@@ -373,6 +373,8 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
         ValueBlockRequest request;
         const bool counting = countBacklog_;
         request.Request = (counting ? 0 : setsPerRequest_) | blockFlags_;
+        if (!counting && !stream && (request.Request & 0xC0) == 0 && acknowledgementFailed_)
+            request.Last = {lastBlock_, static_cast<int32_t>(lastBlock_.size()) / std::max(perSet, 1), lastPending_};
         if (stream)
             device_.SetTimeout(-1);
         // A sensor asked counts what it holds as the request reaches it; a
@@ -453,6 +455,7 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
             }
             status_.Answered(1);
         } else {
+            acknowledgementFailed_ = (request.Request & 0x80) != 0;
             blockFlags_ = 0;
             // A listen that the user's pause or stop ended is no failure of
             // the sensor: nothing is reported for it.

@@ -193,6 +193,10 @@ private:
     // it may not have been heard, and the sensor then sends it again.
     std::vector<int32_t> lastBlock_;
     int lastPending_ = 0;
+    // The request that failed last acknowledged that block: an answer that
+    // brings it again cannot be the late answer to that request, which
+    // would bring the block after it.
+    bool acknowledgementFailed_ = false;
     // The backlog of a stream read's start: the first frame is still to
     // tell what the sensor held; the data sets still to drop; whether the
     // count so far was cut at the pending count's top (its size is not

@@ -363,6 +363,64 @@ TEST_F(SimulatedDevice, TheSecondAnswerOfARequestSentAgainIsNotTakenForTheNextCo
     clock.EndWatches();
 }
 
+// A block read that acknowledges the block before it times out. Either the
+// sensor never heard it, and asked again without acknowledging gives that
+// block again: that proves the answer the one to the request just sent,
+// and it is taken at once. Or the sensor stalled and answers late with its
+// next block, deaf meanwhile to the request sent again: that answer proves
+// nothing, is set aside, and the request goes out once more after the
+// time-out, answered by that next block again.
+TEST_F(SimulatedDevice, ABlockGivenAgainIsTakenAtOnceAndALateBlockSetAside)
+{
+    const struct {
+        const char* name;
+        Reaction acknowledgement;
+        bool blockBefore; // the block before is taken (else the next one)
+        uint64_t waitedMs;
+        size_t requests; // from the acknowledging one on
+    } cases[] = {{"unheard", Reaction::Of(Reaction::Unheard), true, 0, 2},
+                 {"late", spoiled::Stalled(), false, 2000, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.Configure(16, [](devsim::SimDevice& d) {
+            d.MakeSensor();
+            d.sensor.storedSets = devsim::SensorModel::StoredSets {};
+            d.sensor.storedSets->kept = 20;
+        });
+        int error = 0;
+        std::vector<int32_t> block;
+        ValueBlockRequest first;
+        first.Request = 5 | 0x40;
+        ASSERT_TRUE(port.ReadValueBlock(error, 1, 1, first, block)) << error;
+        ASSERT_EQ(first.RecordsReceived, 5);
+
+        const size_t before = sim.RequestCount();
+        sim.QueueReaction(c.acknowledgement);
+        clock.AdvanceWhen([&] { return port.ExpectedCount() != 0 && sim.RequestCount() > before; }, 2000);
+        ValueBlockRequest acknowledging;
+        acknowledging.Request = 5 | 0x80;
+        std::vector<int32_t> values;
+        EXPECT_FALSE(port.ReadValueBlock(error, 1, 1, acknowledging, values));
+        EXPECT_EQ(error, ErrorCode::Timeout);
+        clock.EndWatches();
+
+        if (sim.Holding())
+            ReleaseHeldOnceSent();
+        clock.TimeOutAfterEachFrame(port);
+        ValueBlockRequest again;
+        again.Request = 5;
+        again.Last = {block, first.RecordsReceived, first.Status};
+        const uint64_t start = clock.TickMs();
+        ASSERT_TRUE(port.ReadValueBlock(error, 1, 1, again, values)) << error;
+        EXPECT_EQ(clock.TickMs() - start, c.waitedMs);
+        EXPECT_EQ(sim.RequestCount() - before, c.requests);
+        ASSERT_EQ(values.size(), 5u);
+        EXPECT_EQ(values == block, c.blockBefore);
+        clock.EndWatches();
+        sim.RemoveDevice(16);
+    }
+}
+
 TEST_F(SimulatedDevice, AnswerInPiecesIsCollected)
 {
     port.VuzOn = true;

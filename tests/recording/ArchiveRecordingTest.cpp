@@ -1973,13 +1973,17 @@ TEST_F(ArchiveRecording, EveryDataSetMeasuredAfterTheStartIsArchivedWithOneSpoil
 // The sensor does not hear a block read's request that acknowledges the
 // block before it (once, and with its repeat too): asked again without
 // acknowledging, it sends that block first again. The archive holds every
-// data set measured after the start once, in order.
+// data set measured after the start once, in order, and the block given
+// again is taken as the answer to the request that brought it: each
+// request without acknowledgement goes out once for each one unheard, not
+// again after a further time-out.
 TEST_F(ArchiveRecording, ABlockSentAgainAfterAnUnheardAcknowledgementIsArchivedOnce)
 {
     for (int unheard : {1, 2}) {
         SCOPED_TRACE(unheard);
         SensorBehindASlowLine(50);
         Connect();
+        const size_t before = sim.RequestCount();
         // The third block read acknowledges the second.
         sim.ReactTo({'y'}, devsim::Reaction {}, 2);
         sim.ReactTo({'y'}, devsim::Reaction::Of(devsim::Reaction::Unheard), unheard);
@@ -1995,6 +1999,11 @@ TEST_F(ArchiveRecording, ABlockSentAgainAfterAnUnheardAcknowledgementIsArchivedO
         EXPECT_EQ(sets.front().set, first);
         for (size_t i = 1; i < sets.size(); ++i)
             EXPECT_EQ(sets[i].set, sets[i - 1].set + 1) << "line " << i;
+        const std::vector<devsim::Frame> requests = sim.RequestsFrom(before);
+        const auto unacknowledging = std::count_if(requests.begin(), requests.end(), [](const devsim::Frame& f) {
+            return f.payload.size() == 4 && f.payload[0] == 'y' && (f.payload[3] & 0xC0) == 0;
+        });
+        EXPECT_EQ(unacknowledging, unheard);
         NextCaseOnAFreshLine();
     }
 }
