@@ -558,13 +558,12 @@ void CReportPart::ChangeReportFolder(const std::string& folder)
     // The pool's files are copied into the new folder and go from the
     // former one only once the settings name the new one. A step folder in
     // each records the files: in the new folder the copies placed there, in
-    // the former one the originals, each by its identity.
+    // the former one the originals copied, each by its identity.
     struct Copied {
         CReportElement* element;
         std::string from, to, formerFolder;
     };
     std::vector<Copied> copies;
-    std::vector<std::string> originals = {"outof"};
     for (std::size_t i = 0; i < pool.size(); ++i) {
         CReportElement& element = *pool[i];
         if (element.ResourceFile.empty())
@@ -585,10 +584,7 @@ void CReportPart::ChangeReportFolder(const std::string& folder)
             continue;
         }
         copies.push_back({&element, element.ResourceFile, std::string(), element.BaseFolder});
-        if (SameFolder(element.BaseFolder, source))
-            originals.push_back(element.ResourceFile + "|" + IdentityOf(from));
     }
-    auto outOf = std::make_unique<PoolStaging>(source + "pool", originals);
     auto into = std::make_unique<PoolStaging>(target + "pool", std::vector<std::string> {"into"});
     const std::string staged = into->Folder();
     auto restore = [&] {
@@ -606,23 +602,39 @@ void CReportPart::ChangeReportFolder(const std::string& folder)
                    Optionen->GetText(ReportTextId::ErrorCaption));
     };
     SetLastOSError(0);
-    if (outOf->Folder().empty())
-        return notChanged(former);
     if (staged.empty())
         return notChanged(folder);
     // Each copy is made in the step folder, recorded there and then takes
     // its pool name in the new folder (another free number where its name
     // is taken there); nothing there is ever replaced.
-    std::vector<std::string> placed;
+    std::vector<std::string> placed, originals = {"outof"};
     for (Copied& copy : copies) {
         if (!copy.to.empty())
             continue;
         const std::string from = AddTrailingBackslash(copy.formerFolder) + copy.from;
-        if (CopyFile(from, staged + copy.from, true))
-            placed.push_back(copy.from + "|" + IdentityOf(staged + copy.from));
+        const std::string id = IdentityOf(from);
+        // A file that cannot be copied leaves the change undone: the
+        // element would otherwise name a file of its name in the new
+        // folder that is not its own.
+        if (!CopyFile(from, staged + copy.from, true))
+            return notChanged(from);
+        placed.push_back(copy.from + "|" + IdentityOf(staged + copy.from));
+        if (SameFolder(copy.formerFolder, source))
+            originals.push_back(copy.from + "|" + id);
     }
     if (!WriteListFile(staged + PlacedRecordName, placed))
         return notChanged(folder);
+    // While the settings name the former folder, whose files are all
+    // there, the copies placed in the new one go again.
+    const auto takeBack = [&] {
+        for (const std::string& line : placed) {
+            const std::size_t bar = line.rfind('|');
+            for (const Copied& copy : copies)
+                if (copy.from == line.substr(0, bar) && !copy.to.empty()
+                    && IdentityOf(target + copy.to) == line.substr(bar + 1))
+                    static_cast<void>(DeleteFile(target + copy.to));
+        }
+    };
     for (std::size_t i = 0; i < copies.size(); ++i) {
         Copied& copy = copies[i];
         if (!copy.to.empty()) {
@@ -632,40 +644,45 @@ void CReportPart::ChangeReportFolder(const std::string& folder)
         std::string name = copy.from;
         if (PoolPathTaken(target + name))
             name = FreePoolResourceName(target, pool, copy.element, static_cast<int>(i) + 1, ExtractFileExt(name));
-        if (name.empty() || !PlainFileExists(staged + copy.from)
-            || RenameWithoutReplacing(NativePath(staged + copy.from), NativePath(target + name)) != 0) {
-            notKept.push_back(copy.element->Caption);
-            continue;
+        const int error =
+            name.empty() ? 0 : RenameWithoutReplacing(NativePath(staged + copy.from), NativePath(target + name));
+        if (name.empty() || error) {
+            takeBack();
+            SetLastOSError(error);
+            return notChanged(target + (name.empty() ? copy.from : name));
         }
         copy.to = name;
         copy.element->ResourceFile = name;
         copy.element->BaseFolder = target;
     }
+    // Every copy took its place: the originals are recorded to go.
+    auto outOf = std::make_unique<PoolStaging>(source + "pool", originals);
+    if (outOf->Folder().empty()) {
+        takeBack();
+        return notChanged(former);
+    }
     if (!saveFolder(folder, former)) {
-        // The settings still name the former folder, whose files are all
-        // there: the copies go again.
-        for (const std::string& line : placed) {
-            const std::size_t bar = line.rfind('|');
-            for (const Copied& copy : copies)
-                if (copy.from == line.substr(0, bar) && !copy.to.empty()
-                    && IdentityOf(target + copy.to) == line.substr(bar + 1))
-                    static_cast<void>(DeleteFile(target + copy.to));
-        }
+        takeBack();
         restore();
         notSaved();
         return;
     }
     // The settings name the new folder: the originals go, each only where
-    // it is still the file the step copied.
+    // it is still the file the step copied; one that cannot go is named.
+    std::string left;
     for (std::size_t n = 1; n < originals.size(); ++n) {
         const std::size_t bar = originals[n].rfind('|');
-        const std::string name = originals[n].substr(0, bar);
-        const bool copied = std::any_of(copies.begin(), copies.end(), [&](const Copied& copy) {
-            return copy.from == name && copy.to.size() && SameFolder(copy.formerFolder, source);
-        });
-        if (copied && IdentityOf(source + name) == originals[n].substr(bar + 1))
-            static_cast<void>(DeleteFile(source + name));
+        const std::string original = source + originals[n].substr(0, bar);
+        if (IdentityOf(original) == originals[n].substr(bar + 1) && !DeleteFile(original))
+            left += "\r\n" + original + ReasonLine();
     }
+    if (!left.empty())
+        MessageBox(InterfaceText("Der Reportordner wurde ge\xE4ndert; diese Dateien des vorigen Reportordners lie\xDF"
+                                 "en sich nicht entfernen:",
+                                 "The report folder was changed; these files of the former report folder could not "
+                                 "be removed:")
+                       + left,
+                   Optionen->GetText(ReportTextId::ErrorCaption));
     // The change is done: its step folders go, and then the settings no
     // longer name the former folder; where they cannot say so, the next
     // start finds nothing left of the change there.

@@ -617,14 +617,14 @@ TEST_F(PoolTable, AStepWhoseSettingsCannotBeSavedIsTakenBackAndToldEachTime)
     }
 }
 
-// Changing the report folder, the program ended at each of its steps on
-// the disk: the next start finds every element of the pool with its file in
+// Changing the report folder, failing or the program ended at each of its
+// steps on the disk: the next start finds every element of the pool with its file in
 // the folder the settings name, the user's files in either folder as they
 // were, nothing else of the change left in either folder, and every file it
 // removed named.
 class PoolFolderChangeWalk : public PoolTable {};
 
-TEST_F(PoolFolderChangeWalk, ChangingTheReportFolderEndedAtAnyStepLeavesThePoolWhole)
+TEST_F(PoolFolderChangeWalk, ChangingTheReportFolderFailedOrEndedAtAnyStepLeavesThePoolWhole)
 {
     const std::string moved = Tmp / "moved";
     const std::vector<std::string> pool {"one:one line\r\n", "two:two line\r\n"};
@@ -652,63 +652,73 @@ TEST_F(PoolFolderChangeWalk, ChangingTheReportFolderEndedAtAnyStepLeavesThePoolW
                 paths.insert(entry.path().string());
         return paths;
     };
-    setUp();
-    unsigned long completed = 0, undone = 0;
-    const unsigned long ended = WalkSaveSteps(
-        0,
-        [&](std::string&) {
-            Answer(1);
-            Dialogs.AnswerFolder(moved);
-            Answer(2);
-            Part->ReportFolderClick();
-            return true;
-        },
-        [&](const CutSave& run) {
-            SCOPED_TRACE("ended at step " + std::to_string(run.step));
-            std::set<std::string> before = holds(Reports);
-            before.merge(holds(moved));
-            Restart();
-            const std::string named = Optionen->ReportFolder;
-            EXPECT_TRUE(named == Reports || named == moved) << named;
-            EXPECT_TRUE(run.reached || named == moved);
-            EXPECT_EQ(StoredPool(), pool);
-            for (const auto& [path, bytes] : users)
-                EXPECT_EQ(ReadTestFile(path), bytes) << path;
-            // The named folder holds the pool's files and the user's, the
-            // other one the user's alone.
-            std::set<std::string> expected;
-            for (const auto& [path, bytes] : users)
-                expected.insert(path);
-            for (const CReportElement* element : Part->PoolElements()) {
-                EXPECT_EQ(AddTrailingBackslash(element->BaseFolder), AddTrailingBackslash(named));
-                expected.insert(std::filesystem::path(AddTrailingBackslash(named) + element->ResourceFile).string());
-            }
-            std::set<std::string> after = holds(Reports);
-            after.merge(holds(moved));
-            EXPECT_EQ(after, expected);
-            // Each file the start removed is named, each message tells an
-            // ended step.
-            for (const std::string& path : before) {
-                // A step folder of the program's, with what is in it, goes
-                // unnamed.
-                const bool inStep = Has(path, ".tmp");
-                if (!after.count(path) && !inStep) {
-                    EXPECT_TRUE(Said(path)) << path << " removed unnamed";
+    // Each step failing (a full disk) or the program ending there.
+    for (const int error : {EIO, 0}) {
+        SCOPED_TRACE(error ? "failing" : "ending");
+        setUp();
+        unsigned long completed = 0, undone = 0;
+        const unsigned long ended = WalkSaveSteps(
+            error,
+            [&](std::string& told) {
+                Answer(1);
+                Dialogs.AnswerFolder(moved);
+                Answer(2);
+                Part->ReportFolderClick();
+                for (const std::string& message : Messages())
+                    told += message + "\n";
+                return true;
+            },
+            [&](const CutSave& run) {
+                SCOPED_TRACE("ended at step " + std::to_string(run.step));
+                std::set<std::string> before = holds(Reports);
+                before.merge(holds(moved));
+                Restart();
+                const std::string named = Optionen->ReportFolder;
+                EXPECT_TRUE(named == Reports || named == moved) << named;
+                EXPECT_TRUE(run.reached || named == moved);
+                EXPECT_EQ(StoredPool(), pool);
+                for (const auto& [path, bytes] : users)
+                    EXPECT_EQ(ReadTestFile(path), bytes) << path;
+                // The named folder holds the pool's files and the user's, the
+                // other one the user's alone, but for a file the change said
+                // it could not remove.
+                std::set<std::string> expected;
+                for (const auto& [path, bytes] : users)
+                    expected.insert(path);
+                for (const CReportElement* element : Part->PoolElements()) {
+                    EXPECT_EQ(AddTrailingBackslash(element->BaseFolder), AddTrailingBackslash(named));
+                    expected.insert(std::filesystem::path(AddTrailingBackslash(named) + element->ResourceFile).string());
                 }
-            }
-            for (const std::string& message : Messages()) {
-                const bool done = Has(message, "An interrupted change of the report folder was completed");
-                EXPECT_TRUE(done || Has(message, "An interrupted step of the pool")) << message;
-                ++(done ? completed : undone);
-            }
-            EveryElementCopiesOntoAPage();
-            setUp();
-        });
-    EXPECT_GT(ended, 10u);
-    EXPECT_GT(completed, 0u);
-    EXPECT_GT(undone, 0u);
-    std::cout << "report folder change: " << ended << " ends walked, " << undone << " taken back, " << completed
-              << " completed at the next start\n";
+                std::set<std::string> after = holds(Reports);
+                after.merge(holds(moved));
+                for (const std::string& path : after)
+                    if (Has(run.reason, "could not be removed:") && Has(run.reason, path))
+                        expected.insert(path);
+                EXPECT_EQ(after, expected);
+                // Each file the start removed is named, each message tells an
+                // ended step.
+                for (const std::string& path : before) {
+                    // A step folder of the program's, with what is in it, goes
+                    // unnamed.
+                    const bool inStep = Has(path, ".tmp");
+                    if (!after.count(path) && !inStep) {
+                        EXPECT_TRUE(Said(path)) << path << " removed unnamed";
+                    }
+                }
+                for (const std::string& message : Messages()) {
+                    const bool done = Has(message, "An interrupted change of the report folder was completed");
+                    EXPECT_TRUE(done || Has(message, "An interrupted step of the pool")) << message;
+                    ++(done ? completed : undone);
+                }
+                EveryElementCopiesOntoAPage();
+                setUp();
+            });
+        EXPECT_GT(ended, 10u);
+        EXPECT_TRUE(error || (completed > 0 && undone > 0));
+        std::cout << "report folder change: " << ended << (error ? " failures" : " ends") << " walked, " << undone
+                  << " taken back, " << completed
+                  << " completed at the next start\n";
+    }
 }
 
 // A pool element whose file another program removed adds nothing when
