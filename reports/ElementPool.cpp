@@ -93,7 +93,7 @@ std::string FreePoolResourceName(const std::string& folder, const std::vector<CR
 // step needs to be taken back after the program ended during it.
 constexpr const char* PoolRecordName = "pool.lst";
 // A new element's record of its file, written just before the file takes
-// its name in the pool: the file's identity.
+// its name in the pool: the file's identity and state (FileStateOf).
 constexpr const char* PlacedRecordName = "placed.lst";
 
 // A folder of its own beside the pool's files, in which one element's
@@ -314,10 +314,10 @@ void CReportPart::deletefrom_ReportElementPool()
     std::string afterLine;
     for (std::size_t j = 0; j < afterNames.size(); ++j)
         afterLine += (j ? "|" : "") + (afterNames[j].empty() ? std::string("-") : afterNames[j]);
-    std::vector<std::string> record = {"delete", file + "|" + (hasFile ? IdentityOf(folder + file) : std::string()),
+    std::vector<std::string> record = {"delete", file + "|" + (hasFile ? FileStateOf(folder + file) : std::string()),
                                        PoolNames(before), afterLine};
     for (const Renamed& r : renames)
-        record.push_back(r.from + "|" + r.to + "|" + IdentityOf(AddTrailingBackslash(r.element->BaseFolder) + r.from));
+        record.push_back(r.from + "|" + r.to + "|" + FileStateOf(AddTrailingBackslash(r.element->BaseFolder) + r.from));
     std::unique_ptr<PoolStaging> staging;
     auto notDeleted = [&](const std::string& path) {
         MessageBox(InterfaceText("Das Element lie\xDF sich nicht aus der Ablage l\xF6schen:",
@@ -468,7 +468,7 @@ bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
         // The file's identity is recorded before it takes its pool name:
         // should the program end before the settings list it, the next
         // start finds it by that and removes it.
-        if (!WriteListFile(staged + PlacedRecordName, {IdentityOf(written)}))
+        if (!WriteListFile(staged + PlacedRecordName, {FileStateOf(written)}))
             return fail();
         for (std::string name = freeName;;) {
             const int error = RenameWithoutReplacing(NativePath(written), NativePath(folder + name));
@@ -612,13 +612,13 @@ void CReportPart::ChangeReportFolder(const std::string& folder)
         if (!copy.to.empty())
             continue;
         const std::string from = AddTrailingBackslash(copy.formerFolder) + copy.from;
-        const std::string id = IdentityOf(from);
+        const std::string id = FileStateOf(from);
         // A file that cannot be copied leaves the change undone: the
         // element would otherwise name a file of its name in the new
         // folder that is not its own.
         if (!CopyFile(from, staged + copy.from, true))
             return notChanged(from);
-        placed.push_back(copy.from + "|" + IdentityOf(staged + copy.from));
+        placed.push_back(copy.from + "|" + FileStateOf(staged + copy.from));
         if (SameFolder(copy.formerFolder, source))
             originals.push_back(copy.from + "|" + id);
     }
@@ -631,7 +631,7 @@ void CReportPart::ChangeReportFolder(const std::string& folder)
             const std::size_t bar = line.rfind('|');
             for (const Copied& copy : copies)
                 if (copy.from == line.substr(0, bar) && !copy.to.empty()
-                    && IdentityOf(target + copy.to) == line.substr(bar + 1))
+                    && FileStateOf(target + copy.to) == line.substr(bar + 1))
                     static_cast<void>(DeleteFile(target + copy.to));
         }
     };
@@ -673,7 +673,7 @@ void CReportPart::ChangeReportFolder(const std::string& folder)
     for (std::size_t n = 1; n < originals.size(); ++n) {
         const std::size_t bar = originals[n].rfind('|');
         const std::string original = source + originals[n].substr(0, bar);
-        if (IdentityOf(original) == originals[n].substr(bar + 1) && !DeleteFile(original))
+        if (FileStateOf(original) == originals[n].substr(bar + 1) && !DeleteFile(original))
             left += "\r\n" + original + ReasonLine();
     }
     if (!left.empty())
@@ -792,7 +792,7 @@ std::vector<std::string> CReportPart::FinishInterruptedPoolSteps(const std::stri
                 for (std::filesystem::directory_iterator file(NativePath(folder), ec); !ec && file != end;
                      file.increment(ec)) {
                     const std::string fileName = FileNameToAnsi(file->path().filename().string());
-                    const std::string id = IdentityOf(base + fileName);
+                    const std::string id = FileStateOf(base + fileName);
                     std::string placedName, placedId;
                     if (!std::filesystem::is_regular_file(file->symlink_status(ec))
                         || std::none_of(placed.begin(), placed.end(), [&](const std::string& line) {
@@ -810,8 +810,14 @@ std::vector<std::string> CReportPart::FinishInterruptedPoolSteps(const std::stri
             // it copied go where each is still the file it copied.
             for (std::size_t n = 2; n < record.size(); ++n) {
                 std::string file, id;
-                if (!fields(record[n], file, id) || IdentityOf(base + file) != id)
+                if (!fields(record[n], file, id))
                     continue;
+                // Another file under the name since: left, and named.
+                if (FileStateOf(base + file) != id) {
+                    if (PoolPathTaken(base + file))
+                        found.Untouched.push_back(base + file);
+                    continue;
+                }
                 if (DeleteFile(base + file))
                     completed.push_back(base + file);
                 else
@@ -834,7 +840,7 @@ std::vector<std::string> CReportPart::FinishInterruptedPoolSteps(const std::stri
                      file.increment(ec)) {
                     const std::string fileName = FileNameToAnsi(file->path().filename().string());
                     if (!std::filesystem::is_regular_file(file->symlink_status(ec))
-                        || IdentityOf(base + fileName) != placed[0] || listed(fileName))
+                        || FileStateOf(base + fileName) != placed[0] || listed(fileName))
                         continue;
                     if (DeleteFile(base + fileName))
                         undone.push_back(base + fileName);
@@ -854,10 +860,10 @@ std::vector<std::string> CReportPart::FinishInterruptedPoolSteps(const std::stri
                     TStringList fields;
                     SplitString(record[n], '|', fields);
                     if (fields.Count() == 3 && SingleName(fields[0]) && SingleName(fields[1])
-                        && IdentityOf(base + fields[1]) == fields[2] && !fields[2].empty())
+                        && FileStateOf(base + fields[1]) == fields[2] && !fields[2].empty())
                         static_cast<void>(RenamePoolResource(base + fields[1], base + fields[0]));
                 }
-                if (SingleName(file) && !id.empty() && IdentityOf(staged + file) == id) {
+                if (SingleName(file) && !id.empty() && FileStateOf(staged + file) == id) {
                     if (RenamePoolResource(staged + file, base + file))
                         undone.push_back(base + file);
                     else

@@ -653,8 +653,15 @@ TEST_F(PoolFolderChangeWalk, ChangingTheReportFolderFailedOrEndedAtAnyStepLeaves
         return paths;
     };
     // Each step failing (a full disk) or the program ending there.
-    for (const int error : {EIO, 0}) {
-        SCOPED_TRACE(error ? "failing" : "ending");
+    // Each step failing (a full disk) or the program ending there; then
+    // also with the former folder's pool files replaced by the user before
+    // the next start.
+    const struct {
+        int error;
+        bool replaced;
+    } walks[] = {{EIO, false}, {0, false}, {0, true}};
+    for (const auto [error, replaced] : walks) {
+        SCOPED_TRACE(std::string(error ? "failing" : "ending") + (replaced ? ", replaced" : ""));
         setUp();
         unsigned long completed = 0, undone = 0;
         const unsigned long ended = WalkSaveSteps(
@@ -670,13 +677,27 @@ TEST_F(PoolFolderChangeWalk, ChangingTheReportFolderFailedOrEndedAtAnyStepLeaves
             },
             [&](const CutSave& run) {
                 SCOPED_TRACE("ended at step " + std::to_string(run.step));
+                std::vector<std::string> newer;
+                for (const auto& entry : std::filesystem::directory_iterator(Reports))
+                    if (replaced && entry.path().filename().string().rfind("resource", 0) == 0) {
+                        newer.push_back(entry.path().string());
+                        RemoveTestFile(newer.back());
+                        WriteTestFile(newer.back(), "newer");
+                    }
                 std::set<std::string> before = holds(Reports);
                 before.merge(holds(moved));
                 Restart();
                 const std::string named = Optionen->ReportFolder;
                 EXPECT_TRUE(named == Reports || named == moved) << named;
                 EXPECT_TRUE(run.reached || named == moved);
-                EXPECT_EQ(StoredPool(), pool);
+                const std::vector<std::string> newerPool {"one:newer", "two:newer"};
+                EXPECT_EQ(StoredPool(), newer.empty() || named == moved ? pool : newerPool);
+                // What the user put in the former folder stays; where the
+                // settings no longer name it, it is named.
+                for (const std::string& path : newer) {
+                    EXPECT_EQ(ReadTestFile(path), "newer") << path;
+                    EXPECT_TRUE(named == Reports || Said(path)) << path;
+                }
                 for (const auto& [path, bytes] : users)
                     EXPECT_EQ(ReadTestFile(path), bytes) << path;
                 // The named folder holds the pool's files and the user's, the
@@ -694,6 +715,7 @@ TEST_F(PoolFolderChangeWalk, ChangingTheReportFolderFailedOrEndedAtAnyStepLeaves
                 for (const std::string& path : after)
                     if (Has(run.reason, "could not be removed:") && Has(run.reason, path))
                         expected.insert(path);
+                expected.insert(newer.begin(), newer.end());
                 EXPECT_EQ(after, expected);
                 // Each file the start removed is named, each message tells an
                 // ended step.
@@ -707,14 +729,16 @@ TEST_F(PoolFolderChangeWalk, ChangingTheReportFolderFailedOrEndedAtAnyStepLeaves
                 }
                 for (const std::string& message : Messages()) {
                     const bool done = Has(message, "An interrupted change of the report folder was completed");
-                    EXPECT_TRUE(done || Has(message, "An interrupted step of the pool")) << message;
+                    EXPECT_TRUE(done || Has(message, "An interrupted step of the pool")
+                                || Has(message, "it was left untouched"))
+                        << message;
                     ++(done ? completed : undone);
                 }
                 EveryElementCopiesOntoAPage();
                 setUp();
             });
         EXPECT_GT(ended, 10u);
-        EXPECT_TRUE(error || (completed > 0 && undone > 0));
+        EXPECT_TRUE(error || replaced || (completed > 0 && undone > 0));
         std::cout << "report folder change: " << ended << (error ? " failures" : " ends") << " walked, " << undone
                   << " taken back, " << completed
                   << " completed at the next start\n";
