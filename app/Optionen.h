@@ -255,6 +255,11 @@ public:
     // back after the pool's elements, so that no save loses a stored line.
     std::vector<std::string> UnreadReportElementLines;
     std::string ReportFolder;
+    // While the report folder changes: the other folder of the change (the
+    // new one before the settings name it, the former one after), so that
+    // the next start after an ended change finds what the change left in
+    // either folder. Empty when no change is under way.
+    std::string ReportFolderChange;
     TStringList ExportTemplates;
     // Called when a pool element changed after loading; the main window sets it.
     std::function<void()> ReportElementChanged;

@@ -24,6 +24,8 @@ constexpr const char* kPatchCountKey = "patchcount";
 constexpr const char* kConnectedDevicesKey = "connecteddevicelist";
 // "These colour profiles of the settings could not be read ...".
 constexpr int kUnreadProfilesTextId = 6261;
+// The other report folder of a change of the report folder under way.
+constexpr const char* kReportFolderChangeSection = "reportfolderchange";
 
 std::string Joined(const TStringList& list, char separator)
 {
@@ -159,6 +161,8 @@ void COptionen::LoadViewsAndPools(const SettingsReader& in)
     ReadSettingsKeys(*this, in, SettingsKeyGroup::Plot2D);
     ReadSettingsKeys(*this, in, SettingsKeyGroup::Plot3D);
     ReadSettingsKeys(*this, in, SettingsKeyGroup::Reports);
+    const std::vector<std::string> change = in.List(kReportFolderChangeSection);
+    ReportFolderChange = change.empty() ? std::string() : change.front();
 
     // The pool follows the list rule like every other list: a source
     // without elements (the ini file of a first run) must not empty the
@@ -311,6 +315,10 @@ void COptionen::SaveViewsAndPools(SettingsWriter& out) const
     elements.insert(elements.end(), UnreadReportElementLines.begin(), UnreadReportElementLines.end());
     out.List("reportelementpool", "reportelement", elements);
     WriteSettingsKeys(*this, out, SettingsKeyGroup::Reports);
+    // A section of its own that is there only while the report folder
+    // changes.
+    out.List(kReportFolderChangeSection, "folder",
+             ReportFolderChange.empty() ? std::vector<std::string>() : std::vector<std::string> {ReportFolderChange});
     out.List("templatesForExport", "template", LinesOf(ExportTemplates));
 
     WriteSettingsKeys(*this, out, SettingsKeyGroup::DeviceSetup);

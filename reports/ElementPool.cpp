@@ -56,25 +56,6 @@ bool RenamePoolResource(const std::string& from, const std::string& to)
     return error == 0;
 }
 
-// Moves a pool resource file into another folder without replacing
-// another file; across file systems it is copied and the original deleted.
-bool MovePoolResource(const std::string& from, const std::string& to)
-{
-    if (RenamePoolResource(from, to))
-        return true;
-    if (PoolPathTaken(to) || !CopyFile(from, to, true))
-        return false;
-    if (DeleteFile(from))
-        return true;
-    // The original cannot go: the element stays with it and is named as
-    // not moved, and the copy, which nothing names, goes again (where even
-    // that fails it is a file of no element, which no pool line names).
-    const int reason = GetLastOSError();
-    static_cast<void>(DeleteFile(to));
-    SetLastOSError(reason);
-    return false;
-}
-
 bool SameFolder(const std::string& a, const std::string& b)
 {
     struct stat first, second;
@@ -113,7 +94,7 @@ std::string FreePoolResourceName(const std::string& folder, const std::vector<CR
 // step needs to be taken back after the program ended during it.
 constexpr const char* PoolRecordName = "pool.lst";
 // A new element's record of its file, written just before the file takes
-// its name in the pool: the file's identity.
+// its name in the pool: the file's identity and state (FileStateOf).
 constexpr const char* PlacedRecordName = "placed.lst";
 
 // A folder of its own beside the pool's files, in which one element's
@@ -334,10 +315,10 @@ void CReportPart::deletefrom_ReportElementPool()
     std::string afterLine;
     for (std::size_t j = 0; j < afterNames.size(); ++j)
         afterLine += (j ? "|" : "") + (afterNames[j].empty() ? std::string("-") : afterNames[j]);
-    std::vector<std::string> record = {"delete", file + "|" + (hasFile ? IdentityOf(folder + file) : std::string()),
+    std::vector<std::string> record = {"delete", file + "|" + (hasFile ? FileStateOf(folder + file) : std::string()),
                                        PoolNames(before), afterLine};
     for (const Renamed& r : renames)
-        record.push_back(r.from + "|" + r.to + "|" + IdentityOf(AddTrailingBackslash(r.element->BaseFolder) + r.from));
+        record.push_back(r.from + "|" + r.to + "|" + FileStateOf(AddTrailingBackslash(r.element->BaseFolder) + r.from));
     std::unique_ptr<PoolStaging> staging;
     auto notDeleted = [&](const std::string& path) {
         MessageBox(InterfaceText("Das Element lie\xDF sich nicht aus der Ablage l\xF6schen:",
@@ -488,7 +469,7 @@ bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
         // The file's identity is recorded before it takes its pool name:
         // should the program end before the settings list it, the next
         // start finds it by that and removes it.
-        if (!WriteListFile(staged + PlacedRecordName, {IdentityOf(written)}))
+        if (!WriteListFile(staged + PlacedRecordName, {FileStateOf(written)}))
             return fail();
         for (std::string name = freeName;;) {
             const int error = RenameWithoutReplacing(NativePath(written), NativePath(folder + name));
@@ -541,46 +522,176 @@ bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
     return true;
 }
 
-std::vector<std::string> CReportPart::MovePoolResources(const std::string& folder)
+void CReportPart::ChangeReportFolder(const std::string& folder)
 {
     std::vector<std::string> notKept;
-    const std::string target = AddTrailingBackslash(folder);
+    const auto notSaved = [this] {
+        TellPoolSettingsNotSaved(InterfaceText("Der Reportordner wurde nicht ge\xE4ndert, denn die Einstellungen, "
+                                               "die ihn nennen, lie\xDF" "en sich nicht speichern.",
+                                               "The report folder was not changed, since the settings that name it "
+                                               "could not be saved."));
+    };
+    const std::string former = Optionen->ReportFolder;
+    const std::string source = AddTrailingBackslash(former), target = AddTrailingBackslash(folder);
     const std::vector<CReportElement*> pool = PoolElements();
+    auto saveFolder = [&](const std::string& named, const std::string& other) {
+        Optionen->ReportFolder = named;
+        Optionen->ReportFolderChange = other;
+        return Optionen->Save(false, true);
+    };
+    if (SameFolder(source, target)) {
+        for (CReportElement* element : pool)
+            element->BaseFolder = target;
+        if (!saveFolder(folder, "")) {
+            Optionen->ReportFolder = former;
+            notSaved();
+        }
+        return;
+    }
+    // The settings name the new folder as the other one of a change under
+    // way before anything is written there: the next start after an ended
+    // change looks there.
+    if (!saveFolder(former, folder)) {
+        Optionen->ReportFolderChange.clear();
+        notSaved();
+        return;
+    }
+    // The pool's files are copied into the new folder and go from the
+    // former one only once the settings name the new one. A step folder in
+    // each records the files: in the new folder the copies placed there, in
+    // the former one the originals copied, each by its identity.
+    struct Copied {
+        CReportElement* element;
+        std::string from, to, formerFolder;
+    };
+    std::vector<Copied> copies;
     for (std::size_t i = 0; i < pool.size(); ++i) {
         CReportElement& element = *pool[i];
         if (element.ResourceFile.empty())
             continue;
-        const std::string source = AddTrailingBackslash(element.BaseFolder);
-        if (SameFolder(source, target)) {
-            element.BaseFolder = target;
-            continue;
-        }
-        // Only a file the program named moves: a pool line cannot move
+        // Only a file the program named is copied: a pool line cannot move
         // anything else.
         if (!IsResourceFileName(element.ResourceFile, element.Kind)) {
             notKept.push_back(element.Caption);
             continue;
         }
-        if (!FileExists(source + element.ResourceFile)) {
+        const std::string from = AddTrailingBackslash(element.BaseFolder) + element.ResourceFile;
+        if (!PlainFileExists(from)) {
             // Already in the new folder (copied there by hand): found there.
             if (FileExists(target + element.ResourceFile))
-                element.BaseFolder = target;
+                copies.push_back({&element, element.ResourceFile, element.ResourceFile, element.BaseFolder});
             else
                 notKept.push_back(element.Caption);
             continue;
         }
-        std::string name = element.ResourceFile;
-        if (PoolPathTaken(target + name))
-            name = FreePoolResourceName(target, pool, &element, static_cast<int>(i) + 1,
-                                        ExtractFileExt(element.ResourceFile));
-        if (name.empty() || !MovePoolResource(source + element.ResourceFile, target + name)) {
-            notKept.push_back(element.Caption);
+        copies.push_back({&element, element.ResourceFile, std::string(), element.BaseFolder});
+    }
+    auto into = std::make_unique<PoolStaging>(target + "pool", std::vector<std::string> {"into"});
+    const std::string staged = into->Folder();
+    auto restore = [&] {
+        for (const Copied& copy : copies) {
+            copy.element->ResourceFile = copy.from;
+            copy.element->BaseFolder = copy.formerFolder;
+        }
+        Optionen->ReportFolder = former;
+        Optionen->ReportFolderChange.clear();
+    };
+    const auto notChanged = [&](const std::string& path) {
+        restore();
+        MessageBox(InterfaceText("Der Reportordner wurde nicht ge\xE4ndert:", "The report folder was not changed:")
+                       + "\r\n" + path + ReasonLine(),
+                   Optionen->GetText(ReportTextId::ErrorCaption));
+    };
+    SetLastOSError(0);
+    if (staged.empty())
+        return notChanged(folder);
+    // Each copy is made in the step folder, recorded there and then takes
+    // its pool name in the new folder (another free number where its name
+    // is taken there); nothing there is ever replaced.
+    std::vector<std::string> placed, originals = {"outof"};
+    for (Copied& copy : copies) {
+        if (!copy.to.empty())
+            continue;
+        const std::string from = AddTrailingBackslash(copy.formerFolder) + copy.from;
+        const std::string id = FileStateOf(from);
+        // A file that cannot be copied leaves the change undone: the
+        // element would otherwise name a file of its name in the new
+        // folder that is not its own.
+        if (!CopyFile(from, staged + copy.from, true))
+            return notChanged(from);
+        placed.push_back(copy.from + "|" + FileStateOf(staged + copy.from));
+        if (SameFolder(copy.formerFolder, source))
+            originals.push_back(copy.from + "|" + id);
+    }
+    if (!WriteListFile(staged + PlacedRecordName, placed))
+        return notChanged(folder);
+    // While the settings name the former folder, whose files are all
+    // there, the copies placed in the new one go again.
+    const auto takeBack = [&] {
+        for (const std::string& line : placed) {
+            const std::size_t bar = line.rfind('|');
+            for (const Copied& copy : copies)
+                if (copy.from == line.substr(0, bar) && !copy.to.empty()
+                    && FileStateOf(target + copy.to) == line.substr(bar + 1))
+                    static_cast<void>(DeleteFile(target + copy.to));
+        }
+    };
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        Copied& copy = copies[i];
+        if (!copy.to.empty()) {
+            copy.element->BaseFolder = target;
             continue;
         }
-        element.ResourceFile = name;
-        element.BaseFolder = target;
+        std::string name = copy.from;
+        if (PoolPathTaken(target + name))
+            name = FreePoolResourceName(target, pool, copy.element, static_cast<int>(i) + 1, ExtractFileExt(name));
+        const int error =
+            name.empty() ? 0 : RenameWithoutReplacing(NativePath(staged + copy.from), NativePath(target + name));
+        if (name.empty() || error) {
+            takeBack();
+            SetLastOSError(error);
+            return notChanged(target + (name.empty() ? copy.from : name));
+        }
+        copy.to = name;
+        copy.element->ResourceFile = name;
+        copy.element->BaseFolder = target;
     }
-    return notKept;
+    // Every copy took its place: the originals are recorded to go.
+    auto outOf = std::make_unique<PoolStaging>(source + "pool", originals);
+    if (outOf->Folder().empty()) {
+        takeBack();
+        return notChanged(former);
+    }
+    if (!saveFolder(folder, former)) {
+        takeBack();
+        restore();
+        notSaved();
+        return;
+    }
+    // The settings name the new folder: the originals go, each only where
+    // it is still the file the step copied; one that cannot go is named.
+    std::string left;
+    for (std::size_t n = 1; n < originals.size(); ++n) {
+        const std::size_t bar = originals[n].rfind('|');
+        const std::string original = source + originals[n].substr(0, bar);
+        if (FileStateOf(original) == originals[n].substr(bar + 1) && !DeleteFile(original))
+            left += "\r\n" + original + ReasonLine();
+    }
+    if (!left.empty())
+        MessageBox(InterfaceText("Der Reportordner wurde ge\xE4ndert; diese Dateien des vorigen Reportordners lie\xDF"
+                                 "en sich nicht entfernen:",
+                                 "The report folder was changed; these files of the former report folder could not "
+                                 "be removed:")
+                       + left,
+                   Optionen->GetText(ReportTextId::ErrorCaption));
+    // The change is done: its step folders go, and then the settings no
+    // longer name the former folder; where they cannot say so, the next
+    // start finds nothing left of the change there.
+    into.reset();
+    outOf.reset();
+    Optionen->ReportFolderChange.clear();
+    static_cast<void>(Optionen->Save(false, true));
+    TellPoolNotKept(notKept);
 }
 
 void CReportPart::TellPoolNotKept(const std::vector<std::string>& captions) const
@@ -601,11 +712,17 @@ void CReportPart::TellPoolNotKept(const std::vector<std::string>& captions) cons
 }
 
 std::vector<std::string> CReportPart::FinishInterruptedPoolSteps(const std::string& folder,
-                                                                 CReport::InterruptedSaves& found)
+                                                                 CReport::InterruptedSaves& found,
+                                                                 std::vector<std::string>& completed)
 {
     std::vector<std::string> undone;
-    // The pool lies in the report folder the settings name.
-    if (!Optionen || folder.empty() || !SameFolder(folder, Optionen->ReportFolder))
+    // The pool lies in the report folder the settings name; a change of
+    // the report folder under way also left its step in the other folder
+    // the settings name for it.
+    if (!Optionen || folder.empty())
+        return undone;
+    const bool named = SameFolder(folder, Optionen->ReportFolder);
+    if (!named && (Optionen->ReportFolderChange.empty() || !SameFolder(folder, Optionen->ReportFolderChange)))
         return undone;
     const std::string base = AddTrailingBackslash(folder);
     const std::vector<CReportElement*> pool = PoolElements();
@@ -660,7 +777,61 @@ std::vector<std::string> CReportPart::FinishInterruptedPoolSteps(const std::stri
             found.Untouched.push_back(path);
             continue;
         }
-        if (record[1] == "add") {
+        // A record's identity lines: "name|identity".
+        auto fields = [](const std::string& line, std::string& name, std::string& id) {
+            const std::size_t bar = line.rfind('|');
+            name = bar == std::string::npos ? std::string() : line.substr(0, bar);
+            id = bar == std::string::npos ? std::string() : line.substr(bar + 1);
+            return SingleName(name) && !id.empty();
+        };
+        if (record[1] == "into" && !named) {
+            // The new folder of a change of the report folder that the
+            // settings do not name: the change did not take, and the
+            // copies it placed there, found by their identity, go.
+            std::vector<std::string> placed;
+            if (ReadListFile(staged + PlacedRecordName, placed))
+                for (std::filesystem::directory_iterator file(NativePath(folder), ec); !ec && file != end;
+                     file.increment(ec)) {
+                    const std::string fileName = FileNameToAnsi(file->path().filename().string());
+                    const std::string id = FileStateOf(base + fileName);
+                    std::string placedName, placedId;
+                    if (!std::filesystem::is_regular_file(file->symlink_status(ec))
+                        || std::none_of(placed.begin(), placed.end(), [&](const std::string& line) {
+                               return fields(line, placedName, placedId) && placedId == id;
+                           }))
+                        continue;
+                    if (DeleteFile(base + fileName))
+                        undone.push_back(base + fileName);
+                    else
+                        leave(base + fileName);
+                }
+        } else if (record[1] == "outof" && !named) {
+            // The former folder of a change of the report folder that the
+            // settings name no longer: the change took, and the originals
+            // it copied go where each is still the file it copied.
+            for (std::size_t n = 2; n < record.size(); ++n) {
+                std::string file, id;
+                if (!fields(record[n], file, id))
+                    continue;
+                // Another file under the name since: left, and named.
+                if (FileStateOf(base + file) != id) {
+                    if (PoolPathTaken(base + file))
+                        found.Untouched.push_back(base + file);
+                    continue;
+                }
+                if (DeleteFile(base + file))
+                    completed.push_back(base + file);
+                else
+                    leave(base + file);
+            }
+        } else if (record[1] == "into" || record[1] == "outof") {
+            // The change's step in the folder the settings name: nothing
+            // of the pool's files is touched, only the step folder goes.
+        } else if (!named) {
+            // A step of the pool in a folder the settings do not name is
+            // taken up once they do.
+            continue;
+        } else if (record[1] == "add") {
             // The element's file took its pool name: where the settings do
             // not list it, the program ended before they did, and the file,
             // which no element names, goes.
@@ -670,7 +841,7 @@ std::vector<std::string> CReportPart::FinishInterruptedPoolSteps(const std::stri
                      file.increment(ec)) {
                     const std::string fileName = FileNameToAnsi(file->path().filename().string());
                     if (!std::filesystem::is_regular_file(file->symlink_status(ec))
-                        || IdentityOf(base + fileName) != placed[0] || listed(fileName))
+                        || FileStateOf(base + fileName) != placed[0] || listed(fileName))
                         continue;
                     if (DeleteFile(base + fileName))
                         undone.push_back(base + fileName);
@@ -690,10 +861,10 @@ std::vector<std::string> CReportPart::FinishInterruptedPoolSteps(const std::stri
                     TStringList fields;
                     SplitString(record[n], '|', fields);
                     if (fields.Count() == 3 && SingleName(fields[0]) && SingleName(fields[1])
-                        && IdentityOf(base + fields[1]) == fields[2] && !fields[2].empty())
+                        && FileStateOf(base + fields[1]) == fields[2] && !fields[2].empty())
                         static_cast<void>(RenamePoolResource(base + fields[1], base + fields[0]));
                 }
-                if (SingleName(file) && !id.empty() && IdentityOf(staged + file) == id) {
+                if (SingleName(file) && !id.empty() && FileStateOf(staged + file) == id) {
                     if (RenamePoolResource(staged + file, base + file))
                         undone.push_back(base + file);
                     else

@@ -21,6 +21,15 @@ std::string IdentityOf(const std::string& path, bool folderOnly)
     return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
+std::string FileStateOf(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(NativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":"
+           + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
 bool SingleName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".."

@@ -15,6 +15,12 @@
 // another file put under the name, has another.
 std::string IdentityOf(const std::string& path, bool folderOnly = false);
 
+// The identity of the plain file at path (no link followed) together with
+// its size and the time it was last written: a file written anew under the
+// name, even one the system gives the freed number again, has another.
+// Empty when no plain file is there.
+std::string FileStateOf(const std::string& path);
+
 // A name of one entry of a folder: no separator, no control character, not
 // "." or "..".
 bool SingleName(const std::string& name);

@@ -269,24 +269,29 @@ public:
     // Tells that the pool could not take an element (its resource file
     // could not be written into the report folder, or no number was left).
     void TellPoolRefused() const;
-    // Brings the pool elements' resource files into the report folder
-    // folder, which is about to become the report folder: each moves there
-    // (under another free number when its name is taken there) or, missing
-    // where it was, is taken from there. The captions of the elements whose
-    // content is in neither place or could not be moved.
-    std::vector<std::string> MovePoolResources(const std::string& folder);
+    // Makes folder the report folder, the pool elements' resource files
+    // going along in one step with the settings that name it: each is
+    // copied there (under another free number where its name is taken
+    // there) or, missing where it was, taken from there, and the former
+    // files go once the settings name the new folder. Settings that cannot
+    // be saved leave the former folder with its files; the user is told,
+    // also of the elements whose content is in neither place.
+    void ChangeReportFolder(const std::string& folder);
     // Tells which pool elements lost their content with the folder change.
     void TellPoolNotKept(const std::vector<std::string>& captions) const;
     // Tells that a step of the pool was taken back because the settings
     // that list the pool could not be saved (what), with their reason.
     void TellPoolSettingsNotSaved(const std::string& what) const;
-    // Takes back what a step of the pool (an element added or deleted)
-    // left in folder, the pool's folder, when the program ended during it:
-    // the settings as read say whether the step was done. Only a step
-    // folder whose record names it is touched; any other is named in
+    // Takes back what a step of the pool (an element added or deleted, the
+    // report folder changed) left in folder, the pool's folder or the other
+    // folder of a change of the report folder, when the program ended
+    // during it: the settings as read say whether the step was done. Only
+    // a step folder whose record names it is touched; any other is named in
     // found.Untouched, what could not go in found.Left. The files put back
-    // or removed.
-    std::vector<std::string> FinishInterruptedPoolSteps(const std::string& folder, CReport::InterruptedSaves& found);
+    // or removed; in completed the former folder's files a change that
+    // took removed.
+    std::vector<std::string> FinishInterruptedPoolSteps(const std::string& folder, CReport::InterruptedSaves& found,
+                                                        std::vector<std::string>& completed);
     // The pool's report elements (lines the program could not read are
     // kept by the settings but are no elements).
     std::vector<CReportElement*> PoolElements() const;

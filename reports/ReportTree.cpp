@@ -128,7 +128,22 @@ void CReportPart::FillReportsTree()
         interruptedSavesLooked_ = folder;
         CReport::InterruptedSaves found;
         CReport::FinishInterruptedSaves(folder, found);
-        const std::vector<std::string> undone = FinishInterruptedPoolSteps(folder, found);
+        std::vector<std::string> completed;
+        std::vector<std::string> undone = FinishInterruptedPoolSteps(folder, found, completed);
+        // A change of the report folder that ended: what it left in the
+        // other folder, and then the settings no longer name that one.
+        if (!Optionen->ReportFolderChange.empty()) {
+            const std::vector<std::string> other = FinishInterruptedPoolSteps(Optionen->ReportFolderChange, found, completed);
+            undone.insert(undone.end(), other.begin(), other.end());
+            Optionen->ReportFolderChange.clear();
+            static_cast<void>(Optionen->Save(false, true));
+        }
+        if (!completed.empty())
+            TellPaths(InterfaceText("Eine unterbrochene \xC4nderung des Reportordners wurde abgeschlossen; diese "
+                                    "Dateien des vorigen Reportordners wurden entfernt:",
+                                    "An interrupted change of the report folder was completed; these files of the "
+                                    "former report folder were removed:"),
+                      completed, "", Optionen->GetText(ReportTextId::ErrorCaption));
         if (!undone.empty())
             TellPaths(InterfaceText("Ein unterbrochener Schritt der Ablage der Reportelemente wurde zur\xFC"
                                     "ckgenommen; dies ist wieder wie zuvor:",
@@ -478,27 +493,10 @@ void CReportPart::ReportFolderClick()
             continue;
         }
         if (result == 2) {
-            // The pool's contents lie in the report folder: they go along.
-            // The folder and its files change together with the settings
-            // that name them: settings that cannot be saved take the change
-            // back, and the user is told.
-            const std::string formerSetting = Optionen->ReportFolder;
-            const std::vector<std::string> notKept = MovePoolResources(working);
-            Optionen->ReportFolder = working;
-            if (!Optionen->Save(false, true)) {
-                Optionen->ReportFolder = formerSetting;
-                const std::vector<std::string> notBack = MovePoolResources(current);
-                FillReportsTree();
-                TellPoolSettingsNotSaved(InterfaceText("Der Reportordner wurde nicht ge\xE4ndert, denn die "
-                                                       "Einstellungen, die ihn nennen, lie\xDF" "en sich nicht "
-                                                       "speichern.",
-                                                       "The report folder was not changed, since the settings that "
-                                                       "name it could not be saved."));
-                TellPoolNotKept(notBack);
-                return;
-            }
+            // The pool's contents lie in the report folder: they go along,
+            // in one step with the settings that name the folder.
+            ChangeReportFolder(working);
             FillReportsTree();
-            TellPoolNotKept(notKept);
         }
         return;
     }

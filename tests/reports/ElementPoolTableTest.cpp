@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <set>
 
 namespace {
 
@@ -56,7 +57,8 @@ protected:
             // "kind|caption|file|..."
             const std::string line = element->ToText();
             const std::size_t caption = line.find('|') + 1, file = line.find('|', caption) + 1;
-            const std::string path = Reports + "/" + line.substr(file, line.find('|', file) - file);
+            const std::string path =
+                AddTrailingBackslash(stored->ReportFolder) + line.substr(file, line.find('|', file) - file);
             pool.push_back(line.substr(caption, file - 1 - caption) + ":"
                            + (PlainFileExists(path) ? ReadTestFile(path) : "no file " + path));
         }
@@ -103,6 +105,23 @@ protected:
     {
         Part->Table_ElementPool->setCurrentCell(row, 1);
         Part->Table_ElementPoolMouseDown(Qt::LeftButton, QPoint(), row);
+    }
+    // Each element of the pool, double-clicked, adds an element to the
+    // page; the report they went into is closed again.
+    void EveryElementCopiesOntoAPage()
+    {
+        const int rows = static_cast<int>(Part->PoolElements().size());
+        for (int row = 1; row <= rows; ++row) {
+            SelectPoolRow(row);
+            const std::size_t before = Part->CurrentReport ? Part->CurrentReport->CurrentPage->Elements.size() : 0;
+            Part->Table_ElementPoolDblClick();
+            ASSERT_TRUE(Part->CurrentReport) << row;
+            EXPECT_EQ(Part->CurrentReport->CurrentPage->Elements.size(), before + 1) << row;
+        }
+        if (Part->CurrentReport) {
+            Part->CurrentReport->Modified = false;
+            UserClick(Part->Button_CloseReport);
+        }
     }
 };
 
@@ -594,15 +613,135 @@ TEST_F(PoolTable, AStepWhoseSettingsCannotBeSavedIsTakenBackAndToldEachTime)
         EXPECT_EQ(StoredPool(), stored);
         // After a restart every element copies its content onto a page.
         Restart();
-        for (int row = 1; row <= 2; ++row) {
-            SelectPoolRow(row);
-            const std::size_t before = Part->CurrentReport ? Part->CurrentReport->CurrentPage->Elements.size() : 0;
-            Part->Table_ElementPoolDblClick();
-            ASSERT_TRUE(Part->CurrentReport) << row;
-            EXPECT_EQ(Part->CurrentReport->CurrentPage->Elements.size(), before + 1) << row;
-        }
-        Part->CurrentReport->Modified = false;
-        UserClick(Part->Button_CloseReport);
+        EveryElementCopiesOntoAPage();
+    }
+}
+
+// Changing the report folder, failing or the program ended at each of its
+// steps on the disk: the next start finds every element of the pool with its file in
+// the folder the settings name, the user's files in either folder as they
+// were, nothing else of the change left in either folder, and every file it
+// removed named.
+class PoolFolderChangeWalk : public PoolTable {};
+
+TEST_F(PoolFolderChangeWalk, ChangingTheReportFolderFailedOrEndedAtAnyStepLeavesThePoolWhole)
+{
+    const std::string moved = Tmp / "moved";
+    const std::vector<std::string> pool {"one:one line\r\n", "two:two line\r\n"};
+    // The user's own files: one beside the pool, and in the new folder one
+    // of the first element's name, which it therefore does not take there.
+    const std::vector<std::pair<std::string, std::string>> users {{Reports + "/notes.txt", "mine"},
+                                                                  {moved + "/resource0001.txt", "someone's"}};
+    const auto setUp = [&] {
+        Optionen->ReportFolder = Reports;
+        Optionen->ReportFolderChange.clear();
+        StartWithOne();
+        Add("two");
+        std::filesystem::remove_all(moved);
+        ForceDirectories(moved);
+        for (const auto& [path, bytes] : users)
+            WriteTestFile(path, bytes);
+        Dialogs.Clear();
+    };
+    // What a folder holds (the program's test of a folder's writability
+    // aside, which it leaves when it ends during that test).
+    const auto holds = [](const std::string& folder) {
+        std::set<std::string> paths;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (entry.path().filename().string().rfind("kelmo_write_test_", 0) != 0)
+                paths.insert(entry.path().string());
+        return paths;
+    };
+    // Each step failing (a full disk) or the program ending there.
+    // Each step failing (a full disk) or the program ending there; then
+    // also with the former folder's pool files replaced by the user before
+    // the next start.
+    const struct {
+        int error;
+        bool replaced;
+    } walks[] = {{EIO, false}, {0, false}, {0, true}};
+    for (const auto [error, replaced] : walks) {
+        SCOPED_TRACE(std::string(error ? "failing" : "ending") + (replaced ? ", replaced" : ""));
+        setUp();
+        unsigned long completed = 0, undone = 0;
+        const unsigned long ended = WalkSaveSteps(
+            error,
+            [&](std::string& told) {
+                Answer(1);
+                Dialogs.AnswerFolder(moved);
+                Answer(2);
+                Part->ReportFolderClick();
+                for (const std::string& message : Messages())
+                    told += message + "\n";
+                return true;
+            },
+            [&](const CutSave& run) {
+                SCOPED_TRACE("ended at step " + std::to_string(run.step));
+                std::vector<std::string> newer;
+                for (const auto& entry : std::filesystem::directory_iterator(Reports))
+                    if (replaced && entry.path().filename().string().rfind("resource", 0) == 0) {
+                        newer.push_back(entry.path().string());
+                        RemoveTestFile(newer.back());
+                        WriteTestFile(newer.back(), "newer");
+                    }
+                std::set<std::string> before = holds(Reports);
+                before.merge(holds(moved));
+                Restart();
+                const std::string named = Optionen->ReportFolder;
+                EXPECT_TRUE(named == Reports || named == moved) << named;
+                EXPECT_TRUE(run.reached || named == moved);
+                const std::vector<std::string> newerPool {"one:newer", "two:newer"};
+                EXPECT_EQ(StoredPool(), newer.empty() || named == moved ? pool : newerPool);
+                // What the user put in the former folder stays; where the
+                // settings no longer name it, it is named.
+                for (const std::string& path : newer) {
+                    EXPECT_EQ(ReadTestFile(path), "newer") << path;
+                    EXPECT_TRUE(named == Reports || Said(path)) << path;
+                }
+                for (const auto& [path, bytes] : users)
+                    EXPECT_EQ(ReadTestFile(path), bytes) << path;
+                // The named folder holds the pool's files and the user's, the
+                // other one the user's alone, but for a file the change said
+                // it could not remove.
+                std::set<std::string> expected;
+                for (const auto& [path, bytes] : users)
+                    expected.insert(path);
+                for (const CReportElement* element : Part->PoolElements()) {
+                    EXPECT_EQ(AddTrailingBackslash(element->BaseFolder), AddTrailingBackslash(named));
+                    expected.insert(std::filesystem::path(AddTrailingBackslash(named) + element->ResourceFile).string());
+                }
+                std::set<std::string> after = holds(Reports);
+                after.merge(holds(moved));
+                for (const std::string& path : after)
+                    if (Has(run.reason, "could not be removed:") && Has(run.reason, path))
+                        expected.insert(path);
+                expected.insert(newer.begin(), newer.end());
+                EXPECT_EQ(after, expected);
+                // Each file the start removed is named, each message tells an
+                // ended step.
+                for (const std::string& path : before) {
+                    // A step folder of the program's, with what is in it, goes
+                    // unnamed.
+                    const bool inStep = Has(path, ".tmp");
+                    if (!after.count(path) && !inStep) {
+                        EXPECT_TRUE(Said(path)) << path << " removed unnamed";
+                    }
+                }
+                for (const std::string& message : Messages()) {
+                    const bool done = Has(message, "An interrupted change of the report folder was completed");
+                    EXPECT_TRUE(done || Has(message, "An interrupted step of the pool")
+                                || Has(message, "it was left untouched"))
+                        << message;
+                    ++(done ? completed : undone);
+                }
+                EveryElementCopiesOntoAPage();
+                setUp();
+            });
+        EXPECT_GT(ended, 10u);
+        EXPECT_TRUE(error || replaced || (completed > 0 && undone > 0));
+        std::cout << "report folder change: " << ended << (error ? " failures" : " ends") << " walked, " << undone
+                  << " taken back, " << completed
+                  << " completed at the next start\n";
     }
 }
 
