@@ -417,11 +417,14 @@ TEST_F(PoolTable, ANewReportFolderTakesThePoolsContentsAlongAndTellsWhatItCouldN
     Part->CurrentReport->Modified = false;
 }
 
+// The pool's own steps walked: failed or ended at every one of them.
+class PoolSteps : public PoolTable {};
+
 // Taking an element into the pool that fails at any of its file steps, or
 // whose program ends there, leaves the pool as it was or with the element
 // whole, in the pool folder and in the settings alike; a failure names the
 // folder and the reason, and nothing of the program's own stays unnamed.
-TEST_F(PoolTable, TakingAnElementInThatFailsOrEndsAtAnyStepLeavesThePoolWhole)
+TEST_F(PoolSteps, TakingAnElementInThatFailsOrEndsAtAnyStepLeavesThePoolWhole)
 {
     const std::vector<std::string> former {"one:one line\r\n"};
     const std::vector<std::string> added {"one:one line\r\n", "two:two line\r\n"};
@@ -484,7 +487,7 @@ TEST_F(PoolTable, TakingAnElementInThatFailsOrEndsAtAnyStepLeavesThePoolWhole)
 // Deleting a pool element that fails at any of its file steps leaves no
 // stored pool line pointing at another element's file, and a failure is
 // said with its reason.
-TEST_F(PoolTable, DeletingAnElementThatFailsAtAnyStepLeavesNoLineOnAnothersFile)
+TEST_F(PoolSteps, DeletingAnElementThatFailsAtAnyStepLeavesNoLineOnAnothersFile)
 {
     unsigned long walked = 0;
     for (unsigned long n = 1;; ++n) {
@@ -520,7 +523,7 @@ TEST_F(PoolTable, DeletingAnElementThatFailsAtAnyStepLeavesNoLineOnAnothersFile)
 // Deleting a pool element whose program ends at any of its steps: the
 // next start finds the pool as the settings list it, each element with its
 // own file, and nothing of the step's own left; what it took back is named.
-TEST_F(PoolTable, DeletingAnElementThatEndsAtAnyStepLeavesThePoolWhole)
+TEST_F(PoolSteps, DeletingAnElementThatEndsAtAnyStepLeavesThePoolWhole)
 {
     const std::vector<std::string> former {"one:one line\r\n", "two:two line\r\n"};
     const std::vector<std::string> deleted {"two:two line\r\n"};
