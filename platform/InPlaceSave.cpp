@@ -186,22 +186,6 @@ std::vector<std::string> LeftInKeepingFolders(std::string_view suffix)
     return found;
 }
 
-// Reads the rest of fd; 0 or the error number.
-int ReadAll(int fd, std::string& out)
-{
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return 0;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-}
-
 // Reads the open file fd whole, from its start; 0 or the error number.
 int ReadWhole(int fd, std::string& out)
 {
@@ -316,7 +300,7 @@ int OpenLeftBehind(const std::string& path, std::string& content)
         return -1;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-        && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ReadAll(fd, content) == 0)
+        && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ReadWhole(fd, content) == 0)
         return fd;
     ::close(fd);
     return -1;
@@ -474,7 +458,7 @@ bool OpenKept(const std::string& path, KeptCopy& kept)
     struct stat st {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
         kept.copyThere = true;
-        kept.copyWhole = ReadAll(fd, kept.old) == 0 && kept.old.size() == kept.id.oldSize
+        kept.copyWhole = ReadWhole(fd, kept.old) == 0 && kept.old.size() == kept.id.oldSize
                          && HashOf(kept.old) == kept.id.oldHash;
     }
     if (fd >= 0)
