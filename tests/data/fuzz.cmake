@@ -36,12 +36,9 @@ function(kelmo_fuzz_test name source corpusDir lib)
   string(JOIN " " _argtext ${_args})
   add_test(NAME ${name}
     COMMAND sh -c "mkdir -p '${_work}' && exec '$<TARGET_FILE:${name}>' ${_argtext} '${_work}' '${corpusDir}'")
-  # Instrumented code runs several times slower.
-  if(KELMO_SANITIZE)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
-  else()
-    set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS fuzz)
-  endif()
+  # A run of a fixed number of inputs: on a machine of two cores busy with
+  # the other suites, or instrumented, it takes several times its own time.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
 endfunction()
 
 # kelmo_data_fuzz(name source corpus [library]): source and corpus lie in the
