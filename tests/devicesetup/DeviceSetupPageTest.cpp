@@ -579,6 +579,39 @@ protected:
         EXPECT_NE(part_->CurrentParaSet, nullptr);
         return *part_->CurrentParaSet;
     }
+    // The set "beton" on a small disk with one of its two curves deleted,
+    // "Para_TEMP_KR" set to 120 and a long note, and the disk filled up to
+    // two pages: room for the new ".hex", none for the new parameter file.
+    // hex and mkp: the files as they were before.
+    void EditOnAFullDisk(FullDisk& disk, std::string& hex, std::string& mkp)
+    {
+        CParaSet& set = OpenFile("beton", {"Beton", "Estrich"}, 1, disk.Path());
+        hex = ReadTestFile(disk / "beton.hex");
+        mkp = ReadTestFile(disk / "beton.mkp");
+        Click(set.CalibrationNode->child(set.SetParaNodeCount + 1));
+        part_->CurvePage->Prompt = [](const std::string&, const std::string&, const std::string&,
+                                      const std::string&) { return 2; };
+        part_->CurvePage->CalibCurveClear->trigger();
+        ASSERT_EQ(set.CalibrationSet->Curves.Count(), 1);
+        set.SetFileValue("Para_TEMP_KR", "120");
+        set.SetFileValue("Para_NOTE", std::string(12000, 'n'));
+        struct statvfs room {};
+        ASSERT_EQ(::statvfs(disk.Path().c_str(), &room), 0);
+        const size_t free = static_cast<size_t>(room.f_bavail) * room.f_bsize;
+        ASSERT_GT(free, size_t(8192));
+        WriteTestFile(disk / "other", std::string(free - 8192, 'x'));
+    }
+    // The parameter file stored on disk holds the edit of EditOnAFullDisk.
+    void ExpectTheEditStored(FullDisk& disk)
+    {
+        CParaSet* reopened = OpenStored(disk / "beton.mkp");
+        ASSERT_NE(reopened, nullptr);
+        ASSERT_NE(reopened->CalibrationSet, nullptr);
+        EXPECT_EQ(reopened->CalibrationSet->Curves.Count(), 1);
+        std::string kr;
+        EXPECT_TRUE(reopened->FileValue("Para_TEMP_KR", kr));
+        EXPECT_EQ(kr, "120");
+    }
     // The set of OpenFile(name) with its "Para_TEMP_KR" typed as 120 and
     // saved into its files; that parameter (null where the set lacks it).
     CPara* OpenEditAndSave(const std::string& name)
@@ -2361,22 +2394,8 @@ TEST_F(DeviceSetupEditTest, ADiskFillingBetweenTheHexAndTheParameterFileKeepsBot
     if (!disk.Available())
         GTEST_SKIP() << "needs root to mount a small file system";
     disk.Free();
-    CParaSet& set = OpenFile("beton", {"Beton", "Estrich"}, 1, disk.Path());
-    const std::string hex = ReadTestFile(disk / "beton.hex"), mkp = ReadTestFile(disk / "beton.mkp");
-    Click(set.CalibrationNode->child(set.SetParaNodeCount + 1));
-    part_->CurvePage->Prompt = [](const std::string&, const std::string&, const std::string&, const std::string&) {
-        return 2;
-    };
-    part_->CurvePage->CalibCurveClear->trigger();
-    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 1);
-    set.SetFileValue("Para_TEMP_KR", "120");
-    set.SetFileValue("Para_NOTE", std::string(12000, 'n'));
-    // Two pages left: one for the ".hex", none for the parameter file.
-    struct statvfs room {};
-    ASSERT_EQ(::statvfs(disk.Path().c_str(), &room), 0);
-    const size_t free = static_cast<size_t>(room.f_bavail) * room.f_bsize;
-    ASSERT_GT(free, size_t(8192));
-    WriteTestFile(disk / "other", std::string(free - 8192, 'x'));
+    std::string hex, mkp;
+    ASSERT_NO_FATAL_FAILURE(EditOnAFullDisk(disk, hex, mkp));
     part_->DeviceSetup_TreeView->window()->show();
     UserClick(part_->DeviceSetupButton_Write2File);
     EXPECT_NE(Memo().find(kFullDiskReason), std::string::npos) << Memo();
@@ -2386,13 +2405,7 @@ TEST_F(DeviceSetupEditTest, ADiskFillingBetweenTheHexAndTheParameterFileKeepsBot
     ASSERT_TRUE(DeleteFile(disk / "other"));
     UserClick(part_->DeviceSetupButton_Write2File);
     EXPECT_EQ(Memo().find(kFullDiskReason), std::string::npos) << Memo();
-    CParaSet* reopened = OpenStored(disk / "beton.mkp");
-    ASSERT_NE(reopened, nullptr);
-    ASSERT_NE(reopened->CalibrationSet, nullptr);
-    EXPECT_EQ(reopened->CalibrationSet->Curves.Count(), 1);
-    std::string kr;
-    EXPECT_TRUE(reopened->FileValue("Para_TEMP_KR", kr));
-    EXPECT_EQ(kr, "120");
+    ExpectTheEditStored(disk);
 }
 
 // The same in a folder that takes no new file, so that both files are
@@ -2406,21 +2419,8 @@ TEST_F(DeviceSetupEditTest, AFolderTakingNoNewFileKeepsBothOldWhenTheParameterFi
     if (!disk.Available())
         GTEST_SKIP() << "needs root to mount a small file system";
     disk.Free();
-    CParaSet& set = OpenFile("beton", {"Beton", "Estrich"}, 1, disk.Path());
-    const std::string hex = ReadTestFile(disk / "beton.hex"), mkp = ReadTestFile(disk / "beton.mkp");
-    Click(set.CalibrationNode->child(set.SetParaNodeCount + 1));
-    part_->CurvePage->Prompt = [](const std::string&, const std::string&, const std::string&, const std::string&) {
-        return 2;
-    };
-    part_->CurvePage->CalibCurveClear->trigger();
-    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 1);
-    set.SetFileValue("Para_TEMP_KR", "120");
-    set.SetFileValue("Para_NOTE", std::string(12000, 'n'));
-    struct statvfs room {};
-    ASSERT_EQ(::statvfs(disk.Path().c_str(), &room), 0);
-    const size_t free = static_cast<size_t>(room.f_bavail) * room.f_bsize;
-    ASSERT_GT(free, size_t(8192));
-    WriteTestFile(disk / "other", std::string(free - 8192, 'x'));
+    std::string hex, mkp;
+    ASSERT_NO_FATAL_FAILURE(EditOnAFullDisk(disk, hex, mkp));
     std::optional<Undeletable> shut(std::in_place, disk.Path());
     if (!shut->Held())
         GTEST_SKIP() << "the file system keeps no folder from taking new files";
@@ -2440,13 +2440,7 @@ TEST_F(DeviceSetupEditTest, AFolderTakingNoNewFileKeepsBothOldWhenTheParameterFi
     EXPECT_EQ(Memo().find(kFullDiskReason), std::string::npos) << Memo();
     EXPECT_TRUE(unexpected_.empty()) << "the program's own attempt taken for another program's change";
     shut.reset();
-    CParaSet* reopened = OpenStored(disk / "beton.mkp");
-    ASSERT_NE(reopened, nullptr);
-    ASSERT_NE(reopened->CalibrationSet, nullptr);
-    EXPECT_EQ(reopened->CalibrationSet->Curves.Count(), 1);
-    std::string kr;
-    EXPECT_TRUE(reopened->FileValue("Para_TEMP_KR", kr));
-    EXPECT_EQ(kr, "120");
+    ExpectTheEditStored(disk);
 }
 
 // A parameter file the user made read-only: the save is refused before its
