@@ -275,6 +275,35 @@ void CChartSeries::Assign(const CChartSeries& source)
     labels_ = source.labels_;
     colors_ = source.colors_;
     lifts_ = source.lifts_;
+    AssignLook(source);
+}
+
+void CChartSeries::AppendPoints(const CChartSeries& source, int from, int to)
+{
+    if (&source == this)
+        return;
+    from = std::max(from, 0);
+    to = std::min(to, source.Count());
+    if (from >= to)
+        return;
+    if (!source.lifts_.empty() && lifts_.empty())
+        lifts_.assign(static_cast<size_t>(Count()), 0);
+    for (int i = from; i < to; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        x_.Insert(Count(), source.x_.values_[k]);
+        y_.Insert(y_.Count(), source.y_.values_[k]);
+        labels_.push_back(source.labels_[k]);
+        colors_.push_back(source.colors_[k]);
+        if (!lifts_.empty())
+            lifts_.push_back(source.LabelLift(i));
+    }
+    Changed();
+}
+
+void CChartSeries::AssignLook(const CChartSeries& source)
+{
+    if (&source == this)
+        return;
     ordered_ = source.ordered_;
     active_ = source.active_;
     tag_ = source.tag_;

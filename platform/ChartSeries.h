@@ -113,6 +113,12 @@ public:
 
     // Settings and points of another series (of any kind; the kind stays).
     void Assign(const CChartSeries& source);
+    // The settings of another series without its points (this series keeps
+    // its own), and the points from..to - 1 of another series appended as
+    // they stand: a long series is copied in pieces, the window answering
+    // between them.
+    void AssignLook(const CChartSeries& source);
+    void AppendPoints(const CChartSeries& source, int from, int to);
 
     // Look.
     bool Active() const { return active_; }

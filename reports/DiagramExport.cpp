@@ -184,15 +184,22 @@ DiagramPrintCopy BuildDiagramPrintCopy(const CChart& source)
     const QRect area = source.ScreenLayout().Plot;
     copy.Rect = QRect(0, 0, kDiagramScale * area.width(), kDiagramScale * area.height());
     copy.Chart->resize(copy.Rect.size());
+    uint64_t points = 0, copied = 0;
+    for (int s = 0; s < source.SeriesCount(); ++s)
+        points += static_cast<uint64_t>(source.Series(s)->Count());
     for (int s = 0; s < source.SeriesCount(); ++s) {
-        // Each copy of a long series takes a while: the window answers
-        // between them.
-        PulseProgress(static_cast<uint64_t>(s), static_cast<uint64_t>(source.SeriesCount()));
         const CChartSeries& original = *source.Series(s);
         if (original.Kind() != SeriesKind::Line && original.Kind() != SeriesKind::Bar)
             continue;
         auto series = std::make_unique<CChartSeries>(original.Kind());
-        series->Assign(original);
+        series->AssignLook(original);
+        // A long series is copied in pieces: the window answers between them.
+        constexpr int kPiece = 16384;
+        for (int from = 0; from < original.Count(); from += kPiece) {
+            series->AppendPoints(original, from, from + kPiece);
+            copied += static_cast<uint64_t>(std::min(kPiece, original.Count() - from));
+            PulseProgress(copied, std::max<uint64_t>(points, 1));
+        }
         CChartSeries::Marks marks = series->TextMarks();
         marks.FontColor = Qt::black;
         if (marks.Font.pointSizeF() > 0)

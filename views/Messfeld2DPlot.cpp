@@ -61,11 +61,6 @@ void SetEditRed(QLineEdit* edit, bool red)
     edit->setPalette(palette);
 }
 
-bool EditIsRed(const QLineEdit* edit)
-{
-    return edit && edit->palette().color(QPalette::Text) == QColor(Qt::red);
-}
-
 void SetEditText(QLineEdit* edit, const std::string& text)
 {
     if (edit)
