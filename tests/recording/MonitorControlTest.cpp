@@ -186,9 +186,10 @@ TEST_F(MonitorControl, ConnectShowsTuningOnlyOutsideTheStream)
         EXPECT_EQ(part->SubPagesMonitor->currentWidget(), (*part).*c.sheet) << c.trigger;
         EXPECT_EQ(tuningFills, c.fills);
         // The page, not filled, says why.
-        if (c.fills == 0)
+        if (c.fills == 0) {
             EXPECT_EQ(part->Label_TuningReason->text(),
                       AnsiToQString(CTuningPage::ReasonText(TuningBlock::NotPeriodicTrigger)));
+        }
         part->Button_MonitorConnect->click();
         EXPECT_FALSE(port.Connected);
         EXPECT_EQ(GetCaption(part->Button_MonitorConnect), T(1506));
