@@ -62,14 +62,21 @@ bool ReadListFile(const std::string& path, std::vector<std::string>& lines)
     return true;
 }
 
+std::string TemporaryTarget(const std::string& name)
+{
+    constexpr std::size_t suffix = 10; // ".tmp" and six letters or digits
+    if (name.size() <= suffix || name.compare(name.size() - suffix, 4, ".tmp") != 0
+        || !std::all_of(name.end() - 6, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        return {};
+    return name.substr(0, name.size() - suffix);
+}
+
 bool HoldsNoRecordYet(const std::string& folder, const std::string& record)
 {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(NativePath(folder), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!std::filesystem::is_regular_file(it->symlink_status(ec)) || name.size() != record.size() + 10
-            || name.compare(0, record.size() + 4, record + ".tmp") != 0
-            || !std::all_of(name.end() - 6, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        if (!std::filesystem::is_regular_file(it->symlink_status(ec)) || TemporaryTarget(name) != record)
             return false;
     }
     return !ec;

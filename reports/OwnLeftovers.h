@@ -33,6 +33,11 @@ bool WriteListFile(const std::string& path, const std::vector<std::string>& line
 // 1 MiB: false otherwise.
 bool ReadListFile(const std::string& path, std::vector<std::string>& lines);
 
+// The name a temporary file or folder was made for: "<name>.tmp" and six
+// letters or digits, as the file layer makes them while it writes a file
+// of that name. Empty for any other name.
+std::string TemporaryTarget(const std::string& name);
+
 // Whether the folder holds nothing but what a write of the record of that
 // name left when the program ended before the record was whole (its
 // temporary files, "<record>.tmp" and six letters or digits), or nothing at

@@ -63,18 +63,6 @@ bool IsOwnFileName(const std::string& name)
     return false;
 }
 
-// The name a temporary file or folder was made for: "<name>.tmp" and six
-// letters or digits, as the file layer makes them while it writes a file
-// of that name. Empty for any other name.
-std::string TemporaryTarget(const std::string& name)
-{
-    constexpr std::size_t suffix = 10; // ".tmp" and six letters or digits
-    if (name.size() <= suffix || name.compare(name.size() - suffix, 4, ".tmp") != 0
-        || !std::all_of(name.end() - 6, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
-        return {};
-    return name.substr(0, name.size() - suffix);
-}
-
 // A file a write of one of those names left when it was interrupted.
 bool IsOwnTemporaryName(const std::string& name)
 {
