@@ -28,6 +28,7 @@
 #include <QThread>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -623,6 +624,13 @@ TEST_F(TableRecording, AStopDuringTheLineInputsOffersEveryRecordOfTheAnswer)
                 if (depth)
                     SetText(depth, "30");
                 dialog.Button_AceptInput->click();
+                // The user stops while the window is theirs after the first
+                // inputs: the click waits for the window's next round of
+                // messages, the rest after the inputs, whatever the machine's
+                // pace (a timer of the machine's time may miss that rest and
+                // let the next record ask again).
+                if (asked == 1)
+                    QTimer::singleShot(0, part->Button_MonitorBreak, [this] { UserClick(part->Button_MonitorBreak); });
                 return dialog.result();
             }
             // The dialog at the end: save and clear.
@@ -633,8 +641,6 @@ TEST_F(TableRecording, AStopDuringTheLineInputsOffersEveryRecordOfTheAnswer)
             dialog.Button_saveandclear->click();
             return dialog.result();
         };
-        // The user stops while the window is theirs after the first inputs.
-        clock.When([&] { return asked == 1; }, [this] { part->Button_MonitorBreak->click(); });
         Record();
         EXPECT_EQ(asked, 1) << "no input is asked after the stop";
         ASSERT_EQ(projects.size(), c.depths.size()) << "every table of rows is offered";
