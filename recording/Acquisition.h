@@ -7,6 +7,7 @@
 // Both run on the window thread inside a recording loop; every device
 // command is a synchronous transaction of the main port that keeps the
 // windows alive while it waits.
+#include "recording/BroadcastPolls.h"
 #include "recording/RecordingGeometry.h"
 #include "recording/RecordingState.h"
 
@@ -162,6 +163,9 @@ private:
     void BuildConfiguration();
 
     void ReadOne(int type, int word);
+    // The commands of a broadcast measurement of the type with its
+    // parameters, each poll followed by the sensors' pause when asked.
+    BusCommands Bus(int type, const int32_t* parameters, bool pauseAfterPoll);
     void ReadReflective(int type, bool scaled);
     void ReadTransmissive();
     void ReadBlocks(bool stream);
@@ -187,4 +191,5 @@ private:
     std::minstd_rand random_;
     // A stream read has had no whole frame yet (JoinedMidFrame).
     bool joining_ = true;
+    CBroadcastPolls polls_;
 };
