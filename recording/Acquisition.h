@@ -12,6 +12,7 @@
 #include "recording/RecordingState.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -163,9 +164,14 @@ private:
     void BuildConfiguration();
 
     void ReadOne(int type, int word);
-    // The commands of a broadcast measurement of the type with its
-    // parameters, each poll followed by the sensors' pause when asked.
-    BusCommands Bus(int type, const int32_t* parameters, bool pauseAfterPoll);
+    // One read of the sensors of a bus: the request they all hear, or the
+    // poll of one of them.
+    using BusRead = std::function<bool(int& error, std::vector<int32_t>& values)>;
+    // The commands of a broadcast of read and its polls, each poll followed
+    // by afterPoll when given.
+    BusCommands Bus(const BusRead& read, const std::function<void()>& afterPoll);
+    // A measurement of the type with its parameters (kept by the caller).
+    BusRead Measurement(int type, const int32_t* parameters);
     void ReadReflective(int type, bool scaled);
     void ReadTransmissive();
     void ReadBlocks(bool stream);

@@ -118,20 +118,20 @@ void CAcquisition::ReadOne(int type, int word)
     line->Set(0, coefficients_.Value(0, Word(words, static_cast<size_t>(word))));
 }
 
-BusCommands CAcquisition::Bus(int type, const int32_t* parameters, bool pauseAfterPoll)
+BusCommands CAcquisition::Bus(const BusRead& read, const std::function<void()>& afterPoll)
 {
     BusCommands bus;
-    bus.measure = [this, type, parameters] {
+    bus.measure = [this, read] {
         port_.ClearBroadcast();
         port_.SetBroadcast(kAllSensors, state_.BroadcastIdList);
         std::vector<int32_t> none;
         int error = 0;
-        port_.ReadMeasurement(error, type, parameters, none); // heard by all, answered by none
+        read(error, none); // heard by all, answered by none
     };
-    bus.poll = [this, type, parameters, pauseAfterPoll](int& error, std::vector<int32_t>& values) {
-        const bool ok = port_.ReadMeasurement(error, type, parameters, values);
-        if (pauseAfterPoll)
-            Wait(settings_.DelayIfNoReceive);
+    bus.poll = [read, afterPoll](int& error, std::vector<int32_t>& values) {
+        const bool ok = read(error, values);
+        if (afterPoll)
+            afterPoll();
         return ok;
     };
     bus.pollAgain = [this] { port_.PollAgain(); };
@@ -139,12 +139,21 @@ BusCommands CAcquisition::Bus(int type, const int32_t* parameters, bool pauseAft
     return bus;
 }
 
+CAcquisition::BusRead CAcquisition::Measurement(int type, const int32_t* parameters)
+{
+    return [this, type, parameters](int& error, std::vector<int32_t>& values) {
+        return port_.ReadMeasurement(error, type, parameters, values);
+    };
+}
+
 void CAcquisition::ReadReflective(int type, bool scaled)
 {
     CDblVec* line = TakeLine();
     const int32_t parameters[3] = {scaled ? state_.AdcChannel : 0, 0, 0};
-    const std::vector<PolledAnswer> answers
-        = polls_.Measure(state_.SensorCount, Bus(type, parameters, !scaled && type != 1));
+    std::function<void()> pause;
+    if (!scaled && type != 1)
+        pause = [this] { Wait(settings_.DelayIfNoReceive); };
+    const std::vector<PolledAnswer> answers = polls_.Measure(state_.SensorCount, Bus(Measurement(type, parameters), pause));
     port_.ClearBroadcast();
     const unsigned config = state_.MeasuringConfiguration;
     int k = 0;
@@ -176,7 +185,7 @@ void CAcquisition::ReadTransmissive()
 {
     CDblVec* line = TakeLine();
     const int32_t parameters[3] = {state_.AdcChannel, 0, 0};
-    const std::vector<PolledAnswer> answers = polls_.Measure(state_.SensorCount, Bus(7, parameters, false));
+    const std::vector<PolledAnswer> answers = polls_.Measure(state_.SensorCount, Bus(Measurement(7, parameters), {}));
     port_.ClearBroadcast();
     const unsigned config = state_.MeasuringConfiguration;
     int32_t reference = 0;

@@ -29,9 +29,11 @@ std::vector<PolledAnswer> CBroadcastPolls::PollAll(int sensors, const BusCommand
             answer.values.clear();
             answer.error = 0;
             answer.ok = bus.poll(answer.error, answer.values);
-            // The sensor's own error answer stays what it is; a closed port
-            // carries nothing more.
-            if (answer.ok || ErrorCode::IsDeviceError(answer.error) || !bus.connected())
+            // The sensor's own error answer stays what it is, and so does a
+            // result it holds of another request; a closed port carries
+            // nothing more.
+            if (answer.ok || ErrorCode::IsDeviceError(answer.error) || answer.error == ErrorCode::WrongEcho
+                || !bus.connected())
                 break;
         }
     }

@@ -334,6 +334,55 @@ TEST_F(Acquisition, FailedReadsLeaveMissingValuesOrNoLine)
     EXPECT_EQ(host.Cell(3, 2), "");
 }
 
+// The range check reads the serial numbers by a request every sensor hears
+// and one poll each: a spoiled answer is polled again, and a request no
+// sensor heard (each answers what it kept from before) is sent once more.
+TEST_F(Acquisition, RangeCheckReadsEverySerialNumberThroughASpoiledAnswerOrAnUnheardRequest)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        size_t serialRequests; // sent to all
+        size_t polls;
+    };
+    const Case cases[] = {
+        {"a poll's answer spoiled", [&] { sim.ReactTo({0x80}, spoiled::Flipped()); }, 1, 3},
+        // Request 0 has the sensors keep the result of a measurement; then
+        // requests 1 and 2 of the check read their methods.
+        {"the request unheard",
+         [&] {
+             sim.SetLine(std::make_shared<devsim::SpoiledLine>(devsim::LineFault::Unheard, 3));
+             port.SetBroadcast(0xFF, "");
+             int error = 0;
+             std::vector<int32_t> values;
+             port.ReadMeasurement(error, 1, nullptr, values);
+         },
+         2, 4},
+    };
+    sim.AddSensorBus(0x10, 0x11, [](SimDevice& device) { device.serialNumber = 7000 + device.Id(); });
+    settings.SensorIdFirst = 0x10;
+    settings.SensorIdLast = 0x11;
+    settings.Geometry.DimY = 2;
+    settings.Methode = 0x12;
+    settings.MonitorTrigger = 2;
+    coefficients.SensorRange = true;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        state = std::make_unique<CRecordingState>();
+        host = {};
+        sim.ClearRecord();
+        k.spoil();
+        ASSERT_TRUE(Make().CheckSensors());
+        sim.SetLine(nullptr);
+        EXPECT_FALSE(state->StopRequested);
+        EXPECT_EQ(host.Cell(1, 1), std::to_string(7000 + 0x10));
+        EXPECT_EQ(host.Cell(1, 2), std::to_string(7000 + 0x11));
+        EXPECT_EQ(host.Cell(3, 1), GetErrorText("", 0));
+        EXPECT_EQ(RequestsOf('s').size(), k.serialRequests);
+        EXPECT_EQ(RequestsOf(0x80).size(), k.polls);
+    }
+}
+
 // A sensor keeps its result of a measurement until it hears the next
 // measuring request. A poll whose answer is spoiled is sent again, and the
 // sensor answers the same result; a measuring request that no sensor heard
