@@ -451,6 +451,7 @@ int CComPort::SetBroadcast(uint8_t receiverId, const std::string& idList)
     if (receiverId == 0)
         return -3;
     oneShotReceiver_ = receiverId;
+    lastPolledId_ = -1;
     std::string text = idList;
     const auto notBlank = [](unsigned char c) { return c > ' '; };
     text.erase(text.begin(), std::find_if(text.begin(), text.end(), notBlank));
@@ -468,6 +469,13 @@ void CComPort::ClearBroadcast()
 {
     oneShotReceiver_ = 0;
     broadcastIds_.clear();
+    lastPolledId_ = -1;
+}
+
+void CComPort::PollAgain()
+{
+    if (lastPolledId_ >= 0)
+        broadcastIds_.push_back(static_cast<uint8_t>(lastPolledId_));
 }
 
 void CComPort::SetExternalBuffer(bool on, int limit, uint8_t* buffer)
@@ -820,6 +828,7 @@ int CComPort::WrapRequest(int bytesToSend, uint32_t& readerCount)
         const uint8_t poll = 0x80;
         const uint8_t id = broadcastIds_.back();
         broadcastIds_.pop_back();
+        lastPolledId_ = id;
         return Codec->WrapMessage(&poll, 1, id, 0, 0xFF);
     }
     return Codec->WrapMessage(TransmitPayload, bytesToSend, 0, 0, 0xFF);

@@ -103,6 +103,10 @@ public:
     // A bad hex digit raises EConvertError.
     int SetBroadcast(uint8_t receiverId, const std::string& idList);
     void ClearBroadcast();
+    // The id polled last is queued again: the next framed send polls it
+    // once more (a device keeps its answer to the broadcast until it hears
+    // the next one). Nothing when no poll was sent since the broadcast.
+    void PollAgain();
 
     void SetShowErrors(bool on) { ShowErrors = on; }
     // The pause after a send that expects no answer. The port sleeps it on
@@ -263,6 +267,8 @@ private:
     int DelayIfNoReceive = 20;
     int DefaultTimeout = 2000;
     std::vector<uint8_t> broadcastIds_;
+    // The id of the last poll since the broadcast; -1 none.
+    int lastPolledId_ = -1;
     uint8_t oneShotReceiver_ = 0;
     CComPort* parent_ = nullptr;
     CComPort* tunnels_[TunnelChannels] = {};

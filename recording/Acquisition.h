@@ -7,10 +7,12 @@
 // Both run on the window thread inside a recording loop; every device
 // command is a synchronous transaction of the main port that keeps the
 // windows alive while it waits.
+#include "recording/BroadcastPolls.h"
 #include "recording/RecordingGeometry.h"
 #include "recording/RecordingState.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -162,6 +164,14 @@ private:
     void BuildConfiguration();
 
     void ReadOne(int type, int word);
+    // One read of the sensors of a bus: the request they all hear, or the
+    // poll of one of them.
+    using BusRead = std::function<bool(int& error, std::vector<int32_t>& values)>;
+    // The commands of a broadcast of read and its polls, each poll followed
+    // by afterPoll when given.
+    BusCommands Bus(const BusRead& read, const std::function<void()>& afterPoll);
+    // A measurement of the type with its parameters (kept by the caller).
+    BusRead Measurement(int type, const int32_t* parameters);
     void ReadReflective(int type, bool scaled);
     void ReadTransmissive();
     void ReadBlocks(bool stream);
@@ -187,4 +197,5 @@ private:
     std::minstd_rand random_;
     // A stream read has had no whole frame yet (JoinedMidFrame).
     bool joining_ = true;
+    CBroadcastPolls polls_;
 };

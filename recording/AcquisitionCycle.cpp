@@ -118,56 +118,82 @@ void CAcquisition::ReadOne(int type, int word)
     line->Set(0, coefficients_.Value(0, Word(words, static_cast<size_t>(word))));
 }
 
+BusCommands CAcquisition::Bus(const BusRead& read, const std::function<void()>& afterPoll)
+{
+    BusCommands bus;
+    bus.measure = [this, read] {
+        port_.ClearBroadcast();
+        port_.SetBroadcast(kAllSensors, state_.BroadcastIdList);
+        std::vector<int32_t> none;
+        int error = 0;
+        read(error, none); // heard by all, answered by none
+    };
+    bus.poll = [read, afterPoll](int& error, std::vector<int32_t>& values) {
+        const bool ok = read(error, values);
+        if (afterPoll)
+            afterPoll();
+        return ok;
+    };
+    bus.pollAgain = [this] { port_.PollAgain(); };
+    bus.connected = [this] { return port_.Connected; };
+    return bus;
+}
+
+CAcquisition::BusRead CAcquisition::Measurement(int type, const int32_t* parameters)
+{
+    return [this, type, parameters](int& error, std::vector<int32_t>& values) {
+        return port_.ReadMeasurement(error, type, parameters, values);
+    };
+}
+
 void CAcquisition::ReadReflective(int type, bool scaled)
 {
     CDblVec* line = TakeLine();
     const int32_t parameters[3] = {scaled ? state_.AdcChannel : 0, 0, 0};
-    std::vector<int32_t> words;
-    int error = 0;
-    port_.SetBroadcast(kAllSensors, state_.BroadcastIdList);
-    port_.ReadMeasurement(error, type, parameters, words); // heard by all, answered by none
+    std::function<void()> pause;
+    if (!scaled && type != 1)
+        pause = [this] { Wait(settings_.DelayIfNoReceive); };
+    const std::vector<PolledAnswer> answers = polls_.Measure(state_.SensorCount, Bus(Measurement(type, parameters), pause));
+    port_.ClearBroadcast();
     const unsigned config = state_.MeasuringConfiguration;
     int k = 0;
     for (int position = 0; position < state_.SensorCount; ++position) {
-        const bool ok = port_.ReadMeasurement(error, type, parameters, words);
+        const PolledAnswer& answer = answers[static_cast<size_t>(position)];
+        const bool ok = answer.ok;
+        const int32_t w0 = Word(answer.values, 0);
         if (!scaled) {
-            const int32_t w0 = Word(words, 0);
             line->Set(static_cast<unsigned>(k), ok && w0 != 0 ? coefficients_.Value(k, w0) : RecordingMissingValue);
             ++k;
-            if (type != 1)
-                Wait(settings_.DelayIfNoReceive);
         } else {
-            const int32_t w0 = Word(words, 0);
             for (int bit : {1, 2}) {
                 if (!(config & (1u << bit)))
                     continue;
-                const int32_t reading = Word(words, static_cast<size_t>(bit));
+                const int32_t reading = Word(answer.values, static_cast<size_t>(bit));
                 line->Set(static_cast<unsigned>(k),
                           ok && w0 != 0 ? coefficients_.Value(k, reading * kScale / w0) : RecordingMissingValue);
                 ++k;
             }
         }
         if (!ok)
-            ReadFailed(position + 1, error);
+            ReadFailed(position + 1, answer.error);
         else
             status_.Answered(position + 1);
     }
-    port_.ClearBroadcast();
 }
 
 void CAcquisition::ReadTransmissive()
 {
     CDblVec* line = TakeLine();
     const int32_t parameters[3] = {state_.AdcChannel, 0, 0};
-    std::vector<int32_t> words;
-    int error = 0;
-    port_.SetBroadcast(kAllSensors, state_.BroadcastIdList);
-    port_.ReadMeasurement(error, 7, parameters, words);
+    const std::vector<PolledAnswer> answers = polls_.Measure(state_.SensorCount, Bus(Measurement(7, parameters), {}));
+    port_.ClearBroadcast();
     const unsigned config = state_.MeasuringConfiguration;
     int32_t reference = 0;
     int k = 0;
     for (int position = 0; position < state_.SensorCount; ++position) {
-        const bool ok = port_.ReadMeasurement(error, 7, parameters, words);
+        const PolledAnswer& answer = answers[static_cast<size_t>(position)];
+        const bool ok = answer.ok;
+        const std::vector<int32_t>& words = answer.values;
         if (position % 2 == 0) {
             // The transmitter's answer is the reference of its receiver.
             reference = ok ? Word(words, 0) : 0;
@@ -189,11 +215,10 @@ void CAcquisition::ReadTransmissive()
         }
         const int row = (position % 2) * settings_.Geometry.DimY + (position + 2) / 2;
         if (!ok)
-            ReadFailed(row, error);
+            ReadFailed(row, answer.error);
         else
             status_.Answered(row);
     }
-    port_.ClearBroadcast();
 }
 
 void CAcquisition::ReadBlocks(bool stream)

@@ -60,7 +60,18 @@ bool CPortDataSetDevice::ReadValueBlock(int& error, int first, int last, ValueBl
 
 void CPortDataSetDevice::SetBroadcast(const std::string& idList)
 {
+    port_.ClearBroadcast();
     port_.SetBroadcast(kAllSensors, idList);
+}
+
+void CPortDataSetDevice::PollAgain()
+{
+    port_.PollAgain();
+}
+
+bool CPortDataSetDevice::Connected() const
+{
+    return port_.Connected;
 }
 
 bool CPortDataSetDevice::ReadSetting(int& error, int index, uint16_t& value)
@@ -86,6 +97,7 @@ void CDataSetAcquisition::Configure(const DataSetSettings& settings, const AbcCo
     settings_ = settings;
     coefficients_ = coefficients;
     status_.Clear();
+    polls_.Forget();
 }
 
 bool CDataSetAcquisition::NeedsDelay(int type) const
@@ -243,31 +255,43 @@ int CDataSetAcquisition::ReadSingle(bool calibrated)
     return 0;
 }
 
-CDblVec* CDataSetAcquisition::StartPolls(int type, int parameter)
+CDblVec* CDataSetAcquisition::MeasureOnBus(int type, int parameter, std::vector<PolledAnswer>& answers)
 {
     CDblVec* column = OpenColumn(true);
-    int error = 0;
-    device_.SetBroadcast(state_.BroadcastIdList);
-    device_.ReadMeasurement(error, type, parameter, values_); // heard by every sensor, answered by none
+    BusCommands bus;
+    bus.measure = [this, type, parameter] {
+        int error = 0;
+        device_.SetBroadcast(state_.BroadcastIdList);
+        device_.ReadMeasurement(error, type, parameter, values_); // heard by every sensor, answered by none
+    };
+    bus.poll = [this, type, parameter](int& error, std::vector<int32_t>& values) {
+        const bool ok = device_.ReadMeasurement(error, type, parameter, values);
+        if (NeedsDelay(type))
+            Delay();
+        return ok;
+    };
+    bus.pollAgain = [this] { device_.PollAgain(); };
+    bus.connected = [this] { return device_.Connected(); };
+    answers = polls_.Measure(state_.SensorCount, bus);
     return column;
 }
 
 int CDataSetAcquisition::ReadRange()
 {
     const int adc = state_.AdcChannel;
-    CDblVec* column = StartPolls(7, adc);
+    std::vector<PolledAnswer> answers;
+    CDblVec* column = MeasureOnBus(7, adc, answers);
     const unsigned config = state_.MeasuringConfiguration;
-    int error = 0;
     int w = 0;
     for (int g = 0; g < state_.SensorCount; ++g) {
-        const bool ok = device_.ReadMeasurement(error, 7, adc, values_);
-        const int64_t reference = DataSetWord(values_, 0);
-        ReportRead(PolledSensorRow(g), ok, error);
+        const PolledAnswer& answer = answers[static_cast<size_t>(g)];
+        const int64_t reference = DataSetWord(answer.values, 0);
+        ReportRead(PolledSensorRow(g), answer.ok, answer.error);
         for (int bit : {1, 2}) {
             if (!(config & (1u << bit)))
                 continue;
-            if (ok && reference != 0)
-                Store(column, w, DataSetWord(values_, static_cast<size_t>(bit)) * RatioScale / reference);
+            if (answer.ok && reference != 0)
+                Store(column, w, DataSetWord(answer.values, static_cast<size_t>(bit)) * RatioScale / reference);
             else
                 StoreMissing(column, w);
         }
@@ -278,20 +302,21 @@ int CDataSetAcquisition::ReadRange()
 int CDataSetAcquisition::ReadPairs()
 {
     const int adc = state_.AdcChannel;
-    CDblVec* column = StartPolls(7, adc);
+    std::vector<PolledAnswer> answers;
+    CDblVec* column = MeasureOnBus(7, adc, answers);
     const unsigned config = state_.MeasuringConfiguration;
-    int error = 0;
     int w = 0;
     int64_t reference = 0;
     for (int g = 0; g < state_.SensorCount; ++g) {
+        const PolledAnswer& answer = answers[static_cast<size_t>(g)];
+        const std::vector<int32_t>& values = answer.values;
         const bool odd = g % 2 == 1;
         if (!odd)
             reference = 0;
-        const bool ok = device_.ReadMeasurement(error, 7, adc, values_);
-        ReportRead(PolledSensorRow(g), ok, error);
+        ReportRead(PolledSensorRow(g), answer.ok, answer.error);
         if (!odd) {
-            if (ok)
-                reference = DataSetWord(values_, 0);
+            if (answer.ok)
+                reference = DataSetWord(values, 0);
             continue;
         }
         // ADC channel n is word n of the receiver's answer; a word the
@@ -300,8 +325,8 @@ int CDataSetAcquisition::ReadPairs()
             if (!(config & (1u << bit)))
                 continue;
             const size_t word = static_cast<size_t>(bit);
-            if (ok && reference > 0 && word < values_.size())
-                Store(column, w, DataSetWord(values_, word) * RatioScale / reference);
+            if (answer.ok && reference > 0 && word < values.size())
+                Store(column, w, DataSetWord(values, word) * RatioScale / reference);
             else
                 StoreMissing(column, w);
         }
@@ -312,19 +337,17 @@ int CDataSetAcquisition::ReadPairs()
 int CDataSetAcquisition::ReadCalibratedRange()
 {
     const int type = DataSetIsCalibratedType(state_.MeasurementType) ? state_.MeasurementType : 1;
-    CDblVec* column = StartPolls(type, 0);
-    int error = 0;
+    std::vector<PolledAnswer> answers;
+    CDblVec* column = MeasureOnBus(type, 0, answers);
     int w = 0;
     for (int g = 0; g < state_.SensorCount; ++g) {
-        const bool ok = device_.ReadMeasurement(error, type, 0, values_);
-        const int32_t value = DataSetWord(values_, 0);
-        ReportRead(g + 1, ok, error);
-        if (ok && value != 0)
+        const PolledAnswer& answer = answers[static_cast<size_t>(g)];
+        const int32_t value = DataSetWord(answer.values, 0);
+        ReportRead(g + 1, answer.ok, answer.error);
+        if (answer.ok && value != 0)
             Store(column, w, value);
         else
             StoreMissing(column, w);
-        if (type != 1)
-            Delay();
     }
     return 1;
 }

@@ -31,6 +31,10 @@ public:
     // The next request goes to every sensor unanswered; the later ones poll
     // the ids of the list (two hex digits each, blank-separated) in turn.
     virtual void SetBroadcast(const std::string& idList) = 0;
+    // The sensor polled last is polled once more by the next request.
+    virtual void PollAgain() = 0;
+    // Whether a request can still go out (a closed port carries none).
+    virtual bool Connected() const { return true; }
     // The answer time-out in ms (-1 waits without time-out).
     virtual void SetTimeout(int ms) = 0;
     // Device setting index of the sensor addressed; false when it could not
@@ -52,6 +56,8 @@ public:
     bool ReadValueBlock(int& error, int first, int last, ValueBlockRequest& request,
                         std::vector<int32_t>& values) override;
     void SetBroadcast(const std::string& idList) override;
+    void PollAgain() override;
+    bool Connected() const override;
     void SetTimeout(int ms) override;
     bool ReadSetting(int& error, int index, uint16_t& value) override;
 
@@ -165,9 +171,9 @@ private:
     // Opens ring column RingIndex (stamped now when stamp is set) and
     // advances RingIndex; null when the index is outside the ring.
     CDblVec* OpenColumn(bool stamp);
-    // Opens the cycle's column and sends the measuring request every sensor
-    // of the list hears; the polls that follow are answered one by one.
-    CDblVec* StartPolls(int type, int parameter);
+    // Opens the cycle's column and measures with every sensor of the list:
+    // the answers of the polls, one per sensor in the order polled.
+    CDblVec* MeasureOnBus(int type, int parameter, std::vector<PolledAnswer>& answers);
     void Store(CDblVec* column, int& w, int64_t raw);
     void StoreMissing(CDblVec* column, int& w);
     void ReportFailure(int row, int error);
@@ -186,6 +192,7 @@ private:
     DataSetSettings settings_;
     AbcCoefficients coefficients_;
     std::vector<int32_t> values_;
+    CBroadcastPolls polls_;
     int blockFlags_ = 0;
     int setsPerRequest_ = 0;
     // The block of data sets a block read stored last, as the sensor sent

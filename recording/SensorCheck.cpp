@@ -241,29 +241,39 @@ void CAcquisition::ReadSerialNumbers(bool range)
     if (transmissive)
         state_.SensorCount *= 2;
     PauseIfNeeded();
-    int error = 0;
-    uint32_t serial = 0;
+    const BusRead read = [this](int& error, std::vector<int32_t>& values) {
+        uint32_t serial = 0;
+        const bool ok = port_.ReadSerialNumber(error, serial);
+        values.assign(1, static_cast<int32_t>(serial));
+        return ok;
+    };
+    std::vector<PolledAnswer> answers;
     if (range) {
         // The request every sensor hears; each then answers its poll.
-        port_.SetBroadcast(kAllSensors, state_.BroadcastIdList);
-        port_.ReadSerialNumber(error, serial);
+        CBroadcastPolls polls;
+        answers = polls.Measure(state_.SensorCount, Bus(read, [this] { PauseIfNeeded(); }));
+    } else {
+        PolledAnswer& answer = answers.emplace_back();
+        answer.ok = read(answer.error, answer.values);
+        PauseIfNeeded();
     }
     for (int w = step; w < state_.SensorCount + step; ++w) {
         int row = w / step;
         if (transmissive && w % 2 == 1)
             row = settings_.Geometry.DimY + w / step;
         host_.SetSensorStatus(2, row, host_.DateTimeText());
-        if (port_.ReadSerialNumber(error, serial)) {
-            host_.SetSensorStatus(1, row, std::to_string(serial));
+        const size_t position = static_cast<size_t>(w - step);
+        const PolledAnswer answer = position < answers.size() ? answers[position] : PolledAnswer {};
+        if (answer.ok) {
+            host_.SetSensorStatus(1, row, std::to_string(static_cast<uint32_t>(answer.values[0])));
             host_.SetSensorStatus(3, row, GetErrorText("", 0));
         } else {
-            const std::string text = GetErrorText("", error);
+            const std::string text = GetErrorText("", answer.error);
             host_.SetSensorStatus(1, row, "0");
             host_.SetSensorStatus(3, row, text);
             state_.StopRequested = true;
             host_.MemoLine(host_.DateTimeText() + text);
         }
-        PauseIfNeeded();
     }
     port_.ClearBroadcast();
 }

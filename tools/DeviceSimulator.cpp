@@ -254,8 +254,8 @@ std::optional<Bytes> SimDevice::Answer(const Bytes& request) const
 {
     if (request.empty())
         return std::nullopt;
-    if (request[0] == 0x80 && !heardBroadcast.empty() && heardBroadcast[0] != 0x80)
-        return Answer(heardBroadcast);
+    if (request[0] == 0x80 && heardBroadcast_ && !silentCommands.count(0x80))
+        return keptResult_;
     if (silentCommands.count(request[0]))
         return std::nullopt;
     for (const Bytes& prefix : unansweredRequests)
@@ -266,6 +266,16 @@ std::optional<Bytes> SimDevice::Answer(const Bytes& request) const
     if (it == handlers_.end())
         return Bytes {0x00, 100}; // command not implemented
     return it->second(request);
+}
+
+void SimDevice::HearBroadcast(const Bytes& request)
+{
+    // A poll heard as a broadcast asks for no new result.
+    if (request.empty() || request[0] == 0x80)
+        return;
+    heardBroadcast_ = true;
+    keptResult_ = Answer(request);
+    broadcastResults.push_back(keptResult_);
 }
 
 struct DeviceSimulator::Impl {
@@ -556,7 +566,7 @@ struct DeviceSimulator::Impl {
             if (request.dest == 0xFF) {
                 // Every device hears a broadcast; none answers it.
                 for (auto& entry : devices)
-                    entry.second->heardBroadcast = request.payload;
+                    entry.second->HearBroadcast(request.payload);
                 return;
             }
             auto it = devices.find(request.dest);

@@ -296,6 +296,16 @@ struct SensorModel {
     // as a sensor does while a part of its memory cannot be read.
     std::set<uint16_t> unreadableWords;
 
+    // Readings that move: with a seed, a measurement ('@') of a type that
+    // neither measurementWords nor the probe answers gives, as each of its
+    // values, a reading drawn anew for every measurement (1000 to 3999,
+    // never the one the measurement before gave for that value), so that
+    // no two measurements in a row answer alike.
+    std::optional<uint32_t> readingSeed;
+    uint64_t readingsTaken = 0;
+    std::vector<uint16_t> lastReadings;
+    // The next measurement's count moving readings.
+    std::vector<uint16_t> NextReadings(int count);
     // A probe in front of the head: sweeps ('W') and the readings of '@'
     // types 4 (FI at a frequency) and 9 (FI and frequency at the minimum of
     // a band) answer from it; without one the sweep answers SweepFirst and
@@ -369,21 +379,31 @@ public:
     std::string identification = "Kelmo Sensor";
     std::string version = "V2.0";
     int8_t deviceType = 45;
-    Bytes pollData = {0x12, 0x34}; // answer data of a broadcast poll (0x80)
+    // The answer data of a broadcast poll (0x80) before the device has
+    // heard any broadcast.
+    Bytes pollData = {0x12, 0x34};
     // Commands this device never answers, asked directly or by a poll
     // after a broadcast (a sensor whose measurement stays silent).
     std::set<uint8_t> silentCommands;
     // Requests this device never answers: those whose payload begins with
     // one of these byte strings (0x92 0x81: the value of property 129 only).
     std::vector<Bytes> unansweredRequests;
-    // The last request sent to all devices (destination 0xFF), which every
-    // device hears without answering; a poll (0x80) is then answered as
-    // that request would have been. Empty: the poll answers pollData.
-    Bytes heardBroadcast;
+    // A request sent to all devices (destination 0xFF): every device hears
+    // it without answering, carries it out at once and keeps the result,
+    // the answer that request would have had (none for a measurement that
+    // stays silent). A poll (0x80) answers the kept result, the same however
+    // often it is polled, until the device hears the next broadcast.
+    void HearBroadcast(const Bytes& request);
+    // Every result kept at a broadcast heard, in order: what the device
+    // measured each time (no value: it gave none).
+    std::vector<std::optional<Bytes>> broadcastResults;
 
 private:
     uint8_t id_;
     std::map<uint8_t, FullHandler> handlers_;
+    // Whether a broadcast was heard, and the result kept from the last one.
+    bool heardBroadcast_ = false;
+    std::optional<Bytes> keptResult_;
 };
 
 // The time of a line that the simulator keeps instead of waiting: every

@@ -267,19 +267,42 @@ double ProbeResonance::Fi(double f) const
     return level - (depth + depthShift * probeValue) * std::exp(-d * d);
 }
 
+namespace {
+// splitmix64 of a seed and a draw: the same seed gives the same numbers in
+// every run, whatever else the simulator did.
+uint64_t SeededDraw(uint32_t seed, uint64_t draw)
+{
+    uint64_t z = (static_cast<uint64_t>(seed) << 32) + draw + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+} // namespace
+
 double SensorModel::ProbeFi(double f)
 {
     double v = probe->Fi(f);
-    if (probe->noise != 0) {
-        // splitmix64 of the seed and the draw: the same seed gives the same
-        // noise in every run, whatever else the simulator did.
-        uint64_t z = (static_cast<uint64_t>(probe->seed) << 32) + noiseDraws++ + 0x9E3779B97F4A7C15ull;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        v += probe->noise * (static_cast<double>(z >> 11) / 9007199254740992.0 * 2 - 1);
-    }
+    if (probe->noise != 0)
+        v += probe->noise * (static_cast<double>(SeededDraw(probe->seed, noiseDraws++) >> 11) / 9007199254740992.0 * 2 - 1);
     return v;
+}
+
+std::vector<uint16_t> SensorModel::NextReadings(int count)
+{
+    constexpr uint16_t kLow = 1000;
+    constexpr uint16_t kSpan = 3000;
+    std::vector<uint16_t> readings;
+    for (int i = 0; i < count; ++i) {
+        const uint64_t draw = readingsTaken * 64 + static_cast<uint64_t>(i);
+        auto reading = static_cast<uint16_t>(kLow + SeededDraw(*readingSeed, draw) % kSpan);
+        const auto at = static_cast<size_t>(i);
+        if (at < lastReadings.size() && reading == lastReadings[at])
+            reading = static_cast<uint16_t>(kLow + (reading - kLow + 1) % kSpan);
+        readings.push_back(reading);
+    }
+    ++readingsTaken;
+    lastReadings = readings;
+    return readings;
 }
 
 uint16_t SensorModel::SweepFirst(int f)
@@ -406,6 +429,12 @@ void SimDevice::MakeSensor()
             Bytes data;
             for (int i = 0; i < words && i < 3; ++i)
                 PutBe16(data, values[i]);
+            return Echo(request, data);
+        }
+        if (s.readingSeed && given == s.measurementWords.end()) {
+            Bytes data;
+            for (uint16_t reading : s.NextReadings(words))
+                PutBe16(data, reading);
             return Echo(request, data);
         }
         Bytes data;

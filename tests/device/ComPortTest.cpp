@@ -730,6 +730,37 @@ TEST_F(SimulatedDevice, BroadcastPollsTheListFromItsEnd)
     port.ClearBroadcast();
 }
 
+// A device keeps its answer to a broadcast until the next one: the id polled
+// last can be polled once more, and the list goes on behind it. Before any
+// poll there is nothing to poll again.
+TEST_F(SimulatedDevice, PollAgainPollsTheLastIdOnceMore)
+{
+    sim.SetListenOnly(0x10);
+    for (uint8_t id : {0x11, 0x12})
+        sim.Configure(id, [id](devsim::SimDevice& d) { d.pollData = {id, 0x01}; });
+    ASSERT_EQ(port.SetBroadcast(0x10, "11 12"), 2);
+    port.PollAgain();
+    Put(port, {0x21, 0x01});
+    ASSERT_TRUE(port.SendReceive(2, 0, 0, -1));
+    for (bool again : {true, false, false}) {
+        Put(port, {0x73});
+        ASSERT_TRUE(port.SendReceive(1, 3, 0, -1));
+        if (again)
+            port.PollAgain();
+    }
+    ASSERT_TRUE(sim.WaitForRequests(4, 1000));
+    std::vector<int> dests;
+    for (const devsim::Frame& request : sim.Requests())
+        dests.push_back(request.dest);
+    EXPECT_EQ(dests, (std::vector<int> {0x10, 0x12, 0x12, 0x11}));
+    port.ClearBroadcast();
+    port.PollAgain();
+    Put(port, {0x73});
+    ASSERT_TRUE(port.SendReceive(1, 0, 0, -1)); // ordinary: to the default peer
+    ASSERT_TRUE(sim.WaitForRequests(5, 1000));
+    EXPECT_EQ(sim.LastRequest().payload, Bytes {0x73});
+}
+
 TEST_F(SimulatedDevice, TunnelRelaysThroughTheParent)
 {
     sim.ConfigureTunnel(16, 1, 16, [](devsim::SimDevice& d) { d.serialNumber = 0x01020304; });

@@ -12,10 +12,14 @@
 #include "recording/WaitAnswering.h"
 #include "platform/Numbers.h"
 #include "tests/support/FloatValues.h"
+#include "tests/support/SpoiledAnswers.h"
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -328,6 +332,129 @@ TEST_F(Acquisition, FailedReadsLeaveMissingValuesOrNoLine)
     EXPECT_DOUBLE_EQ(Value(0, 1), 100.0);
     EXPECT_EQ(host.Cell(3, 1), text);
     EXPECT_EQ(host.Cell(3, 2), "");
+}
+
+// The range check reads the serial numbers by a request every sensor hears
+// and one poll each: a spoiled answer is polled again, and a request no
+// sensor heard (each answers what it kept from before) is sent once more.
+TEST_F(Acquisition, RangeCheckReadsEverySerialNumberThroughASpoiledAnswerOrAnUnheardRequest)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        size_t serialRequests; // sent to all
+        size_t polls;
+    };
+    const Case cases[] = {
+        {"a poll's answer spoiled", [&] { sim.ReactTo({0x80}, spoiled::Flipped()); }, 1, 3},
+        // Request 0 has the sensors keep the result of a measurement; then
+        // requests 1 and 2 of the check read their methods.
+        {"the request unheard",
+         [&] {
+             sim.SetLine(std::make_shared<devsim::SpoiledLine>(devsim::LineFault::Unheard, 3));
+             port.SetBroadcast(0xFF, "");
+             int error = 0;
+             std::vector<int32_t> values;
+             port.ReadMeasurement(error, 1, nullptr, values);
+         },
+         2, 4},
+    };
+    sim.AddSensorBus(0x10, 0x11, [](SimDevice& device) { device.serialNumber = 7000 + device.Id(); });
+    settings.SensorIdFirst = 0x10;
+    settings.SensorIdLast = 0x11;
+    settings.Geometry.DimY = 2;
+    settings.Methode = 0x12;
+    settings.MonitorTrigger = 2;
+    coefficients.SensorRange = true;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        state = std::make_unique<CRecordingState>();
+        host = {};
+        sim.ClearRecord();
+        k.spoil();
+        ASSERT_TRUE(Make().CheckSensors());
+        sim.SetLine(nullptr);
+        EXPECT_FALSE(state->StopRequested);
+        EXPECT_EQ(host.Cell(1, 1), std::to_string(7000 + 0x10));
+        EXPECT_EQ(host.Cell(1, 2), std::to_string(7000 + 0x11));
+        EXPECT_EQ(host.Cell(3, 1), GetErrorText("", 0));
+        EXPECT_EQ(RequestsOf('s').size(), k.serialRequests);
+        EXPECT_EQ(RequestsOf(0x80).size(), k.polls);
+    }
+}
+
+// A sensor keeps its result of a measurement until it hears the next
+// measuring request. A poll whose answer is spoiled is sent again, and the
+// sensor answers the same result; a measuring request that no sensor heard
+// leaves every sensor answering its result of the cycle before, and the
+// sensors are made to measure once more. Only a sensor's own error answer
+// stays a missing value, told in the memo.
+TEST_F(Acquisition, PollsAreAskedAgainAndAnUnheardMeasurementIsMadeAgain)
+{
+    using devsim::Bytes;
+    sim.AddSensorBus(0x10, 0x11, [](SimDevice& device) { device.sensor.readingSeed = device.Id(); });
+    a.Set(0, 1);
+    b.Set(0, 1);
+    c.Set(0, 0);
+    settings.Geometry.DimY = 2;
+    state->MeasuringConfiguration = 0x212;
+    state->AdcChannel = 1;
+    state->SensorCount = 2;
+    state->BroadcastIdList = "11 10";
+    state->PrepareColumns(CRecordingState::PreparedColumns, 2);
+    CAcquisition acquisition = Make();
+    acquisition.AcquireCycle(); // the results of a cycle before
+    // The line's value of a sensor's last result: its reading scaled by its reference.
+    auto lastResult = [&](uint8_t id) {
+        double value = 0;
+        sim.Configure(id, [&](SimDevice& device) {
+            const Bytes& answer = *device.broadcastResults.back();
+            value = ((answer[3] << 8 | answer[4]) * 4000) / (answer[1] << 8 | answer[2]);
+        });
+        return value;
+    };
+    const Bytes measure = {'@', 7, 0, 1};
+    const Bytes poll = {0x80};
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        std::vector<std::pair<int, Bytes>> traffic; // destination and payload
+        std::vector<bool> missing;
+    };
+    const Case cases[] = {
+        {"sensor 10's answer spoiled", [&] { sim.QueueReaction(spoiled::Flipped()); },
+         {{0xFF, measure}, {0x10, poll}, {0x10, poll}, {0x11, poll}}, {false, false}},
+        {"the measuring request unheard",
+         [&] { sim.SetLine(std::make_shared<devsim::SpoiledLine>(devsim::LineFault::Unheard, 0)); },
+         {{0xFF, measure}, {0x10, poll}, {0x11, poll}, {0xFF, measure}, {0x10, poll}, {0x11, poll}}, {false, false}},
+        {"sensor 10's error answer",
+         [&] { sim.QueueReaction(devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 106)); },
+         {{0xFF, measure}, {0x10, poll}, {0x11, poll}}, {true, false}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        sim.ClearRecord();
+        host.Memo.clear();
+        k.spoil();
+        const int slot = state->RingIndex;
+        acquisition.AcquireCycle();
+        sim.SetLine(nullptr);
+        EXPECT_EQ(state->RingIndex, slot + 1) << "one line";
+        std::vector<std::pair<int, Bytes>> traffic;
+        for (const devsim::Frame& frame : sim.Requests())
+            traffic.emplace_back(frame.dest, frame.payload);
+        EXPECT_EQ(traffic, k.traffic);
+        for (int s = 0; s < 2; ++s) {
+            if (k.missing[s])
+                EXPECT_EQ(Value(slot, s), RecordingMissingValue) << s;
+            else
+                EXPECT_EQ(Value(slot, s), lastResult(static_cast<uint8_t>(0x10 + s))) << s;
+        }
+        const size_t told = static_cast<size_t>(std::count(k.missing.begin(), k.missing.end(), true));
+        ASSERT_EQ(host.Memo.size(), told);
+        if (told > 0)
+            EXPECT_EQ(host.Memo[0], "<now>" + GetErrorText("", 106));
+    }
 }
 
 TEST_F(Acquisition, BlockReadsTakeOneLinePerRecord)

@@ -61,6 +61,7 @@ public:
     }
     bool ReadValueBlock(int&, int, int, ValueBlockRequest&, std::vector<int32_t>&) override { return false; }
     void SetBroadcast(const std::string&) override { broadcast_ = true; }
+    void PollAgain() override {}
     void SetTimeout(int) override {}
     int Cycles() const { return static_cast<int>(CycleTicks.size()); }
     std::vector<uint64_t> CycleTicks;

@@ -1623,8 +1623,10 @@ TEST_F(ArchiveRecording, FailedReadingsShowAsMissingInTheDiagram)
 }
 
 // Sensor 10 stalls on one measurement poll past its time-out and answers
-// late, just before sensor 11 answers its own poll: the late frame is passed
-// over, and sensor 11's reading of that cycle is recorded.
+// late, once the next request is on its way: sensor 10 is polled again and
+// its late answer, the result it keeps, is its reading; its answer to the
+// poll sent again is passed over, and sensor 11's reading of that cycle is
+// recorded.
 TEST_F(ArchiveRecording, ALateAnswerOfOneSensorLeavesTheNextSensorsReading)
 {
     sim.AddSensorBus(0x10, 0x11);
@@ -1637,21 +1639,29 @@ TEST_F(ArchiveRecording, ALateAnswerOfOneSensorLeavesTheNextSensorsReading)
     o.DimY = 2;
     Connect();
     bool released = false;
+    uint64_t writtenAtTimeOut = 0;
     OnCycle = [&] {
         if (cycles == 2) {
             // The next cycle's first poll is sensor 10's.
             sim.ReactTo({0x80}, spoiled::Stalled());
             clock.When([&] { return sim.Holding() && port.Codec->AddressedPeer() == 0x10 && port.ExpectedCount() != 0; },
-                       [&] { clock.Advance(10000); });
-            clock.When([&] { return sim.Holding() && port.Codec->AddressedPeer() == 0x11 && port.ExpectedCount() != 0; },
                        [&] {
-                           sim.ReleaseHeld();
-                           released = true;
+                           writtenAtTimeOut = CComPort::BytesWrittenToLine();
+                           clock.Advance(10000);
                        });
+            clock.When(
+                [&] {
+                    return sim.Holding() && writtenAtTimeOut > 0 && CComPort::BytesWrittenToLine() > writtenAtTimeOut
+                           && port.ExpectedCount() != 0;
+                },
+                [&] {
+                    sim.ReleaseHeld();
+                    released = true;
+                });
         }
         if (cycles == 3) {
             EXPECT_TRUE(released);
-            EXPECT_EQ(GetCaption(part->GraphControls[0]->ValueLabel), "?") << "sensor 10 timed out";
+            EXPECT_NE(GetCaption(part->GraphControls[0]->ValueLabel), "?") << "sensor 10 was polled again";
             EXPECT_NE(GetCaption(part->GraphControls[1]->ValueLabel), "?") << "sensor 11's answer was refused";
             part->Button_MonitorBreak->click();
         }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <set>
 
@@ -38,8 +39,16 @@ public:
             error = 0;
             return false; // nobody answers a broadcast
         }
+        if (pollAgain_) {
+            // A sensor polled again answers as it did.
+            pollAgain_ = false;
+            error = last_.ok ? 0 : 2;
+            values = last_.values;
+            return last_.ok;
+        }
         return Next(error, values, nullptr);
     }
+    void PollAgain() override { pollAgain_ = true; }
     bool ReadValueBlock(int& error, int, int, ValueBlockRequest& request, std::vector<int32_t>& values) override
     {
         BlockRequests.push_back(request.Request);
@@ -68,6 +77,7 @@ private:
             answer = Answers.front();
             Answers.pop_front();
         }
+        last_ = answer;
         error = answer.ok ? 0 : 2;
         values = answer.values;
         if (request && answer.ok) {
@@ -77,6 +87,8 @@ private:
         return answer.ok;
     }
     bool broadcastNext_ = false;
+    bool pollAgain_ = false;
+    DataSetAnswer last_;
 };
 
 constexpr double kNoValue = RecordingMissingValue;
@@ -222,7 +234,10 @@ TEST_F(DataSetAcquisitionTest, PolledSensorsKeepTheirPlacesWhenAValueIsMissing)
         EXPECT_EQ(state.RingIndex, 3);
         EXPECT_EQ(Column(2), k.column);
         EXPECT_EQ(device.Broadcasts, std::vector<std::string> {"12 11 10"});
-        ASSERT_EQ(device.Requests.size(), static_cast<size_t>(k.sensorCount + 1));
+        // A sensor that does not answer is polled again while attempts are left.
+        const auto silent = std::count_if(k.answers.begin(), k.answers.end(), [](const DataSetAnswer& a) { return !a.ok; });
+        ASSERT_EQ(device.Requests.size(),
+                  static_cast<size_t>(k.sensorCount + 1 + silent * (CBroadcastPolls::PollAttempts - 1)));
         const int type = (k.configuration & 0xF0) == 0x20 ? 1 : 7;
         EXPECT_EQ(device.Requests.front(), std::make_pair(type, type == 7 ? state.AdcChannel : 0));
         std::vector<int> rows;

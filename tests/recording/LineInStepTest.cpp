@@ -98,27 +98,13 @@ class LineInStep : public ::testing::Test {
 protected:
     // A recording's acquisition on the simulator's sensor behind a paced
     // line whose time the program's clock follows.
-    struct Recording {
-        Recording()
-        {
-            sim.RemoveDevice(16);
-            const std::string map = "COM" + std::to_string(kCom) + "=" + sim.SlavePath();
-            ::setenv("KELMO_COM_MAP", map.c_str(), 1);
-        }
-        ~Recording()
-        {
-            quiet.Stop();
-            port.Disconnect();
-            sim.PaceLine(0);
-            ::unsetenv("KELMO_COM_MAP");
-        }
+    struct Recording : recordingtest::PacedLinePort {
+        Recording() : PacedLinePort(kCom) {}
         bool Connect()
         {
-            if (!port.Connect(kCom, ProtocolKindQEL2, 0, kBaud))
+            if (!PacedLinePort::Connect(kBaud))
                 return false;
             port.Codec->SetPeerId(kSensor);
-            sim.PaceLine(kBaud, &line);
-            quiet.Start();
             return true;
         }
         // The acquisition of configuration with sub-sensors first to last.
@@ -165,11 +151,6 @@ protected:
             return measured;
         }
 
-        devsim::DeviceSimulator sim;
-        devsim::LineClock line;
-        recordingtest::LineTimeClock clock {line};
-        CComPortQEL2 port;
-        recordingtest::QuietLineTimeOuts quiet {sim, line, port};
         CPortDataSetDevice device {port};
         CRecordingState state;
         FakeHost host;

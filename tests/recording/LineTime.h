@@ -3,6 +3,7 @@
 // pass on it once the line is quiet: a recording meets a real line's timing
 // without waiting for it.
 #include "device/ComPortPure.h"
+#include "device/ComPortQEL2.h"
 #include "device/ComPortRead.h"
 #include "platform/Clock.h"
 #include "tools/DeviceSimulator.h"
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace recordingtest {
 
@@ -118,6 +121,44 @@ private:
     devsim::LineClock& line_;
     const CComPort& port_;
     QTimer watch_;
+};
+
+// The main port on the simulator (without its device 16) behind a COM name,
+// over a line paced at a baud rate: the program's clock follows the line's
+// time, and a time-out passes once the line is quiet.
+struct PacedLinePort {
+    explicit PacedLinePort(int com = 9) : com_(com)
+    {
+        sim.RemoveDevice(16);
+        const std::string map = "COM" + std::to_string(com_) + "=" + sim.SlavePath();
+        ::setenv("KELMO_COM_MAP", map.c_str(), 1);
+    }
+    ~PacedLinePort()
+    {
+        quiet.Stop();
+        port.Disconnect();
+        sim.PaceLine(0);
+        ::unsetenv("KELMO_COM_MAP");
+    }
+    PacedLinePort(const PacedLinePort&) = delete;
+    PacedLinePort& operator=(const PacedLinePort&) = delete;
+    bool Connect(int baud)
+    {
+        if (!port.Connect(com_, ProtocolKindQEL2, 0, baud))
+            return false;
+        sim.PaceLine(baud, &line);
+        quiet.Start();
+        return true;
+    }
+
+    devsim::DeviceSimulator sim;
+    devsim::LineClock line;
+    LineTimeClock clock {line};
+    CComPortQEL2 port;
+    QuietLineTimeOuts quiet {sim, line, port};
+
+private:
+    int com_;
 };
 
 } // namespace recordingtest

@@ -8,4 +8,5 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SingleFileRecordingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MonitorControlFormTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TableRecordingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BusInStepTest.cpp
 )

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,6 +129,50 @@ TEST_F(SimulatedSensorBus, BroadcastMeasurementThenEachQueuedIdAnswersItsOwnRead
     uint32_t serial = 0;
     EXPECT_TRUE(port.ReadSerialNumber(error, serial));
     EXPECT_EQ(serial, 50000u + 0x11);
+}
+
+// A sensor measures when it hears the measuring request and keeps that
+// result: every poll answers it, however often, until the next request it
+// hears. A request the line loses leaves the result of the one before.
+// Seeded readings move from measurement to measurement, and the simulator
+// keeps what each sensor measured at every request it heard.
+TEST_F(SimulatedSensorBus, APollAnswersTheResultKeptSinceTheLastMeasuringRequestHeard)
+{
+    sim.AddSensorBus(0x10, 0x11, [](devsim::SimDevice& d) { d.sensor.readingSeed = d.Id(); });
+    const int32_t parameters[3] = {1, 0, 0};
+    // Each sensor polled twice after each request; the third request is lost.
+    std::map<int, std::vector<std::vector<int32_t>>> polled;
+    for (bool lost : {false, false, true, false}) {
+        if (lost)
+            sim.SetLine(std::make_shared<devsim::SpoiledLine>(devsim::LineFault::Unheard, 0));
+        ASSERT_EQ(port.SetBroadcast(0xFF, "11 11 10 10"), 4);
+        int error = 0;
+        std::vector<int32_t> values;
+        port.ReadMeasurement(error, 7, parameters, values);
+        for (int id : {0x10, 0x10, 0x11, 0x11}) {
+            ASSERT_TRUE(port.ReadMeasurement(error, 7, parameters, values)) << id << ": " << error;
+            polled[id].push_back(values);
+        }
+        sim.SetLine(nullptr);
+    }
+    for (int id : {0x10, 0x11}) {
+        SCOPED_TRACE(id);
+        const auto& answers = polled[id];
+        for (size_t round = 0; round < 4; ++round)
+            EXPECT_EQ(answers[2 * round], answers[2 * round + 1]) << "polled again: " << round;
+        EXPECT_NE(answers[2], answers[0]) << "the readings move";
+        EXPECT_EQ(answers[4], answers[2]) << "the request before's result";
+        EXPECT_NE(answers[6], answers[4]);
+        std::vector<std::vector<int32_t>> measured;
+        sim.Configure(static_cast<uint8_t>(id), [&](devsim::SimDevice& d) {
+            for (const auto& result : d.broadcastResults) {
+                ASSERT_TRUE(result && result->size() == 5);
+                measured.push_back({(*result)[1] << 8 | (*result)[2], (*result)[3] << 8 | (*result)[4]});
+            }
+        });
+        EXPECT_EQ(measured, (std::vector<std::vector<int32_t>> {answers[0], answers[2], answers[6]}));
+    }
+    EXPECT_NE(polled[0x10][0], polled[0x11][0]);
 }
 
 TEST_F(SimulatedSensorBus, SerialNumbersAndSettingsBelongToEachId)
