@@ -48,8 +48,9 @@ protected:
     }
 
     // The device read with a fresh page, then the user's edits: the serial
-    // number (a word pair), the temperature coefficient (one word) and the
-    // curve's name (the calibration set's tables and image).
+    // number (a word pair), the temperature coefficient (one word), the
+    // language (its word, and the measured quantity's short name before it)
+    // and the curve's name (the calibration set's tables and image).
     CParaSet* ReadAndEdit()
     {
         ResetDevice();
@@ -68,19 +69,27 @@ protected:
         const struct {
             QTreeWidgetItem* node;
             int address;
-            const char* text;
+            const char* text; // typed, or else the choice of the index
+            int index;
         } edits[] = {
-            {set->IdentificationNode, 0, "991299999"},
-            {set->ConditionsNode, 12, "120"},
-            {set->CalibrationNode->child(set->SetParaNodeCount + 1), -7, "Neu"},
+            {set->IdentificationNode, 0, "991299999", 0},
+            {set->ConditionsNode, 12, "120", 0},
+            {set->CurrentCurveNode, -25, nullptr, 1},
+            {set->CalibrationNode->child(set->SetParaNodeCount + 1), -7, "Neu", 0},
         };
         for (const auto& edit : edits) {
             UserClicksNode(edit.node);
             CPara* para = set->FindParaByAddress(edit.address, edit.node);
             EXPECT_NE(para, nullptr) << edit.address;
-            if (!para)
+            if (!para || !para->Editor)
                 return nullptr;
-            UserEnters(*para, edit.text);
+            if (edit.text) {
+                UserEnters(*para, edit.text);
+            } else {
+                part_->DeviceSetupParaViewScroll->ensureWidgetVisible(para->Editor->Combo);
+                UserStepComboTo(para->Editor->Combo, edit.index);
+                QCoreApplication::processEvents();
+            }
         }
         sim_.Configure(0x10, [](devsim::SimDevice& d) { d.sensor.writes.clear(); });
         return set;
@@ -131,7 +140,9 @@ protected:
     void Items(const CParaSet& set, const Device& before, const Device& meant)
     {
         items_ = {{set.BlockStart, set.BlockStart + 1, set.BlockStart + 2, set.BlockStart + 3},
-                  {set.BlockStart + 12, set.BlockStart + 13}};
+                  {set.BlockStart + 12, set.BlockStart + 13},
+                  {set.BlockEnd - 25, set.BlockEnd - 24},
+                  {set.BlockEnd - 7, set.BlockEnd - 6}};
         std::set<int> calibration;
         for (size_t i = 0; i < before.memory.size(); ++i) {
             const int at = static_cast<int>(i);
@@ -231,7 +242,7 @@ protected:
         EXPECT_NE(set, nullptr);
         if (!set)
             return clean;
-        EXPECT_EQ(set->ChangedAddresses.size(), 2u);
+        EXPECT_EQ(set->ChangedAddresses.size(), 3u);
         EXPECT_TRUE(set->Modified);
         clean.before = DeviceNow();
         const size_t before = sim_.RequestCount();
@@ -296,6 +307,71 @@ TEST_F(DeviceSetupWriteLine, EveryRequestTheDeviceDoesNotHearIsWrittenOnceOrName
     }
     Print("requests not heard (" + std::to_string(clean.requests) + " requests)", tally);
     ExpectSound(tally);
+}
+
+// One request of the write whose answer the line loses (the device took
+// it) or that the device never hears, at a request of each kind: the write
+// is read back before it goes out again, and the device takes each write
+// once.
+class DeviceSetupWriteAnswerLost : public DeviceSetupWriteLine {};
+
+TEST_F(DeviceSetupWriteAnswerLost, AWriteIsReadBackBeforeItGoesOutAgainAndTakenOnce)
+{
+    auto count = std::make_shared<devsim::SpoiledLine>();
+    const Clean clean = CleanWrite(count);
+    ASSERT_FALSE(HasFailure());
+    using devsim::Reaction;
+    const devsim::Bytes finish = {0xF2, 0xFF, 0xFF, 0xFF};
+    const struct {
+        const char* what;
+        devsim::Bytes request;
+        Reaction::Kind kind;
+        bool readBack; // the memo tells of a lost answer and the write read back
+    } cases[] = {
+        {"the access code's answer lost", {0x0D}, Reaction::Silent, false},
+        {"the access code unheard", {0x0D}, Reaction::Unheard, false},
+        {"a word's answer lost", {0xF4}, Reaction::Silent, true},
+        {"a word unheard", {0xF4}, Reaction::Unheard, false},
+        {"a block's answer lost", {0xF2}, Reaction::Silent, true},
+        {"a block unheard", {0xF2}, Reaction::Unheard, false},
+        {"the finishing request's answer lost", finish, Reaction::Silent, true},
+        {"the finishing request unheard", finish, Reaction::Unheard, false},
+        {"the quit's answer lost", {'Q'}, Reaction::Silent, false},
+        {"the quit unheard", {'Q'}, Reaction::Unheard, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CParaSet* set = ReadAndEdit();
+        ASSERT_NE(set, nullptr);
+        sim_.ReactTo(c.request, Reaction::Of(c.kind));
+        const Writing got = UserWrites(*set);
+        EXPECT_TRUE(got.toldWritten) << got.memo;
+        EXPECT_TRUE(got.device.memory == clean.meant.memory);
+        EXPECT_FALSE(got.device.inService);
+        EXPECT_EQ(got.memo.find(CComPortQEL2::AnswerLostText()) != std::string::npos, c.readBack) << got.memo;
+        std::set<uint16_t> places;
+        for (const auto& write : got.device.writes)
+            EXPECT_TRUE(places.insert(write.address).second) << "written twice at " << write.address;
+    }
+}
+
+// The access code goes out again while its answer is lost; when every
+// answer is lost, the page names the line's failure and nothing is
+// written, and the quit follows, since the code may have reached the
+// device: it is not left in service mode.
+TEST_F(DeviceSetupWriteAnswerLost, AnAccessCodeWhoseAnswersAreAllLostIsFollowedByTheQuit)
+{
+    CParaSet* set = ReadAndEdit();
+    ASSERT_NE(set, nullptr);
+    sim_.ReactTo({0x0D}, devsim::Reaction::Of(devsim::Reaction::Silent), CComPortQEL2::WriteAttempts);
+    const Writing got = UserWrites(*set);
+    EXPECT_FALSE(got.toldWritten);
+    EXPECT_NE(got.memo.find(Optionen->GetText(5883) + std::to_string(ErrorCode::Timeout)), std::string::npos)
+        << got.memo;
+    EXPECT_TRUE(got.device.writes.empty());
+    EXPECT_FALSE(got.device.inService);
+    EXPECT_EQ(LastCommand(), 'Q');
+    EXPECT_EQ(set->ChangedAddresses.size(), 3u);
 }
 
 constexpr LineFault kWriteLineFaults[] = {LineFault::Flip, LineFault::Drop, LineFault::Double, LineFault::NoiseBefore,
