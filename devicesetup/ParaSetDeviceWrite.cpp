@@ -203,6 +203,22 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
     }
     const CParaSet::OwnDeviceScope own(set);
     int error = 0;
+    // The calibration set's image is made whole (with the device's bytes
+    // behind the set) before anything is written: a read that fails then
+    // leaves the device as it was, its count and jump table naming the
+    // curves it holds.
+    CCalibrationSet* calibration = set.CalibrationSet.get();
+    const bool setNotWhole = set.UnreadCurves > 0;
+    const bool writesSet = set.HasCalibrationSet && calibration && (set.Modified || calibration->State == 2);
+    TStringList image;
+    if (writesSet && !setNotWhole) {
+        calibration->UpdateOffsets();
+        calibration->Name = set.DeviceType + "_" + std::to_string(set.SerialNumber);
+        if (!DeviceImageLines(set, image, error)) {
+            line(LineFailureText(GetText(DeviceWriteImageFailedTextId) + " ", error));
+            return DeviceWriteResult::Failed;
+        }
+    }
     bool inService = false;
     // Each request of the write goes out again while its answer is lost on
     // the line; the access code and the quit leave the device in the same
@@ -241,7 +257,6 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
         leave();
         return DeviceWriteResult::Failed;
     };
-    const bool setNotWhole = set.UnreadCurves > 0;
     // Every word goes through the port's checked write; a write whose
     // answer was lost but that the device holds is told so in its line.
     bool answerLost = false;
@@ -306,18 +321,16 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
         line(what + GetText(DeviceWriteValueTextId) + shown + answerLostNote());
     }
 
-    CCalibrationSet* calibration = set.CalibrationSet.get();
-    if (setNotWhole && set.HasCalibrationSet && calibration && (set.Modified || calibration->State == 2)) {
+    if (setNotWhole && writesSet) {
         // The changes of the set stay, to tell of them again; they can be
         // written once the set is read whole.
         line(GetText(DeviceWriteSetNotWholeTextId));
         leave();
         return DeviceWriteResult::Failed;
     }
-    if (set.HasCalibrationSet && calibration && (set.Modified || calibration->State == 2)) {
-        calibration->UpdateOffsets();
-        calibration->Name = set.DeviceType + "_" + std::to_string(set.SerialNumber);
+    if (writesSet) {
         const int count = calibration->Curves.Count();
+        const int base = set.CalibrationSetAddress;
         const auto countAddress = static_cast<uint16_t>(set.BlockStart + 24);
         const std::string countLine = write + " CAL_SET_COUNT@0x" + DeviceWriteHex4(countAddress);
         if (!store(error, countAddress, static_cast<uint16_t>(count)))
@@ -329,7 +342,6 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
             return fail(revisionLine, error);
         line(revisionLine + GetText(DeviceWriteOkayTextId) + " (" + IntToStr(calibration->Revision) + ")"
              + answerLostNote());
-        const int base = set.CalibrationSetAddress;
         for (int j = -1; j < count; ++j) {
             const auto entryAddress = static_cast<uint16_t>(set.BlockStart + 26 + 2 * (j + 1));
             const int target = j < 0 ? set.BlockEnd - 41 : base + calibration->Offsets[static_cast<size_t>(j)];
@@ -339,9 +351,6 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
             line(entryLine + GetText(DeviceWriteValueTextId) + DeviceWriteHex4(static_cast<uint32_t>(target))
                  + GetText(DeviceWriteOkayTextId) + answerLostNote());
         }
-        TStringList image;
-        if (!DeviceImageLines(set, image, error))
-            return fail(GetText(DeviceWriteImageFailedTextId), error);
         if (!port->WriteHexImage(image, memo, base)) {
             // The tables now point at curves the device does not hold: all
             // stays as it was so that the write can be repeated.

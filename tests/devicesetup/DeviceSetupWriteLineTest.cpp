@@ -313,9 +313,9 @@ TEST_F(DeviceSetupWriteLine, EveryRequestTheDeviceDoesNotHearIsWrittenOnceOrName
 // it) or that the device never hears, at a request of each kind: the write
 // is read back before it goes out again, and the device takes each write
 // once.
-class DeviceSetupWriteAnswerLost : public DeviceSetupWriteLine {};
+class DeviceSetupWriteFaults : public DeviceSetupWriteLine {};
 
-TEST_F(DeviceSetupWriteAnswerLost, AWriteIsReadBackBeforeItGoesOutAgainAndTakenOnce)
+TEST_F(DeviceSetupWriteFaults, AWriteIsReadBackBeforeItGoesOutAgainAndTakenOnce)
 {
     auto count = std::make_shared<devsim::SpoiledLine>();
     const Clean clean = CleanWrite(count);
@@ -359,7 +359,7 @@ TEST_F(DeviceSetupWriteAnswerLost, AWriteIsReadBackBeforeItGoesOutAgainAndTakenO
 // answer is lost, the page names the line's failure and nothing is
 // written, and the quit follows, since the code may have reached the
 // device: it is not left in service mode.
-TEST_F(DeviceSetupWriteAnswerLost, AnAccessCodeWhoseAnswersAreAllLostIsFollowedByTheQuit)
+TEST_F(DeviceSetupWriteFaults, AnAccessCodeWhoseAnswersAreAllLostIsFollowedByTheQuit)
 {
     CParaSet* set = ReadAndEdit();
     ASSERT_NE(set, nullptr);
@@ -372,6 +372,37 @@ TEST_F(DeviceSetupWriteAnswerLost, AnAccessCodeWhoseAnswersAreAllLostIsFollowedB
     EXPECT_FALSE(got.device.inService);
     EXPECT_EQ(LastCommand(), 'Q');
     EXPECT_EQ(set->ChangedAddresses.size(), 3u);
+}
+
+// A device of two curves, the first deleted by the user, whose bytes
+// behind the set that the image's last block carries cannot be read (the
+// device refuses the read): nothing is written, so that the device's count
+// and jump table keep naming the curves it holds, and the page names the
+// image's failure.
+TEST_F(DeviceSetupWriteFaults, AnImageWhoseBytesBehindCannotBeReadLeavesTheTablesAsTheyWere)
+{
+    profile_.block.curves.push_back(profile_.block.curves.front());
+    profile_.block.curves.back().name = "Kalk";
+    CParaSet* set = ReadAndEdit();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->CalibrationSet->Curves.Count(), 2);
+    Click(set->CalibrationNode->child(set->SetParaNodeCount + 1));
+    part_->CurvePage->Prompt = [](const std::string&, const std::string&, const std::string&, const std::string&) {
+        return 2;
+    };
+    part_->CurvePage->CalibCurveClear->trigger();
+    ASSERT_EQ(set->CalibrationSet->Curves.Count(), 1);
+    const int setBytes = set->CalibrationSet->UpdateOffsets();
+    ASSERT_NE(setBytes % 64, 0) << "the last block reaches past the set";
+    const auto behind = static_cast<uint16_t>(set->CalibrationSetAddress + setBytes);
+    sim_.Configure(0x10, [behind](devsim::SimDevice& d) { d.sensor.unreadableWords = {behind}; });
+    const Device before = DeviceNow();
+    const Writing got = UserWrites(*set);
+    EXPECT_FALSE(got.toldWritten);
+    EXPECT_NE(got.memo.find(Optionen->GetText(6211)), std::string::npos) << got.memo;
+    EXPECT_TRUE(got.device.writes.empty());
+    EXPECT_TRUE(got.device.memory == before.memory);
+    EXPECT_FALSE(got.device.inService);
 }
 
 constexpr LineFault kWriteLineFaults[] = {LineFault::Flip, LineFault::Drop, LineFault::Double, LineFault::NoiseBefore,
