@@ -133,6 +133,18 @@ public:
     // give true, 4 error 53, any other 51.
     bool WriteBlock(int& error, uint16_t address, int sizeExponent, const uint8_t* data, int& status);
 
+    // --- checked writes (ComPortQEL2Memory.cpp)
+    // A write whose answer is lost or spoiled on the line is sent again, at
+    // most WriteAttempts times in all, and only once a read shows that the
+    // device does not hold it yet: a write that landed is not sent twice.
+    // answerLost is set when the device held a write whose answer was lost.
+    static constexpr int WriteAttempts = 3;
+    // 0xF4, the word read back (0xF5) after an attempt without its answer.
+    bool StoreWord(int& error, uint16_t address, uint16_t value, bool& answerLost);
+    // The memo's note behind a write whose answer was lost and that the
+    // device was found to hold.
+    static std::string AnswerLostText();
+
     // --- data sets of handhelds
     bool ReadDataSetInfo(int& error, int dataSet, int item, int& value); // 0x90, signed byte
     bool ReadDataSetText(int& error, int item, std::string& text);       // 0x91
@@ -145,6 +157,9 @@ public:
     // targetAddress -1 keeps the lines' addresses, else moves the image to
     // start there. Progress and failures go to memo (may be null). True when
     // every block was taken and the finishing request was answered with 6.
+    // A block whose answer is lost is read back before it goes out again; a
+    // finishing request whose answer is lost, by asking whether the device
+    // left service mode (it restarts).
     bool WriteHexImage(const TStringList& lines, QPlainTextEdit* memo, int targetAddress);
     // Reads texts, parameters and points of the curve whose number curve
     // holds. Partly filled after a failure.
@@ -177,4 +192,7 @@ private:
     bool ReadText(int& error, int sendCount, std::string& text);
     // A command with a one-byte index answered by one 16-bit word.
     bool IndexedWord(int& error, uint8_t command, int index, uint16_t& value);
+    // 0xF2 of a 64-byte block, or of the finishing request (data null),
+    // checked as the writes above.
+    bool StoreBlock(int& error, uint16_t address, const uint8_t* data, int& status, bool& answerLost);
 };

@@ -4,6 +4,8 @@
 #include "app/Optionen.h"
 #include "device/CalibrationCurveData.h"
 #include "device/ComPortQEL2.h"
+#include "device/RepeatedRead.h"
+#include "device/RepeatedWrite.h"
 #include "modules/BasisDefs.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
@@ -84,6 +86,59 @@ std::string BlockErrorText(int error)
 }
 
 } // namespace
+
+std::string CComPortQEL2::AnswerLostText()
+{
+    return InterfaceText(" (Antwort verloren, im Ger\xE4t zur\xFC" "ckgelesen)", " (answer lost, read back from the device)");
+}
+
+bool CComPortQEL2::StoreWord(int& error, uint16_t address, uint16_t value, bool& answerLost)
+{
+    return RepeatWrite(
+        *this, WriteAttempts, error, [&](int& e) { return WriteWord(e, address, value); },
+        [&](int& e) {
+            uint16_t held = 0;
+            if (!RepeatRead(*this, WriteAttempts, e, [&](int& r) { return ReadWord(r, address, held); }))
+                return WriteLanding::Unknown;
+            return held == value ? WriteLanding::Landed : WriteLanding::NotLanded;
+        },
+        &answerLost);
+}
+
+bool CComPortQEL2::StoreBlock(int& error, uint16_t address, const uint8_t* data, int& status, bool& answerLost)
+{
+    if (!data) {
+        // The finishing request restarts the device, which leaves service
+        // mode: a device out of service mode took it.
+        return RepeatWrite(
+            *this, WriteAttempts, error, [&](int& e) { return WriteBlock(e, address, 255, nullptr, status); },
+            [&](int& e) {
+                bool inService = true;
+                if (!RepeatRead(*this, WriteAttempts, e, [&](int& r) { return check_ServiceMode(r, 0, inService); }))
+                    return WriteLanding::Unknown;
+                if (inService)
+                    return WriteLanding::NotLanded;
+                status = 6;
+                return WriteLanding::Landed;
+            },
+            &answerLost);
+    }
+    return RepeatWrite(
+        *this, WriteAttempts, error, [&](int& e) { return WriteBlock(e, address, BlockExponent, data, status); },
+        [&](int& e) {
+            for (int i = 0; i < BlockBytes; i += 2) {
+                uint16_t held = 0;
+                const auto at = static_cast<uint16_t>(address + i);
+                if (!RepeatRead(*this, WriteAttempts, e, [&](int& r) { return ReadWord(r, at, held); }))
+                    return WriteLanding::Unknown;
+                if ((held & 0xFF) != data[i] || (held >> 8) != data[i + 1])
+                    return WriteLanding::NotLanded;
+            }
+            status = 5;
+            return WriteLanding::Landed;
+        },
+        &answerLost);
+}
 
 bool CComPortQEL2::WriteHexImage(const TStringList& lines, QPlainTextEdit* memo, int targetAddress)
 {
@@ -182,11 +237,12 @@ bool CComPortQEL2::WriteHexImage(const TStringList& lines, QPlainTextEdit* memo,
 
         int error = 0;
         int status = 0;
+        bool answerLost = false;
         // A block that would run outside the device's 64 KiB (a target
         // address moved the image too far) is never sent: its address would
         // wrap around.
         const bool written = address >= 0 && address + BlockBytes <= MemorySize
-                                 ? WriteBlock(error, static_cast<uint16_t>(address), BlockExponent, data, status)
+                                 ? StoreBlock(error, static_cast<uint16_t>(address), data, status, answerLost)
                                  : (error = ErrorCode::BadArgument, false);
         if (!written) {
             AddMemoLine(memo, progress + BlockErrorText(error));
@@ -196,7 +252,7 @@ bool CComPortQEL2::WriteHexImage(const TStringList& lines, QPlainTextEdit* memo,
             AddMemoLine(memo, "-> no Block Write - Sensor is reseting to restart to run in Basic-Block!");
             return false;
         }
-        AddMemoLine(memo, progress + "->ok!");
+        AddMemoLine(memo, progress + "->ok!" + (answerLost ? AnswerLostText() : std::string()));
 
         pending.erase(0, std::min(pending.size(), static_cast<size_t>(BlockChars)));
         if (!pending.empty())
@@ -205,7 +261,8 @@ bool CComPortQEL2::WriteHexImage(const TStringList& lines, QPlainTextEdit* memo,
 
     int error = 0;
     int status = 0;
-    if (!WriteBlock(error, 0xFFFF, 255, nullptr, status)) {
+    bool answerLost = false;
+    if (!StoreBlock(error, 0xFFFF, nullptr, status, answerLost)) {
         AddMemoLine(memo, InterfaceText("   -> Vorgang abgebrochen! Falche Reaktion! Siehe DebugScreen mit Kommunikation=on!",
                                    "   -> operation aborted! Wrong reaction! See the debug screen with "
                                    "communication=on!"));
@@ -217,7 +274,8 @@ bool CComPortQEL2::WriteHexImage(const TStringList& lines, QPlainTextEdit* memo,
         return false;
     }
     AddMemoLine(memo, InterfaceText("   -> Schreiben vollst\xE4ndig; Reset des Sensors wird ausgef\xFChrt! ca. 30sek warten!",
-                               "   -> writing complete; the sensor is reset! Please wait about 30 s!"));
+                               "   -> writing complete; the sensor is reset! Please wait about 30 s!")
+                          + (answerLost ? AnswerLostText() : std::string()));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Optionen.h"
 #include "device/ComPortQEL2.h"
+#include "device/RepeatedWrite.h"
 #include "devicesetup/CalibrationFit.h"
 #include "devicesetup/DeviceIdentity.h"
 #include "devicesetup/Para.h"
@@ -11,6 +12,7 @@
 #include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/Numbers.h"
+#include "platform/SystemReason.h"
 
 #include <QTreeWidgetItem>
 
@@ -201,8 +203,38 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
     }
     const CParaSet::OwnDeviceScope own(set);
     int error = 0;
+    // The calibration set's image is made whole (with the device's bytes
+    // behind the set) before anything is written: a read that fails then
+    // leaves the device as it was, its count and jump table naming the
+    // curves it holds.
+    CCalibrationSet* calibration = set.CalibrationSet.get();
+    const bool setNotWhole = set.UnreadCurves > 0;
+    const bool writesSet = set.HasCalibrationSet && calibration && (set.Modified || calibration->State == 2);
+    TStringList image;
+    if (writesSet && !setNotWhole) {
+        calibration->UpdateOffsets();
+        calibration->Name = set.DeviceType + "_" + std::to_string(set.SerialNumber);
+        if (!DeviceImageLines(set, image, error)) {
+            line(LineFailureText(GetText(DeviceWriteImageFailedTextId) + " ", error));
+            return DeviceWriteResult::Failed;
+        }
+    }
     bool inService = false;
-    const bool answered = port->check_ServiceMode(error, accessCode, inService);
+    // Each request of the write goes out again while its answer is lost on
+    // the line; the access code and the quit leave the device in the same
+    // state however often they arrive.
+    auto leave = [&] {
+        int quitError = 0;
+        if (!RepeatWrite(
+                *port, CComPortQEL2::WriteAttempts, quitError,
+                [&](int& e) { return port->QuitServiceMode(e, inService); }, SendAgain))
+            line(LineFailureText(InterfaceText("Das Ger\xE4t hat das Verlassen des Service-Modus nicht best\xE4tigt - ",
+                                               "The device did not confirm that it left service mode - "),
+                                 quitError));
+    };
+    const bool answered = RepeatWrite(
+        *port, CComPortQEL2::WriteAttempts, error,
+        [&](int& e) { return port->check_ServiceMode(e, accessCode, inService); }, SendAgain);
     if (!inService) {
         // A device that answered "not in service mode" was given no code or
         // a wrong one: that is what the user can mend, in the settings. An
@@ -215,18 +247,25 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
             line(LineFailureText(GetText(DeviceWriteRefusedServiceTextId) + " ", error));
         else
             line(LineFailureText("", error));
+        // The code may have reached the device with only its answer lost.
+        if (!answered && !WriteAnsweredOrNotSent(error))
+            leave();
         return DeviceWriteResult::NotInService;
     }
-    auto leave = [&] {
-        int quitError = 0;
-        port->QuitServiceMode(quitError, inService);
-    };
     auto fail = [&](const std::string& what, int code) {
         line(what + GetText(DeviceWriteCancelledTextId) + IntToStr(code));
         leave();
         return DeviceWriteResult::Failed;
     };
-    const bool setNotWhole = set.UnreadCurves > 0;
+    // Every word goes through the port's checked write; a write whose
+    // answer was lost but that the device holds is told so in its line.
+    bool answerLost = false;
+    auto store = [&](int& e, uint16_t at, uint16_t value) { return port->StoreWord(e, at, value, answerLost); };
+    auto answerLostNote = [&] {
+        const bool lost = answerLost;
+        answerLost = false;
+        return lost ? CComPortQEL2::AnswerLostText() : std::string();
+    };
 
     for (uint32_t changed : set.ChangedAddresses) {
         const int address = static_cast<int32_t>(changed);
@@ -258,20 +297,20 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
             const std::string nameAt = "Para_FI_NAME@0x" + DeviceWriteHex4(static_cast<uint32_t>(set.BlockEnd - 7));
             // The write goes on without the short name, but the memo tells
             // that it was not written.
-            if (port->WriteWord(nameError, static_cast<uint16_t>(set.BlockEnd - 7), english ? 0x494D : 0x4946))
-                line(nameAt + (english ? " to 'MI'" : " to 'FI'"));
+            if (store(nameError, static_cast<uint16_t>(set.BlockEnd - 7), english ? 0x494D : 0x4946))
+                line(nameAt + (english ? " to 'MI'" : " to 'FI'") + answerLostNote());
             else
                 line(nameAt + GetText(DeviceWriteCancelledTextId) + IntToStr(nameError));
         }
         const auto at = static_cast<uint16_t>(word.deviceAddress);
         bool ok = false;
         if (!wide)
-            ok = port->WriteWord(error, at, low);
+            ok = store(error, at, low);
         else if (word.table0)
             // Table 0 holds the low half at the lower address.
-            ok = port->WriteWord(error, at, low) && port->WriteWord(error, static_cast<uint16_t>(at + 2), high);
+            ok = store(error, at, low) && store(error, static_cast<uint16_t>(at + 2), high);
         else
-            ok = port->WriteWord(error, at, high) && port->WriteWord(error, static_cast<uint16_t>(at + 2), low);
+            ok = store(error, at, high) && store(error, static_cast<uint16_t>(at + 2), low);
         if (!ok)
             return fail(what, error);
         char shown[48];
@@ -279,43 +318,39 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
             std::snprintf(shown, sizeof shown, "%08X (%d)", value, static_cast<int32_t>(value));
         else
             std::snprintf(shown, sizeof shown, "%04X (%u)", low, static_cast<unsigned>(low));
-        line(what + GetText(DeviceWriteValueTextId) + shown);
+        line(what + GetText(DeviceWriteValueTextId) + shown + answerLostNote());
     }
 
-    CCalibrationSet* calibration = set.CalibrationSet.get();
-    if (setNotWhole && set.HasCalibrationSet && calibration && (set.Modified || calibration->State == 2)) {
+    if (setNotWhole && writesSet) {
         // The changes of the set stay, to tell of them again; they can be
         // written once the set is read whole.
         line(GetText(DeviceWriteSetNotWholeTextId));
         leave();
         return DeviceWriteResult::Failed;
     }
-    if (set.HasCalibrationSet && calibration && (set.Modified || calibration->State == 2)) {
-        calibration->UpdateOffsets();
-        calibration->Name = set.DeviceType + "_" + std::to_string(set.SerialNumber);
+    if (writesSet) {
         const int count = calibration->Curves.Count();
+        const int base = set.CalibrationSetAddress;
         const auto countAddress = static_cast<uint16_t>(set.BlockStart + 24);
         const std::string countLine = write + " CAL_SET_COUNT@0x" + DeviceWriteHex4(countAddress);
-        if (!port->WriteWord(error, countAddress, static_cast<uint16_t>(count)))
+        if (!store(error, countAddress, static_cast<uint16_t>(count)))
             return fail(countLine, error);
-        line(countLine + GetText(DeviceWriteOkayTextId) + " (" + IntToStr(count) + ")");
+        line(countLine + GetText(DeviceWriteOkayTextId) + " (" + IntToStr(count) + ")" + answerLostNote());
         const auto revisionAddress = static_cast<uint16_t>(set.BlockStart + 20);
         const std::string revisionLine = write + " CAL_SET_REVNR@0x" + DeviceWriteHex4(revisionAddress);
-        if (!port->WriteWord(error, revisionAddress, static_cast<uint16_t>(calibration->Revision)))
+        if (!store(error, revisionAddress, static_cast<uint16_t>(calibration->Revision)))
             return fail(revisionLine, error);
-        line(revisionLine + GetText(DeviceWriteOkayTextId) + " (" + IntToStr(calibration->Revision) + ")");
-        const int base = set.CalibrationSetAddress;
+        line(revisionLine + GetText(DeviceWriteOkayTextId) + " (" + IntToStr(calibration->Revision) + ")"
+             + answerLostNote());
         for (int j = -1; j < count; ++j) {
             const auto entryAddress = static_cast<uint16_t>(set.BlockStart + 26 + 2 * (j + 1));
             const int target = j < 0 ? set.BlockEnd - 41 : base + calibration->Offsets[static_cast<size_t>(j)];
             const std::string entryLine = write + " jumpAdress[" + IntToStr(j) + "]@0x" + DeviceWriteHex4(entryAddress);
-            if (!port->WriteWord(error, entryAddress, static_cast<uint16_t>(target)))
+            if (!store(error, entryAddress, static_cast<uint16_t>(target)))
                 return fail(entryLine, error);
-            line(entryLine + GetText(DeviceWriteValueTextId) + DeviceWriteHex4(static_cast<uint32_t>(target)) + GetText(DeviceWriteOkayTextId));
+            line(entryLine + GetText(DeviceWriteValueTextId) + DeviceWriteHex4(static_cast<uint32_t>(target))
+                 + GetText(DeviceWriteOkayTextId) + answerLostNote());
         }
-        TStringList image;
-        if (!DeviceImageLines(set, image, error))
-            return fail(GetText(DeviceWriteImageFailedTextId), error);
         if (!port->WriteHexImage(image, memo, base)) {
             // The tables now point at curves the device does not hold: all
             // stays as it was so that the write can be repeated.

@@ -202,16 +202,24 @@ TEST_F(MemoryImage, AFailedBlockNamesItsError)
         std::function<void()> spoil;
         std::string message;
     };
+    // A block whose answer is lost or spoiled is read back and sent again
+    // while the sensor does not hold it: these fail at every attempt.
+    const Bytes block = {0xF2};
     const std::vector<Case> cases = {
         {"time-out",
          [&] {
-             sim.QueueReaction(Reaction::Of(Reaction::Silent));
-             clock.TimeOutUnanswered(sim, [first = true](size_t, const devsim::Frame&) mutable {
-                 return std::exchange(first, false);
+             sim.ReactTo(block, Reaction::Of(Reaction::Unheard), CComPortQEL2::WriteAttempts);
+             clock.TimeOutUnanswered(sim, [](size_t, const devsim::Frame& request) {
+                 return !request.payload.empty() && request.payload[0] == 0xF2;
              }, CComPortQEL2::LongTimeoutMs);
          },
          "-> Abbruch! Timeout!"},
-        {"wrong echo", [&] { sim.QueueReaction(Reaction::Of(Reaction::WrongEcho)); },
+        {"wrong echo",
+         [&] {
+             // The sensor answers another command's echo and keeps the block out.
+             sim.ReactTo(block, Reaction::Of(Reaction::WrongEcho), CComPortQEL2::WriteAttempts);
+             Sensor([](SensorModel& s) { s.blockStatuses = {7, 7, 7}; });
+         },
          "-> Falsche Reaktion des Sensors! Schreiben abgebrochen!"},
         {"status 7", [&] { Sensor([](SensorModel& s) { s.blockStatuses = {7}; }); },
          "-> Abbruch! Antwortdaten au\xDF" "erhalb des Wertebereichs!"},
@@ -240,15 +248,57 @@ TEST_F(MemoryImage, TheFinishingAnswerDecides)
     EXPECT_FALSE(port.WriteHexImage(Lines({DataLine(0x0100, 4, 0)}), &memo, -1));
     EXPECT_EQ(MemoLines(memo).back(), "   -> Abschlu\xDF" "befehl wurde falsch beantwortet!");
 
+    // The block is answered, the finishing request never reaches the
+    // sensor, which says at every question that it is still in service
+    // mode: the request goes out again, and fails at every attempt.
     memo.clear();
-    sim.QueueReaction(Reaction {});
-    sim.QueueReaction(Reaction::Of(Reaction::Silent));
-    // The block is answered, the finishing request is not.
-    clock.TimeOutUnanswered(sim, [n = 0](size_t, const devsim::Frame&) mutable { return ++n == 2; },
+    const Bytes finish = {0xF2, 0xFF, 0xFF, 0xFF};
+    sim.ReactTo(finish, Reaction::Of(Reaction::Unheard), CComPortQEL2::WriteAttempts);
+    clock.TimeOutUnanswered(sim, [finish](size_t, const devsim::Frame& request) { return request.payload == finish; },
                             CComPortQEL2::LongTimeoutMs);
     EXPECT_FALSE(port.WriteHexImage(Lines({DataLine(0x0100, 4, 0)}), &memo, -1));
     EXPECT_EQ(MemoLines(memo).back(),
               "   -> Vorgang abgebrochen! Falche Reaktion! Siehe DebugScreen mit Kommunikation=on!");
+}
+
+// A block's or the finishing request's answer lost on the line, the
+// sensor having taken it: the block is read back, the sensor asked whether
+// it left service mode (it restarts), and nothing goes out twice; the memo
+// says that the answer was lost.
+TEST_F(MemoryImage, ALostAnswerIsReadBackAndTheWriteNotSentTwice)
+{
+    std::vector<uint8_t> readBack = {0xF2};
+    readBack.insert(readBack.end(), 32, 0xF5); // the block's 32 words
+    readBack.push_back(0xF2);
+    const struct {
+        const char* name;
+        Bytes request;
+        std::vector<uint8_t> commands;
+        size_t memoLine; // the line that says so
+    } cases[] = {
+        {"the block's answer", {0xF2, 0x01, 0x00}, readBack, 1},
+        {"the finishing answer", {0xF2, 0xFF, 0xFF, 0xFF}, {0xF2, 0xF2, 0x0D}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        memo.clear();
+        sim.ClearRecord();
+        Sensor([](SensorModel& s) {
+            s.inService = true;
+            s.restarts = 0;
+        });
+        sim.ReactTo(c.request, Reaction::Of(Reaction::Silent));
+        clock.TimeOutUnanswered(sim, [&c](size_t, const devsim::Frame& request) {
+            return request.payload.size() >= c.request.size()
+                   && std::equal(c.request.begin(), c.request.end(), request.payload.begin());
+        }, CComPortQEL2::LongTimeoutMs);
+        EXPECT_TRUE(port.WriteHexImage(Lines({DataLine(0x0100, 4, 0)}), &memo, -1));
+        EXPECT_EQ(Commands(), c.commands);
+        EXPECT_EQ(SensorState().restarts, 1);
+        const std::vector<std::string> lines = MemoLines(memo);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_NE(lines[c.memoLine].find(CComPortQEL2::AnswerLostText()), std::string::npos) << lines[c.memoLine];
+    }
 }
 
 TEST_F(MemoryImage, ABlockMovedOutsideTheMemoryIsNotSent)
