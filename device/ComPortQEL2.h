@@ -84,7 +84,6 @@ public:
     // to 134217728.
     bool ReadTemperature(int& error, int& value);
     bool ReadSetting(int& error, int index, uint16_t& value);     // 'A'; value unchanged on failure
-    bool WriteSetting(int& error, int index, int value);          // 'M'
     bool ReadTableAddress(int& error, int index, uint16_t& address); // 0xEF
     bool ReadChannelKind(int& error, int channel, uint8_t& kind); // 0x94
 
@@ -135,12 +134,20 @@ public:
 
     // --- checked writes (ComPortQEL2Memory.cpp)
     // A write whose answer is lost or spoiled on the line is sent again, at
-    // most WriteAttempts times in all, and only once a read shows that the
-    // device does not hold it yet: a write that landed is not sent twice.
-    // answerLost is set when the device held a write whose answer was lost.
+    // most WriteAttempts times in all; the device's own error answer ends
+    // the attempts at once. A memory write goes out again only once a read
+    // shows that the device does not hold it yet: a write that landed is not
+    // sent twice. answerLost is set when the device held a write whose
+    // answer was lost.
     static constexpr int WriteAttempts = 3;
     // 0xF4, the word read back (0xF5) after an attempt without its answer.
     bool StoreWord(int& error, uint16_t address, uint16_t value, bool& answerLost);
+    // 'M': sets a setting to value; true when the answer echoes 'M'. The
+    // device is in the same state however often it arrives, so it goes out
+    // again without asking first: a setting written back unchanged (which
+    // restarts the sensor's measuring with its curve) reads back the same
+    // whether the write arrived or not.
+    bool WriteSetting(int& error, int index, int value);
     // The memo's note behind a write whose answer was lost and that the
     // device was found to hold.
     static std::string AnswerLostText();
@@ -190,6 +197,8 @@ private:
     bool ReadRecords(int& error, uint8_t command, RecordRequest& request, const uint8_t* channelCodes,
                      std::vector<const uint8_t*>& pointers);
     bool ReadText(int& error, int sendCount, std::string& text);
+    // 'M', one attempt.
+    bool SendSetting(int& error, int index, int value);
     // A command with a one-byte index answered by one 16-bit word.
     bool IndexedWord(int& error, uint8_t command, int index, uint16_t& value);
     // 0xF2 of a 64-byte block, or of the finishing request (data null),

@@ -126,7 +126,7 @@ bool CComPortQEL2::ReadSetting(int& error, int index, uint16_t& value)
     return IndexedWord(error, 'A', index, value);
 }
 
-bool CComPortQEL2::WriteSetting(int& error, int index, int value)
+bool CComPortQEL2::SendSetting(int& error, int index, int value)
 {
     TransmitPayload[0] = 'M';
     TransmitPayload[1] = Low(index);

@@ -1,6 +1,7 @@
 // The composite operations of the device port that run many commands in a
-// row: writing a calibration set's memory image, reading one calibration
-// curve, and finding the frequency range the device can sweep.
+// row: the checked writes, writing a calibration set's memory image,
+// reading one calibration curve, and finding the frequency range the device
+// can sweep.
 #include "app/Optionen.h"
 #include "device/CalibrationCurveData.h"
 #include "device/ComPortQEL2.h"
@@ -103,6 +104,11 @@ bool CComPortQEL2::StoreWord(int& error, uint16_t address, uint16_t value, bool&
             return held == value ? WriteLanding::Landed : WriteLanding::NotLanded;
         },
         &answerLost);
+}
+
+bool CComPortQEL2::WriteSetting(int& error, int index, int value)
+{
+    return RepeatWrite(*this, WriteAttempts, error, [&](int& e) { return SendSetting(e, index, value); }, SendAgain);
 }
 
 bool CComPortQEL2::StoreBlock(int& error, uint16_t address, const uint8_t* data, int& status, bool& answerLost)

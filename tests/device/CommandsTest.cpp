@@ -20,6 +20,7 @@ struct CommandCase {
     int expected; // answer length waited for (echo included; -1 open)
     int timeout;
     std::function<void(CComPortQEL2&, const SensorModel&)> check;
+    int attempts = 1; // requests sent before a lost or spoiled answer fails
 };
 
 // The first quantity of the catalogue whose raw value takes width bytes.
@@ -97,7 +98,7 @@ std::vector<CommandCase> CommandTable()
          {0x41, 12}, 3, 2000, nullptr});
     add({"M writes a setting", nullptr, [](CComPortQEL2& p, int& e) { return p.WriteSetting(e, 4, 400); },
          {0x4D, 4, 0x01, 0x90}, 1, 2000,
-         [](CComPortQEL2&, const SensorModel& s) { EXPECT_EQ(s.settings.at(4), 400); }});
+         [](CComPortQEL2&, const SensorModel& s) { EXPECT_EQ(s.settings.at(4), 400); }, CComPortQEL2::WriteAttempts});
     add({"@ type 0 without parameters", nullptr,
          [](CComPortQEL2& p, int& e) {
              std::vector<int32_t> values;
@@ -273,7 +274,8 @@ protected:
             SCOPED_TRACE(c.name);
             if (c.prepare)
                 Sensor(c.prepare);
-            sim.QueueReaction(Reaction::Of(reaction));
+            for (int a = 0; a < c.attempts; ++a)
+                sim.QueueReaction(Reaction::Of(reaction));
             int error = 0;
             EXPECT_FALSE(c.call(port, error));
             EXPECT_EQ(error, expectedError);

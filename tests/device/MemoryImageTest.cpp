@@ -1,5 +1,6 @@
-// Memory image writes, curve reads and the sweep-range search against the
-// simulated bus sensor, and the service-mode access code as a setting.
+// Memory image writes, setting writes, curve reads and the sweep-range
+// search against the simulated bus sensor, and the service-mode access code
+// as a setting.
 #include "app/Texts.h"
 #include "device/CalibrationCurveData.h"
 #include "device/ServiceAccess.h"
@@ -298,6 +299,59 @@ TEST_F(MemoryImage, ALostAnswerIsReadBackAndTheWriteNotSentTwice)
         const std::vector<std::string> lines = MemoLines(memo);
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_NE(lines[c.memoLine].find(CComPortQEL2::AnswerLostText()), std::string::npos) << lines[c.memoLine];
+    }
+}
+
+class SettingWrite : public SensorPort {
+protected:
+    size_t SettingWritesSent() const
+    {
+        size_t sent = 0;
+        for (const auto& r : sim.Requests())
+            sent += !r.payload.empty() && r.payload[0] == 'M';
+        return sent;
+    }
+};
+
+// A setting write whose request or answer the line loses or spoils goes out
+// again until it is answered (the sensor is in the same state however often
+// it arrives); the sensor's own error answer ends it at once.
+TEST_F(SettingWrite, ALostOrSpoiledAnswerIsSentAgainAnErrorAnswerIsNot)
+{
+    constexpr int Attempts = CComPortQEL2::WriteAttempts;
+    constexpr uint16_t Before = 0x1111, Value = 0x1437;
+    const struct {
+        const char* name;
+        Reaction reaction;
+        int times;    // the setting writes that meet it
+        bool written;
+        int error;
+        int held;     // the setting afterwards; -1 not asked
+    } cases[] = {
+        {"request unheard", Reaction::Of(Reaction::Unheard), 1, true, 0, Value},
+        {"answer lost", Reaction::Of(Reaction::Silent), 1, true, 0, Value},
+        {"answer spoiled", Reaction::Of(Reaction::BadCrc), 1, true, 0, Value},
+        {"answer lost twice", Reaction::Of(Reaction::Silent), Attempts - 1, true, 0, Value},
+        {"request unheard at every attempt", Reaction::Of(Reaction::Unheard), Attempts, false, ErrorCode::Timeout,
+         Before},
+        {"sensor's error answer", Reaction::Of(Reaction::ErrorAnswer, 101), 1, false, 101, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sensor([](SensorModel& s) { s.settings[6] = Before; });
+        sim.ClearRecord();
+        sim.ReactTo({'M'}, c.reaction, c.times);
+        const bool waits = c.reaction.kind == Reaction::Unheard || c.reaction.kind == Reaction::Silent;
+        clock.TimeOutUnanswered(sim, [left = waits ? c.times : 0](size_t, const devsim::Frame& request) mutable {
+            return !request.payload.empty() && request.payload[0] == 'M' && left-- > 0;
+        }, static_cast<uint64_t>(port.DefaultTimeoutMs()));
+        int error = -1;
+        EXPECT_EQ(port.WriteSetting(error, 6, Value), c.written);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(SettingWritesSent(), static_cast<size_t>(c.written ? c.times + 1 : c.times));
+        if (c.held >= 0) {
+            EXPECT_EQ(SensorState().settings.at(6), c.held);
+        }
     }
 }
 
