@@ -3857,6 +3857,25 @@ TEST_F(DeviceSetupWriteTest, TheSensorResetActsOnTheSetReadAndGoesWithTheLastSet
     EXPECT_FALSE(reset->isVisible());
 }
 
+// "Sensor zurücksetzen" whose answer the line loses (the sensor took the
+// reset) or spoils: the reset goes out again and is done, and the user is
+// not asked to reset the sensor by hand.
+TEST_F(DeviceSetupWriteTest, ASensorResetWhoseAnswerIsLostGoesOutAgain)
+{
+    Connect("kelmo640");
+    const std::unique_ptr<QWidget> window = SheetsInOneWindow();
+    for (const devsim::Reaction::Kind kind : {devsim::Reaction::Silent, devsim::Reaction::BadCrc}) {
+        SCOPED_TRACE(kind);
+        sim_.ClearRecord();
+        dialogs_.Clear();
+        sim_.ReactTo({'M'}, devsim::Reaction::Of(kind));
+        UserClick(part_->Button_SensorReset);
+        EXPECT_EQ(Probed('M').size(), 2u);
+        for (const DialogRecord& asked : dialogs_.Asked())
+            EXPECT_NE(asked.Text, Optionen->GetText(5898));
+    }
+}
+
 // "Probe hinzufügen" pressed by Space again and again, as a keyboard user
 // adds the probes of a set: each press adds one probe, the button keeps the
 // focus through the refresh its press starts (which greys the probe buttons

@@ -443,6 +443,8 @@ TEST_F(SweepSimulationTest, TheSetsOwnCurveWordsWithoutCurveInFocus)
 
 TEST_F(SweepSimulationTest, FailuresAndAlgorithmsWithoutMeasurement)
 {
+    PortTestClock clock;
+    clock.TimeOutWhenServed(sim_, port_);
     // A band outside the sensor's range: the memo says why, the next tick
     // tries again.
     curve_->MeasuringMode = 1;
