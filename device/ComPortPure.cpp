@@ -518,10 +518,10 @@ bool CComPort::StopReceive()
     // end of reception (also a listen that failed, which may have lost its
     // place in the stream) drops what the line holds.
     const bool keepStream = state.keepFollowingFrames.load() && (answerComplete_ || listenEndedEarly_);
+    state.reader->Suspend();
     if (!keepStream)
         PurgeLineInput();
     state.SetStreamOnLine(keepStream);
-    state.reader->Suspend();
     state.ResetReceive(keepStream);
     if (listenEndedEarly_) {
         if (keepStream)
@@ -552,10 +552,8 @@ void CComPort::DropLateAnswer()
     const bool allRead = (!reader || reader->Suspended()) && ReadAwayWaiting(line, error, readAway);
     if (readAway > 0 || line.InputWaiting() > 0)
         g_owedRequest.clear();
-    if (allRead)
-        return;
-    if (!line.PurgeInput(error))
-        Vuz(" RX-Purge Error :" + SerialErrorText(error));
+    if (!allRead)
+        PurgeLineInput();
 }
 
 bool CComPort::ReadAwayWaiting(SerialTransport& line, int& error, int& readAway)
@@ -584,8 +582,20 @@ void CComPort::PurgeLineInput()
     ReadState& state = SharedReadState();
     SerialTransport& line = *state.transport;
     int error = 0;
-    // What the flush drops counts as taken off the line. (The flush also
-    // drops bytes the line is still passing on, which no count sees.)
+    // Where no reader thread reads the line and the line tells what waits,
+    // it is read away: every byte dropped counts as taken off the line, and
+    // one that lands meanwhile is read with the rest, or stays for the
+    // next request's look at the line, rather than vanishing unseen in a
+    // flush.
+    const CComPortRead* reader = state.reader.get();
+    int readAway = 0;
+    if ((!reader || reader->Suspended()) && ReadAwayWaiting(line, error, readAway)) {
+        Vuz(" RX-Purge okay!");
+        return;
+    }
+    // Otherwise it is flushed, and what the flush drops counts as taken.
+    // (The flush also drops bytes the line is still passing on, which no
+    // count sees.)
     const int waiting = line.InputWaiting();
     if (line.PurgeInput(error)) {
         NoteBytesTaken(waiting);
@@ -682,13 +692,22 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
             g_owedRequest.clear();
         }
     }
-    // The line is in step again before anything else is asked: the rest of
+    // The line is in step again before anything else is asked. The rest of
     // a spoiled frame is read and dropped now, and never taken for the
-    // answer to the next request.
+    // answer to the next request. Behind a frame that passed its test the
+    // port listens for a few bytes' time as well: a byte the line doubled
+    // or the device added behind the frame is dropped here, and the next
+    // request does not go out while the device still talks (a line of one
+    // pair of wires carries one side at a time). A wait that ran out heard
+    // a quiet line for its whole time-out; a listen's following frames are
+    // the stream's, not a rest.
     const bool listening = SharedReadState().keepFollowingFrames.load();
-    if (!parent_ && framed && !nothingExpected && !listening && timeout > 0 && Connected && !result
-        && SpoiledFrame(LastError))
-        DrainUntilQuiet(timeout, expectedLength > 0 ? expectedLength + QelFrame::Overhead : BufferSize);
+    const bool endedByTime = LastError == ErrorCode::Timeout || LastError == ErrorCode::TransactionLimit;
+    if (!parent_ && framed && !nothingExpected && !listening && timeout > 0 && Connected && receiptBytes_ > 0
+        && !endedByTime) {
+        const bool spoiled = !result && SpoiledFrame(LastError);
+        DrainUntilQuiet(timeout, spoiled ? (expectedLength > 0 ? expectedLength + QelFrame::Overhead : BufferSize) : 0);
+    }
     StopReceive();
     if (askAgain) {
         hiddenPayload_ = hiddenPayload;
@@ -975,15 +994,18 @@ void CComPort::DrainUntilQuiet(int timeout, int untilBytes)
     const uint64_t start = TickMs();
     draining_ = true;
     g_draining = true;
-    // The transaction still waits, for the line to fall quiet.
+    // The transaction still waits, for the line to fall quiet. The reader
+    // reads on (a receipt handled in between may have asked it to stop).
     expectedCount_ = -1;
     state.stillExpected.store(0);
-    if (state.reader->Suspended())
-        state.reader->Resume();
-    Vuz(" Leitung wird geleert bis zur Ruhe (" + std::to_string(gap) + "ms)");
+    state.reader->Resume();
+    if (receiptBytes_ < untilBytes)
+        Vuz(" Leitung wird geleert bis zur Ruhe (" + std::to_string(gap) + "ms)");
+    // The loop looks at the time at least twice within the shortest quiet,
+    // so that the few bytes' time behind a whole frame costs no more.
     QTimer tick;
     if (QCoreApplication::instance())
-        tick.start(5);
+        tick.start(std::clamp(bytesGap / 2, 1, 5));
     while (Connected && !waitEnded_) {
         const uint64_t now = TickMs();
         const int quiet = receiptBytes_ >= untilBytes ? bytesGap : gap;
@@ -1271,8 +1293,10 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
     } else if (readError == 0 && expectedCount_ == 0) {
         // The device answers in order: bytes it sends while no request waits
         // are what it owed to earlier ones, so nothing is owed any more.
-        if (chunkCount > 0 && !parent_)
+        if (chunkCount > 0 && !parent_) {
             g_owedRequest.clear();
+            lastReceiveTime_ = TickMs();
+        }
         if (VuzOn) {
             Vuz(" undemanded received : ");
             VuzReceived(chunk, chunkCount);

@@ -239,14 +239,14 @@ private:
     // a disconnection, the time-out after the last chunk or the overall limit.
     bool WaitForAnswer(uint64_t start, int timeout, bool result);
     bool EndedByTime(uint64_t start, int timeout, int overall, bool& result);
-    // After a spoiled frame, or an answer taken while its twin request's
-    // answer may still come: what the line still carries is read and
-    // dropped until the line has been quiet for QuietGapMs, or, once
-    // untilBytes bytes have come in the transaction (the rest of the frame
-    // it waits for), for a few bytes' time: a frame that came with bytes
-    // more than it had is still on the line. The next request is sent only
-    // once the device has stopped talking, and its answer is the first
-    // thing the line brings. The answer already taken stays as it is.
+    // After a spoiled frame, or behind a frame that passed its test
+    // (untilBytes 0): what the line still carries is read and dropped
+    // until the line has been quiet for QuietGapMs, or, once untilBytes
+    // bytes have come in the transaction (the rest of the frame it waits
+    // for), for a few bytes' time: a frame that came with bytes more than
+    // it had is still on the line. The next request is sent only once the
+    // device has stopped talking, and its answer is the first thing the
+    // line brings. The answer already taken stays as it is.
     void DrainUntilQuiet(int timeout, int untilBytes);
     // How long a line stays quiet once a device has sent all it will: the
     // time of a whole frame at the port's rate, at most the time-out.
