@@ -987,11 +987,11 @@ void CComPort::DrainUntilQuiet(int timeout, int untilBytes)
     ReadState& state = SharedReadState();
     if (!state.reader || !state.transport)
         return;
-    const int gap = QuietGapMs(timeout);
-    const int baud = std::max(baudRate_, 300);
-    const int bytesGap = std::min(gap, std::max(2, ExtraBytesQuiet * BitsPerByte * 1000 / baud));
-    const int overall = OverallLimitMs(timeout);
-    const uint64_t start = TickMs();
+    const uint64_t gapUs = static_cast<uint64_t>(QuietGapMs(timeout)) * 1000;
+    const uint64_t baud = static_cast<uint64_t>(std::max(baudRate_, 300));
+    const uint64_t bytesGapUs = std::min<uint64_t>(gapUs, ExtraBytesQuiet * BitsPerByte * 1000000ULL / baud);
+    const uint64_t overallUs = static_cast<uint64_t>(OverallLimitMs(timeout)) * 1000;
+    const uint64_t start = TickUs();
     draining_ = true;
     g_draining = true;
     // The transaction still waits, for the line to fall quiet. The reader
@@ -1000,21 +1000,31 @@ void CComPort::DrainUntilQuiet(int timeout, int untilBytes)
     state.stillExpected.store(0);
     state.reader->Resume();
     if (receiptBytes_ < untilBytes)
-        Vuz(" Leitung wird geleert bis zur Ruhe (" + std::to_string(gap) + "ms)");
-    // The loop looks at the time at least twice within the shortest quiet,
-    // so that the few bytes' time behind a whole frame costs no more.
+        Vuz(" Leitung wird geleert bis zur Ruhe (" + std::to_string(gapUs / 1000) + "ms)");
+    // The quiet counts from the start of the drain and from every chunk
+    // that comes in it. A quiet of a few bytes' time is looked at closely,
+    // so that it costs no more than that; a longer one sleeps between
+    // messages, woken by the tick.
     QTimer tick;
     if (QCoreApplication::instance())
-        tick.start(std::clamp(bytesGap / 2, 1, 5));
+        tick.start(5);
+    uint64_t quietFrom = start;
+    int heard = receiptBytes_;
     while (Connected && !waitEnded_) {
-        const uint64_t now = TickMs();
-        const int quiet = receiptBytes_ >= untilBytes ? bytesGap : gap;
-        if (now - lastReceiveTime_ >= static_cast<uint64_t>(quiet) || now - start >= static_cast<uint64_t>(overall))
+        const uint64_t now = TickUs();
+        if (receiptBytes_ != heard) {
+            heard = receiptBytes_;
+            quietFrom = now;
+        }
+        const uint64_t quiet = receiptBytes_ >= untilBytes ? bytesGapUs : gapUs;
+        if (now - quietFrom >= quiet || now - start >= overallUs)
             break;
+        const bool closely = quiet < 5000;
         if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QCoreApplication::processEvents(closely ? QEventLoop::AllEvents
+                                                    : QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (closely || !QCoreApplication::instance())
+            std::this_thread::sleep_for(std::chrono::microseconds(closely ? 100 : 1000));
     }
     draining_ = false;
     g_draining = false;
@@ -1293,10 +1303,8 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
     } else if (readError == 0 && expectedCount_ == 0) {
         // The device answers in order: bytes it sends while no request waits
         // are what it owed to earlier ones, so nothing is owed any more.
-        if (chunkCount > 0 && !parent_) {
+        if (chunkCount > 0 && !parent_)
             g_owedRequest.clear();
-            lastReceiveTime_ = TickMs();
-        }
         if (VuzOn) {
             Vuz(" undemanded received : ");
             VuzReceived(chunk, chunkCount);
