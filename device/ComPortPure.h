@@ -158,9 +158,10 @@ public:
     // of it. A line is quiet when the device got every byte, the program
     // took every byte the device sent and no hand-over waits
     // (CComPortRead::HandOversQueued). For tests and the vuz.
-    // A port reads and drops the rest of a spoiled frame, waiting for the
-    // line to fall quiet (one transaction at a time in the process); for
-    // test clocks and the vuz.
+    // A port reads and drops what the line still carries behind a frame
+    // (the rest of a spoiled one, or bytes behind a whole one), waiting for
+    // the line to fall quiet (one transaction at a time in the process);
+    // for test clocks and the vuz.
     static bool DrainRunning();
     static uint64_t BytesWrittenToLine();
     static uint64_t BytesTakenFromLine();

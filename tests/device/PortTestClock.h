@@ -53,9 +53,10 @@ public:
     uint64_t TickMs() override
     {
         TakeLineTime();
-        // A port that reads away the rest of a spoiled frame waits for the
-        // line to fall quiet: its quiet time passes as it looks, but not
-        // while the simulator it times out on is still sending.
+        // A port that reads away what follows a frame (the rest of a
+        // spoiled one, or bytes behind a whole one) waits for the line to
+        // fall quiet: its quiet time passes as it looks, but not while the
+        // simulator it times out on is still sending.
         if (CComPort::DrainRunning() && !(quietSim_ && quietSim_->Serving()))
             ManualClock::Advance(10);
         return ManualClock::TickMs();
