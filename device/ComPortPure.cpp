@@ -759,6 +759,7 @@ uint64_t CComPort::BeginTransaction(int expectedLength, int mode, uint8_t* relay
     LastError = ErrorCode::None;
     const uint64_t start = TickMs();
     lastReceiveTime_ = start;
+    lastReceiveUs_ = start * 1000;
     expectedCount_ = expectedLength;
     relayChannel_ = 0;
     relayTarget_ = relayTarget;
@@ -974,6 +975,12 @@ bool CComPort::WaitForAnswer(uint64_t start, int timeout, bool result)
     return result;
 }
 
+void CComPort::NoteReceipt()
+{
+    lastReceiveUs_ = TickUs();
+    lastReceiveTime_ = lastReceiveUs_ / 1000;
+}
+
 int CComPort::QuietGapMs(int timeout) const
 {
     const int baud = std::max(baudRate_, 300);
@@ -1001,23 +1008,16 @@ void CComPort::DrainUntilQuiet(int timeout, int untilBytes)
     state.reader->Resume();
     if (receiptBytes_ < untilBytes)
         Vuz(" Leitung wird geleert bis zur Ruhe (" + std::to_string(gapUs / 1000) + "ms)");
-    // The quiet counts from the start of the drain and from every chunk
-    // that comes in it. A quiet of a few bytes' time is looked at closely,
-    // so that it costs no more than that; a longer one sleeps between
-    // messages, woken by the tick.
+    // The quiet counts from the last chunk that came. A quiet of a few
+    // bytes' time is looked at closely, so that it costs no more than
+    // that; a longer one sleeps between messages, woken by the tick.
     QTimer tick;
     if (QCoreApplication::instance())
         tick.start(5);
-    uint64_t quietFrom = start;
-    int heard = receiptBytes_;
     while (Connected && !waitEnded_) {
         const uint64_t now = TickUs();
-        if (receiptBytes_ != heard) {
-            heard = receiptBytes_;
-            quietFrom = now;
-        }
         const uint64_t quiet = receiptBytes_ >= untilBytes ? bytesGapUs : gapUs;
-        if (now - quietFrom >= quiet || now - start >= overallUs)
+        if (now - std::min(now, lastReceiveUs_) >= quiet || now - start >= overallUs)
             break;
         const bool closely = quiet < 5000;
         if (QCoreApplication::instance())
@@ -1107,7 +1107,7 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
         const int n = state.TakeChunk(rest, error);
         if (n > 0) {
             receiptBytes_ += n;
-            lastReceiveTime_ = TickMs();
+            NoteReceipt();
             if (VuzOn) {
                 Vuz(" verworfen: ");
                 VuzReceived(rest, n);
@@ -1150,7 +1150,7 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
         receiptBytes_ += chunkCount;
         if (!externalOn_)
             ReceivedCount = std::min(ReceivedCount, BufferSize);
-        lastReceiveTime_ = TickMs();
+        NoteReceipt();
 
         if (VuzOn) {
             if (forwarded) {
@@ -1303,8 +1303,10 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
     } else if (readError == 0 && expectedCount_ == 0) {
         // The device answers in order: bytes it sends while no request waits
         // are what it owed to earlier ones, so nothing is owed any more.
-        if (chunkCount > 0 && !parent_)
+        if (chunkCount > 0 && !parent_) {
             g_owedRequest.clear();
+            NoteReceipt();
+        }
         if (VuzOn) {
             Vuz(" undemanded received : ");
             VuzReceived(chunk, chunkCount);

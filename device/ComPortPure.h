@@ -252,13 +252,16 @@ private:
     // How long a line stays quiet once a device has sent all it will: the
     // time of a whole frame at the port's rate, at most the time-out.
     int QuietGapMs(int timeout) const;
+    void NoteReceipt();
     bool OwnsPhysicalPort() const;
     int StoredReceiveCount() const;
     const uint8_t* ReceiveTarget() const;
 
     std::string name_;
     int protocolKind_ = 0;
+    // When the last chunk came, in ms and in µs (NoteReceipt).
     uint64_t lastReceiveTime_ = 0;
+    uint64_t lastReceiveUs_ = 0;
     int ReceivedCount = 0;
     int currentMode_ = TransactionFramed;
     int DelayIfNoReceive = 20;
