@@ -518,10 +518,10 @@ bool CComPort::StopReceive()
     // end of reception (also a listen that failed, which may have lost its
     // place in the stream) drops what the line holds.
     const bool keepStream = state.keepFollowingFrames.load() && (answerComplete_ || listenEndedEarly_);
-    state.reader->Suspend();
     if (!keepStream)
         PurgeLineInput();
     state.SetStreamOnLine(keepStream);
+    state.reader->Suspend();
     state.ResetReceive(keepStream);
     if (listenEndedEarly_) {
         if (keepStream)
@@ -552,8 +552,10 @@ void CComPort::DropLateAnswer()
     const bool allRead = (!reader || reader->Suspended()) && ReadAwayWaiting(line, error, readAway);
     if (readAway > 0 || line.InputWaiting() > 0)
         g_owedRequest.clear();
-    if (!allRead)
-        PurgeLineInput();
+    if (allRead)
+        return;
+    if (!line.PurgeInput(error))
+        Vuz(" RX-Purge Error :" + SerialErrorText(error));
 }
 
 bool CComPort::ReadAwayWaiting(SerialTransport& line, int& error, int& readAway)
@@ -582,20 +584,8 @@ void CComPort::PurgeLineInput()
     ReadState& state = SharedReadState();
     SerialTransport& line = *state.transport;
     int error = 0;
-    // Where no reader thread reads the line and the line tells what waits,
-    // it is read away: every byte dropped counts as taken off the line, and
-    // one that lands meanwhile is read with the rest, or stays for the
-    // next request's look at the line, rather than vanishing unseen in a
-    // flush.
-    const CComPortRead* reader = state.reader.get();
-    int readAway = 0;
-    if ((!reader || reader->Suspended()) && ReadAwayWaiting(line, error, readAway)) {
-        Vuz(" RX-Purge okay!");
-        return;
-    }
-    // Otherwise it is flushed, and what the flush drops counts as taken.
-    // (The flush also drops bytes the line is still passing on, which no
-    // count sees.)
+    // What the flush drops counts as taken off the line. (The flush also
+    // drops bytes the line is still passing on, which no count sees.)
     const int waiting = line.InputWaiting();
     if (line.PurgeInput(error)) {
         NoteBytesTaken(waiting);
@@ -694,19 +684,24 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
     }
     // The line is in step again before anything else is asked. The rest of
     // a spoiled frame is read and dropped now, and never taken for the
-    // answer to the next request. Behind a frame that passed its test the
-    // port listens for a few bytes' time as well: a byte the line doubled
-    // or the device added behind the frame is dropped here, and the next
-    // request does not go out while the device still talks (a line of one
-    // pair of wires carries one side at a time). A wait that ran out heard
-    // a quiet line for its whole time-out; a listen's following frames are
+    // answer to the next request. So are bytes that came behind a frame
+    // that passed its test (a byte the line doubled, or more the device
+    // sent): once any has come, in the receipt, on the line or handed
+    // over, the port reads on until the line has been quiet for a few
+    // bytes' time, so that the next request does not go out while the
+    // device still talks (a line of one pair of wires carries one side at
+    // a time). A clean answer costs no wait. A wait that ran out heard a
+    // quiet line for its whole time-out; a listen's following frames are
     // the stream's, not a rest.
     const bool listening = SharedReadState().keepFollowingFrames.load();
     const bool endedByTime = LastError == ErrorCode::Timeout || LastError == ErrorCode::TransactionLimit;
     if (!parent_ && framed && !nothingExpected && !listening && timeout > 0 && Connected && receiptBytes_ > 0
         && !endedByTime) {
         const bool spoiled = !result && SpoiledFrame(LastError);
-        DrainUntilQuiet(timeout, spoiled ? (expectedLength > 0 ? expectedLength + QelFrame::Overhead : BufferSize) : 0);
+        if (spoiled)
+            DrainUntilQuiet(timeout, expectedLength > 0 ? expectedLength + QelFrame::Overhead : BufferSize);
+        else if (bytesBehindFrame_ || state.transport->InputWaiting() > 0 || CComPortRead::HandOversQueued() > 0)
+            DrainUntilQuiet(timeout, 0);
     }
     StopReceive();
     if (askAgain) {
@@ -767,6 +762,7 @@ uint64_t CComPort::BeginTransaction(int expectedLength, int mode, uint8_t* relay
     receiptBytes_ = 0;
     requestWritten_ = 0;
     answerComplete_ = false;
+    bytesBehindFrame_ = false;
     doubtFirstAnswer_ = false;
     firstAnswerSetAside_ = false;
     owedEcho_ = -1;
@@ -1183,6 +1179,9 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
             framedReceipt = StoredReceiveCount();
             int frameCount = framedReceipt;
             LastError = Codec->UnwrapMessage(target, frameCount, capacity);
+            // A frame that passed its test with bytes behind it in the receipt.
+            if (LastError == ErrorCode::None)
+                bytesBehindFrame_ = framedReceipt - Codec->DroppedBytes() > frameCount + QelFrame::Overhead;
             if (listening && SpoiledFrame(LastError) && asReceived.size() > 1) {
                 // The stream goes on behind the spoiled frame: the next
                 // listen takes it up at the next frame start.

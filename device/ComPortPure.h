@@ -285,6 +285,9 @@ private:
     // Set by the receive handling when it ends the running transaction with
     // its answer complete, so that a wait ended otherwise is told apart.
     bool answerComplete_ = false;
+    // A frame of the running transaction passed its test with more bytes
+    // behind it in the same receipt.
+    bool bytesBehindFrame_ = false;
     // The running transaction's first answer could be the late answer to an
     // earlier request (see SendReceive), and whether it was set aside.
     bool doubtFirstAnswer_ = false;

@@ -376,10 +376,10 @@ TEST_F(SimulatedDevice, ABlockGivenAgainIsTakenAtOnceAndALateBlockSetAside)
         const char* name;
         Reaction acknowledgement;
         bool blockBefore; // the block before is taken (else the next one)
-        uint64_t timeOuts; // the read waited out (the few bytes' quiet behind each frame aside)
+        uint64_t waitedMs;
         size_t requests; // from the acknowledging one on
     } cases[] = {{"unheard", Reaction::Of(Reaction::Unheard), true, 0, 2},
-                 {"late", spoiled::Stalled(), false, 1, 3}};
+                 {"late", spoiled::Stalled(), false, 2000, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim.Configure(16, [](devsim::SimDevice& d) {
@@ -412,7 +412,7 @@ TEST_F(SimulatedDevice, ABlockGivenAgainIsTakenAtOnceAndALateBlockSetAside)
         again.Last = {block, first.RecordsReceived, first.Status};
         const uint64_t start = clock.TickMs();
         ASSERT_TRUE(port.ReadValueBlock(error, 1, 1, again, values)) << error;
-        EXPECT_EQ((clock.TickMs() - start) / static_cast<uint64_t>(port.LastTimeoutMs()), c.timeOuts);
+        EXPECT_EQ(clock.TickMs() - start, c.waitedMs);
         EXPECT_EQ(sim.RequestCount() - before, c.requests);
         ASSERT_EQ(values.size(), 5u);
         EXPECT_EQ(values == block, c.blockBefore);
@@ -422,9 +422,10 @@ TEST_F(SimulatedDevice, ABlockGivenAgainIsTakenAtOnceAndALateBlockSetAside)
 }
 
 // Bytes behind a whole answer (a byte the line doubled, or more the device
-// sent): the port drops them, and sends its next request only once the
-// device has stopped talking, so that the request does not go out into the
-// device's bytes and its answer is the first thing the line brings.
+// sent, some of them still on their way): the port drops them, and sends
+// its next request only once the device has stopped talking, so that the
+// request does not go out into the device's bytes and its answer is the
+// first thing the line brings.
 TEST_F(SimulatedDevice, BytesBehindAWholeAnswerAreDroppedBeforeTheNextRequestGoesOut)
 {
     const Bytes answer = devsim::EncodeFrame(0x00, 0x00, 0x10, {0x73, 0x00, 0x01, 0x23, 0x45});
@@ -434,10 +435,10 @@ TEST_F(SimulatedDevice, BytesBehindAWholeAnswerAreDroppedBeforeTheNextRequestGoe
         Bytes behind;
         std::vector<int> pieces; // as the device sends them (none: all at once)
     } cases[] = {
-        {"the end doubled in the same piece", {0x03}, {}},
-        {"the end doubled a moment later", {0x03}, {whole}},
-        {"a frame start a moment later", {0x02}, {whole}},
-        {"the start of a frame in pieces", {0x02, 0x00, 0x00}, {whole, 1, 1}},
+        {"the end doubled", {0x03}, {}},
+        {"the end doubled, and more a moment later", {0x03, 0x03}, {whole + 1}},
+        {"a frame start, and more in pieces", {0x02, 0x00, 0x00}, {whole + 1, 1}},
+        {"a whole frame again, in pieces", answer, {whole + 2, 4}},
     };
     // The port's quiet time passes only once the device has stopped sending.
     clock.TimeOutWhenQuiet(sim, port);
