@@ -517,11 +517,13 @@ bool CComPort::StopReceive()
     // outside before its frame was whole (with the bytes it took). Any other
     // end of reception (also a listen that failed, which may have lost its
     // place in the stream) drops what the line holds.
+    // The reader stops first: what the purge drops is then read by no one
+    // else, and counts as taken once.
     const bool keepStream = state.keepFollowingFrames.load() && (answerComplete_ || listenEndedEarly_);
+    state.reader->Suspend();
     if (!keepStream)
         PurgeLineInput();
     state.SetStreamOnLine(keepStream);
-    state.reader->Suspend();
     state.ResetReceive(keepStream);
     if (listenEndedEarly_) {
         if (keepStream)
