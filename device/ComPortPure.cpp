@@ -525,11 +525,13 @@ bool CComPort::StopReceive()
     // outside before its frame was whole (with the bytes it took). Any other
     // end of reception (also a listen that failed, which may have lost its
     // place in the stream) drops what the line holds.
+    // The reader stops first: what the purge drops is then read by no one
+    // else, and counts as taken once.
     const bool keepStream = state.keepFollowingFrames.load() && (answerComplete_ || listenEndedEarly_);
+    state.reader->Suspend();
     if (!keepStream)
         PurgeLineInput();
     state.SetStreamOnLine(keepStream);
-    state.reader->Suspend();
     state.ResetReceive(keepStream);
     if (listenEndedEarly_) {
         if (keepStream)
@@ -690,13 +692,27 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
             g_owedRequest.clear();
         }
     }
-    // The line is in step again before anything else is asked: the rest of
+    // The line is in step again before anything else is asked. The rest of
     // a spoiled frame is read and dropped now, and never taken for the
-    // answer to the next request.
+    // answer to the next request. So are bytes that came behind a frame
+    // that passed its test (a byte the line doubled, or more the device
+    // sent): once any has come, in the receipt, on the line or handed
+    // over, the port reads on until the line has been quiet for a few
+    // bytes' time, so that the next request does not go out while the
+    // device still talks (a line of one pair of wires carries one side at
+    // a time). A clean answer costs no wait. A wait that ran out heard a
+    // quiet line for its whole time-out; a listen's following frames are
+    // the stream's, not a rest.
     const bool listening = SharedReadState().keepFollowingFrames.load();
-    if (!parent_ && framed && !nothingExpected && !listening && timeout > 0 && Connected && !result
-        && SpoiledFrame(LastError))
-        DrainUntilQuiet(timeout, expectedLength > 0 ? expectedLength + QelFrame::Overhead : BufferSize);
+    const bool endedByTime = LastError == ErrorCode::Timeout || LastError == ErrorCode::TransactionLimit;
+    if (!parent_ && framed && !nothingExpected && !listening && timeout > 0 && Connected && receiptBytes_ > 0
+        && !endedByTime) {
+        const bool spoiled = !result && SpoiledFrame(LastError);
+        if (spoiled)
+            DrainUntilQuiet(timeout, expectedLength > 0 ? expectedLength + QelFrame::Overhead : BufferSize);
+        else if (bytesBehindFrame_ || state.transport->InputWaiting() > 0 || CComPortRead::HandOversQueued() > 0)
+            DrainUntilQuiet(timeout, 0);
+    }
     StopReceive();
     if (askAgain) {
         hiddenPayload_ = hiddenPayload;
@@ -748,6 +764,7 @@ uint64_t CComPort::BeginTransaction(int expectedLength, int mode, uint8_t* relay
     LastError = ErrorCode::None;
     const uint64_t start = TickMs();
     lastReceiveTime_ = start;
+    lastReceiveUs_ = start * 1000;
     expectedCount_ = expectedLength;
     relayChannel_ = 0;
     relayTarget_ = relayTarget;
@@ -755,6 +772,7 @@ uint64_t CComPort::BeginTransaction(int expectedLength, int mode, uint8_t* relay
     receiptBytes_ = 0;
     requestWritten_ = 0;
     answerComplete_ = false;
+    bytesBehindFrame_ = false;
     doubtFirstAnswer_ = false;
     firstAnswerSetAside_ = false;
     owedEcho_ = -1;
@@ -964,6 +982,12 @@ bool CComPort::WaitForAnswer(uint64_t start, int timeout, bool result)
     return result;
 }
 
+void CComPort::NoteReceipt()
+{
+    lastReceiveUs_ = TickUs();
+    lastReceiveTime_ = lastReceiveUs_ / 1000;
+}
+
 int CComPort::QuietGapMs(int timeout) const
 {
     const int baud = std::max(baudRate_, 300);
@@ -977,31 +1001,37 @@ void CComPort::DrainUntilQuiet(int timeout, int untilBytes)
     ReadState& state = SharedReadState();
     if (!state.reader || !state.transport)
         return;
-    const int gap = QuietGapMs(timeout);
-    const int baud = std::max(baudRate_, 300);
-    const int bytesGap = std::min(gap, std::max(2, ExtraBytesQuiet * BitsPerByte * 1000 / baud));
-    const int overall = OverallLimitMs(timeout);
-    const uint64_t start = TickMs();
+    const uint64_t gapUs = static_cast<uint64_t>(QuietGapMs(timeout)) * 1000;
+    const uint64_t baud = static_cast<uint64_t>(std::max(baudRate_, 300));
+    const uint64_t bytesGapUs = std::min<uint64_t>(gapUs, ExtraBytesQuiet * BitsPerByte * 1000000ULL / baud);
+    const uint64_t overallUs = static_cast<uint64_t>(OverallLimitMs(timeout)) * 1000;
+    const uint64_t start = TickUs();
     draining_ = true;
     g_draining = true;
-    // The transaction still waits, for the line to fall quiet.
+    // The transaction still waits, for the line to fall quiet. The reader
+    // reads on (a receipt handled in between may have asked it to stop).
     expectedCount_ = -1;
     state.stillExpected.store(0);
-    if (state.reader->Suspended())
-        state.reader->Resume();
-    Vuz(" Leitung wird geleert bis zur Ruhe (" + std::to_string(gap) + "ms)");
+    state.reader->Resume();
+    if (receiptBytes_ < untilBytes)
+        Vuz(" Leitung wird geleert bis zur Ruhe (" + std::to_string(gapUs / 1000) + "ms)");
+    // The quiet counts from the last chunk that came. A quiet of a few
+    // bytes' time is looked at closely, so that it costs no more than
+    // that; a longer one sleeps between messages, woken by the tick.
     QTimer tick;
     if (QCoreApplication::instance())
         tick.start(5);
     while (Connected && !waitEnded_) {
-        const uint64_t now = TickMs();
-        const int quiet = receiptBytes_ >= untilBytes ? bytesGap : gap;
-        if (now - lastReceiveTime_ >= static_cast<uint64_t>(quiet) || now - start >= static_cast<uint64_t>(overall))
+        const uint64_t now = TickUs();
+        const uint64_t quiet = receiptBytes_ >= untilBytes ? bytesGapUs : gapUs;
+        if (now - std::min(now, lastReceiveUs_) >= quiet || now - start >= overallUs)
             break;
+        const bool closely = quiet < 5000;
         if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QCoreApplication::processEvents(closely ? QEventLoop::AllEvents
+                                                    : QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (closely || !QCoreApplication::instance())
+            std::this_thread::sleep_for(std::chrono::microseconds(closely ? 100 : 1000));
     }
     draining_ = false;
     g_draining = false;
@@ -1084,7 +1114,7 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
         const int n = state.TakeChunk(rest, error);
         if (n > 0) {
             receiptBytes_ += n;
-            lastReceiveTime_ = TickMs();
+            NoteReceipt();
             if (VuzOn) {
                 Vuz(" verworfen: ");
                 VuzReceived(rest, n);
@@ -1127,7 +1157,7 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
         receiptBytes_ += chunkCount;
         if (!externalOn_)
             ReceivedCount = std::min(ReceivedCount, BufferSize);
-        lastReceiveTime_ = TickMs();
+        NoteReceipt();
 
         if (VuzOn) {
             if (forwarded) {
@@ -1160,6 +1190,9 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
             framedReceipt = StoredReceiveCount();
             int frameCount = framedReceipt;
             LastError = Codec->UnwrapMessage(target, frameCount, capacity);
+            // A frame that passed its test with bytes behind it in the receipt.
+            if (LastError == ErrorCode::None)
+                bytesBehindFrame_ = framedReceipt - Codec->DroppedBytes() > frameCount + QelFrame::Overhead;
             if (listening && SpoiledFrame(LastError) && asReceived.size() > 1) {
                 // The stream goes on behind the spoiled frame: the next
                 // listen takes it up at the next frame start.
@@ -1280,8 +1313,10 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
     } else if (readError == 0 && expectedCount_ == 0) {
         // The device answers in order: bytes it sends while no request waits
         // are what it owed to earlier ones, so nothing is owed any more.
-        if (chunkCount > 0 && !parent_)
+        if (chunkCount > 0 && !parent_) {
             g_owedRequest.clear();
+            NoteReceipt();
+        }
         if (VuzOn) {
             Vuz(" undemanded received : ");
             VuzReceived(chunk, chunkCount);

@@ -162,9 +162,10 @@ public:
     // of it. A line is quiet when the device got every byte, the program
     // took every byte the device sent and no hand-over waits
     // (CComPortRead::HandOversQueued). For tests and the vuz.
-    // A port reads and drops the rest of a spoiled frame, waiting for the
-    // line to fall quiet (one transaction at a time in the process); for
-    // test clocks and the vuz.
+    // A port reads and drops what the line still carries behind a frame
+    // (the rest of a spoiled one, or bytes behind a whole one), waiting for
+    // the line to fall quiet (one transaction at a time in the process);
+    // for test clocks and the vuz.
     static bool DrainRunning();
     static uint64_t BytesWrittenToLine();
     static uint64_t BytesTakenFromLine();
@@ -243,25 +244,28 @@ private:
     // a disconnection, the time-out after the last chunk or the overall limit.
     bool WaitForAnswer(uint64_t start, int timeout, bool result);
     bool EndedByTime(uint64_t start, int timeout, int overall, bool& result);
-    // After a spoiled frame, or an answer taken while its twin request's
-    // answer may still come: what the line still carries is read and
-    // dropped until the line has been quiet for QuietGapMs, or, once
-    // untilBytes bytes have come in the transaction (the rest of the frame
-    // it waits for), for a few bytes' time: a frame that came with bytes
-    // more than it had is still on the line. The next request is sent only
-    // once the device has stopped talking, and its answer is the first
-    // thing the line brings. The answer already taken stays as it is.
+    // After a spoiled frame, or behind a frame that passed its test
+    // (untilBytes 0): what the line still carries is read and dropped
+    // until the line has been quiet for QuietGapMs, or, once untilBytes
+    // bytes have come in the transaction (the rest of the frame it waits
+    // for), for a few bytes' time: a frame that came with bytes more than
+    // it had is still on the line. The next request is sent only once the
+    // device has stopped talking, and its answer is the first thing the
+    // line brings. The answer already taken stays as it is.
     void DrainUntilQuiet(int timeout, int untilBytes);
     // How long a line stays quiet once a device has sent all it will: the
     // time of a whole frame at the port's rate, at most the time-out.
     int QuietGapMs(int timeout) const;
+    void NoteReceipt();
     bool OwnsPhysicalPort() const;
     int StoredReceiveCount() const;
     const uint8_t* ReceiveTarget() const;
 
     std::string name_;
     int protocolKind_ = 0;
+    // When the last chunk came, in ms and in µs (NoteReceipt).
     uint64_t lastReceiveTime_ = 0;
+    uint64_t lastReceiveUs_ = 0;
     int ReceivedCount = 0;
     int currentMode_ = TransactionFramed;
     int DelayIfNoReceive = 20;
@@ -287,6 +291,9 @@ private:
     // Set by the receive handling when it ends the running transaction with
     // its answer complete, so that a wait ended otherwise is told apart.
     bool answerComplete_ = false;
+    // A frame of the running transaction passed its test with more bytes
+    // behind it in the same receipt.
+    bool bytesBehindFrame_ = false;
     // The running transaction's first answer could be the late answer to an
     // earlier request (see SendReceive), and whether it was set aside.
     bool doubtFirstAnswer_ = false;

@@ -24,6 +24,9 @@ public:
     virtual ~ClockSource() = default;
     // Monotonic milliseconds since an arbitrary start.
     virtual uint64_t TickMs() = 0;
+    // The same in microseconds, for waits of a few bytes' time on a fast
+    // line; a clock that knows only milliseconds gives those.
+    virtual uint64_t TickUs() { return TickMs() * 1000; }
     virtual void SleepMs(uint32_t ms) = 0;
     // Local date and time as days since 30.12.1899.
     virtual double LocalNow() = 0;
@@ -46,6 +49,7 @@ public:
 class SystemClock : public ClockSource {
 public:
     uint64_t TickMs() override;
+    uint64_t TickUs() override;
     void SleepMs(uint32_t ms) override;
     double LocalNow() override;
     void LocalNowAndOffset(double& local, double& offset) override;
@@ -105,4 +109,5 @@ ClockSource& CurrentClock();
 void SetClockSource(ClockSource* clock);
 
 inline uint64_t TickMs() { return CurrentClock().TickMs(); }
+inline uint64_t TickUs() { return CurrentClock().TickUs(); }
 inline void SleepMs(uint32_t ms) { CurrentClock().SleepMs(ms); }

@@ -421,6 +421,48 @@ TEST_F(SimulatedDevice, ABlockGivenAgainIsTakenAtOnceAndALateBlockSetAside)
     }
 }
 
+// Bytes behind a whole answer (a byte the line doubled, or more the device
+// sent, some of them still on their way): the port drops them, and sends
+// its next request only once the device has stopped talking, so that the
+// request does not go out into the device's bytes and its answer is the
+// first thing the line brings.
+TEST_F(SimulatedDevice, BytesBehindAWholeAnswerAreDroppedBeforeTheNextRequestGoesOut)
+{
+    const Bytes answer = devsim::EncodeFrame(0x00, 0x00, 0x10, {0x73, 0x00, 0x01, 0x23, 0x45});
+    const int whole = static_cast<int>(answer.size());
+    const struct {
+        const char* name;
+        Bytes behind;
+        std::vector<int> pieces; // as the device sends them (none: all at once)
+    } cases[] = {
+        {"the end doubled", {0x03}, {}},
+        {"the end doubled, and more a moment later", {0x03, 0x03}, {whole + 1}},
+        {"a frame start, and more in pieces", {0x02, 0x00, 0x00}, {whole + 1, 1}},
+        {"a whole frame again, in pieces", answer, {whole + 2, 4}},
+    };
+    // The port's quiet time passes only once the device has stopped sending.
+    clock.TimeOutWhenQuiet(sim, port);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto line = std::make_shared<devsim::SpoiledLine>();
+        sim.SetLine(line);
+        Reaction spoiled = Reaction::Of(Reaction::Raw);
+        spoiled.raw = answer;
+        spoiled.raw.insert(spoiled.raw.end(), c.behind.begin(), c.behind.end());
+        spoiled.chunks = c.pieces;
+        spoiled.gapMs = 20;
+        sim.QueueReaction(spoiled);
+        ASSERT_TRUE(Serial()) << port.LastError;
+        EXPECT_EQ(Received(port, 5), (Bytes {0x73, 0x00, 0x01, 0x23, 0x45}));
+
+        sim.Configure(16, [](devsim::SimDevice& d) { d.serialNumber = 99; });
+        ASSERT_TRUE(Serial()) << port.LastError;
+        EXPECT_EQ(Received(port, 5), (Bytes {0x73, 0, 0, 0, 99}));
+        EXPECT_EQ(line->TalkedOver(), 0u) << "a request went out while the device was still sending";
+        sim.SetLine(nullptr);
+    }
+}
+
 TEST_F(SimulatedDevice, AnswerInPiecesIsCollected)
 {
     port.VuzOn = true;

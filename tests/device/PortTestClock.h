@@ -53,10 +53,12 @@ public:
     uint64_t TickMs() override
     {
         TakeLineTime();
-        // A port that reads away the rest of a spoiled frame waits for the
-        // line to fall quiet: its quiet time passes as it looks, but not
-        // while the simulator it times out on is still sending.
-        if (CComPort::DrainRunning() && !(quietSim_ && quietSim_->Serving()))
+        // A port that reads away what follows a frame (the rest of a
+        // spoiled one, or bytes behind a whole one) waits for the line to
+        // fall quiet: its quiet time passes as it looks, but not while the
+        // simulator it times out on is still sending, nor while bytes it
+        // sent are still passing the line on their way to the port.
+        if (CComPort::DrainRunning() && !(quietSim_ && (quietSim_->Serving() || !QuietSimSentAllTaken())))
             ManualClock::Advance(10);
         return ManualClock::TickMs();
     }
@@ -255,6 +257,8 @@ public:
         const Counts base {CComPort::BytesWrittenToLine(), sim.BytesReceived(), sim.BytesSent(),
                            CComPort::BytesTakenFromLine()};
         quietSim_ = &sim;
+        quietSentBase_ = base.sent;
+        quietTakenBase_ = base.taken;
         auto lastMove = std::make_shared<std::optional<Counts>>();
         auto stall = std::make_shared<Stall<Counts>>();
         When(
@@ -378,9 +382,19 @@ private:
         seen_ = count;
     }
 
+    // Every byte the watched simulator sent since the watch began has been
+    // taken off the line by the program.
+    bool QuietSimSentAllTaken() const
+    {
+        return quietSim_->BytesSent() - quietSentBase_ == CComPort::BytesTakenFromLine() - quietTakenBase_;
+    }
+
     bool timersOnThis_;
-    // The simulator TimeOutWhenQuiet watches, if any.
+    // The simulator TimeOutWhenQuiet watches, if any, and its counts when
+    // the watch began.
     const devsim::DeviceSimulator* quietSim_ = nullptr;
+    uint64_t quietSentBase_ = 0;
+    uint64_t quietTakenBase_ = 0;
     ClockSource* previous_;
     bool zoned_ = false;
     double zoneUtc_ = 0;

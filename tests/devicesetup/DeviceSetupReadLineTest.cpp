@@ -170,9 +170,9 @@ TEST_P(DeviceSetupReadLine, OneFaultAtEveryPlaceLeavesTheSetWholeOrNamesWhatWasN
         sim_.SetLine(relay);
         const Reading got = UserReads();
         sim_.SetLine(nullptr);
-        // A byte doubled behind a whole answer still arrives when the next
-        // request goes out: that is the port's way with a frame that passed
-        // its check, counted here, not this reading's.
+        // The next request never goes out while the rest of a spoiled
+        // answer is still on its way: a line of one pair of wires carries
+        // one side at a time.
         tally.talkedOver += relay->TalkedOver() > 0 ? 1 : 0;
         Count(tally, clean, got, where);
     }
@@ -181,6 +181,7 @@ TEST_P(DeviceSetupReadLine, OneFaultAtEveryPlaceLeavesTheSetWholeOrNamesWhatWasN
               .c_str(),
           tally);
     EXPECT_EQ(tally.silent + tally.falseCause + tally.portBoxes, 0);
+    EXPECT_EQ(tally.talkedOver, 0);
 }
 
 // The device does not hear one request of the reading, at every request.
@@ -237,13 +238,9 @@ TEST_F(DeviceSetupReadLine, AReadThatStaysUnansweredIsNamedWithItsCause)
     }
 }
 
-// A byte arriving twice is left out: the answer before it is whole, and the
-// port sends the next request while the second copy is still on the line.
-// The simulator loses that request in the collision, and neither of the
-// test clock's watches sees the line fall quiet, so the walk would stall on
-// the test's side, not the reading's. The port's pause after a whole frame
-// belongs to the port.
-constexpr LineFault kWalkedFaults[] = {LineFault::Flip, LineFault::Drop, LineFault::NoiseBefore, LineFault::Late};
+// Lost requests are walked by the test above.
+constexpr LineFault kWalkedFaults[] = {LineFault::Flip, LineFault::Drop, LineFault::Double, LineFault::NoiseBefore,
+                                       LineFault::Late};
 
 INSTANTIATE_TEST_SUITE_P(Faults, DeviceSetupReadLine, ::testing::ValuesIn(kWalkedFaults),
                          [](const ::testing::TestParamInfo<LineFault>& info) {
