@@ -235,8 +235,9 @@ int CDataSetAcquisition::ReadSingle(bool calibrated)
     }
     const int index = state_.RingIndex;
     CDblVec* column = OpenColumn(false);
-    // Each failed attempt shows in the sensor's row, but for the last of
-    // all: the column given back says that one.
+    // Each failed attempt that another may follow shows in the sensor's row
+    // and the memo (the device's error answer ends the attempts there); the
+    // last of all attempts only gives the column back.
     int error = 0;
     int failures = 0;
     const bool ok = RepeatReadWhile([this] { return device_.Connected(); }, kDataSetAttempts, error, [&](int& e) {
