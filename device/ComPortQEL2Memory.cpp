@@ -363,7 +363,12 @@ bool CComPortQEL2::FindSweepRange(int startFrequency, int step, int& low, int& h
         std::vector<int> frequencies;
         std::vector<int> firstValues;
         std::vector<int> secondValues;
-        if (Sweep(error, low, high, high - low, points, frequencies, firstValues, secondValues)) {
+        // A sweep whose answer the line lost or spoiled is swept again; a
+        // side meets its limit by the device's refusal or by a silence that
+        // every attempt met.
+        if (RepeatRead(*this, WriteAttempts, error, [&](int& e) {
+                return Sweep(e, low, high, high - low, points, frequencies, firstValues, secondValues);
+            })) {
             if (rangeText)
                 *rangeText = std::to_string(low) + "-" + std::to_string(high);
             if (lowTurn && lowState == -1)

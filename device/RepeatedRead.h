@@ -9,16 +9,24 @@
 
 // read(error) makes one attempt and says whether it succeeded, with the
 // code of its failure in error; error keeps the code of the last attempt.
-// stop, when given, ends the attempts once it is set (a cancelled walk).
-template <typename Read>
-bool RepeatRead(const CComPortQEL2& port, int attempts, int& error, Read read, const bool* stop = nullptr)
+// connected() says whether a request can still go out. stop, when given,
+// ends the attempts once it is set (a cancelled walk).
+template <typename Connected, typename Read>
+bool RepeatReadWhile(Connected connected, int attempts, int& error, Read read, const bool* stop = nullptr)
 {
     for (int a = 0; a < attempts && !(stop && *stop); ++a) {
         error = 0;
         if (read(error))
             return true;
-        if (ErrorCode::IsDeviceError(error) || !port.Connected)
+        if (ErrorCode::IsDeviceError(error) || !connected())
             return false;
     }
     return false;
+}
+
+// The same on a port.
+template <typename Read>
+bool RepeatRead(const CComPortQEL2& port, int attempts, int& error, Read read, const bool* stop = nullptr)
+{
+    return RepeatReadWhile([&port] { return port.Connected; }, attempts, error, read, stop);
 }

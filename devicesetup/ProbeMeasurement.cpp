@@ -131,7 +131,9 @@ double CProbeMeasurement::EvaluateProbe(CParaSet& set, CLayer* layer, int row, b
             [&](const ProbeSweepBlock& block) -> std::optional<std::vector<SweepAnswerPoint>> {
                 int error = 0, points = 0;
                 std::vector<int> f, first, second;
-                if (!set.Port->Sweep(error, block.from, block.to, block.step, points, f, first, second))
+                if (!set.ReadRepeated(error, [&](int& e) {
+                        return set.Port->Sweep(e, block.from, block.to, block.step, points, f, first, second);
+                    }))
                     return std::nullopt;
                 std::vector<SweepAnswerPoint> answer;
                 for (int i = 0; i < points && i < static_cast<int>(first.size()); ++i)
@@ -188,7 +190,7 @@ bool CProbeMeasurement::MeasureCurrentProbe(CParaSet& set, const ProbeMeasuremen
     if (HasHeater(heater)) {
         port.WriteSetting(error, 4, curve ? curve->TempSetPoint : HeaterSetPointWord(heater));
         std::string question;
-        if (port.ReadTemperature(error, temperature)) {
+        if (set.ReadRepeated(error, [&](int& e) { return port.ReadTemperature(e, temperature); })) {
             headTemperature = true;
             if (!HeadTemperatureInRange(temperature, heater))
                 question = GetText(6004) + "\r\n (" + FormatFloat("#0.0", temperature * 0.1) + "\xB0" "C <> "
@@ -232,13 +234,15 @@ bool CProbeMeasurement::MeasureCurrentProbe(CParaSet& set, const ProbeMeasuremen
                 std::vector<int32_t> values;
                 if (fixed) {
                     const int32_t parameters[3] = {curve->Frequency, 0, 0};
-                    if (!port.ReadMeasurement(error, 4, parameters, values) || values.size() < 2)
+                    if (!set.ReadRepeated(error, [&](int& e) { return port.ReadMeasurement(e, 4, parameters, values); })
+                        || values.size() < 2)
                         continue;
                     readings.push_back({choice.useFilter ? throughFilter(values[0]) : values[1],
                                         static_cast<double>(curve->Frequency)});
                 } else {
                     const int32_t parameters[3] = {curve->Frequency, curve->Operand1, curve->Operand2};
-                    if (!port.ReadMeasurement(error, 9, parameters, values) || values.size() < 3)
+                    if (!set.ReadRepeated(error, [&](int& e) { return port.ReadMeasurement(e, 9, parameters, values); })
+                        || values.size() < 3)
                         continue;
                     readings.push_back({choice.useFilter ? throughFilter(values[0]) : values[1],
                                         static_cast<double>(values[2])});
@@ -267,7 +271,8 @@ bool CProbeMeasurement::MeasureCurrentProbe(CParaSet& set, const ProbeMeasuremen
             // The readings chose the curve's working point: the device goes
             // back to the curve it measures with.
             uint16_t measuringCurve = 0;
-            if (!port.ReadSetting(error, 12, measuringCurve) || !port.WriteSetting(error, 12, measuringCurve))
+            if (!set.ReadRepeated(error, [&](int& e) { return port.ReadSetting(e, 12, measuringCurve); })
+                || !port.WriteSetting(error, 12, measuringCurve))
                 view_.ShowMessage(GetText(5898));
         }
     } else {

@@ -317,11 +317,12 @@ void CSweepSimulation::Start()
         // The device may hold one of the two settings: its measuring curve
         // writes them all again.
         uint16_t curve = 0;
-        if (!port.ReadSetting(error, 12, curve) || !port.WriteSetting(error, 12, curve))
+        if (!set->ReadRepeated(error, [&](int& e) { return port.ReadSetting(e, 12, curve); })
+            || !port.WriteSetting(error, 12, curve))
             ShowMessage(GetText(ManualResetTextId));
     }
     int temperature = 0;
-    if (port.ReadTemperature(error, temperature))
+    if (set->ReadRepeated(error, [&](int& e) { return port.ReadTemperature(e, temperature); }))
         SetCaption(DeviceSetup_DeviceTemp, DeviceTemperatureText(temperature));
 }
 
@@ -363,7 +364,8 @@ void CSweepSimulation::FinishStop()
         CComPortQEL2& port = *set->Port;
         int error = 0;
         uint16_t start = 0, curve = 0;
-        if (!port.ReadTableAddress(error, 2, start) || !port.ReadWord(error, static_cast<uint16_t>(start + 18), curve)
+        if (!set->ReadRepeated(error, [&](int& e) { return port.ReadTableAddress(e, 2, start); })
+            || !set->ReadRepeated(error, [&](int& e) { return port.ReadWord(e, static_cast<uint16_t>(start + 18), curve); })
             || !port.WriteSetting(error, 12, curve))
             ShowMessage(GetText(ManualResetTextId));
     }
@@ -431,7 +433,10 @@ bool CSweepSimulation::SweepInto(const SweepBand& band, int fullScale, bool clea
         return false;
     int error = 0, points = 0;
     std::vector<int> f, first, second;
-    if (!set->Port->Sweep(error, band.start, band.stop, band.step, points, f, first, second)) {
+    // A sweep whose answer the line lost or spoiled is swept again.
+    if (!set->ReadRepeated(error, [&](int& e) {
+            return set->Port->Sweep(e, band.start, band.stop, band.step, points, f, first, second);
+        })) {
         TickFailed(error);
         return false;
     }
@@ -546,7 +551,7 @@ bool CSweepSimulation::Tick()
 
     std::string result = SimulationResultText(v, p.divisor, set->CurveInFocus, p.unit);
     int error = 0, temperature = 0;
-    if (set->Port->ReadTemperature(error, temperature))
+    if (set->ReadRepeated(error, [&](int& e) { return set->Port->ReadTemperature(e, temperature); }))
         SetCaption(DeviceSetup_DeviceTemp, DeviceTemperatureText(temperature, p.setPoint));
     if (CheckBox_ShowDAC->isChecked())
         result += AnalogOutputText(v, p.dacStart, p.dacRange);

@@ -160,6 +160,9 @@ private:
     void CheckStream();
     bool CheckRange(std::string& errorText);
     void CheckOneSensor(std::string& errorText);
+    // The measuring method (setting 0) of the sensor addressed, asked again
+    // as often as a polled sensor while its answer is lost or spoiled.
+    bool ReadMethod(int& error, uint16_t& method);
     void ReadSerialNumbers(bool range);
     void BuildConfiguration();
 

@@ -1,6 +1,7 @@
 #include "recording/Acquisition.h"
 
 #include "device/ComPortQEL2.h"
+#include "device/RepeatedRead.h"
 #include "modules/DblVec.h"
 #include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
@@ -107,7 +108,9 @@ void CAcquisition::ReadOne(int type, int word)
     int error = 0;
     if (type != 1)
         Wait(settings_.DelayIfNoReceive);
-    if (!port_.ReadMeasurement(error, type, none, words)) {
+    // A measurement asked again is a fresh measurement of the same sensor.
+    if (!RepeatRead(port_, CBroadcastPolls::PollAttempts, error,
+                    [&](int& e) { return port_.ReadMeasurement(e, type, none, words); })) {
         state_.GiveBackSlot();
         ReadFailed(1, error);
         return;

@@ -3,6 +3,7 @@
 
 #include "device/ComPortQEL2.h"
 #include "device/GivenAgain.h"
+#include "device/RepeatedRead.h"
 #include "modules/DblVec.h"
 #include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
@@ -20,6 +21,7 @@ constexpr int kDataSetUnsupportedTextId = 1223;
 constexpr int kDataSetSimulatedTextId = 1244;
 // A single sensor's read is repeated at most this many times.
 constexpr int kDataSetRetries = 10;
+constexpr int kDataSetAttempts = 1 + kDataSetRetries;
 // The data sets a block read may bring in one request at most.
 constexpr int kDataSetBlockCapacity = 59;
 // The pending count of a block answer is one byte: at its top the sensor may
@@ -233,12 +235,17 @@ int CDataSetAcquisition::ReadSingle(bool calibrated)
     }
     const int index = state_.RingIndex;
     CDblVec* column = OpenColumn(false);
+    // Each failed attempt that another may follow shows in the sensor's row
+    // and the memo (the device's error answer ends the attempts there); the
+    // last of all attempts only gives the column back.
     int error = 0;
-    bool ok = device_.ReadMeasurement(error, type, 0, values_);
-    for (int tries = 0; !ok && tries < kDataSetRetries; ++tries) {
-        ReportFailure(1, error);
-        ok = device_.ReadMeasurement(error, type, 0, values_);
-    }
+    int failures = 0;
+    const bool ok = RepeatReadWhile([this] { return device_.Connected(); }, kDataSetAttempts, error, [&](int& e) {
+        const bool read = device_.ReadMeasurement(e, type, 0, values_);
+        if (!read && ++failures < kDataSetAttempts)
+            ReportFailure(1, e);
+        return read;
+    });
     if (!ok) {
         // The column is given back: nothing stored, no time stamp.
         state_.RingIndex = index;
@@ -540,14 +547,22 @@ void CDataSetAcquisition::DropSensorBacklog(bool start)
 int CDataSetAcquisition::ReadMeasurementPeriod()
 {
     // Asked again as often as a single sensor's reading is: one spoiled
-    // answer must not cost the data sets the period places.
+    // answer must not cost the data sets the period places. The window
+    // answers between the attempts, and a stop the user gave meanwhile ends
+    // them; the first is asked in any case.
     int error = 0;
     uint16_t setting6 = 0;
-    bool ok = device_.ReadSetting(error, 6, setting6);
-    for (int tries = 0; !ok && tries < kDataSetRetries && !state_.StopRequested; ++tries) {
-        host_.ProcessMessages();
-        ok = device_.ReadSetting(error, 6, setting6);
-    }
+    bool stopped = false;
+    const bool ok = RepeatReadWhile(
+        [this] { return device_.Connected(); }, kDataSetAttempts, error,
+        [&](int& e) {
+            const bool read = device_.ReadSetting(e, 6, setting6);
+            stopped = state_.StopRequested;
+            if (!read && !stopped)
+                host_.ProcessMessages();
+            return read;
+        },
+        &stopped);
     if (!ok) {
         // Without it the data sets that cannot be told from the backlog are
         // kept, and the user learns that their times are estimated.

@@ -2,6 +2,7 @@
 
 #include "app/Optionen.h"
 #include "device/ComPortQEL2.h"
+#include "device/RepeatedRead.h"
 #include "modules/BasisDefs.h"
 #include "modules/DblVec.h"
 #include "modules/ErrorTexts.h"
@@ -183,7 +184,7 @@ bool CAcquisition::CheckRange(std::string& errorText)
         int error = 0;
         uint16_t method = 0;
         std::string result;
-        if (port_.ReadSetting(error, 0, method)) {
+        if (ReadMethod(error, method)) {
             if (firstRead) {
                 state_.MeasurementType = method;
                 firstRead = false;
@@ -215,6 +216,12 @@ bool CAcquisition::CheckRange(std::string& errorText)
     return true;
 }
 
+bool CAcquisition::ReadMethod(int& error, uint16_t& method)
+{
+    return RepeatRead(port_, CBroadcastPolls::PollAttempts, error,
+                      [&](int& e) { return port_.ReadSetting(e, 0, method); });
+}
+
 void CAcquisition::CheckOneSensor(std::string& errorText)
 {
     state_.MeasuringConfiguration = Configuration::OneSensor;
@@ -222,7 +229,7 @@ void CAcquisition::CheckOneSensor(std::string& errorText)
     host_.SetSensorStatus(0, 1, Hex(settings_.SensorIdFirst));
     int error = 0;
     uint16_t method = 0;
-    if (port_.ReadSetting(error, 0, method)) {
+    if (ReadMethod(error, method)) {
         state_.MeasurementType = method;
     } else {
         state_.StopRequested = true;
@@ -254,7 +261,8 @@ void CAcquisition::ReadSerialNumbers(bool range)
         answers = polls.Measure(state_.SensorCount, Bus(read, [this] { PauseIfNeeded(); }));
     } else {
         PolledAnswer& answer = answers.emplace_back();
-        answer.ok = read(answer.error, answer.values);
+        answer.ok = RepeatRead(port_, CBroadcastPolls::PollAttempts, answer.error,
+                               [&](int& e) { return read(e, answer.values); });
         PauseIfNeeded();
     }
     for (int w = step; w < state_.SensorCount + step; ++w) {

@@ -2,6 +2,7 @@
 
 #include "device/ComPortQEL2.h"
 #include "device/ProtocolQEL2.h"
+#include "device/RepeatedRead.h"
 #include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/Numbers.h"
@@ -9,6 +10,7 @@
 #include "platform/SystemReason.h"
 #include "platform/TrackBar.h"
 #include "platform/Cp1252.h"
+#include "recording/BroadcastPolls.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -30,7 +32,10 @@ void CPortTuningDevice::SetPeerId(int id)
 
 bool CPortTuningDevice::ReadSetting(int& error, int index, uint16_t& value)
 {
-    return port_.ReadSetting(error, index, value);
+    // Asked again as often as a polled sensor while the answer is lost or
+    // spoiled on the line.
+    return RepeatRead(port_, CBroadcastPolls::PollAttempts, error,
+                      [&](int& e) { return port_.ReadSetting(e, index, value); });
 }
 
 bool CPortTuningDevice::WriteSetting(int& error, int index, int value)

@@ -32,6 +32,7 @@ class CPortTuningDevice : public CTuningDevice {
 public:
     explicit CPortTuningDevice(CComPortQEL2& port) : port_(port) {}
     void SetPeerId(int id) override;
+    // Sent again while its answer is lost or spoiled on the line.
     bool ReadSetting(int& error, int index, uint16_t& value) override;
     bool WriteSetting(int& error, int index, int value) override;
 

@@ -12,6 +12,7 @@
 
 #include <QPlainTextEdit>
 
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -485,6 +486,39 @@ TEST_F(SweepRange, FindsTheSensorsRange)
     for (const auto& r : sim.Requests()) {
         ASSERT_EQ(r.payload.size(), 7u);
         EXPECT_LE(r.payload[1] << 8 | r.payload[2], r.payload[3] << 8 | r.payload[4]) << "never downwards";
+    }
+}
+
+// The answer to one sweep of the search spoiled or lost on the line, at
+// every sweep in turn: that sweep is sent again, and the range found is the
+// one a clean line finds, with one request more.
+TEST_F(SweepRange, ASweepWhoseAnswerIsSpoiledOrLostIsSweptAgain)
+{
+    Sensor([](SensorModel& s) {
+        s.sweepLow = 2000;
+        s.sweepHigh = 4000;
+    });
+    int low = 0, high = 0;
+    std::string text;
+    sim.ClearRecord();
+    ASSERT_TRUE(port.FindSweepRange(3000, 100, low, high, &text));
+    const size_t sweeps = sim.RequestCount();
+    for (const Reaction& reaction : {Reaction::Of(Reaction::BadCrc), Reaction::Of(Reaction::Silent)}) {
+        for (size_t k = 0; k < sweeps; ++k) {
+            SCOPED_TRACE(std::to_string(reaction.kind) + " at sweep " + std::to_string(k));
+            sim.ClearRecord();
+            for (size_t n = 0; n < k; ++n)
+                sim.QueueReaction(Reaction {});
+            sim.QueueReaction(reaction);
+            if (reaction.kind == Reaction::Silent)
+                clock.TimeOutUnanswered(sim, [left = k](size_t, const devsim::Frame&) mutable { return left-- == 0; },
+                                        60000);
+            int foundLow = 0, foundHigh = 0;
+            std::string found;
+            EXPECT_TRUE(port.FindSweepRange(3000, 100, foundLow, foundHigh, &found));
+            EXPECT_EQ(std::make_tuple(foundLow, foundHigh, found), std::make_tuple(low, high, text));
+            EXPECT_EQ(sim.RequestCount(), sweeps + 1);
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/DialogScript.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
+#include "tests/device/PortTestClock.h"
 #include "tests/devicesetup/ProbeSensorSupport.h"
 #include "tools/DeviceSimulator.h"
 
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -422,6 +424,71 @@ TEST_F(ProbeMeasurementTest, FastProbeReadingsAtTheDestinationCurve)
     EXPECT_EQ(view_.unchecked, 1);
     EXPECT_EQ(probe.Conditions.size(), 1u);
     EXPECT_EQ(view_.markedRow, 0);
+}
+
+// One answer spoiled on the line at each read of a probe's measurement:
+// a sweep, the head temperature, a fast reading at a fixed frequency or of
+// the minimum, and the measuring curve the device goes back to. Each is
+// asked again, and the probe is measured as on a clean line, with one
+// request more.
+TEST_F(ProbeMeasurementTest, AReadWhoseFirstAnswerIsSpoiledMeasuresAsOnACleanLine)
+{
+    PortTestClock clock;
+    clock.TimeOutWhenServed(sim_, port_);
+    SetProbe(10);
+    CalibrationCurveData curve(2);
+    curve.Frequency = 3000;
+    curve.Operand1 = 3800;
+    curve.Operand2 = 1;
+    ProbeMeasurementChoice swept;
+    ProbeMeasurementChoice fixed;
+    fixed.destination = &curve;
+    fixed.fast = true;
+    ProbeMeasurementChoice minimum = fixed;
+    minimum.method = ProbeMethodChoice::MinimumFrequency;
+    const struct {
+        const char* name;
+        devsim::Bytes request;
+        double heater;
+        const ProbeMeasurementChoice& choice;
+    } cases[] = {
+        {"sweep", {'W'}, -1, swept},
+        {"head temperature", {'T'}, 45.0, swept},
+        {"reading at a fixed frequency", {'@', 4}, -1, fixed},
+        {"reading of the minimum", {'@', 9}, -1, minimum},
+        {"measuring curve", {'A', 12}, -1, fixed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string outcome[2];
+        long requests[2] = {};
+        for (int spoiled = 0; spoiled < 2; ++spoiled) {
+            ProbeSet(1, 3000, 3500, c.heater);
+            view_.cells.clear();
+            view_.curve.clear();
+            sim_.ClearRecord();
+            if (spoiled)
+                sim_.ReactTo(c.request, devsim::Reaction::Of(devsim::Reaction::BadCrc));
+            outcome[spoiled] = std::to_string(measurement_.MeasureCurrentProbe(*set_, c.choice));
+            for (const auto& [cell, text] : view_.cells)
+                outcome[spoiled] += "|" + text;
+            for (const double value : view_.curve)
+                outcome[spoiled] += " " + FloatToStr(value);
+            for (const auto& condition : probes_->CurrentLayer->Conditions)
+                outcome[spoiled] += "|" + std::to_string(condition->Id) + "=" + FloatToStr(condition->Value);
+            for (const devsim::Bytes& written : Sent('M'))
+                outcome[spoiled] += "|M" + std::to_string(written[1]);
+            const std::vector<devsim::Frame> sent = sim_.Requests();
+            requests[spoiled] = std::count_if(sent.begin(), sent.end(), [&](const devsim::Frame& frame) {
+                return frame.payload.size() >= c.request.size()
+                       && std::equal(c.request.begin(), c.request.end(), frame.payload.begin());
+            });
+        }
+        EXPECT_TRUE(shown_.empty()) << shown_.front();
+        EXPECT_TRUE(view_.messages.empty()) << view_.messages.front();
+        EXPECT_EQ(outcome[1], outcome[0]);
+        EXPECT_EQ(requests[1], requests[0] + 1) << outcome[0];
+    }
 }
 
 // The fast probe's condition ids follow the destination curve's band: a

@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -295,10 +296,11 @@ TEST_F(SweepSimulationTest, SweepsStopAndSayWhyWhenAnotherDeviceAnswers)
 
 // One answer of a tick spoiled or lost on the line: one of the questions
 // for the device's identity (asked after the line was idle) or the sweep.
-// The tick fails and the memo says so; the sweeps go on, the next tick asks
-// who answers and sweeps again, and the sweeps' stop is not called. Between ticks that
-// were answered nobody asks. A question of the stop that is lost is asked
-// again, and the device gets its measuring curve back.
+// Each is asked again at once. A sweep lost on every attempt fails the
+// tick and the memo says so; the sweeps go on, the next tick asks who
+// answers and sweeps again, and the sweeps' stop is not called. Between
+// ticks that were answered nobody asks. A question of the stop that is lost
+// is asked again, and the device gets its measuring curve back.
 TEST_F(SweepSimulationTest, ALostAnswerIsAFailedTickAndTheNextTickTriesAgain)
 {
     PortTestClock clock;
@@ -316,31 +318,35 @@ TEST_F(SweepSimulationTest, ALostAnswerIsAFailedTickAndTheNextTickTriesAgain)
     Tick();
     EXPECT_EQ(asked('n'), 0) << "the device answered the last time";
     EXPECT_EQ(Sweeps().size(), 2u);
-    // A question for the device's identity is asked again at once: only a
-    // lost sweep fails its tick.
+    // A question for the device's identity and a sweep are asked again at
+    // once: only a sweep lost on every attempt fails its tick.
+    constexpr int every = CParaSet::DeviceReadAttempts;
     const struct {
         const char* name;
         devsim::Bytes request;
         devsim::Reaction reaction;
+        int times;
         bool failsTick;
     } cases[] = {
-        {"identification flipped", {'n'}, spoiled::Flipped(), false},
-        {"version dropped", {'V'}, spoiled::Dropped(), false},
-        {"serial number cut", {'s'}, spoiled::Cut(5), false},
-        {"sweep dropped", {'W'}, spoiled::Dropped(), true},
-        {"sweep flipped", {'W'}, spoiled::Flipped(), true},
+        {"identification flipped", {'n'}, spoiled::Flipped(), 1, false},
+        {"version dropped", {'V'}, spoiled::Dropped(), 1, false},
+        {"serial number cut", {'s'}, spoiled::Cut(5), 1, false},
+        {"sweep dropped", {'W'}, spoiled::Dropped(), 1, false},
+        {"sweep flipped", {'W'}, spoiled::Flipped(), 1, false},
+        {"sweep dropped every time", {'W'}, spoiled::Dropped(), every, true},
+        {"sweep flipped every time", {'W'}, spoiled::Flipped(), every, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clock.Advance(3000);
-        sim_.ReactTo(c.request, c.reaction);
+        sim_.ReactTo(c.request, c.reaction, c.times);
         memo_.clear();
         dialogs_.Clear();
         sim_.ClearRecord();
         Tick();
         if (!c.failsTick) {
             EXPECT_TRUE(Memo().empty()) << Memo();
-            EXPECT_EQ(Sweeps().size(), 2u);
+            EXPECT_EQ(Sweeps().size(), c.request == devsim::Bytes {'W'} ? 3u : 2u) << "a lost sweep is swept again";
             EXPECT_TRUE(simulation_->TimerDeviceSetupSimulation->isActive());
             continue;
         }
@@ -366,6 +372,78 @@ TEST_F(SweepSimulationTest, ALostAnswerIsAFailedTickAndTheNextTickTriesAgain)
     EXPECT_FALSE(simulation_->Running());
     EXPECT_EQ(Settings(), (std::vector<std::pair<int, int>> {{12, 3}}));
     EXPECT_TRUE(dialogs_.Asked().empty()) << dialogs_.Last().Text;
+}
+
+// One answer spoiled on the line at the reads of a run of sweeps: the
+// temperature at the start and at a tick, the measuring curve read back at
+// a start whose settings the device did not take, and the place and word of the
+// curve the stop gives back. Each is asked again, and the run ends as on a
+// clean line, with one request more.
+TEST_F(SweepSimulationTest, AReadWhoseFirstAnswerIsSpoiledEndsAsOnACleanLine)
+{
+    PortTestClock clock;
+    clock.TimeOutWhenServed(sim_, port_);
+    SetProbe(10);
+    enum Phase { Start, Ticking, Stopping };
+    const struct {
+        const char* name;
+        devsim::Bytes request;
+        Phase at;
+        bool refused; // the device takes no set point at the start
+    } cases[] = {
+        {"temperature at the start", {'T'}, Start, false},
+        {"temperature of a tick", {'T'}, Ticking, false},
+        {"measuring curve after a start not taken", {'A', 12}, Start, true},
+        {"place of the parameters at the stop", {0xEF, 2}, Stopping, false},
+        {"curve word at the stop", {0xF5}, Stopping, false},
+    };
+    const auto asked = [this](const devsim::Bytes& prefix) {
+        const std::vector<devsim::Frame> requests = sim_.Requests();
+        return std::count_if(requests.begin(), requests.end(), [&](const devsim::Frame& frame) {
+            return frame.payload.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), frame.payload.begin());
+        });
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string outcome[2];
+        long requests[2] = {};
+        for (int spoiled = 0; spoiled < 2; ++spoiled) {
+            const auto spoilAt = [&](Phase phase) {
+                if (spoiled && phase == c.at)
+                    sim_.ReactTo(c.request, devsim::Reaction::Of(devsim::Reaction::BadCrc));
+            };
+            clock.Advance(3000);
+            dialogs_.Clear();
+            sim_.ClearRecord();
+            sim_.Configure(16, [&](devsim::SimDevice& d) {
+                d.unansweredRequests.clear();
+                if (c.refused)
+                    d.unansweredRequests.push_back({'M', 4});
+            });
+            spoilAt(Start);
+            Click();
+            outcome[spoiled] = Text(simulation_->DeviceSetup_DeviceTemp) + "|" + std::to_string(Settings().size());
+            if (simulation_->Running()) {
+                spoilAt(Ticking);
+                Tick();
+                outcome[spoiled] += "|" + Text(simulation_->DeviceSetup_SimuResult) + "|"
+                                    + Text(simulation_->DeviceSetup_DeviceTemp) + "|" + Memo();
+                spoilAt(Stopping);
+                Click();
+            }
+            for (const auto& [index, value] : Settings())
+                outcome[spoiled] += "|" + std::to_string(index) + "=" + std::to_string(value);
+            // (The port itself may say that a frame came spoiled.)
+            for (const auto& question : dialogs_.Asked())
+                if (question.Text.rfind("COM ", 0) != 0)
+                    outcome[spoiled] += "|" + question.Text;
+            requests[spoiled] = asked(c.request);
+        }
+        sim_.Configure(16, [](devsim::SimDevice& d) { d.unansweredRequests.clear(); });
+        EXPECT_FALSE(simulation_->Running());
+        EXPECT_EQ(outcome[1], outcome[0]);
+        EXPECT_EQ(requests[1], requests[0] + 1) << outcome[0];
+    }
 }
 
 TEST_F(SweepSimulationTest, SingleFrequencyBandsAndTheAnalogOutput)

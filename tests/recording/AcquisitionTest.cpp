@@ -9,12 +9,18 @@
 #include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
+#include "recording/DataSetAcquisition.h"
+#include "recording/TuningPage.h"
 #include "recording/WaitAnswering.h"
 #include "platform/Numbers.h"
+#include "platform/StringGrid.h"
+#include "platform/TrackBar.h"
 #include "tests/support/FloatValues.h"
 #include "tests/support/SpoiledAnswers.h"
 
+#include <QLabel>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -634,6 +640,124 @@ TEST(TriggerWait, WaitsInSlicesThatLeaveTheWindowAnswering)
         };
         acquisition.WaitForTrigger(1000, 0, 60000);
         EXPECT_EQ(clock.sleeps.size(), 3u) << "a stop ends the wait";
+    }
+}
+
+// Each read of one sensor whose first answer the line spoils is asked again:
+// the check, the cycle, the archive's reading and the tuning page end as on
+// a clean line, with one request more.
+TEST_F(Acquisition, ASensorsReadWhoseFirstAnswerIsSpoiledEndsAsOnACleanLine)
+{
+    const auto sensor = [](SimDevice& device) {
+        device.MakeSensor();
+        device.serialNumber = 4700 + device.Id();
+        device.sensor.settings[0] = 2;
+        device.sensor.settings[6] = 0x0A37;
+        device.sensor.measurementWords[1] = {11, 22};
+    };
+    sim.Configure(0x03, sensor);
+    sim.Configure(0x20, sensor);
+    sim.AddSensorBus(0x10, 0x11, sensor);
+    // Each case runs its action, spoil() just before the read it is about,
+    // and tells what the action left.
+    using Spoil = std::function<void()>;
+    const auto check = [this](int first, int last, int trigger) {
+        settings.SensorIdFirst = first;
+        settings.SensorIdLast = last;
+        settings.Methode = 0x22;
+        settings.MonitorTrigger = trigger;
+        coefficients.SensorRange = first != last;
+        CAcquisition acquisition = Make();
+        const bool checked = acquisition.CheckSensors();
+        return std::to_string(checked) + std::to_string(state->StopRequested) + " " + state->BroadcastIdList + " "
+               + std::to_string(state->MeasurementType) + " " + host.Cell(1, 1) + " " + host.Cell(3, 1);
+    };
+    const auto tuning = [](CTuningDevice& device, const Spoil& spoilFill, const Spoil& spoilChange) {
+        QWidget sheet;
+        QWidget* group = new QWidget(&sheet);
+        TStringGrid* list = new TStringGrid(group);
+        CTrackBar* bar = new CTrackBar(group);
+        CTuningPage page({group, list, bar, new QLabel(group), new QLabel(group), new QLabel(&sheet)}, device);
+        bar->OnChange = [&page] { page.TrackBarChanged(); };
+        TuningSettings tuned;
+        tuned.SensorIdFirst = tuned.SensorIdLast = 3;
+        tuned.Geometry.RasterX = 50;
+        tuned.Geometry.Visualisation = 1;
+        spoilFill();
+        page.FillTuningList(tuned);
+        const std::string filled = std::to_string(group->isHidden()) + " " + list->Cell(2, 2);
+        bar->SetPosition(251);
+        spoilChange();
+        return filled + " " + std::to_string(page.ReadTuningChanges());
+    };
+    const Spoil none = [] {};
+    const struct Case {
+        const char* name;
+        devsim::Bytes prefix;
+        std::function<std::string(const Spoil&)> act;
+    } cases[] = {
+        {"method of one sensor", {'A', 0}, [&](const Spoil& spoil) { spoil(); return check(0x20, 0x20, 2); }},
+        {"serial number of one sensor", {'s'}, [&](const Spoil& spoil) { spoil(); return check(0x20, 0x20, 2); }},
+        {"method of a sensor of a range", {'A', 0}, [&](const Spoil& spoil) { spoil(); return check(0x10, 0x11, 2); }},
+        {"measurement of one sensor", {'@', 1},
+         [&](const Spoil& spoil) {
+             check(0x20, 0x20, 2);
+             state->MeasuringConfiguration = 0x110;
+             spoil();
+             Make().AcquireCycle();
+             return std::to_string(state->FieldEnd) + " " + FloatToStr(Value(0, 0));
+         }},
+        {"archive's measurement of one sensor", {'@', 1},
+         [&](const Spoil& spoil) {
+             check(0x20, 0x20, 2);
+             state->MeasuringConfiguration = 0x110;
+             state->SetRingGeometry(10, 0);
+             state->PrepareColumns(state->RingLength, 6);
+             CPortDataSetDevice device(port);
+             CDataSetAcquisition acquisition(*state, device, host, {settings}, coefficients);
+             spoil();
+             acquisition.AcquireDataSet();
+             return std::to_string(state->RingIndex) + " " + FloatToStr(state->RingColumns[0]->Get(0));
+         }},
+        {"tuning page's method", {'A', 0},
+         [&](const Spoil& spoil) {
+             CPortTuningDevice device(port);
+             return tuning(device, spoil, none);
+         }},
+        {"tuning page's period", {'A', 6},
+         [&](const Spoil& spoil) {
+             CPortTuningDevice device(port);
+             return tuning(device, spoil, none);
+         }},
+        {"period before the tuning page's write", {'A', 6},
+         [&](const Spoil& spoil) {
+             CPortTuningDevice device(port);
+             return tuning(device, none, spoil);
+         }},
+    };
+    const auto asked = [this](const devsim::Bytes& prefix) {
+        const std::vector<devsim::Frame> requests = sim.Requests();
+        return std::count_if(requests.begin(), requests.end(), [&](const devsim::Frame& frame) {
+            return frame.payload.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), frame.payload.begin());
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string outcome[2];
+        long requests[2] = {};
+        for (int spoiled = 0; spoiled < 2; ++spoiled) {
+            state = std::make_unique<CRecordingState>();
+            host = {};
+            sim.Configure(0x03, [](SimDevice& device) { device.sensor.settings[6] = 0x0A37; });
+            const long before = asked(c.prefix);
+            outcome[spoiled] = c.act([&] {
+                if (spoiled)
+                    sim.ReactTo(c.prefix, devsim::Reaction::Of(devsim::Reaction::BadCrc));
+            });
+            requests[spoiled] = asked(c.prefix) - before;
+        }
+        EXPECT_EQ(outcome[1], outcome[0]);
+        EXPECT_EQ(requests[1], requests[0] + 1);
     }
 }
 
