@@ -451,10 +451,11 @@ TEST_F(Acquisition, PollsAreAskedAgainAndAnUnheardMeasurementIsMadeAgain)
             traffic.emplace_back(frame.dest, frame.payload);
         EXPECT_EQ(traffic, k.traffic);
         for (int s = 0; s < 2; ++s) {
-            if (k.missing[s])
+            if (k.missing[s]) {
                 EXPECT_EQ(Value(slot, s), RecordingMissingValue) << s;
-            else
+            } else {
                 EXPECT_EQ(Value(slot, s), lastResult(static_cast<uint8_t>(0x10 + s))) << s;
+            }
         }
         const size_t told = static_cast<size_t>(std::count(k.missing.begin(), k.missing.end(), true));
         ASSERT_EQ(host.Memo.size(), told);

@@ -194,8 +194,9 @@ protected:
             for (int s = 0; s < kSensors; ++s)
                 before[static_cast<size_t>(s)] = measured[static_cast<size_t>(s)].size();
         }
-        if (line)
+        if (line) {
             EXPECT_EQ(line->TalkedOver(), 0u) << name;
+        }
     }
 
     void Sweep(Kind kind)
