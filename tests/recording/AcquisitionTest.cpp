@@ -459,8 +459,9 @@ TEST_F(Acquisition, PollsAreAskedAgainAndAnUnheardMeasurementIsMadeAgain)
         }
         const size_t told = static_cast<size_t>(std::count(k.missing.begin(), k.missing.end(), true));
         ASSERT_EQ(host.Memo.size(), told);
-        if (told > 0)
+        if (told > 0) {
             EXPECT_EQ(host.Memo[0], "<now>" + GetErrorText("", 106));
+        }
     }
 }
 
