@@ -51,6 +51,9 @@ protected:
     }
     void TearDown() override
     {
+        // A watch the test set that never fired may refer to the test's
+        // locals, which are gone now.
+        clock.EndWatches();
         part.reset();
         recordingtest::DisconnectSimulatedPort(port);
         Optionen = nullptr;
@@ -285,16 +288,20 @@ TEST_F(SingleFiles, AFieldOfOneLineReadsBackConsistent)
 TEST_F(SingleFiles, ASlowCycleShowsOnlyItsOverload)
 {
     clock.PaceBytes(port, 10); // an answer of 11 bytes takes 110 ms of a 100 ms period
-    clock.When([this] { return sim.Requests().size() >= 8; }, [this] { part->Button_MonitorBreakClick(); });
+    // What the load reads when the user stops, however many cycles the
+    // machine's pace let pass before: every cycle is overloaded.
+    std::string loadAtTheStop;
+    clock.When([this] { return sim.Requests().size() >= 8; }, [this, &loadAtTheStop] {
+        loadAtTheStop = GetCaption(part->Label_MonitorAuslastung);
+        part->Button_MonitorBreakClick();
+    });
     std::vector<std::string> loads;
     shell.onDraw = [&](int code) {
         if (code >= 0)
             loads.push_back(GetCaption(part->Label_MonitorAuslastung));
     };
-    bool overloaded = false;
-    clock.When([&] { return GetCaption(part->Label_MonitorAuslastung) == ">80"; }, [&] { overloaded = true; });
     Record();
-    EXPECT_TRUE(overloaded);
+    EXPECT_EQ(loadAtTheStop, ">80");
     EXPECT_TRUE(loads.empty()) << "no live view in an overloaded cycle";
 }
 
