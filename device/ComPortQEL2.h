@@ -132,14 +132,18 @@ public:
     // give true, 4 error 53, any other 51.
     bool WriteBlock(int& error, uint16_t address, int sizeExponent, const uint8_t* data, int& status);
 
+    // How often a request is sent in all while its answer is lost or
+    // spoiled on the line or the device did not hear it: a read, a poll and
+    // a write each cost one more request then, not what they carry.
+    static constexpr int LineAttempts = 3;
+
     // --- checked writes (ComPortQEL2Memory.cpp)
     // A write whose answer is lost or spoiled on the line is sent again, at
-    // most WriteAttempts times in all; the device's own error answer ends
+    // most LineAttempts times in all; the device's own error answer ends
     // the attempts at once. A memory write goes out again only once a read
     // shows that the device does not hold it yet: a write that landed is not
     // sent twice. answerLost is set when the device held a write whose
     // answer was lost.
-    static constexpr int WriteAttempts = 3;
     // 0xF4, the word read back (0xF5) after an attempt without its answer.
     bool StoreWord(int& error, uint16_t address, uint16_t value, bool& answerLost);
     // 'M': sets a setting to value; true when the answer echoes 'M'. The

@@ -96,10 +96,10 @@ std::string CComPortQEL2::AnswerLostText()
 bool CComPortQEL2::StoreWord(int& error, uint16_t address, uint16_t value, bool& answerLost)
 {
     return RepeatWrite(
-        *this, WriteAttempts, error, [&](int& e) { return WriteWord(e, address, value); },
+        *this, LineAttempts, error, [&](int& e) { return WriteWord(e, address, value); },
         [&](int& e) {
             uint16_t held = 0;
-            if (!RepeatRead(*this, WriteAttempts, e, [&](int& r) { return ReadWord(r, address, held); }))
+            if (!RepeatRead(*this, LineAttempts, e, [&](int& r) { return ReadWord(r, address, held); }))
                 return WriteLanding::Unknown;
             return held == value ? WriteLanding::Landed : WriteLanding::NotLanded;
         },
@@ -108,7 +108,7 @@ bool CComPortQEL2::StoreWord(int& error, uint16_t address, uint16_t value, bool&
 
 bool CComPortQEL2::WriteSetting(int& error, int index, int value)
 {
-    return RepeatWrite(*this, WriteAttempts, error, [&](int& e) { return SendSetting(e, index, value); }, SendAgain);
+    return RepeatWrite(*this, LineAttempts, error, [&](int& e) { return SendSetting(e, index, value); }, SendAgain);
 }
 
 bool CComPortQEL2::StoreBlock(int& error, uint16_t address, const uint8_t* data, int& status, bool& answerLost)
@@ -117,10 +117,10 @@ bool CComPortQEL2::StoreBlock(int& error, uint16_t address, const uint8_t* data,
         // The finishing request restarts the device, which leaves service
         // mode: a device out of service mode took it.
         return RepeatWrite(
-            *this, WriteAttempts, error, [&](int& e) { return WriteBlock(e, address, 255, nullptr, status); },
+            *this, LineAttempts, error, [&](int& e) { return WriteBlock(e, address, 255, nullptr, status); },
             [&](int& e) {
                 bool inService = true;
-                if (!RepeatRead(*this, WriteAttempts, e, [&](int& r) { return check_ServiceMode(r, 0, inService); }))
+                if (!RepeatRead(*this, LineAttempts, e, [&](int& r) { return check_ServiceMode(r, 0, inService); }))
                     return WriteLanding::Unknown;
                 if (inService)
                     return WriteLanding::NotLanded;
@@ -130,12 +130,12 @@ bool CComPortQEL2::StoreBlock(int& error, uint16_t address, const uint8_t* data,
             &answerLost);
     }
     return RepeatWrite(
-        *this, WriteAttempts, error, [&](int& e) { return WriteBlock(e, address, BlockExponent, data, status); },
+        *this, LineAttempts, error, [&](int& e) { return WriteBlock(e, address, BlockExponent, data, status); },
         [&](int& e) {
             for (int i = 0; i < BlockBytes; i += 2) {
                 uint16_t held = 0;
                 const auto at = static_cast<uint16_t>(address + i);
-                if (!RepeatRead(*this, WriteAttempts, e, [&](int& r) { return ReadWord(r, at, held); }))
+                if (!RepeatRead(*this, LineAttempts, e, [&](int& r) { return ReadWord(r, at, held); }))
                     return WriteLanding::Unknown;
                 if ((held & 0xFF) != data[i] || (held >> 8) != data[i + 1])
                     return WriteLanding::NotLanded;
@@ -366,7 +366,7 @@ bool CComPortQEL2::FindSweepRange(int startFrequency, int step, int& low, int& h
         // A sweep whose answer the line lost or spoiled is swept again; a
         // side meets its limit by the device's refusal or by a silence that
         // every attempt met.
-        if (RepeatRead(*this, WriteAttempts, error, [&](int& e) {
+        if (RepeatRead(*this, LineAttempts, error, [&](int& e) {
                 return Sweep(e, low, high, high - low, points, frequencies, firstValues, secondValues);
             })) {
             if (rangeText)

@@ -9,7 +9,8 @@
 
 // read(error) makes one attempt and says whether it succeeded, with the
 // code of its failure in error; error keeps the code of the last attempt.
-// connected() says whether a request can still go out. stop, when given,
+// connected() says whether a further request can go out and is worth
+// sending (a closed port carries none). stop, when given,
 // ends the attempts once it is set (a cancelled walk).
 template <typename Connected, typename Read>
 bool RepeatReadWhile(Connected connected, int attempts, int& error, Read read, const bool* stop = nullptr)

@@ -83,7 +83,7 @@ bool AskDeviceIdentity(CComPortQEL2& port, DeviceIdentity& identity, int& error,
     bool absent = false;
     const auto ask = [&](const std::function<bool(int&)>& read) {
         return RepeatRead(
-            port, CParaSet::DeviceReadAttempts, error,
+            port, CComPortQEL2::LineAttempts, error,
             [&](int& e) {
                 const bool ok = read(e);
                 absent = silenceIsAbsence && !identity.Answered && !ok && e == ErrorCode::Timeout;

@@ -322,7 +322,7 @@ bool CParaSet::ReadTableAddresses()
 
 bool CParaSet::ReadRepeated(int& error, const std::function<bool(int&)>& read)
 {
-    return Port && RepeatRead(*Port, DeviceReadAttempts, error, read);
+    return Port && RepeatRead(*Port, CComPortQEL2::LineAttempts, error, read);
 }
 
 void CParaSet::NoteReadFailure(const std::string& what, int error)

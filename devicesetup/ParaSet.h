@@ -57,11 +57,6 @@ public:
     static constexpr int Table0WordCount = 40;
     // Curves a device is asked for at most.
     static constexpr int MaxDeviceCurves = 127;
-    // How often a read of the device is sent before its failure counts: a
-    // request the device did not hear, or an answer the line spoiled, costs
-    // one more request, not the value.
-    static constexpr int DeviceReadAttempts = 3;
-
     // Builds the set from a parameter file (source: its path) or from the
     // device behind port (source: the device's identification text). A file
     // that cannot be read or is empty throws Exception; an identification

@@ -226,14 +226,14 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
     auto leave = [&] {
         int quitError = 0;
         if (!RepeatWrite(
-                *port, CComPortQEL2::WriteAttempts, quitError,
+                *port, CComPortQEL2::LineAttempts, quitError,
                 [&](int& e) { return port->QuitServiceMode(e, inService); }, SendAgain))
             line(LineFailureText(InterfaceText("Das Ger\xE4t hat das Verlassen des Service-Modus nicht best\xE4tigt - ",
                                                "The device did not confirm that it left service mode - "),
                                  quitError));
     };
     const bool answered = RepeatWrite(
-        *port, CComPortQEL2::WriteAttempts, error,
+        *port, CComPortQEL2::LineAttempts, error,
         [&](int& e) { return port->check_ServiceMode(e, accessCode, inService); }, SendAgain);
     if (!inService) {
         // A device that answered "not in service mode" was given no code or

@@ -109,7 +109,7 @@ void CAcquisition::ReadOne(int type, int word)
     if (type != 1)
         Wait(settings_.DelayIfNoReceive);
     // A measurement asked again is a fresh measurement of the same sensor.
-    if (!RepeatRead(port_, CBroadcastPolls::PollAttempts, error,
+    if (!RepeatRead(port_, CComPortQEL2::LineAttempts, error,
                     [&](int& e) { return port_.ReadMeasurement(e, type, none, words); })) {
         state_.GiveBackSlot();
         ReadFailed(1, error);

@@ -1,5 +1,6 @@
 #include "recording/BroadcastPolls.h"
 
+#include "device/RepeatedRead.h"
 #include "modules/ErrorCodes.h"
 
 #include <algorithm>
@@ -23,19 +24,17 @@ std::vector<PolledAnswer> CBroadcastPolls::PollAll(int sensors, const BusCommand
     bus.measure();
     std::vector<PolledAnswer> answers(static_cast<size_t>(std::max(sensors, 0)));
     for (PolledAnswer& answer : answers) {
-        for (int attempt = 0; attempt < PollAttempts; ++attempt) {
-            if (attempt > 0)
+        bool first = true;
+        // Beside the sensor's own error answer, a result it holds of another
+        // request stays what it is when polled again.
+        const auto worthAgain = [&] { return answer.error != ErrorCode::WrongEcho && bus.connected(); };
+        answer.ok = RepeatReadWhile(worthAgain, CComPortQEL2::LineAttempts, answer.error, [&](int& error) {
+            if (!first)
                 bus.pollAgain();
+            first = false;
             answer.values.clear();
-            answer.error = 0;
-            answer.ok = bus.poll(answer.error, answer.values);
-            // The sensor's own error answer stays what it is, and so does a
-            // result it holds of another request; a closed port carries
-            // nothing more.
-            if (answer.ok || ErrorCode::IsDeviceError(answer.error) || answer.error == ErrorCode::WrongEcho
-                || !bus.connected())
-                break;
-        }
+            return bus.poll(error, answer.values);
+        });
     }
     return answers;
 }

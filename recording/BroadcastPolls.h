@@ -35,10 +35,6 @@ struct BusCommands {
 
 class CBroadcastPolls {
 public:
-    // A poll is sent this many times at most while its answer does not come
-    // or does not pass its checks.
-    static constexpr int PollAttempts = 3;
-
     // The answers of the sensors of one measurement, in the order polled.
     std::vector<PolledAnswer> Measure(int sensors, const BusCommands& bus);
     // A new recording: no answer of an earlier measurement is known.

@@ -218,7 +218,7 @@ bool CAcquisition::CheckRange(std::string& errorText)
 
 bool CAcquisition::ReadMethod(int& error, uint16_t& method)
 {
-    return RepeatRead(port_, CBroadcastPolls::PollAttempts, error,
+    return RepeatRead(port_, CComPortQEL2::LineAttempts, error,
                       [&](int& e) { return port_.ReadSetting(e, 0, method); });
 }
 
@@ -261,7 +261,7 @@ void CAcquisition::ReadSerialNumbers(bool range)
         answers = polls.Measure(state_.SensorCount, Bus(read, [this] { PauseIfNeeded(); }));
     } else {
         PolledAnswer& answer = answers.emplace_back();
-        answer.ok = RepeatRead(port_, CBroadcastPolls::PollAttempts, answer.error,
+        answer.ok = RepeatRead(port_, CComPortQEL2::LineAttempts, answer.error,
                                [&](int& e) { return read(e, answer.values); });
         PauseIfNeeded();
     }

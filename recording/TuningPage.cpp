@@ -34,7 +34,7 @@ bool CPortTuningDevice::ReadSetting(int& error, int index, uint16_t& value)
 {
     // Asked again as often as a polled sensor while the answer is lost or
     // spoiled on the line.
-    return RepeatRead(port_, CBroadcastPolls::PollAttempts, error,
+    return RepeatRead(port_, CComPortQEL2::LineAttempts, error,
                       [&](int& e) { return port_.ReadSetting(e, index, value); });
 }
 

@@ -98,7 +98,7 @@ std::vector<CommandCase> CommandTable()
          {0x41, 12}, 3, 2000, nullptr});
     add({"M writes a setting", nullptr, [](CComPortQEL2& p, int& e) { return p.WriteSetting(e, 4, 400); },
          {0x4D, 4, 0x01, 0x90}, 1, 2000,
-         [](CComPortQEL2&, const SensorModel& s) { EXPECT_EQ(s.settings.at(4), 400); }, CComPortQEL2::WriteAttempts});
+         [](CComPortQEL2&, const SensorModel& s) { EXPECT_EQ(s.settings.at(4), 400); }, CComPortQEL2::LineAttempts});
     add({"@ type 0 without parameters", nullptr,
          [](CComPortQEL2& p, int& e) {
              std::vector<int32_t> values;

@@ -210,7 +210,7 @@ TEST_F(MemoryImage, AFailedBlockNamesItsError)
     const std::vector<Case> cases = {
         {"time-out",
          [&] {
-             sim.ReactTo(block, Reaction::Of(Reaction::Unheard), CComPortQEL2::WriteAttempts);
+             sim.ReactTo(block, Reaction::Of(Reaction::Unheard), CComPortQEL2::LineAttempts);
              clock.TimeOutUnanswered(sim, [](size_t, const devsim::Frame& request) {
                  return !request.payload.empty() && request.payload[0] == 0xF2;
              }, CComPortQEL2::LongTimeoutMs);
@@ -219,7 +219,7 @@ TEST_F(MemoryImage, AFailedBlockNamesItsError)
         {"wrong echo",
          [&] {
              // The sensor answers another command's echo and keeps the block out.
-             sim.ReactTo(block, Reaction::Of(Reaction::WrongEcho), CComPortQEL2::WriteAttempts);
+             sim.ReactTo(block, Reaction::Of(Reaction::WrongEcho), CComPortQEL2::LineAttempts);
              Sensor([](SensorModel& s) { s.blockStatuses = {7, 7, 7}; });
          },
          "-> Falsche Reaktion des Sensors! Schreiben abgebrochen!"},
@@ -255,7 +255,7 @@ TEST_F(MemoryImage, TheFinishingAnswerDecides)
     // mode: the request goes out again, and fails at every attempt.
     memo.clear();
     const Bytes finish = {0xF2, 0xFF, 0xFF, 0xFF};
-    sim.ReactTo(finish, Reaction::Of(Reaction::Unheard), CComPortQEL2::WriteAttempts);
+    sim.ReactTo(finish, Reaction::Of(Reaction::Unheard), CComPortQEL2::LineAttempts);
     clock.TimeOutUnanswered(sim, [finish](size_t, const devsim::Frame& request) { return request.payload == finish; },
                             CComPortQEL2::LongTimeoutMs);
     EXPECT_FALSE(port.WriteHexImage(Lines({DataLine(0x0100, 4, 0)}), &memo, -1));
@@ -319,7 +319,7 @@ protected:
 // it arrives); the sensor's own error answer ends it at once.
 TEST_F(SettingWrite, ALostOrSpoiledAnswerIsSentAgainAnErrorAnswerIsNot)
 {
-    constexpr int Attempts = CComPortQEL2::WriteAttempts;
+    constexpr int Attempts = CComPortQEL2::LineAttempts;
     constexpr uint16_t Before = 0x1111, Value = 0x1437;
     const struct {
         const char* name;

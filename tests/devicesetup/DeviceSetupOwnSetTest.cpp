@@ -264,7 +264,7 @@ TEST_F(DeviceSetupOwnDeviceTest, OnABusEachSetIsWrittenAtItsOwnId)
     sim_.RemoveDevice(0x10);
     sim_.ClearRecord();
     UserClick(part_->DEviceSetupButton_Write2Device);
-    EXPECT_EQ(Commands(sim_), (std::vector<std::pair<uint8_t, uint8_t>>(CParaSet::DeviceReadAttempts, {0x10, 'n'})));
+    EXPECT_EQ(Commands(sim_), (std::vector<std::pair<uint8_t, uint8_t>>(CComPortQEL2::LineAttempts, {0x10, 'n'})));
     EXPECT_EQ(Memo().rfind(Optionen->GetText(6257) + GetNodeText(pqt->RootNode) + Optionen->GetText(6258)
                                + Optionen->GetText(6259) + " (COM11: ID(hex): 10)",
                            0),

@@ -363,7 +363,7 @@ TEST_F(DeviceSetupWriteFaults, AnAccessCodeWhoseAnswersAreAllLostIsFollowedByThe
 {
     CParaSet* set = ReadAndEdit();
     ASSERT_NE(set, nullptr);
-    sim_.ReactTo({0x0D}, devsim::Reaction::Of(devsim::Reaction::Silent), CComPortQEL2::WriteAttempts);
+    sim_.ReactTo({0x0D}, devsim::Reaction::Of(devsim::Reaction::Silent), CComPortQEL2::LineAttempts);
     const Writing got = UserWrites(*set);
     EXPECT_FALSE(got.toldWritten);
     EXPECT_NE(got.memo.find(Optionen->GetText(5883) + std::to_string(ErrorCode::Timeout)), std::string::npos)

@@ -320,7 +320,7 @@ TEST_F(SweepSimulationTest, ALostAnswerIsAFailedTickAndTheNextTickTriesAgain)
     EXPECT_EQ(Sweeps().size(), 2u);
     // A question for the device's identity and a sweep are asked again at
     // once: only a sweep lost on every attempt fails its tick.
-    constexpr int every = CParaSet::DeviceReadAttempts;
+    constexpr int every = CComPortQEL2::LineAttempts;
     const struct {
         const char* name;
         devsim::Bytes request;

@@ -237,7 +237,7 @@ TEST_F(DataSetAcquisitionTest, PolledSensorsKeepTheirPlacesWhenAValueIsMissing)
         // A sensor that does not answer is polled again while attempts are left.
         const auto silent = std::count_if(k.answers.begin(), k.answers.end(), [](const DataSetAnswer& a) { return !a.ok; });
         ASSERT_EQ(device.Requests.size(),
-                  static_cast<size_t>(k.sensorCount + 1 + silent * (CBroadcastPolls::PollAttempts - 1)));
+                  static_cast<size_t>(k.sensorCount + 1 + silent * (CComPortQEL2::LineAttempts - 1)));
         const int type = (k.configuration & 0xF0) == 0x20 ? 1 : 7;
         EXPECT_EQ(device.Requests.front(), std::make_pair(type, type == 7 ? state.AdcChannel : 0));
         std::vector<int> rows;
